@@ -1,0 +1,30 @@
+// The host clock. Headless runs use virtual time: it moves only when the program sleeps or yields,
+// so idle back-off costs no wall time and every run repeats exactly. The window front end uses the
+// machine's real clocks. nanosleep, clock_gettime, sched_yield and the tick call all read this one.
+#pragma once
+
+#include <cstdint>
+
+namespace host {
+
+void clock_set_virtual(bool on);
+bool clock_is_virtual();
+
+// Monotonic nanoseconds; and the wall clock in nanoseconds since 1970.
+uint64_t clock_monotonic_ns();
+uint64_t clock_realtime_ns();
+
+// Lets ns pass: in virtual time at once, in real time by sleeping.
+void clock_sleep_ns(uint64_t ns);
+// A yield: a microsecond of virtual time, so that a loop that polls the clock still advances.
+void clock_yield();
+
+// Called after virtual time moved, with the new monotonic time (the script runner listens here).
+using clock_listener_fn = void (*)(uint64_t now_ns);
+void clock_set_listener(clock_listener_fn fn);
+
+// Ticks of 10 ms since the clock started.
+// Ticks of 10 ms of the monotonic clock.
+uint64_t clock_ticks();
+
+}  // namespace host

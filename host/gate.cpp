@@ -1,0 +1,163 @@
+// The host gate. Only the Linux calls the system is written against are served; any other Linux
+// number answers -38 like an unknown host number, so that nothing can reach the real file system
+// around the root (openat, for one, is not on the list).
+#include "host/gate.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/syscall.h"
+#include "host/clock.h"
+#include "host/log.h"
+#include "host/root.h"
+#include "host/services.h"
+#include "host/session.h"
+
+namespace host {
+namespace {
+
+enum linux_call : uint64_t {
+  NR_READ = 0,
+  NR_WRITE = 1,
+  NR_OPEN = 2,
+  NR_CLOSE = 3,
+  NR_STAT = 4,
+  NR_MMAP = 9,
+  NR_MUNMAP = 11,
+  NR_RT_SIGACTION = 13,
+  NR_SCHED_YIELD = 24,
+  NR_NANOSLEEP = 35,
+  NR_GETPID = 39,
+  NR_FTRUNCATE = 77,
+  NR_GETUID = 102,
+  NR_GETEUID = 107,
+  NR_SYNC = 162,
+  NR_REBOOT = 169,
+  NR_GETDENTS64 = 217,
+  NR_CLOCK_GETTIME = 228,
+  NR_MEMFD_CREATE = 319,
+};
+
+constexpr uint64_t CREATE_MODE = 0644;
+constexpr uint64_t REBOOT_MAGIC1 = 0xfee1dead;
+constexpr uint64_t REBOOT_CMD_RESTART = 0x01234567;
+constexpr uint64_t REBOOT_CMD_POWER_OFF = 0x4321FEDC;
+
+call_fn host_calls[LAST_HOST_CALL - FIRST_HOST_CALL + 1] = {};
+
+void default_power(power_action action) {
+  log("power %s", action == POWER_RESTART ? "restart" : "off");
+  fflush(stdout);
+  fflush(stderr);
+  _exit(0);
+}
+
+power_fn power_handler = default_power;
+
+int64_t pass(long nr, const call_args& c) {
+  long r = syscall(nr, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5]);
+  return r < 0 ? -errno : r;
+}
+
+int64_t do_open(const call_args& c) {
+  const uint64_t flags = c.a[1];
+  const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+  return root_open(reinterpret_cast<const char*>(c.a[0]), flags, creates ? CREATE_MODE : 0);
+}
+
+int64_t do_nanosleep(const call_args& c) {
+  const auto* interval = reinterpret_cast<const uint64_t*>(c.a[0]);
+  if (!interval) return -EFAULT;
+  const uint64_t seconds = interval[0];
+  const uint64_t nanos = interval[1];
+  if (static_cast<int64_t>(seconds) < 0 || nanos >= 1000000000ull) return -EINVAL;
+  // A sleep of more than a century is a century: nothing in the system waits that long.
+  constexpr uint64_t MAX_SECONDS = 100ull * 365 * 86400;
+  clock_sleep_ns((seconds < MAX_SECONDS ? seconds : MAX_SECONDS) * 1000000000ull + nanos);
+  return 0;
+}
+
+int64_t do_clock_gettime(const call_args& c) {
+  auto* out = reinterpret_cast<uint64_t*>(c.a[1]);
+  if (!out) return -EFAULT;
+  const uint64_t now = c.a[0] == 0 ? clock_realtime_ns() : clock_monotonic_ns();
+  out[0] = now / 1000000000ull;
+  out[1] = now % 1000000000ull;
+  return 0;
+}
+
+int64_t do_memfd_create(const call_args&) {
+  // The system passes no name and a flag word of its host's own; Linux wants both to be its own.
+  long fd = syscall(SYS_memfd_create, "startmenu-shm", MFD_CLOEXEC);
+  return fd < 0 ? -errno : fd;
+}
+
+int64_t do_reboot(const call_args& c) {
+  if (c.a[0] != REBOOT_MAGIC1) return -EINVAL;
+  if (c.a[2] == REBOOT_CMD_RESTART) {
+    power_handler(POWER_RESTART);
+    return 0;
+  }
+  if (c.a[2] == REBOOT_CMD_POWER_OFF) {
+    power_handler(POWER_OFF);
+    return 0;
+  }
+  return -EINVAL;
+}
+
+int64_t linux_call(uint64_t nr, const call_args& c) {
+  switch (nr) {
+    case NR_OPEN: return do_open(c);
+    case NR_STAT: return root_stat(reinterpret_cast<const char*>(c.a[0]),
+                                   reinterpret_cast<void*>(c.a[1]));
+    case NR_NANOSLEEP: return do_nanosleep(c);
+    case NR_CLOCK_GETTIME: return do_clock_gettime(c);
+    case NR_SCHED_YIELD: clock_yield(); return 0;
+    case NR_GETUID:
+    case NR_GETEUID: return static_cast<int64_t>(session_uid());
+    case NR_MEMFD_CREATE: return do_memfd_create(c);
+    case NR_REBOOT: return do_reboot(c);
+    case NR_SYNC: return 0;
+    case NR_READ:
+    case NR_WRITE:
+    case NR_CLOSE:
+    case NR_MMAP:
+    case NR_MUNMAP:
+    case NR_RT_SIGACTION:
+    case NR_GETPID:
+    case NR_FTRUNCATE:
+    case NR_GETDENTS64: return pass(static_cast<long>(nr), c);
+    default: return base::ENOSYS_RESULT;
+  }
+}
+
+}  // namespace
+
+int64_t host_entry(uint64_t nr, uint64_t a0, uint64_t a1, uint64_t a2, uint64_t a3, uint64_t a4,
+                   uint64_t a5) {
+  const call_args c{{a0, a1, a2, a3, a4, a5}};
+  if (nr >= FIRST_HOST_CALL && nr <= LAST_HOST_CALL) {
+    call_fn fn = host_calls[nr - FIRST_HOST_CALL];
+    return fn ? fn(c) : base::ENOSYS_RESULT;
+  }
+  return linux_call(nr, c);
+}
+
+void register_call(uint64_t nr, call_fn fn) {
+  if (nr >= FIRST_HOST_CALL && nr <= LAST_HOST_CALL) host_calls[nr - FIRST_HOST_CALL] = fn;
+}
+
+void set_power_handler(power_fn fn) { power_handler = fn ? fn : default_power; }
+
+void install() {
+  install_services();
+  base::sys_install_host_entry(host_entry);
+}
+
+}  // namespace host
