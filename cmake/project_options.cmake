@@ -23,6 +23,13 @@ function(sm_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/lib)
   target_link_libraries(${name} PUBLIC ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY SM_LIBRARIES ${name})
+endfunction()
+
+# Every library of the project, for the benchmark and fuzz programs.
+function(sm_all_libraries out)
+  get_property(libs GLOBAL PROPERTY SM_LIBRARIES)
+  set(${out} ${libs} PARENT_SCOPE)
 endfunction()
 
 # sm_tests(NAME DEPS...): one GoogleTest program from the calling folder's tests/*.cpp,
