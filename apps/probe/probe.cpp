@@ -1,5 +1,5 @@
 // Prints "probe: argc=N", then one line "probe: arg I [TEXT]" per argument. With the arguments
-// "cat PATH" it also prints the bytes of PATH as the system reads them, or "probe: cannot open".
+// "cat PATH" last it also prints the bytes of PATH as the system reads them, or "probe: cannot open".
 #include "base/file.h"
 #include "base/syscall.h"
 #include "host/program.h"
@@ -32,6 +32,6 @@ int64_t program_main(uint64_t start_block) {
     base::sys_print_str(base::sys_arg(block, i));
     base::sys_print_str("]\n");
   }
-  if (n == 3 && base::str_equal(base::sys_arg(block, 1), "cat")) cat(base::sys_arg(block, 2));
+  if (n >= 3 && base::str_equal(base::sys_arg(block, n - 2), "cat")) cat(base::sys_arg(block, n - 1));
   return 0;
 }

@@ -26,7 +26,7 @@ uint64_t utf8_byte_at(const void* text, uint64_t i) { return static_cast<const u
 
 bool utf8_is_cont(uint64_t byte) { return byte >= 0x80 && byte <= 0xBF; }
 
-uint64_t utf8_decode(const void* text, uint64_t len, uint64_t i) {
+uint64_t utf8_decode_multibyte(const void* text, uint64_t len, uint64_t i) {
   if (i >= len) return 0;
   const auto* s = static_cast<const uint8_t*>(text) + i;
   const uint64_t left = len - i;
