@@ -59,6 +59,22 @@ bool read_digits(const char* bytes, uint64_t length, uint64_t* out) {
   return true;
 }
 
+bool store_hhmm(uint64_t* destination, const char* value, uint64_t length) {
+  const uint64_t v = theme_parse_hhmm(value, length);
+  if (v == PARSE_INVALID) return false;
+  *destination = v;
+  return true;
+}
+
+// A decimal theme.conf value for one of the metric settings, applied at once.
+bool apply_decimal(void (*set)(uint64_t), const char* value, uint64_t length) {
+  const uint64_t v = theme_parse_decimal(value, length);
+  if (v == PARSE_INVALID) return false;
+  set(v);
+  metric_apply_conf();
+  return true;
+}
+
 void store_name(char* destination, const char* value, uint64_t length) {
   theme_copy_bounded(destination, value, length, THEME_NAME_BYTES);
 }
@@ -224,22 +240,20 @@ bool theme_conf_line(const char* key, uint64_t kl, const char* value, uint64_t v
       if (v == PARSE_INVALID) return false;
       s.conf_accent = v == 0 ? CONF_ACCENT_BLACK : v;
     }
-  } else if (equals(key, kl, "light_start") || equals(key, kl, "dark_start")) {
-    v = theme_parse_hhmm(value, vl);
-    if (v == PARSE_INVALID) return false;
-    (key[0] == 'l' ? s.light_start : s.dark_start) = v;
-  } else if (equals(key, kl, "radius") || equals(key, kl, "taskbar_alpha") ||
-             equals(key, kl, "window_alpha") || equals(key, kl, "aa_old")) {
+  } else if (equals(key, kl, "light_start")) {
+    return store_hhmm(&s.light_start, value, vl);
+  } else if (equals(key, kl, "dark_start")) {
+    return store_hhmm(&s.dark_start, value, vl);
+  } else if (equals(key, kl, "radius")) {
+    return apply_decimal(metric_set_conf_radius, value, vl);
+  } else if (equals(key, kl, "taskbar_alpha")) {
+    return apply_decimal(metric_set_conf_taskbar_alpha, value, vl);
+  } else if (equals(key, kl, "window_alpha")) {
+    return apply_decimal(metric_set_conf_window_alpha, value, vl);
+  } else if (equals(key, kl, "aa_old")) {
     v = theme_parse_decimal(value, vl);
     if (v == PARSE_INVALID) return false;
-    if (key[0] == 'r') metric_set_conf_radius(v);
-    if (key[0] == 't') metric_set_conf_taskbar_alpha(v);
-    if (key[0] == 'w') metric_set_conf_window_alpha(v);
-    if (key[0] == 'a') {
-      theme_set_aa_old(v != 0);
-    } else {
-      metric_apply_conf();
-    }
+    theme_set_aa_old(v != 0);
   } else {
     return false;
   }

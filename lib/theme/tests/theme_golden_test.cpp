@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "theme/metrics.h"
+#include "theme/palette.h"
 #include "theme/roles.h"
 #include "theme/theme_load.h"
 #include "theme_fixture.h"
@@ -70,6 +71,18 @@ TEST_F(Golden, DemoRootByDayAndByNight) {
   theme_load();
   EXPECT_TRUE(theme_is_dark());
   expect_theme(DEMO_NIGHT, "demo 21:00");
+}
+
+TEST_F(Golden, DemoRootUnderHighContrast) {
+  use_root(SM_SOURCE_DIR "/demo/root");
+  script.hour = 21;
+  script.high_contrast = 1;
+  theme_load();
+  EXPECT_TRUE(theme_scheme_contrast());
+  EXPECT_TRUE(theme_is_dark());  // the schedule still decides light or dark
+  EXPECT_EQ(role_get_colour(0), 0x000000u);
+  EXPECT_EQ(role_get_colour(1), 0xFFFFFFu);
+  EXPECT_EQ(role_get_colour(8), role_get_colour(15));  // selection is the accent itself
 }
 
 TEST_F(Golden, TestRootWithShapeAtScaleTwo) {
