@@ -14,9 +14,6 @@ constexpr uint64_t DEFAULT_BASE[PALETTE_COUNT] = {0x2563EB, 0xDC2626, 0xB45309, 
 // Tones 0-4 lighten toward white, 5 is the base, 6-8 darken toward black.
 constexpr uint64_t TONE_MIX[PALETTE_TONES] = {88, 76, 60, 38, 18, 0, 16, 33, 50};
 
-// Best-text candidates after N0, in the order they may replace it.
-constexpr uint8_t TEXT_CANDIDATES[] = {12, 10};  // N1000, N900
-
 constexpr uint64_t LIGHT_START = 5;
 constexpr uint64_t DARK_START = 3;
 constexpr uint64_t TEXT_THRESHOLD = 450, SURFACE_THRESHOLD = 300;
@@ -25,31 +22,37 @@ constexpr uint64_t TEXT_THRESHOLD_HC = 700, SURFACE_THRESHOLD_HC = 450;
 // Entries of the neutral scale by step name.
 enum : uint8_t { N0 = 0, N50, N100, N200, N300, N400, N500, N600, N700, N800, N900, N950, N1000 };
 
+// Best-text candidates after N0, in the order they may replace it.
+constexpr uint8_t TEXT_CANDIDATES[] = {N1000, N900};
+
 // One neutral token: entry a, optionally mixed pct percent toward entry b.
 struct neutral_pick {
   uint8_t a, b, pct;
 };
+constexpr neutral_pick plain(uint8_t a) { return {a, a, 0}; }
+constexpr neutral_pick mixed(uint8_t a, uint8_t b, uint8_t pct) { return {a, b, pct}; }
+
 struct neutral_row {
   uint8_t token;
   neutral_pick column[4];  // light, dark, light high contrast, dark high contrast
 };
 
 constexpr neutral_row NEUTRAL_TABLE[] = {
-    {TOKEN_SURFACE, {{N50}, {N900}, {N0}, {N1000}}},
-    {TOKEN_SURFACE_RAISED, {{N0}, {N800}, {N0}, {N1000}}},
-    {TOKEN_SURFACE_SUNKEN, {{N200}, {N1000}, {N0}, {N1000}}},
-    {TOKEN_SURFACE_HOVER, {{N100}, {N800, N0, 8}, {N100}, {N800}}},
-    {TOKEN_SURFACE_PRESSED, {{N200}, {N600}, {N200}, {N700}}},
-    {TOKEN_TEXT_PRIMARY, {{N900}, {N50}, {N1000}, {N0}}},
-    {TOKEN_TEXT_SECONDARY, {{N600}, {N300}, {N1000}, {N0}}},
-    {TOKEN_TEXT_DISABLED, {{N400}, {N600}, {N500}, {N400}}},
-    {TOKEN_BORDER, {{N300}, {N700}, {N1000}, {N0}}},
-    {TOKEN_BORDER_STRONG, {{N500}, {N500}, {N1000}, {N0}}},
-    {TOKEN_SHADOW, {{N950}, {N1000}, {N1000}, {N1000}}},
-    {TOKEN_CONTROL, {{N200}, {N700}, {N100}, {N800}}},
-    {TOKEN_CONTROL_HOVER, {{N200, N900, 6}, {N700, N0, 8}, {N200}, {N700}}},
-    {TOKEN_CONTROL_PRESSED, {{N400}, {N500}, {N300}, {N600}}},
-    {TOKEN_FIELD, {{N100}, {N950}, {N100}, {N800}}},
+    {TOKEN_SURFACE, {plain(N50), plain(N900), plain(N0), plain(N1000)}},
+    {TOKEN_SURFACE_RAISED, {plain(N0), plain(N800), plain(N0), plain(N1000)}},
+    {TOKEN_SURFACE_SUNKEN, {plain(N200), plain(N1000), plain(N0), plain(N1000)}},
+    {TOKEN_SURFACE_HOVER, {plain(N100), mixed(N800, N0, 8), plain(N100), plain(N800)}},
+    {TOKEN_SURFACE_PRESSED, {plain(N200), plain(N600), plain(N200), plain(N700)}},
+    {TOKEN_TEXT_PRIMARY, {plain(N900), plain(N50), plain(N1000), plain(N0)}},
+    {TOKEN_TEXT_SECONDARY, {plain(N600), plain(N300), plain(N1000), plain(N0)}},
+    {TOKEN_TEXT_DISABLED, {plain(N400), plain(N600), plain(N500), plain(N400)}},
+    {TOKEN_BORDER, {plain(N300), plain(N700), plain(N1000), plain(N0)}},
+    {TOKEN_BORDER_STRONG, {plain(N500), plain(N500), plain(N1000), plain(N0)}},
+    {TOKEN_SHADOW, {plain(N950), plain(N1000), plain(N1000), plain(N1000)}},
+    {TOKEN_CONTROL, {plain(N200), plain(N700), plain(N100), plain(N800)}},
+    {TOKEN_CONTROL_HOVER, {mixed(N200, N900, 6), mixed(N700, N0, 8), plain(N200), plain(N700)}},
+    {TOKEN_CONTROL_PRESSED, {plain(N400), plain(N500), plain(N300), plain(N600)}},
+    {TOKEN_FIELD, {plain(N100), plain(N950), plain(N100), plain(N800)}},
 };
 
 struct palette_state {
