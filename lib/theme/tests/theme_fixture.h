@@ -54,6 +54,9 @@ class ThemeRoot : public ::testing::Test {
     char pattern[] = "/tmp/theme_root_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
+    // The entry from before the test, to put back afterwards (null: none was installed).
+    original_ = base::sys_install_host_entry(nullptr);
+    base::sys_install_host_entry(original_);
     std::filesystem::create_directories(root_ / "etc/schemas");
     std::filesystem::create_directories(root_ / "etc/shapes");
     use_root(root_);
@@ -63,7 +66,7 @@ class ThemeRoot : public ::testing::Test {
     theme::theme_reset_all();
   }
   void TearDown() override {
-    base::sys_install_host_entry(previous_);
+    base::sys_install_host_entry(original_);
     theme::theme_set_ui_scale_source(nullptr);
     theme::theme_reset_all();
     std::filesystem::remove_all(root_);
@@ -71,8 +74,7 @@ class ThemeRoot : public ::testing::Test {
   void use_root(const std::filesystem::path& dir) {
     host::install();
     ASSERT_TRUE(host::root_set(dir.c_str()));
-    base::host_entry_fn old = base::sys_install_host_entry(scripted_entry);
-    if (old != scripted_entry) previous_ = old;
+    base::sys_install_host_entry(scripted_entry);
   }
   void write(const std::string& path, const std::string& text) {
     std::ofstream(root_ / path.substr(1), std::ios::binary) << text;
@@ -80,7 +82,7 @@ class ThemeRoot : public ::testing::Test {
   void remove(const std::string& path) { std::filesystem::remove(root_ / path.substr(1)); }
 
   std::filesystem::path root_;
-  base::host_entry_fn previous_ = nullptr;
+  base::host_entry_fn original_ = nullptr;
 };
 
 }  // namespace theme_test
