@@ -15,6 +15,14 @@ bool virtual_mode = true;
 uint64_t virtual_now = VIRTUAL_START_NS;
 clock_listener_fn listener = nullptr;
 
+constexpr uint64_t NS_PER_MINUTE = 60ull * 1000000000ull;
+constexpr uint64_t MINUTES_PER_DAY = 1440;
+constexpr uint64_t NS_PER_DAY = MINUTES_PER_DAY * NS_PER_MINUTE;
+
+// Set by clock_set_local_time: local time = (realtime + shift) mod one day.
+bool local_set = false;
+uint64_t local_shift_ns = 0;
+
 uint64_t read_clock(clockid_t id) {
   timespec ts{};
   clock_gettime(id, &ts);
@@ -59,5 +67,24 @@ void clock_yield() {
 void clock_set_listener(clock_listener_fn fn) { listener = fn; }
 
 uint64_t clock_ticks() { return clock_monotonic_ns() / 10000000ull; }
+
+bool clock_set_local_time(uint64_t hour, uint64_t minute) {
+  if (hour > 23 || minute > 59) return false;
+  const uint64_t wanted = (hour * 60 + minute) * NS_PER_MINUTE;
+  const uint64_t now = clock_realtime_ns() % NS_PER_DAY;
+  local_shift_ns = (wanted + NS_PER_DAY - now) % NS_PER_DAY;
+  local_set = true;
+  return true;
+}
+
+uint64_t clock_local_minutes() {
+  const uint64_t now = clock_realtime_ns();
+  if (local_set) return (now % NS_PER_DAY + local_shift_ns) % NS_PER_DAY / NS_PER_MINUTE;
+  if (virtual_mode) return now % NS_PER_DAY / NS_PER_MINUTE;
+  const time_t seconds = static_cast<time_t>(now / 1000000000ull);
+  tm local{};
+  localtime_r(&seconds, &local);
+  return static_cast<uint64_t>(local.tm_hour) * 60 + static_cast<uint64_t>(local.tm_min);
+}
 
 }  // namespace host

@@ -23,8 +23,14 @@ void clock_yield();
 using clock_listener_fn = void (*)(uint64_t now_ns);
 void clock_set_listener(clock_listener_fn fn);
 
-// Ticks of 10 ms since the clock started.
 // Ticks of 10 ms of the monotonic clock.
 uint64_t clock_ticks();
+
+// Local time of day. Until it is set, virtual time reads its fixed date as local time and the
+// real clock follows the machine's time zone. Setting it makes the local clock read hour:minute
+// now and run on with the host clock from there. Out-of-range values are refused (false).
+bool clock_set_local_time(uint64_t hour, uint64_t minute);
+// Minutes since local midnight, 0..1439.
+uint64_t clock_local_minutes();
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/clock.h"
 #include "host/gate.h"
 #include "host/log.h"
 #include "host/program.h"
@@ -20,6 +21,7 @@ const char* const USAGE =
     "  --start PATH   the program's start path, passed as argument 0\n"
     "                 (default /apps/launcher.kpa/start)\n"
     "  --uid N        the session user's id (default 1000)\n"
+    "  --local-time H:MM  the host's local time of day at start\n"
     "  --help         this text\n";
 
 struct options {
@@ -41,6 +43,10 @@ bool parse(int argc, char** argv, options& o) {
       o.start = argv[++i];
     } else if (strcmp(a, "--uid") == 0 && has_value) {
       host::session_set_uid(strtoull(argv[++i], nullptr, 10));
+    } else if (strcmp(a, "--local-time") == 0 && has_value) {
+      char* end = nullptr;
+      const uint64_t hour = strtoull(argv[++i], &end, 10);
+      if (*end != ':' || !host::clock_set_local_time(hour, strtoull(end + 1, nullptr, 10))) return false;
     } else {
       return false;
     }
