@@ -105,7 +105,8 @@ void on_clock(uint64_t now) {
   running = true;
   run_due(now);
   running = false;
-  if (next == commands.size()) {
+  // The script's end is the moment its last wait is over.
+  if (next == commands.size() && now >= due_ns) {
     clock_set_listener(nullptr);
     end_handler();
   }
@@ -149,7 +150,7 @@ void script_start() {
   running = true;
   run_due(due_ns);
   running = false;
-  if (next < commands.size()) clock_set_listener(on_clock);
+  if (next < commands.size() || due_ns > clock_monotonic_ns()) clock_set_listener(on_clock);
 }
 
 void script_finish() {
