@@ -10,8 +10,9 @@ namespace host {
 constexpr uint64_t MAX_HEADS = 8;
 constexpr uint64_t DEFAULT_SCREEN_WIDTH = 1920;
 constexpr uint64_t DEFAULT_SCREEN_HEIGHT = 1080;
-// Packed window coordinates are 16-bit: no screen side is larger.
-constexpr uint64_t MAX_SCREEN_SIDE = 65535;
+// Packed window coordinates are 16-bit, and the compositor keeps the whole screen in memory
+// (1 GiB at this size): no screen side is larger.
+constexpr uint64_t MAX_SCREEN_SIDE = 16384;
 
 struct head_geometry {
   int64_t x, y;

@@ -20,7 +20,8 @@ TEST_F(Display, ParseOptionTexts) {
     uint64_t w, h;
   } sizes[] = {{"1920x1080", true, 1920, 1080}, {"1x1", true, 1, 1},     {"640", false, 0, 0},
                {"0x480", false, 0, 0},          {"640x0", false, 0, 0},  {"640x480x", false, 0, 0},
-               {"x480", false, 0, 0},           {"70000x10", false, 0, 0}, {"-5x10", false, 0, 0}};
+               {"x480", false, 0, 0},           {"70000x10", false, 0, 0}, {"-5x10", false, 0, 0},
+               {"16384x16", true, 16384, 16}, {"16385x16", false, 0, 0}};
   for (const size_row& r : sizes) {
     uint64_t w = 0, h = 0;
     EXPECT_EQ(host::display_parse_size(r.text, &w, &h), r.ok) << r.text;

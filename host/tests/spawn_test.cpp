@@ -90,6 +90,21 @@ TEST_F(Spawn, ElevatedStartsAreRecorded) {
             (std::vector<std::string>{"/bin/elevate", "/bin/installer", "--now"}));
 }
 
+TEST_F(Spawn, AHostWithoutTheNewCallStartsWithoutElevation) {
+  write_file("/bin/elevate", "", true);
+  host::spawn_set_enabled(false);
+  host::session_set_uid(1000);
+  host::register_call(1005, nullptr);
+  const int64_t pid = base::sys_start_app("/bin/store", nullptr, 0);
+  host::install();  // serves 1005 again
+  EXPECT_FALSE(base::sys_is_error(pid));
+  ASSERT_EQ(host::spawn_records().size(), 1u);
+  EXPECT_FALSE(host::spawn_records()[0].elevated);
+  EXPECT_EQ(host::spawn_records()[0].path, "/bin/elevate");
+  EXPECT_EQ(host::spawn_records()[0].args,
+            (std::vector<std::string>{"/bin/elevate", "/bin/store"}));
+}
+
 TEST_F(Spawn, NothingOutsideTheRootStarts) {
   // A script outside the root that would leave a mark if it ever ran.
   outside_path = root + ".outside.sh";
