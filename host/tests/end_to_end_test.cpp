@@ -25,16 +25,18 @@ std::string slurp(const std::string& path) {
 
 class EndToEnd : public HostTest {
  protected:
+  // stdin_script: the script goes to standard input and the host reads it from "-".
   run_result run(const std::string& host_options, const std::string& script,
-                 const std::string& program_args) {
+                 const std::string& program_args, bool stdin_script = false) {
     const std::string script_path = root + "/../" + std::filesystem::path(root).filename().string() + ".script";
     scripts.push_back(script_path);
     std::ofstream(script_path) << script;
     const std::string out = root + ".out";
     const std::string err = root + ".err";
     const std::string cmd = std::string(SM_BINARY_DIR) + "/apps/probe/probe --root " + root + " " +
-                            host_options + " --script " + script_path + " -- " + program_args +
-                            " >" + out + " 2>" + err;
+                            host_options + " --script " + (stdin_script ? "-" : script_path) +
+                            " -- " + program_args + " >" + out + " 2>" + err +
+                            (stdin_script ? " <" + script_path : "");
     run_result r;
     const int status = std::system(cmd.c_str());
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -132,6 +134,13 @@ TEST_F(EndToEnd, ScaleCountsOnlyBeforeTheFirstQuery) {
   EXPECT_NE(r.out.find("probe: scale=2\nprobe: scale=2\nprobe: host scale=3\n"),
             std::string::npos)
       << r.out;
+}
+
+TEST_F(EndToEnd, ScriptFromStandardInput) {
+  const std::string shot = root + "/stdin.png";
+  const run_result r = run("", "screen 40 30\nwait 1\nshot " + shot + "\n", "", true);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(host_test::read_png(shot).width, 40u);
 }
 
 TEST_F(EndToEnd, ScriptEndingDuringTheRunEndsIt) {
