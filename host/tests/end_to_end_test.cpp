@@ -28,8 +28,8 @@ class EndToEnd : public HostTest {
   // stdin_script: the script goes to standard input and the host reads it from "-".
   run_result run(const std::string& host_options, const std::string& script,
                  const std::string& program_args, bool stdin_script = false) {
-    const std::string script_path = root + "/../" + std::filesystem::path(root).filename().string() + ".script";
-    scripts.push_back(script_path);
+    // Beside the root, not in it: the program must not see it.
+    const std::string script_path = root + ".script";
     std::ofstream(script_path) << script;
     const std::string out = root + ".out";
     const std::string err = root + ".err";
@@ -47,10 +47,9 @@ class EndToEnd : public HostTest {
     return r;
   }
   void TearDown() override {
-    for (const auto& s : scripts) std::filesystem::remove(s);
+    std::filesystem::remove(root + ".script");
     HostTest::TearDown();
   }
-  std::vector<std::string> scripts;
 };
 
 uint32_t pattern(uint64_t x, uint64_t y) {
