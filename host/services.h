@@ -8,5 +8,14 @@ void install_services();
 
 // One install function per service module.
 void install_time_service();
+void install_display_service();
+void install_window_service();
+void install_service_call();
+void install_clipboard_service();
+void install_drag_service();
+void install_settings_service();
+void install_a11y_service();
+void install_spawn_service();
+void install_session_service();
 
 }  // namespace host

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "host/clock.h"
+#include "host/display.h"
 #include "host/gate.h"
 #include "host/log.h"
 #include "host/program.h"
 #include "host/root.h"
+#include "host/script.h"
 #include "host/session.h"
+#include "host/spawn.h"
 #include "host/start_block.h"
 
 namespace {
@@ -22,13 +25,43 @@ const char* const USAGE =
     "                 (default /apps/launcher.kpa/start)\n"
     "  --uid N        the session user's id (default 1000)\n"
     "  --local-time H:MM  the host's local time of day at start\n"
+    "  --screen WxH   the screen size (default 1920x1080)\n"
+    "  --scale N      the UI scale (default 1)\n"
+    "  --heads LIST   display heads as WxH+X+Y separated by commas; the screen is\n"
+    "                 their bounding box (default one head covering the screen)\n"
+    "  --script FILE  commands for the headless screen, \"-\" for standard input:\n"
+    "                   wait MS       let MS milliseconds of host time pass\n"
+    "                   shot FILE     write the screen as a PNG file\n"
+    "                   screen W H    change the screen size\n"
+    "                   scale N       change the UI scale; the program asks for it\n"
+    "                                 once, so a change counts only before the\n"
+    "                                 program's first query\n"
+    "                   time H:MM     set the host's local time of day\n"
+    "                   contrast on|off  switch the host's high-contrast setting\n"
+    "                 commands before the first wait run before the program starts;\n"
+    "                 the run ends when the script ends while the program still runs\n"
+    "  --no-spawn     record process starts without starting anything\n"
     "  --help         this text\n";
 
 struct options {
   const char* root = nullptr;
   const char* start = "/apps/launcher.kpa/start";
+  const char* script = nullptr;
+  const char* heads = nullptr;
+  bool screen_given = false;
+  uint64_t width = host::DEFAULT_SCREEN_WIDTH;
+  uint64_t height = host::DEFAULT_SCREEN_HEIGHT;
+  uint64_t scale = 1;
   std::vector<const char*> program_args;
 };
+
+// A whole decimal number; false for anything else.
+bool parse_number(const char* text, uint64_t* out) {
+  if (*text < '0' || *text > '9') return false;
+  char* end = nullptr;
+  *out = strtoull(text, &end, 10);
+  return *end == 0;
+}
 
 bool parse(int argc, char** argv, options& o) {
   for (int i = 1; i < argc; i++) {
@@ -42,11 +75,24 @@ bool parse(int argc, char** argv, options& o) {
     } else if (strcmp(a, "--start") == 0 && has_value) {
       o.start = argv[++i];
     } else if (strcmp(a, "--uid") == 0 && has_value) {
-      host::session_set_uid(strtoull(argv[++i], nullptr, 10));
+      uint64_t uid = 0;
+      if (!parse_number(argv[++i], &uid)) return false;
+      host::session_set_uid(uid);
     } else if (strcmp(a, "--local-time") == 0 && has_value) {
       char* end = nullptr;
       const uint64_t hour = strtoull(argv[++i], &end, 10);
       if (*end != ':' || !host::clock_set_local_time(hour, strtoull(end + 1, nullptr, 10))) return false;
+    } else if (strcmp(a, "--screen") == 0 && has_value) {
+      if (!host::display_parse_size(argv[++i], &o.width, &o.height)) return false;
+      o.screen_given = true;
+    } else if (strcmp(a, "--scale") == 0 && has_value) {
+      if (!parse_number(argv[++i], &o.scale)) return false;
+    } else if (strcmp(a, "--heads") == 0 && has_value) {
+      o.heads = argv[++i];
+    } else if (strcmp(a, "--script") == 0 && has_value) {
+      o.script = argv[++i];
+    } else if (strcmp(a, "--no-spawn") == 0) {
+      host::spawn_set_enabled(false);
     } else {
       return false;
     }
@@ -54,11 +100,25 @@ bool parse(int argc, char** argv, options& o) {
   return o.root != nullptr;
 }
 
+// Heads first: they set the screen to their bounding box, which --screen may then override.
+bool set_display(const options& o) {
+  if (o.heads) {
+    host::head_geometry heads[host::MAX_HEADS];
+    uint64_t n = 0;
+    if (!host::display_parse_heads(o.heads, heads, &n) || !host::display_set_heads(heads, n)) {
+      return false;
+    }
+  }
+  if (o.screen_given || !o.heads) host::display_set_screen(o.width, o.height);
+  host::display_set_scale(o.scale);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   options o;
-  if (!parse(argc, argv, o)) {
+  if (!parse(argc, argv, o) || !set_display(o)) {
     fprintf(stderr, USAGE, argv[0]);
     return 2;
   }
@@ -66,6 +126,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "host: cannot open the system root %s\n", o.root);
     return 2;
   }
+  if (o.script && !host::script_load(o.script)) return 2;
   host::install();
   std::vector<const char*> args{o.start};
   args.insert(args.end(), o.program_args.begin(), o.program_args.end());
@@ -74,7 +135,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "host: cannot place the start block\n");
     return 2;
   }
+  host::script_start();
   const int64_t status = program_main(block);
   fflush(stdout);
+  host::script_finish();
   return static_cast<int>(status);
 }

@@ -18,7 +18,7 @@ namespace {
 
 TEST(Gate, UnknownNumbersAnswerNotImplemented) {
   host::test_root root;
-  const uint64_t numbers[] = {1001, 1500, 2141, 257 /* openat */, 59 /* execve */, 62 /* kill */,
+  const uint64_t numbers[] = {1500, 1999, 257 /* openat */, 59 /* execve */, 62 /* kill */,
                               999, 2142, UINT64_MAX};
   for (uint64_t nr : numbers) EXPECT_EQ(base::sys_call(nr, 0, 0, 0), -38) << nr;
 }

@@ -1,6 +1,8 @@
 // The metric table, its caps, the scaled getters and the theme.conf values beside them.
 #include "theme/metrics.h"
 
+#include "base/surface.h"
+
 #include "theme/roles.h"
 
 namespace theme {
@@ -68,7 +70,7 @@ int64_t clamp_alpha_u(uint64_t v) {
 void theme_set_ui_scale_source(ui_scale_fn fn) { scale_source = fn; }
 
 uint64_t theme_ui_scale() {
-  const uint64_t s = scale_source ? scale_source() : 1;
+  const uint64_t s = scale_source ? scale_source() : base::surface_ui_scale();
   return s >= 1 && s <= MAX_UI_SCALE ? s : 1;
 }
 

@@ -21,8 +21,8 @@ enum theme_metric : uint64_t {
 
 enum transparency_level : uint64_t { TRANSPARENCY_OFF = 0, TRANSPARENCY_SUBTLE, TRANSPARENCY_STRONG };
 
-// Where the UI scale (1..4) comes from. The display surface owns it; until a source is set the
-// scale is 1. Values outside 1..4 read as 1.
+// Where the UI scale (1..4) comes from: the display surface, which asks the host once per process,
+// unless a test sets its own source. Values outside 1..4 read as 1.
 using ui_scale_fn = uint64_t (*)();
 void theme_set_ui_scale_source(ui_scale_fn fn);
 uint64_t theme_ui_scale();

@@ -3,6 +3,7 @@
 // the shape, the theme.conf metrics again (they win over the shape) and the role overrides.
 #include "theme/theme_load.h"
 
+#include "base/osapi.h"
 #include "base/syscall.h"
 #include "base/theme_hook.h"
 #include "theme/metrics.h"
@@ -46,9 +47,7 @@ bool reload_changed() {
 
 void theme_install() { base::surface_install_theme_loader(theme_load); }
 
-bool theme_host_high_contrast() {
-  return base::sys_call(CALL_SETTING, SETTING_HIGH_CONTRAST, 0, 0) == 1;
-}
+bool theme_host_high_contrast() { return base::osapi_high_contrast(); }
 
 void theme_load() { theme_reload(false); }
 

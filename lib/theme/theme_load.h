@@ -9,11 +9,9 @@
 
 namespace theme {
 
-// Host call 1002 and its sub-functions; host call 1914 setting 7.
+// Host call 1002 and its sub-functions.
 constexpr uint64_t CALL_TIME = 1002;
 constexpr uint64_t TIME_TICKS = 0, TIME_LOCAL_HOUR = 15, TIME_LOCAL_MINUTE = 16;
-constexpr uint64_t CALL_SETTING = 1914;
-constexpr uint64_t SETTING_HIGH_CONTRAST = 7;
 // theme_local_minutes when the host clock does not answer.
 constexpr uint64_t NO_LOCAL_TIME = 1441;
 // The last poll tick before the first due poll.

@@ -146,10 +146,9 @@ TEST(FileLayer, WholeLengthLoops) {
   };
   for (const auto& c : cases) {
     size_t next = 0;
-    test::fake_host fake([&](const test::recorded_call& call, int64_t& r) {
-      if (call.nr != 1 && call.nr != 0) return false;
-      r = next < c.answers.size() ? c.answers[next++] : 0;
-      return true;
+    test::fake_host fake([&](const test::host_call& call) {
+      if (call.nr != 1 && call.nr != 0) return test::PASS_ON;
+      return next < c.answers.size() ? c.answers[next++] : int64_t{0};
     });
     char data[16] = {};
     EXPECT_EQ(base::file_write_all(7, data, c.n), c.result) << c.name;
@@ -163,7 +162,7 @@ TEST(FileLayer, WholeLengthLoops) {
 
 TEST(FileLayer, CallShapes) {
   std::vector<uint64_t> interval;
-  test::fake_host fake([&](const test::recorded_call& c, int64_t& r) {
+  test::fake_host fake([&](const test::host_call& c) {
     if (c.nr == 35) {
       const auto* ts = reinterpret_cast<const uint64_t*>(c.a[0]);
       interval = {ts[0], ts[1], c.a[1]};
@@ -177,10 +176,9 @@ TEST(FileLayer, CallShapes) {
     } else if (c.nr == 2) {
       EXPECT_EQ(c.a[2], 0u);  // open passes no mode word
     } else {
-      return false;
+      return test::PASS_ON;
     }
-    r = 0;
-    return true;
+    return int64_t{0};
   });
   base::sys_sleep_ms(1500);
   EXPECT_EQ(interval, (std::vector<uint64_t>{1, 500000000, 0}));

@@ -7,8 +7,16 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "host/gate.h"
 
 namespace {
+
+// Page tests map real pages: the emulated host stands behind the recording one.
+class PageAlloc : public testing::Test {
+ protected:
+  void SetUp() override { host::install(); }
+};
+using PageAllocDeathTest = PageAlloc;
 
 constexpr uint64_t NR_MMAP = 9;
 constexpr uint64_t NR_MUNMAP = 11;
@@ -28,7 +36,7 @@ std::vector<void*> drain(uint64_t pages) {
   return taken;
 }
 
-TEST(PageAlloc, RoundUpAndZeroRequests) {
+TEST_F(PageAlloc, RoundUpAndZeroRequests) {
   const struct {
     uint64_t n, size;
   } cases[] = {{1, 4096}, {4096, 4096}, {4097, 8192}, {69632, 69632}, {0, 0}};
@@ -39,7 +47,7 @@ TEST(PageAlloc, RoundUpAndZeroRequests) {
   EXPECT_EQ(fake.count(NR_MMAP), 0u);
 }
 
-TEST(PageAlloc, FreshBlocksAreZeroedAndSizedInPages) {
+TEST_F(PageAlloc, FreshBlocksAreZeroedAndSizedInPages) {
   test::fake_host fake;
   drain(1);
   drain(2);
@@ -58,7 +66,7 @@ TEST(PageAlloc, FreshBlocksAreZeroedAndSizedInPages) {
   base::page_free(two, 4097);
 }
 
-TEST(PageAlloc, ARecycledBlockComesBackZeroed) {
+TEST_F(PageAlloc, ARecycledBlockComesBackZeroed) {
   test::fake_host fake;
   drain(1);
   auto* p = static_cast<unsigned char*>(base::page_alloc(4096));
@@ -72,7 +80,7 @@ TEST(PageAlloc, ARecycledBlockComesBackZeroed) {
   base::page_free(q, 100);
 }
 
-TEST(PageAlloc, CapsPerClass) {
+TEST_F(PageAlloc, CapsPerClass) {
   const struct {
     uint64_t pages, cap;
   } cases[] = {{1, 64}, {2, 32}, {3, 21}, {4, 16}, {7, 9}, {11, 5}, {16, 4}};
@@ -89,7 +97,7 @@ TEST(PageAlloc, CapsPerClass) {
   }
 }
 
-TEST(PageAlloc, LargeBlocksAreNeverCached) {
+TEST_F(PageAlloc, LargeBlocksAreNeverCached) {
   test::fake_host fake;
   for (int i = 0; i < 3; i++) {
     void* p = base::page_alloc(69632);  // 17 pages
@@ -100,7 +108,7 @@ TEST(PageAlloc, LargeBlocksAreNeverCached) {
   EXPECT_EQ(fake.count(NR_MUNMAP), 3u);
 }
 
-TEST(PageAlloc, FreeFilesTheBlockUnderItsRoundedSize) {
+TEST_F(PageAlloc, FreeFilesTheBlockUnderItsRoundedSize) {
   test::fake_host fake;
   std::vector<void*> held = drain(3);
   void* p = base::page_alloc(10000);
@@ -112,7 +120,7 @@ TEST(PageAlloc, FreeFilesTheBlockUnderItsRoundedSize) {
   for (void* q : held) base::page_free(q, 12288);
 }
 
-TEST(PageAlloc, NullAndZeroFreesDoNothing) {
+TEST_F(PageAlloc, NullAndZeroFreesDoNothing) {
   test::fake_host fake;
   const uint64_t before = base::page_cache_count(1);
   base::page_free(nullptr, 4096);
@@ -123,9 +131,9 @@ TEST(PageAlloc, NullAndZeroFreesDoNothing) {
   base::page_free(p, 4096);
 }
 
-TEST(PageAlloc, AFailedMappingGivesNullAndLeavesTheCache) {
-  test::fake_host fake([](const test::recorded_call& c, int64_t& r) {
-    return c.nr == NR_MMAP ? (r = -12, true) : false;
+TEST_F(PageAlloc, AFailedMappingGivesNullAndLeavesTheCache) {
+  test::fake_host fake([](const test::host_call& c) {
+    return c.nr == NR_MMAP ? int64_t{-12} : test::PASS_ON;
   });
   std::vector<void*> held = drain(5);
   const uint64_t counts_before = base::page_cache_count(5);
@@ -134,7 +142,7 @@ TEST(PageAlloc, AFailedMappingGivesNullAndLeavesTheCache) {
   for (void* p : held) base::page_free(p, 5 * 4096);
 }
 
-TEST(PageAlloc, ABusyLockBypassesTheCache) {
+TEST_F(PageAlloc, ABusyLockBypassesTheCache) {
   test::fake_host fake;
   void* cached = base::page_alloc(4096);
   base::page_free(cached, 4096);
@@ -156,7 +164,7 @@ TEST(PageAlloc, ABusyLockBypassesTheCache) {
 
 #if defined(__SANITIZE_ADDRESS__)
 // A block in the cache is poisoned: reading it through a stale pointer is caught.
-TEST(PageAllocDeathTest, ReadAfterFreeIsCaught) {
+TEST_F(PageAllocDeathTest, ReadAfterFreeIsCaught) {
   test::fake_host fake;
   auto* p = static_cast<volatile unsigned char*>(base::page_alloc(4096));
   ASSERT_NE(p, nullptr);

@@ -86,7 +86,7 @@ TEST(HostEntry, UnsetEntryAnswersNotImplemented) {
 }
 
 TEST(HostEntry, TrampolinesPassExactlyTheirOwnArguments) {
-  test::fake_host fake([](const test::recorded_call&, int64_t& r) { return r = 0, true; });
+  test::fake_host fake([](const test::host_call&) { return int64_t{0}; });
   base::sys_trap1(1001, 1);
   base::sys_trap2(1001, 1, 2);
   base::sys_trap3(1001, 1, 2, 3);
@@ -105,7 +105,7 @@ TEST(HostEntry, TrampolinesPassExactlyTheirOwnArguments) {
   }
   fake.clear();
   base::sys_trap_mmap(8192, 3, 0x22);
-  const test::recorded_call& m = fake.calls().at(0);
+  const test::host_call& m = fake.calls().at(0);
   EXPECT_EQ(m.nr, 9u);
   const uint64_t words[6] = {0, 8192, 3, 0x22, UINT64_MAX, 0};
   for (int k = 0; k < 6; k++) EXPECT_EQ(m.a[k], words[k]);
@@ -114,13 +114,12 @@ TEST(HostEntry, TrampolinesPassExactlyTheirOwnArguments) {
 // Console output goes to descriptor 1 as whole writes, repeated after a short write.
 TEST(Console, WritesEveryByteToDescriptor1) {
   std::string out;
-  test::fake_host fake([&out](const test::recorded_call& c, int64_t& r) {
-    if (c.nr != 1) return false;
+  test::fake_host fake([&out](const test::host_call& c) {
+    if (c.nr != 1) return test::PASS_ON;
     EXPECT_EQ(c.a[0], 1u);
     const uint64_t n = c.a[2] > 3 ? 3 : c.a[2];  // at most three bytes per write
     out.append(reinterpret_cast<const char*>(c.a[1]), n);
-    r = static_cast<int64_t>(n);
-    return true;
+    return static_cast<int64_t>(n);
   });
   base::sys_print_str("tarn: ");
   base::sys_print_signed(-12);
@@ -131,8 +130,8 @@ TEST(Console, WritesEveryByteToDescriptor1) {
 }
 
 TEST(Console, FailedWriteIsIgnored) {
-  test::fake_host fake([](const test::recorded_call& c, int64_t& r) {
-    return c.nr == 1 ? (r = -5, true) : false;
+  test::fake_host fake([](const test::host_call& c) {
+    return c.nr == 1 ? int64_t{-5} : test::PASS_ON;
   });
   base::sys_print_str("lost");
   EXPECT_EQ(fake.count(1), 1u);  // no retry after a failure

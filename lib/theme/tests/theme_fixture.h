@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/osapi.h"
 #include "base/syscall.h"
 #include "host/gate.h"
 #include "host/root.h"
@@ -35,7 +36,7 @@ inline scripted_host script;
 inline int64_t scripted_entry(uint64_t nr, uint64_t a0, uint64_t a1, uint64_t a2, uint64_t a3,
                               uint64_t a4, uint64_t a5) {
   constexpr uint64_t NR_OPEN = 2;
-  if (nr == theme::CALL_SETTING && a0 == theme::SETTING_HIGH_CONTRAST) return script.high_contrast;
+  if (nr == base::CALL_SETTING && a0 == base::SETTING_HIGH_CONTRAST) return script.high_contrast;
   if (nr == theme::CALL_TIME && !script.pass_time_to_host) {
     if (a0 == theme::TIME_TICKS) return script.ticks_fail ? -5 : script.ticks;
     if (a0 == theme::TIME_LOCAL_HOUR) return script.clock_fails ? -5 : script.hour;

@@ -1,0 +1,104 @@
+// Starting goes through /proc/self/fd/N of the descriptor that resolved the path inside the root.
+// The descriptor is handed to the child without close-on-exec: a script's interpreter reopens
+// the script through it.
+#include "host/spawn.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "host/gate.h"
+#include "host/log.h"
+#include "host/root.h"
+#include "host/services.h"
+
+extern char** environ;
+
+namespace host {
+namespace {
+
+constexpr uint64_t CALL_SPAWN = 1005;
+constexpr uint64_t CALL_SPAWN_OLD = 1001;
+
+bool enabled = true;
+std::vector<spawn_record> records;
+
+int64_t start_file(int fd, const std::vector<std::string>& args) {
+  char exec_path[64];
+  snprintf(exec_path, sizeof exec_path, "/proc/self/fd/%d", fd);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  if (fcntl(fd, F_SETFD, 0) != 0) return -errno;
+  pid_t pid = 0;
+  const int r = posix_spawn(&pid, exec_path, nullptr, nullptr, argv.data(), environ);
+  return r != 0 ? -r : pid;
+}
+
+int64_t spawn(const call_args& c, bool may_elevate) {
+  const auto* path = reinterpret_cast<const char*>(c.a[0]);
+  const auto* argv = reinterpret_cast<const char* const*>(c.a[1]);
+  uint64_t count = c.a[2];
+  const bool elevated = may_elevate && (count & SPAWN_ELEVATE_FLAG) != 0;
+  if (may_elevate) count &= ~SPAWN_ELEVATE_FLAG;
+  if (!path) return -EFAULT;
+  if (count > SPAWN_MAX_ARGS) return -E2BIG;
+  if (count > 0 && !argv) return -EFAULT;
+  spawn_record rec;
+  rec.path = path;
+  rec.elevated = elevated;
+  for (uint64_t i = 0; i < count; i++) {
+    if (!argv[i]) return -EFAULT;
+    rec.args.emplace_back(argv[i]);
+  }
+  if (rec.args.empty()) rec.args.push_back(rec.path);
+
+  const int64_t fd = root_open(path, O_PATH, 0);
+  if (fd < 0) {
+    log("start %s refused: %lld", path, static_cast<long long>(fd));
+    return fd;
+  }
+  struct stat st{};
+  int64_t pid;
+  if (fstat(static_cast<int>(fd), &st) != 0 || !S_ISREG(st.st_mode)) {
+    pid = -EACCES;
+  } else if (!enabled) {
+    pid = NO_SPAWN_PID_BASE + static_cast<int64_t>(records.size());
+  } else {
+    pid = start_file(static_cast<int>(fd), rec.args);
+  }
+  close(static_cast<int>(fd));
+  if (pid < 0) {
+    log("start %s refused: %lld", path, static_cast<long long>(pid));
+    return pid;
+  }
+  rec.pid = pid;
+  log("start %s args=%zu elevated=%d pid=%lld%s", path, rec.args.size(), elevated ? 1 : 0,
+      static_cast<long long>(pid), enabled ? "" : " (not spawned)");
+  records.push_back(std::move(rec));
+  return pid;
+}
+
+int64_t spawn_call(const call_args& c) { return spawn(c, true); }
+int64_t spawn_old_call(const call_args& c) { return spawn(c, false); }
+
+}  // namespace
+
+void spawn_set_enabled(bool on) { enabled = on; }
+const std::vector<spawn_record>& spawn_records() { return records; }
+
+void spawn_reset() {
+  records.clear();
+  enabled = true;
+}
+
+void install_spawn_service() {
+  register_call(CALL_SPAWN, spawn_call);
+  register_call(CALL_SPAWN_OLD, spawn_old_call);
+}
+
+}  // namespace host

@@ -1,0 +1,31 @@
+// Process start (calls 1005 and 1001): the file the path names inside the system root is started
+// through the descriptor it was resolved to, so that a link in the root cannot start a file outside
+// it. No shell: the arguments go to the new process exactly as passed, as many as the count says;
+// an empty list gets argument 0, the path. Call 1005's elevation flag (0x10000 on the count) is
+// taken off and recorded. Every start is recorded; with spawning switched off (--no-spawn) the
+// host only records and answers a made-up process id.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+constexpr uint64_t SPAWN_ELEVATE_FLAG = 0x10000;
+constexpr uint64_t SPAWN_MAX_ARGS = 256;
+// Process ids answered while spawning is off: above any a test machine hands out.
+constexpr int64_t NO_SPAWN_PID_BASE = 4000000;
+
+struct spawn_record {
+  std::string path;               // as the program passed it
+  std::vector<std::string> args;  // as the new process gets them
+  bool elevated = false;
+  int64_t pid = 0;
+};
+
+void spawn_set_enabled(bool on);
+const std::vector<spawn_record>& spawn_records();
+void spawn_reset();  // forgets the records; spawning on
+
+}  // namespace host

@@ -1,0 +1,102 @@
+// The fixture of the host's tests: the real host installed as the host entry over a fresh
+// temporary system root, with every service back at its start state.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/surface.h"
+#include "base/syscall.h"
+#include "host/a11y.h"
+#include "host/clipboard.h"
+#include "host/display.h"
+#include "host/drag.h"
+#include "host/gate.h"
+#include "host/root.h"
+#include "host/script.h"
+#include "host/session.h"
+#include "host/settings.h"
+#include "host/spawn.h"
+#include "host/windows.h"
+
+namespace host_test {
+
+inline void reset_host_services() {
+  host::display_reset();
+  host::windows_reset();
+  host::clipboard_reset();
+  host::settings_reset();
+  host::a11y_reset();
+  host::spawn_reset();
+  host::drag_set_active(false);
+  host::script_reset();
+  host::script_set_end_handler(nullptr);
+  host::session_set_uid(host::DEFAULT_SESSION_UID);
+  base::surface_forget_for_tests();
+}
+
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/hosttest.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+    ASSERT_TRUE(host::root_set(root.c_str()));
+    previous = base::sys_install_host_entry(nullptr);
+    host::install();
+    reset_host_services();
+  }
+  void TearDown() override {
+    reset_host_services();
+    base::sys_install_host_entry(previous);
+    std::filesystem::remove_all(root);
+  }
+  // Writes a file of the root (folders made as needed) and returns its real path.
+  std::string write_file(const std::string& path, const std::string& text, bool executable) {
+    const std::filesystem::path real = std::filesystem::path(root) / path.substr(1);
+    std::filesystem::create_directories(real.parent_path());
+    FILE* f = fopen(real.c_str(), "wb");
+    EXPECT_NE(f, nullptr) << real;
+    if (f) {
+      fwrite(text.data(), 1, text.size(), f);
+      fclose(f);
+    }
+    if (executable) std::filesystem::permissions(real, std::filesystem::perms::owner_all);
+    return real;
+  }
+
+  std::string root;
+  base::host_entry_fn previous = nullptr;
+};
+
+struct image {
+  uint64_t width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0x00RRGGBB
+  uint32_t at(uint64_t x, uint64_t y) const { return pixels[y * width + x]; }
+};
+
+// Reads an 8-bit RGB PNG; an empty image when it cannot.
+inline image read_png(const std::string& path) {
+  image img;
+  png_image p{};
+  p.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&p, path.c_str())) return img;
+  p.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(p));
+  if (!png_image_finish_read(&p, nullptr, rgb.data(), 0, nullptr)) return img;
+  img.width = p.width;
+  img.height = p.height;
+  img.pixels.resize(img.width * img.height);
+  for (size_t i = 0; i < img.pixels.size(); i++) {
+    img.pixels[i] = static_cast<uint32_t>(rgb[i * 3] << 16 | rgb[i * 3 + 1] << 8 | rgb[i * 3 + 2]);
+  }
+  return img;
+}
+
+}  // namespace host_test
