@@ -173,20 +173,34 @@ bool lineedit_delete_forward(lineedit_state* e) {
   return lineedit_delete_range(e, e->cursor, lineedit_next_boundary(e, e->cursor));
 }
 
+namespace {
+
+// The bytes a copy takes: from the selection start snapped the way an edit snaps it (so that a cut
+// deletes exactly these bytes), at most max of them, and never half a character, which would leave
+// the clipboard with one part and the text with the other.
+uint64_t clip_range(const lineedit_state* e, uint64_t max, uint64_t* start) {
+  *start = lineedit_snap(e, lineedit_sel_start(e));
+  const uint64_t sel_end = lineedit_sel_end(e);
+  uint64_t end = *start + min_of(max, sel_end - *start);
+  while (end > *start && !lineedit_is_boundary(e, end)) --end;
+  return end - *start;
+}
+
+}  // namespace
+
 uint64_t lineedit_copy(const lineedit_state* e, uint8_t* out, uint64_t max) {
   if (lineedit_is_secret(e) || !lineedit_has_selection(e)) return 0;
-  const uint64_t start = lineedit_sel_start(e);
-  uint64_t end = start + min_of(max, lineedit_sel_end(e) - start);
-  // Never split a character: the clipboard would get half of it and a cut would lose the rest.
-  while (end > start && !lineedit_is_boundary(e, end)) --end;
-  for (uint64_t k = start; k < end; ++k) out[k - start] = e->text[k];
-  return end - start;
+  uint64_t start = 0;
+  const uint64_t count = clip_range(e, max, &start);
+  for (uint64_t k = 0; k < count; ++k) out[k] = e->text[start + k];
+  return count;
 }
 
 uint64_t lineedit_cut(lineedit_state* e, uint8_t* out, uint64_t max) {
   const uint64_t count = lineedit_copy(e, out, max);
   if (count > 0) {
-    const uint64_t start = lineedit_sel_start(e);
+    uint64_t start = 0;
+    clip_range(e, max, &start);
     lineedit_delete_range(e, start, start + count);
   }
   return count;

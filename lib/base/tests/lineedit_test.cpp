@@ -225,6 +225,37 @@ TEST(LineEdit, RepeatedCutsOfALongSelectionLoseNothing) {
   EXPECT_EQ(pasted, text);
 }
 
+// Found by the fuzz target (corpus: selection_end_before_stray_continuation). Typing at offset 0
+// of a text that starts with a stray continuation byte leaves the cursor right before that byte,
+// inside what the boundary rule sees as one character; a later edit over a selection ending there
+// snaps the end back and replaces only up to the character's start, keeping the bytes after it.
+TEST(LineEdit, SelectionEndBeforeAStrayContinuationByte) {
+  field f("\xAB", 8, 0, 0);
+  ASSERT_TRUE(lineedit_insert(&f.e, bytes_of("\x00\x01"), 2));
+  EXPECT_EQ(f.text(), std::string("\x00\x01\xAB", 3));
+  EXPECT_EQ(f.e.cursor, 2u);
+  EXPECT_FALSE(lineedit_is_boundary(&f.e, 2));
+  lineedit_home(&f.e, true);
+  ASSERT_TRUE(lineedit_insert(&f.e, nullptr, 0));
+  EXPECT_EQ(f.text(), std::string("\x01\xAB", 2));
+  EXPECT_EQ(f.e.length, 2u);
+  EXPECT_EQ(f.e.cursor, 0u);
+  EXPECT_EQ(f.e.anchor, 0u);
+}
+
+// Found by the fuzz target (corpus: cut_from_before_stray_continuation): a selection starting
+// right before a stray continuation byte is copied from the start an edit snaps it to, so the cut
+// deletes exactly the bytes that went to the clipboard.
+TEST(LineEdit, CutFromBeforeAStrayContinuationByteLosesNothing) {
+  field f("\xAB", 8, 0, 0);
+  ASSERT_TRUE(lineedit_insert(&f.e, bytes_of("\x00\x01"), 2));  // the cursor stops before 0xAB
+  lineedit_end(&f.e, true);
+  uint8_t out[8];
+  const uint64_t n = lineedit_cut(&f.e, out, sizeof out);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), n), std::string("\x01\xAB", 2));
+  EXPECT_EQ(f.text(), std::string("\x00", 1));
+}
+
 struct measure_log {
   uint64_t calls = 0;
   uint64_t last_n = 0;
@@ -306,9 +337,10 @@ struct model {
   }
   std::string copy(uint64_t max) const {
     if (secret || cursor == anchor) return "";
-    uint64_t end = lo() + std::min(max, hi() - lo());
-    while (end > lo() && !boundary(end)) --end;
-    return text.substr(lo(), end - lo());
+    const uint64_t start = snap(lo());
+    uint64_t end = start + std::min(max, hi() - start);
+    while (end > start && !boundary(end)) --end;
+    return text.substr(start, end - start);
   }
   void set_length(uint64_t n, const std::string& buffer) {
     text = buffer.substr(0, std::min(n, capacity));
@@ -426,7 +458,13 @@ TEST(LineEdit, RandomOperationsMatchThePlainModel) {
         const std::string want_copy = m.copy(max);
         ASSERT_EQ(std::string(reinterpret_cast<char*>(out), n), want_copy);
         ASSERT_EQ(out[n], 0xEE);
-        if (op == 13 && !want_copy.empty()) m.replace(m.lo(), m.lo() + want_copy.size(), "");
+        if (op == 13 && !want_copy.empty()) {
+          const uint64_t start = m.snap(m.lo());
+          const std::string old_text = m.text;
+          m.replace(start, start + want_copy.size(), "");
+          // Nothing is lost: the clipboard holds exactly what left the text.
+          ASSERT_EQ(m.text.substr(0, start) + want_copy + m.text.substr(start), old_text);
+        }
         got = want = n > 0;
         break;
       }
