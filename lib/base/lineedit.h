@@ -74,9 +74,10 @@ bool lineedit_delete_selection(lineedit_state* e);
 bool lineedit_backspace(lineedit_state* e);
 bool lineedit_delete_forward(lineedit_state* e);
 
-// Clipboard: the leading bytes of the selection, at most max and ending on a code-point boundary,
-// copied into out without a NUL; 0 for secret text or no selection. Cut deletes exactly the bytes
-// it copied, so a selection longer than the caller's buffer loses nothing.
+// Clipboard: the leading bytes of the selection (from its start snapped as an edit snaps it), at
+// most max and ending on a code-point boundary, copied into out without a NUL; 0 for secret text
+// or no selection. Cut deletes exactly the bytes it copied, so a selection longer than the
+// caller's buffer loses nothing.
 uint64_t lineedit_copy(const lineedit_state* e, uint8_t* out, uint64_t max);
 uint64_t lineedit_cut(lineedit_state* e, uint8_t* out, uint64_t max);
 

@@ -74,7 +74,7 @@ struct exact_case {
   double (*oracle)(double);
 };
 
-TEST(MathExact, AgreesWithLibmOnEveryDouble) {
+TEST(MathExact, RoundingAgreesWithLibmOnRandomDoubles) {
   const exact_case cases[] = {
       {"trunc", math_trunc, [](double x) { return std::trunc(x); }},
       {"floor", math_floor, [](double x) { return std::floor(x); }},
@@ -86,11 +86,11 @@ TEST(MathExact, AgreesWithLibmOnEveryDouble) {
     std::mt19937_64 rng(SEED);
     uint64_t agreed = 0;
     for (uint64_t i = 0; i < SAMPLES; ++i) {
-      // Half the samples near the integers, where the rounding decisions are made.
+      // Half the samples at small magnitudes, where the fraction bits decide the rounding.
       const double x = (i & 1) ? any_double(rng) : uniform(rng, -1e6, 1e6) / (1 + (i % 7));
       if (same_value(c.ours(x), c.oracle(x))) {
         ++agreed;
-      } else if (SAMPLES - agreed < 5) {
+      } else if (i - agreed < 5) {  // report the first few only
         ADD_FAILURE() << c.name << "(" << x << ") = " << c.ours(x) << ", libm " << c.oracle(x);
       }
     }
@@ -123,7 +123,7 @@ TEST(MathExact, FmodAgreesWithLibm) {
     const double want = std::fmod(a, b);
     if (same_value(ours, want)) {
       ++agreed;
-    } else if (SAMPLES - agreed < 5) {
+    } else if (i - agreed < 5) {
       ADD_FAILURE() << "fmod(" << a << ", " << b << ") = " << ours << ", libm " << want;
     }
   }
