@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/linux_calls.h"
 #include "base/syscall.h"
 #include "host/clock.h"
 #include "host/log.h"
@@ -22,27 +23,7 @@
 namespace host {
 namespace {
 
-enum linux_call : uint64_t {
-  NR_READ = 0,
-  NR_WRITE = 1,
-  NR_OPEN = 2,
-  NR_CLOSE = 3,
-  NR_STAT = 4,
-  NR_MMAP = 9,
-  NR_MUNMAP = 11,
-  NR_RT_SIGACTION = 13,
-  NR_SCHED_YIELD = 24,
-  NR_NANOSLEEP = 35,
-  NR_GETPID = 39,
-  NR_FTRUNCATE = 77,
-  NR_GETUID = 102,
-  NR_GETEUID = 107,
-  NR_SYNC = 162,
-  NR_REBOOT = 169,
-  NR_GETDENTS64 = 217,
-  NR_CLOCK_GETTIME = 228,
-  NR_MEMFD_CREATE = 319,
-};
+using enum base::linux_call;
 
 constexpr uint64_t CREATE_MODE = 0644;
 constexpr uint64_t REBOOT_MAGIC1 = 0xfee1dead;

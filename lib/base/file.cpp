@@ -1,21 +1,11 @@
 // File, directory, signal and sleep calls over the host entry.
 #include "base/file.h"
 
+#include "base/linux_calls.h"
 #include "base/syscall.h"
 
 namespace base {
 namespace {
-
-enum linux_call : uint64_t {
-  NR_READ = 0,
-  NR_WRITE = 1,
-  NR_OPEN = 2,
-  NR_CLOSE = 3,
-  NR_STAT = 4,
-  NR_RT_SIGACTION = 13,
-  NR_NANOSLEEP = 35,
-  NR_GETDENTS64 = 217,
-};
 
 constexpr uint64_t SIGCHLD = 17;
 constexpr uint64_t SIG_IGNORE = 1;

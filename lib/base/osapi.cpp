@@ -2,17 +2,13 @@
 // fields of the surface record.
 #include "base/osapi.h"
 
+#include "base/linux_calls.h"
 #include "base/surface.h"
 #include "base/syscall.h"
 
 namespace base {
 namespace {
 
-constexpr uint64_t NR_CLOSE = 3;
-constexpr uint64_t NR_MMAP = 9;
-constexpr uint64_t NR_MUNMAP = 11;
-constexpr uint64_t NR_FTRUNCATE = 77;
-constexpr uint64_t NR_MEMFD_CREATE = 319;
 constexpr uint64_t PROT_READ_WRITE = 3;
 constexpr uint64_t MAP_PRIVATE_ANON = 0x22;
 constexpr uint64_t MAP_SHARED_FILE = 1;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "base/linux_calls.h"
 #include "base/syscall.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -22,8 +23,6 @@
 namespace base {
 namespace {
 
-constexpr uint64_t NR_MMAP = 9;
-constexpr uint64_t NR_MUNMAP = 11;
 constexpr uint64_t PROT_READ_WRITE = 3;
 constexpr uint64_t MAP_PRIVATE_ANONYMOUS = 0x22;
 
