@@ -40,17 +40,17 @@ static_assert(UCD_BLOCK_BYTES == 17824);
 constexpr uint32_t UCD_CODE_POINT_LIMIT = 0x110000;
 
 // Bidi classes.
-enum : uint8_t {
-  BIDI_L, BIDI_R, BIDI_AL, BIDI_EN, BIDI_ES, BIDI_ET, BIDI_AN, BIDI_CS, BIDI_NSM, BIDI_BN,
-  BIDI_B, BIDI_S, BIDI_WS, BIDI_ON, BIDI_LRE, BIDI_LRO, BIDI_RLE, BIDI_RLO, BIDI_PDF,
-  BIDI_LRI, BIDI_RLI, BIDI_FSI, BIDI_PDI,
-};
+constexpr uint8_t BIDI_L = 0, BIDI_R = 1, BIDI_AL = 2, BIDI_EN = 3, BIDI_ES = 4, BIDI_ET = 5,
+                  BIDI_AN = 6, BIDI_CS = 7, BIDI_NSM = 8, BIDI_BN = 9, BIDI_B = 10, BIDI_S = 11,
+                  BIDI_WS = 12, BIDI_ON = 13, BIDI_LRE = 14, BIDI_LRO = 15, BIDI_RLE = 16,
+                  BIDI_RLO = 17, BIDI_PDF = 18, BIDI_LRI = 19, BIDI_RLI = 20, BIDI_FSI = 21,
+                  BIDI_PDI = 22;
 // Joining types.
-enum : uint8_t { JOIN_U, JOIN_R, JOIN_L, JOIN_D, JOIN_C, JOIN_T };
+constexpr uint8_t JOIN_U = 0, JOIN_R = 1, JOIN_L = 2, JOIN_D = 3, JOIN_C = 4, JOIN_T = 5;
 // Bracket types.
-enum : uint8_t { BRACKET_NONE, BRACKET_OPEN, BRACKET_CLOSE };
+constexpr uint8_t BRACKET_NONE = 0, BRACKET_OPEN = 1, BRACKET_CLOSE = 2;
 // Presentation forms.
-enum : uint8_t { FORM_ISOLATED, FORM_FINAL, FORM_INITIAL, FORM_MEDIAL };
+constexpr uint8_t FORM_ISOLATED = 0, FORM_FINAL = 1, FORM_INITIAL = 2, FORM_MEDIAL = 3;
 
 struct ucd_block;  // opaque: UCD_BLOCK_BYTES of mapped memory
 
