@@ -269,15 +269,18 @@ void bracket_rule(const sequence_view& q, const areas& a, uint8_t sos, uint8_t e
   uint64_t open = 0, pairs = 0;
   for (uint64_t p = 0; p < q.len; p++) {
     if (q.w(p) != BIDI_ON) continue;
-    uint32_t cp = cps[q.idx[p]];
-    uint8_t type = ucd_bracket_type(block, cp);
+    // One search gives the bracket type, the pair and the closer's own canonical form.
+    uint64_t entry = ucd_pair_entry(block, cps[q.idx[p]]);
+    uint8_t type = static_cast<uint8_t>((entry >> 42) & 3);
+    uint32_t paired = static_cast<uint32_t>((entry >> 21) & 0x1FFFFF);
+    uint32_t canonical = static_cast<uint32_t>((entry >> 44) & 0xFFFF);
     if (type == BRACKET_OPEN) {
       if (open == BIDI_MAX_OPENERS) break;
-      a.openers[open * OPENER_ENTRY_WORDS] = ucd_canonical(block, ucd_paired_bracket(block, cp));
+      a.openers[open * OPENER_ENTRY_WORDS] = ucd_canonical(block, paired);
       a.openers[open * OPENER_ENTRY_WORDS + 1] = static_cast<uint32_t>(p);
       open++;
     } else if (type == BRACKET_CLOSE) {
-      uint32_t want = ucd_canonical(block, cp);
+      uint32_t want = canonical ? canonical : static_cast<uint32_t>(entry & 0x1FFFFF);
       for (uint64_t k = open; k-- > 0;) {
         if (a.openers[k * OPENER_ENTRY_WORDS] != want) continue;
         uint32_t opener = a.openers[k * OPENER_ENTRY_WORDS + 1];

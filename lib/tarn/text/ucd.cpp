@@ -2,6 +2,7 @@
 // tools/ucd/gen_ucd.mjs from Unicode 17.0.0) into an anonymous mapping, then only read.
 #include "tarn/text/ucd.h"
 
+#include <bit>
 #include <cstring>
 #include <iterator>
 
@@ -35,11 +36,20 @@ uint64_t get_le(const uint8_t* p, unsigned n) {
   for (unsigned i = 0; i < n; i++) v |= static_cast<uint64_t>(p[i]) << (8 * i);
   return v;
 }
+// The searches read whole words; on a little-endian machine that is one load.
+uint64_t get_le64(const uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  }
+  return get_le(p, 8);
+}
 
-uint64_t pair_at(const ucd_block* b, uint64_t i) { return get_le(bytes(b) + UCD_PAIRS_OFFSET + 8 * i, 8); }
-uint64_t form_word(const ucd_block* b, uint64_t i) { return get_le(bytes(b) + UCD_FORMS_OFFSET + 8 * i, 8); }
+uint64_t pair_at(const ucd_block* b, uint64_t i) { return get_le64(bytes(b) + UCD_PAIRS_OFFSET + 8 * i); }
+uint64_t form_word(const ucd_block* b, uint64_t i) { return get_le64(bytes(b) + UCD_FORMS_OFFSET + 8 * i); }
 uint64_t ligature_at(const ucd_block* b, uint64_t i) {
-  return get_le(bytes(b) + UCD_LIGATURES_OFFSET + 8 * i, 8);
+  return get_le64(bytes(b) + UCD_LIGATURES_OFFSET + 8 * i);
 }
 
 // Binary search over count entries by key_of(i); the index found or -1.
