@@ -92,8 +92,9 @@ TEST(ArabicJoining, MasksAndJoinDirections) {
   }
 }
 
-// FriBidi's joining shape of each character of text, resolved in a right-to-left paragraph.
-std::vector<int> fribidi_shapes(const std::vector<uint32_t>& text) {
+// FriBidi's joining shape of each character of text, resolved in a right-to-left paragraph; with
+// shaped set, text is replaced by FriBidi's presentation forms and lam-alef ligatures.
+std::vector<int> fribidi_shapes(std::vector<uint32_t>& text, bool shaped = false) {
   auto n = static_cast<FriBidiStrIndex>(text.size());
   std::vector<FriBidiChar> str(text.begin(), text.end());
   std::vector<FriBidiCharType> types(text.size());
@@ -108,27 +109,40 @@ std::vector<int> fribidi_shapes(const std::vector<uint32_t>& text) {
   fribidi_join_arabic(types.data(), n, levels.data(), props.data());
   std::vector<int> out(text.size());
   for (size_t i = 0; i < text.size(); i++) out[i] = FRIBIDI_JOIN_SHAPE(props[i]);
+  if (shaped) {
+    fribidi_shape_arabic(FRIBIDI_FLAG_SHAPE_ARAB_PRES | FRIBIDI_FLAG_SHAPE_ARAB_LIGA, levels.data(), n,
+                         props.data(), str.data());
+    text.assign(str.begin(), str.end());
+  }
   return out;
 }
 
-TEST(ArabicJoining, AgreesWithFribidiOnArabicLetters) {
-  // Characters whose joining types have not changed since FriBidi's Unicode data (10.0); no
-  // digits or Latin, so that everything stays at one level.
+// Letters whose joining types have not changed since FriBidi's Unicode data (10.0), and other
+// characters that stay at the same level.
+std::vector<uint32_t> oracle_letters() {
   std::vector<uint32_t> letters;
   for (uint32_t cp = 0x0620; cp <= 0x064A; cp++) letters.push_back(cp);
   for (uint32_t cp = 0x066E; cp <= 0x06D3; cp++) {
     if (cp != 0x0670) letters.push_back(cp);
   }
-  const std::vector<uint32_t> others = {0x064B, 0x064E, 0x0651, 0x0670, TATWEEL, ZWJ, ZWNJ, ' ',
-                                        NKO_A,  0x07CB, 0x07FA, HE};
+  return letters;
+}
+const std::vector<uint32_t> kOracleOthers = {0x064B, 0x064E, 0x0651, 0x0670, TATWEEL, ZWJ, ZWNJ, ' ',
+                                             NKO_A,  0x07CB, 0x07FA, HE};
+
+std::vector<uint32_t> random_word(std::mt19937& rng, const std::vector<uint32_t>& letters) {
+  std::vector<uint32_t> text(1 + rng() % 10);
+  for (auto& cp : text) cp = (rng() % 3) ? letters[rng() % letters.size()] : kOracleOthers[rng() % kOracleOthers.size()];
+  return text;
+}
+
+TEST(ArabicJoining, AgreesWithFribidiOnArabicLetters) {
+  const std::vector<uint32_t> letters = oracle_letters();
   std::mt19937 rng(11);
   uint64_t compared = 0, differing = 0, words = 0;
   int shown = 0;
   for (int w = 0; w < 20000; w++) {
-    std::vector<uint32_t> text(1 + rng() % 10);
-    for (auto& cp : text) {
-      cp = (rng() % 3) ? letters[rng() % letters.size()] : others[rng() % others.size()];
-    }
+    std::vector<uint32_t> text = random_word(rng, letters);
     words++;
     std::vector<uint8_t> ours = forms_of(text);
     std::vector<int> theirs = fribidi_shapes(text);
@@ -152,6 +166,66 @@ TEST(ArabicJoining, AgreesWithFribidiOnArabicLetters) {
               static_cast<unsigned long long>(words), static_cast<unsigned long long>(compared),
               static_cast<unsigned long long>(differing));
   EXPECT_GT(compared, 50000u);
+  EXPECT_EQ(differing, 0u);
+}
+
+bool is_alef(uint32_t cp) { return cp == 0x0622 || cp == 0x0623 || cp == 0x0625 || cp == ALEF; }
+
+// The presentation forms that the fallback path picks for joined letters (forms 1 to 3) and for
+// lam-alef, against FriBidi's Arabic shaping of the same words. FriBidi keeps the isolated
+// presentation form where the fallback keeps the plain letter, puts the lam-alef ligature at the
+// alef (U+FEFF at the lam) where the fallback puts it at the lam, and does not join lam and alef
+// across a mark; those cases are not compared, the last is counted.
+TEST(ArabicJoining, PresentationFormsAgreeWithFribidiShaping) {
+  const std::vector<uint32_t> letters = oracle_letters();
+  std::mt19937 rng(12);
+  uint64_t forms_compared = 0, ligatures_compared = 0, differing = 0, across_marks = 0;
+  for (int w = 0; w < 20000; w++) {
+    std::vector<uint32_t> text = random_word(rng, letters);
+    if (rng() % 4 == 0) {  // make lam-alef common
+      size_t at = rng() % text.size();
+      text[at] = LAM;
+      text.insert(text.begin() + static_cast<long>(at) + 1, 0x0622 + (rng() % 3 == 0 ? 0 : 5));
+    }
+    std::vector<uint8_t> forms = forms_of(text);
+    std::vector<uint32_t> shaped = text;
+    fribidi_shapes(shaped, true);
+    std::vector<bool> skip(text.size());
+    for (size_t i = 0; i < text.size(); i++) {
+      if (skip[i] || forms[i] > FORM_MEDIAL) continue;
+      if (text[i] == LAM && (forms[i] == FORM_INITIAL || forms[i] == FORM_MEDIAL)) {
+        size_t j = i + 1;
+        while (j < text.size() && ucd_joining_type(shared_block(), text[j]) == JOIN_T) j++;
+        if (j < text.size() && is_alef(text[j])) {
+          skip[j] = true;
+          if (j > i + 1) {
+            across_marks++;
+            continue;
+          }
+          ligatures_compared++;
+          uint32_t ours = ucd_ligature(shared_block(), LAM, text[j], forms[i] == FORM_INITIAL ? 0 : 1);
+          if (ours != shaped[j] || shaped[i] != 0xFEFF) {
+            if (++differing <= 10) ADD_FAILURE() << std::hex << "lam-alef " << text[j] << " ours " << ours;
+          }
+          continue;
+        }
+      }
+      if (forms[i] == FORM_ISOLATED) continue;
+      forms_compared++;
+      uint32_t ours = ucd_presentation_form(shared_block(), text[i], forms[i]);
+      if (ours == 0) ours = text[i];  // no form: the plain letter stays
+      if (ours != shaped[i] && ++differing <= 10) {
+        ADD_FAILURE() << std::hex << "U+" << text[i] << " form " << int(forms[i]) << " ours " << ours
+                      << " fribidi " << shaped[i];
+      }
+    }
+  }
+  std::printf("Presentation forms against FriBidi: %llu joined forms and %llu lam-alef compared, "
+              "%llu differing; %llu lam-alef across marks not compared\n",
+              static_cast<unsigned long long>(forms_compared), static_cast<unsigned long long>(ligatures_compared),
+              static_cast<unsigned long long>(differing), static_cast<unsigned long long>(across_marks));
+  EXPECT_GT(forms_compared, 20000u);
+  EXPECT_GT(ligatures_compared, 1000u);
   EXPECT_EQ(differing, 0u);
 }
 
