@@ -218,19 +218,17 @@ struct sequence_view {
 
 void weak_rules(const sequence_view& q, uint8_t sos) {
   uint64_t len = q.len;
-  // W1
-  uint8_t prev = sos;
-  for (uint64_t p = 0; p < len; p++) {
-    if (q.w(p) == BIDI_NSM) q.w(p) = (bidi_is_isolate_initiator(prev) || prev == BIDI_PDI) ? BIDI_ON : prev;
-    prev = q.w(p);
-  }
-  // W2, W3
-  uint8_t strong = sos;
+  // W1, W2 and W3 in one walk: W1 looks at the previous class before W2 and W3 change it, W2 at
+  // the last strong class before W3 turns AL into R.
+  uint8_t prev = sos, strong = sos;
   for (uint64_t p = 0; p < len; p++) {
     uint8_t c = q.w(p);
+    if (c == BIDI_NSM) c = (bidi_is_isolate_initiator(prev) || prev == BIDI_PDI) ? BIDI_ON : prev;
+    prev = c;
     if (c == BIDI_L || c == BIDI_R || c == BIDI_AL) strong = c;
-    else if (c == BIDI_EN && strong == BIDI_AL) q.w(p) = BIDI_AN;
-    if (c == BIDI_AL) q.w(p) = BIDI_R;
+    else if (c == BIDI_EN && strong == BIDI_AL) c = BIDI_AN;
+    if (c == BIDI_AL) c = BIDI_R;
+    q.w(p) = c;
   }
   // W4
   for (uint64_t p = 1; p + 1 < len; p++) {
