@@ -3,6 +3,8 @@
 // receiver costs no indirect call per segment.
 #include "tarn/text/ttf_outline.h"
 
+#include "tarn/text/coverage_raster.h"
+
 namespace tarn {
 
 namespace {
@@ -222,6 +224,13 @@ struct cell_sink {
   }
 };
 
+struct raster_sink {
+  cov_raster& r;
+  void line(point p, point q) { cov_line(r, p.x, p.y, q.x, q.y); }
+  void quad(point p, point c, point q) { cov_quad(r, p.x, p.y, c.x, c.y, q.x, q.y); }
+  void simple(const ttf_simple_glyph&, const ttf_transform&) {}
+};
+
 template <class Sink>
 bool run(const ttf_font* f, uint32_t id, Sink& sink, uint32_t* scratch, uint64_t bytes,
          uint32_t depth, const ttf_transform& t) {
@@ -254,6 +263,18 @@ ttf_bbox ttf_glyph_bbox(const ttf_font* f, uint32_t id) {
   if (!loc.found) return {false, 0, 0, 0, 0};
   return {true, ttf_s16(f, loc.offset + 2), ttf_s16(f, loc.offset + 4), ttf_s16(f, loc.offset + 6),
           ttf_s16(f, loc.offset + 8)};
+}
+
+bool ttf_outline(const ttf_font* f, uint32_t id, cov_raster& raster, uint32_t* scratch,
+                 uint64_t bytes, uint32_t depth, double ox, double oy, double s, double a, double b,
+                 double c, double d, double e, double f_) {
+  raster_sink sink{raster};
+  return run(f, id, sink, scratch, bytes, depth, ttf_transform{ox, oy, s, a, b, c, d, e, f_});
+}
+
+bool ttf_outline_at(const ttf_font* f, uint32_t id, cov_raster& raster, uint32_t* scratch,
+                    uint64_t bytes, uint32_t depth, double ox, double oy, double s) {
+  return ttf_outline(f, id, raster, scratch, bytes, depth, ox, oy, s, 1, 0, 0, 1, 0, 0);
 }
 
 bool ttf_outline_to(const ttf_font* f, uint32_t id, ttf_outline_sink* sink, uint32_t* scratch,
