@@ -8,8 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "tarn/text/ttf_font.h"
@@ -55,6 +53,17 @@ void take_simple(const tarn::ttf_simple_glyph& g, const tarn::ttf_transform& t,
 
 long whole(double v) { return std::lround(v); }
 
+bool read_whole(const char* path, std::vector<uint8_t>& out) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,15 +71,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: ttfdump FONT\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
+  std::vector<uint8_t> bytes;
+  if (!read_whole(argv[1], bytes)) {
     std::fprintf(stderr, "ttfdump: cannot read %s\n", argv[1]);
     return 1;
   }
   tarn::ttf_font font;
   tarn::ttf_init(&font);
-  if (!in.is_open() || !tarn::ttf_parse(&font, bytes.data(), bytes.size())) {
+  if (!tarn::ttf_parse(&font, bytes.data(), bytes.size())) {
     std::fprintf(stderr, "ttfdump: cannot read %s as a TrueType font\n", argv[1]);
     return 1;
   }

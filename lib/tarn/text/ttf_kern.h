@@ -14,7 +14,7 @@
 
 namespace tarn {
 
-constexpr uint64_t TTF_KERN_WORK_BUDGET = 8192;     // per kern-table or GPOS pair lookup
+constexpr uint64_t TTF_KERN_WORK_BUDGET = 1024;     // per kern-table or GPOS pair lookup; DejaVu needs < 64
 constexpr uint64_t TTF_GPOS_COLLECT_BUDGET = 65536;  // feature lookup indices read at parse time
 
 void ttf_gpos_collect(ttf_font* font);

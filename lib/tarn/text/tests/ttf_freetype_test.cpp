@@ -14,6 +14,7 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -340,6 +341,34 @@ TEST_P(TtfAgainstFreeType, KernTablePairs) {
   report("kern-multi", summed);
   EXPECT_GT(pairs.compared, 0u);
   EXPECT_EQ(pairs.differed, 0u);
+}
+
+// The kerning budget must leave every real pair alone: measure the work over a spread of pairs
+// (and every kern-table pair, which is where lookups run deepest).
+TEST_P(TtfAgainstFreeType, KerningWorkStaysFarBelowTheBudget) {
+  uint64_t most = 0, pairs = 0;
+  auto measure = [&](uint32_t l, uint32_t r) {
+    uint64_t kern = 0, gpos = 0;
+    ttf_kern_pair_counted(&font_, l, r, &kern);
+    ttf_gpos_kerning_counted(&font_, l, r, &gpos);
+    most = std::max({most, kern, gpos});
+    ++pairs;
+  };
+  for (uint32_t l = 0; l < font_.glyph_count; l += 7) {
+    for (uint32_t r = 0; r < font_.glyph_count; r += 11) measure(l, r);
+  }
+  if (font_.kern_length != 0) {
+    const uint64_t sub = font_.kern_offset + 4;
+    const uint64_t n = ttf_u16(&font_, sub + 6);
+    for (uint64_t i = 0; i < n; ++i) {
+      const uint32_t key = ttf_u32(&font_, sub + 14 + 6 * i);
+      measure(key >> 16, key & 0xFFFF);
+    }
+  }
+  std::printf("%-36s kern work: at most %llu over %llu pairs (budget %llu)\n", GetParam(),
+              static_cast<unsigned long long>(most), static_cast<unsigned long long>(pairs),
+              static_cast<unsigned long long>(TTF_KERN_WORK_BUDGET));
+  EXPECT_LT(most * 8, TTF_KERN_WORK_BUDGET);
 }
 
 TEST_P(TtfAgainstFreeType, MetricsAtPixelSizes) {
