@@ -1,6 +1,6 @@
 // The TrueType reader: reads, table directory, cmap choice and lookup, advances and metrics.
-// Font bytes are outside input: every read goes through the bounds test of `fits`, and a read
-// that fails it is done byte by byte with the bytes past the end read as 0, so corrupt offsets
+// Font bytes are outside input: every read tests its bounds (overflow-safe), and a read that
+// fails the test is done byte by byte with the bytes past the end read as 0, so corrupt offsets
 // give glyph 0, advance 0 or empty outlines but never touch memory outside the data.
 #include "tarn/text/ttf_font.h"
 
@@ -19,11 +19,6 @@ constexpr int32_t DEFAULT_ASCENDER = 800;
 constexpr int32_t DEFAULT_DESCENDER = 200;
 
 ttf_missing_glyph_hook no_glyph_cell = {ttf_no_glyph};
-
-// Overflow-safe: true when n bytes from offset lie inside the data.
-inline bool fits(const ttf_font* f, uint64_t offset, uint64_t n) {
-  return offset <= f->length && f->length - offset >= n;
-}
 
 // Byte i after offset, without letting offset + i wrap around to the start of the data.
 inline uint32_t byte_after(const ttf_font* f, uint64_t offset, uint64_t i) {
@@ -77,6 +72,29 @@ void choose_cmap(ttf_font* f, uint64_t cmap) {
   }
 }
 
+// True when n bytes from offset lie inside the data (overflow-safe); the searches below then
+// read the keys straight from the data instead of through the bounds-testing reads.
+inline bool inside(const ttf_font* f, uint64_t offset, uint64_t n) {
+  return offset <= f->length && f->length - offset >= n;
+}
+inline uint32_t be16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
+inline uint32_t be32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// The index of the first of n ascending keys that is not below key (n when none is). A plain
+// halving with branches: text comes in runs of one script, so successive lookups take the same
+// path and the branches predict well.
+template <class Key>
+uint64_t first_not_below(uint64_t n, uint32_t key, Key key_at) {
+  uint64_t lo = 0, hi = n;
+  while (lo < hi) {
+    const uint64_t mid = lo + (hi - lo) / 2;
+    if (key_at(mid) < key) lo = mid + 1; else hi = mid;
+  }
+  return lo;
+}
+
 uint32_t cmap_format0(const ttf_font* f, uint64_t sub, uint32_t cp) {
   return cp > 255 ? 0 : ttf_u8(f, sub + 6 + cp);
 }
@@ -85,13 +103,14 @@ uint32_t cmap_format4(const ttf_font* f, uint64_t sub, uint32_t cp) {
   if (cp > 0xFFFF) return 0;
   const uint64_t seg_x2 = ttf_u16(f, sub + 6);
   const uint64_t segs = seg_x2 / 2;
-  uint64_t lo = 0, hi = segs;  // first segment whose endCode >= cp
-  while (lo < hi) {
-    const uint64_t mid = lo + (hi - lo) / 2;
-    if (ttf_u16(f, sub + 14 + 2 * mid) < cp) lo = mid + 1; else hi = mid;
+  uint64_t i;
+  if (inside(f, sub + 14, 2 * segs)) {
+    const uint8_t* ends = f->data + sub + 14;
+    i = first_not_below(segs, cp, [&](uint64_t k) { return be16(ends + 2 * k); });
+  } else {
+    i = first_not_below(segs, cp, [&](uint64_t k) { return ttf_u16(f, sub + 14 + 2 * k); });
   }
-  if (lo == segs) return 0;
-  const uint64_t i = lo;
+  if (i == segs) return 0;
   const uint32_t start = ttf_u16(f, sub + 16 + seg_x2 + 2 * i);
   if (cp < start) return 0;
   const uint32_t delta = ttf_u16(f, sub + 16 + 2 * seg_x2 + 2 * i);
@@ -112,18 +131,35 @@ uint32_t cmap_format6(const ttf_font* f, uint64_t sub, uint32_t cp) {
   return ttf_u16(f, sub + 10 + 2 * static_cast<uint64_t>(cp - first));
 }
 
-uint32_t cmap_format12(const ttf_font* f, uint64_t sub, uint32_t cp) {
-  const uint64_t groups = ttf_u32(f, sub + 12);
-  uint64_t lo = 0, hi = groups;  // first group whose endCharCode >= cp
+// The first group whose end is not below cp, found by halving; a probe that lands on a group
+// holding cp after a group ending below cp is that group already, which ends most searches of
+// real text (whose groups are long) early.
+template <class Read>
+uint32_t format12_search(uint64_t groups, uint32_t cp, Read u32_at) {
+  uint64_t lo = 0, hi = groups;
   while (lo < hi) {
     const uint64_t mid = lo + (hi - lo) / 2;
-    if (ttf_u32(f, sub + 16 + 12 * mid + 4) < cp) lo = mid + 1; else hi = mid;
+    if (u32_at(12 * mid + 4) < cp) {
+      lo = mid + 1;
+      continue;
+    }
+    const uint32_t start = u32_at(12 * mid);
+    if (start <= cp && (mid == 0 || u32_at(12 * mid - 8) < cp)) return u32_at(12 * mid + 8) + (cp - start);
+    hi = mid;
   }
   if (lo == groups) return 0;
-  const uint64_t g = sub + 16 + 12 * lo;
-  const uint32_t start = ttf_u32(f, g);
-  if (cp < start) return 0;
-  return ttf_u32(f, g + 8) + (cp - start);
+  const uint32_t start = u32_at(12 * lo);
+  return cp < start ? 0 : u32_at(12 * lo + 8) + (cp - start);
+}
+
+uint32_t cmap_format12(const ttf_font* f, uint64_t sub, uint32_t cp) {
+  const uint64_t groups = ttf_u32(f, sub + 12);
+  const uint64_t base = sub + 16;
+  if (inside(f, base, 12 * groups)) {
+    const uint8_t* p = f->data + base;
+    return format12_search(groups, cp, [p](uint64_t at) { return be32(p + at); });
+  }
+  return format12_search(groups, cp, [f, base](uint64_t at) { return ttf_u32(f, base + at); });
 }
 
 uint32_t cmap_read(const ttf_font* f, uint32_t cp) {
@@ -170,29 +206,10 @@ ttf_font* ttf_init(ttf_font* font) {
   return font;
 }
 
-uint32_t ttf_u8(const ttf_font* f, uint64_t offset) {
-  return offset < f->length ? f->data[offset] : 0;
-}
-
-uint32_t ttf_u16(const ttf_font* f, uint64_t offset) {
-  if (fits(f, offset, 2)) {
-    const uint8_t* p = f->data + offset;
-    return (uint32_t{p[0]} << 8) | p[1];
-  }
-  return (ttf_u8(f, offset) << 8) | byte_after(f, offset, 1);
-}
-
-int32_t ttf_s16(const ttf_font* f, uint64_t offset) {
-  return static_cast<int32_t>(ttf_u16(f, offset) ^ 0x8000) - 0x8000;
-}
-
-uint32_t ttf_u32(const ttf_font* f, uint64_t offset) {
-  if (fits(f, offset, 4)) {
-    const uint8_t* p = f->data + offset;
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-  }
-  return (ttf_u8(f, offset) << 24) | (byte_after(f, offset, 1) << 16) |
-         (byte_after(f, offset, 2) << 8) | byte_after(f, offset, 3);
+uint32_t ttf_read_slow(const ttf_font* f, uint64_t offset, uint64_t n) {
+  uint32_t v = 0;
+  for (uint64_t i = 0; i < n; ++i) v = (v << 8) | byte_after(f, offset, i);
+  return v;
 }
 
 ttf_table ttf_find_table(const ttf_font* font, const char* tag) {

@@ -64,11 +64,31 @@ uint32_t ttf_no_glyph(uint32_t code_point, uint32_t units_per_em, ttf_missing_gl
 ttf_font* ttf_init(ttf_font* font);
 bool ttf_parse(ttf_font* font, const void* bytes, uint64_t length);
 
-// Big-endian reads; every byte at or beyond the length reads as 0.
-uint32_t ttf_u8(const ttf_font* font, uint64_t offset);
-uint32_t ttf_u16(const ttf_font* font, uint64_t offset);
-int32_t ttf_s16(const ttf_font* font, uint64_t offset);
-uint32_t ttf_u32(const ttf_font* font, uint64_t offset);
+// Big-endian reads; every byte at or beyond the length reads as 0, so a value that straddles
+// the end keeps the bytes that lie inside. Inline: every table walk is made of them.
+inline uint32_t ttf_u8(const ttf_font* font, uint64_t offset) {
+  return offset < font->length ? font->data[offset] : 0;
+}
+// The byte-wise path of the wider reads.
+uint32_t ttf_read_slow(const ttf_font* font, uint64_t offset, uint64_t n);
+inline uint32_t ttf_u16(const ttf_font* font, uint64_t offset) {
+  // Overflow-safe form of offset + 2 <= length.
+  if (offset <= font->length && font->length - offset >= 2) {
+    const uint8_t* p = font->data + offset;
+    return (uint32_t{p[0]} << 8) | p[1];
+  }
+  return ttf_read_slow(font, offset, 2);
+}
+inline int32_t ttf_s16(const ttf_font* font, uint64_t offset) {
+  return static_cast<int32_t>(ttf_u16(font, offset) ^ 0x8000) - 0x8000;
+}
+inline uint32_t ttf_u32(const ttf_font* font, uint64_t offset) {
+  if (offset <= font->length && font->length - offset >= 4) {
+    const uint8_t* p = font->data + offset;
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+  }
+  return ttf_read_slow(font, offset, 4);
+}
 
 struct ttf_table {
   bool found;
