@@ -193,11 +193,9 @@ TEST(TtfKernBudget, CraftedTablesAnswerZeroQuickly) {
   gpos.add(lk.b);
   kern_font many_gpos({{"GPOS", gpos.b}});
   ASSERT_EQ(many_gpos.font.kern_lookup_count, 16u);
-  const auto t0 = std::chrono::steady_clock::now();
   work = 0;
   EXPECT_EQ(ttf_gpos_kerning_counted(&many_gpos.font, 2, 7, &work), 0);
   EXPECT_LE(work, TTF_KERN_WORK_BUDGET + 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(100));
 }
 
 // 10000 'kern' feature records sharing one feature table of 65535 copies of one index: without
@@ -211,6 +209,8 @@ TEST(TtfKernBudget, CollectionOfManyDuplicateIndicesStops) {
   for (uint32_t i = 0; i < records; ++i) gpos.tag("kern").u16(table_at);
   gpos.u16(0).u16(indices);
   for (uint32_t i = 0; i < indices; ++i) gpos.u16(3);
+  // A guard against unbounded work, not a speed measurement: the bounded walk takes a
+  // millisecond, the unbounded one seconds.
   const auto t0 = std::chrono::steady_clock::now();
   kern_font f({{"GPOS", gpos.b}});
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
