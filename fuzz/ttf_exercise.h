@@ -97,8 +97,10 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
   for (const uint32_t l : mapped) {
     for (const uint32_t r : mapped) sum += static_cast<uint64_t>(tarn::ttf_kerning(f, l, r));
   }
-  sum += static_cast<uint64_t>(tarn::ttf_face_ascent_px(&face, 16) + tarn::ttf_face_descent_px(&face, 16) +
-                               tarn::ttf_face_kerning_px(&face, 'A', 'V', 16));
+  // Pixel metrics are doubles of any sign: fold them in without a conversion that could overflow.
+  const double px = tarn::ttf_face_ascent_px(&face, 16) + tarn::ttf_face_descent_px(&face, 16) +
+                    tarn::ttf_face_kerning_px(&face, 'A', 'V', 16);
+  sum += px > 0 ? 1 : 0;
   return sum;
 }
 

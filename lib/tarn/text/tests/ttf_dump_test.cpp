@@ -22,8 +22,10 @@ struct run_result {
 };
 
 run_result run(const std::string& font) {
+  // One pair of files per test: ctest runs the tests of this program side by side.
   const std::string dir = ::testing::TempDir();
-  const std::string out = dir + "/ttfdump.out", err = dir + "/ttfdump.err";
+  const std::string stem = dir + "/ttfdump-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string out = stem + ".out", err = stem + ".err";
   const std::string cmd = "'" + TTFDUMP + "' '" + font + "' >'" + out + "' 2>'" + err + "'";
   const int rc = std::system(cmd.c_str());
   auto slurp = [](const std::string& p) {
@@ -96,9 +98,9 @@ TEST(TtfDump, MatchesFreeTypeOnDejaVuSans) {
 
 TEST(TtfDump, RefusesWhatItCannotRead) {
   const std::string dir = ::testing::TempDir();
-  const std::string junk = dir + "/not-a-font.ttf";
+  const std::string junk = dir + "/ttfdump-not-a-font.ttf";
   std::ofstream(junk) << "this is not a font at all";
-  for (const std::string& path : {dir + "/missing.ttf", junk, dir}) {
+  for (const std::string& path : {dir + "/ttfdump-missing.ttf", junk, dir}) {
     const run_result r = run(path);
     EXPECT_NE(r.status, 0) << path;
     EXPECT_TRUE(r.out.empty()) << path;

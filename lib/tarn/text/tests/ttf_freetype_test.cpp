@@ -3,7 +3,7 @@
 // metrics at pixel sizes. Each font prints how many items it compared and how many differed;
 // any difference outside the reader's documented subset fails.
 //
-// Where the two differ by design: FreeType halves implied on-curve points in integers (the
+// Where the two readers differ on purpose: FreeType halves implied on-curve points in integers (the
 // reader is exact), so segments are compared within half a font unit after dropping zero-length
 // lines (the reader closes every contour with a line that may have zero length); FreeType sums a
 // pair found in several kern subtables where the reader stops at the first hit.
