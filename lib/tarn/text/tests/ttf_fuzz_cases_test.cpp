@@ -36,6 +36,9 @@ const fuzz_case CASES[] = {
     {"format6-bitmap", true},
     {"many-kern-subtables", true},
     {"compound-cap-large-leaf", true},
+    // Found by the fuzzer in its own checksum (ascent and descent below zero); clang's UBSan
+    // reports the old conversion, GCC's leaves float-cast-overflow out of "undefined".
+    {"negative-pixel-metrics", true},
     {"dejavu-sans-first-4k", false},
     {"truncated-directory", false},
     {"truncated-tables", true},  // table lengths are not checked: the cut table reads as 0s
