@@ -1,0 +1,107 @@
+// The work the TrueType fuzz target does with one input, shared with the regression tests that
+// replay what the fuzzer found: parse, walk every cmap entry (bounded), draw outlines into a
+// coverage raster through the glyph provider's 16 KiB scratch, and ask kerning for pairs.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tarn/text/coverage_raster.h"
+#include "tarn/text/ttf_face.h"
+#include "tarn/text/ttf_font.h"
+#include "tarn/text/ttf_kern.h"
+#include "tarn/text/ttf_outline.h"
+
+namespace ttf_fuzz {
+
+constexpr uint64_t RASTER_SIZE = 48;
+constexpr uint64_t SCRATCH_BYTES = 16384;
+constexpr uint32_t MAX_CMAP_LOOKUPS = 1 << 14;  // per input: a group may span all of Unicode
+constexpr uint32_t MAX_OUTLINES = 256;          // per input: each outline is bounded on its own
+constexpr uint32_t KERN_GLYPHS = 24;            // pairs of the first glyphs, and of mapped ones
+
+struct workspace {
+  std::vector<double> cells = std::vector<double>(tarn::cov_buffer_bytes(RASTER_SIZE, RASTER_SIZE) / 8);
+  std::vector<uint32_t> scratch = std::vector<uint32_t>(SCRATCH_BYTES / 4);
+  tarn::cov_raster raster{};
+  workspace() {
+    tarn::cov_init(raster);
+    tarn::cov_attach(raster, cells.data(), tarn::cov_buffer_bytes(RASTER_SIZE, RASTER_SIZE));
+  }
+};
+
+// Code points of the chosen subtable's entries, read from the subtable itself.
+template <class Fn>
+void each_cmap_code_point(const tarn::ttf_font* f, Fn fn) {
+  const uint64_t sub = f->cmap_subtable;
+  if (sub == 0) return;
+  uint32_t budget = MAX_CMAP_LOOKUPS;
+  auto span = [&](uint64_t first, uint64_t last) {
+    for (uint64_t cp = first; cp <= last && budget > 0; ++cp, --budget) fn(static_cast<uint32_t>(cp));
+  };
+  switch (tarn::ttf_u16(f, sub)) {
+    case 0: span(0, 255); break;
+    case 4: {
+      const uint64_t segs = tarn::ttf_u16(f, sub + 6) / 2;
+      for (uint64_t i = 0; i < segs && budget > 0; ++i) {
+        span(tarn::ttf_u16(f, sub + 16 + 2 * segs + 2 * i), tarn::ttf_u16(f, sub + 14 + 2 * i));
+      }
+      break;
+    }
+    case 6: {
+      const uint64_t first = tarn::ttf_u16(f, sub + 6);
+      const uint64_t count = tarn::ttf_u16(f, sub + 8);
+      if (count > 0) span(first, first + count - 1);
+      break;
+    }
+    case 12: {
+      const uint64_t groups = tarn::ttf_u32(f, sub + 12);
+      for (uint64_t i = 0; i < groups && budget > 0; ++i) {
+        span(tarn::ttf_u32(f, sub + 16 + 12 * i), tarn::ttf_u32(f, sub + 16 + 12 * i + 4));
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
+  tarn::ttf_face face;
+  tarn::ttf_face_init(&face);
+  tarn::ttf_font* f = tarn::ttf_face_font(&face);
+  if (!tarn::ttf_parse(f, data, size)) return 0;
+  face.loaded = 1;
+  uint64_t sum = 0;  // keeps the reads from being optimised away
+  std::vector<uint32_t> mapped;
+  each_cmap_code_point(f, [&](uint32_t cp) {
+    const uint32_t g = tarn::ttf_glyph_index(f, cp);
+    sum += g + tarn::ttf_advance(f, g);
+    if (g != 0 && mapped.size() < KERN_GLYPHS) mapped.push_back(g);
+  });
+  for (const uint32_t cp : {0u, 0x41u, 0xFFFFu, 0x10000u, 0x10FFFFu, 0x110000u, 0xFFFFFFFFu}) {
+    sum += tarn::ttf_glyph_index(f, cp);
+  }
+  const double s = 40.0 / tarn::ttf_units_per_em(f);
+  const uint32_t outlines = f->glyph_count < MAX_OUTLINES ? f->glyph_count : MAX_OUTLINES;
+  for (uint32_t id = 0; id <= outlines; ++id) {  // one past the count on purpose
+    tarn::cov_reset(w.raster, RASTER_SIZE, RASTER_SIZE, 0, 0);
+    sum += tarn::ttf_outline_at(f, id, w.raster, w.scratch.data(), SCRATCH_BYTES, 0, 4, 40, s);
+    tarn::cov_finish(w.raster);
+    sum += tarn::cov_box_x1(w.raster);
+    const tarn::ttf_bbox b = tarn::ttf_glyph_bbox(f, id);
+    sum += static_cast<uint64_t>(b.x_max - b.x_min);
+  }
+  for (uint32_t l = 0; l < KERN_GLYPHS; ++l) {
+    for (uint32_t r = 0; r < KERN_GLYPHS; ++r) sum += static_cast<uint64_t>(tarn::ttf_kerning(f, l, r));
+  }
+  for (const uint32_t l : mapped) {
+    for (const uint32_t r : mapped) sum += static_cast<uint64_t>(tarn::ttf_kerning(f, l, r));
+  }
+  // Pixel metrics are doubles of any sign: fold them in without a conversion that could overflow.
+  const double px = tarn::ttf_face_ascent_px(&face, 16) + tarn::ttf_face_descent_px(&face, 16) +
+                    tarn::ttf_face_kerning_px(&face, 'A', 'V', 16);
+  sum += px > 0 ? 1 : 0;
+  return sum;
+}
+
+}  // namespace ttf_fuzz

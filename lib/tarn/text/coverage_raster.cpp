@@ -1,0 +1,362 @@
+// Coverage rasterizer: signed-area accumulation per cell, curve flattening, and the finish pass
+// that turns each row's areas into coverage by a running sum.
+#include "tarn/text/coverage_raster.h"
+
+#include <cmath>
+
+namespace tarn {
+namespace {
+
+constexpr double CURVE_DENSITY = 3.5;  // segments grow with the square root of 3.5 x polygon length
+
+inline double clamp_to(double v, double lo, double hi) {
+  if (!(v > lo)) return lo;  // NaN clamps low
+  if (v > hi) return hi;
+  return v;
+}
+
+// v is already clamped to the raster; the saturation only keeps the conversion defined.
+inline uint64_t to_index(double v, uint64_t limit) {
+  const int64_t cap = limit > uint64_t{INT64_MAX} ? INT64_MAX : static_cast<int64_t>(limit);
+  return static_cast<uint64_t>(f64_to_i64_sat(v, 0, cap));
+}
+
+inline uint64_t min_u(uint64_t a, uint64_t b) { return a < b ? a : b; }
+inline uint64_t max_u(uint64_t a, uint64_t b) { return a > b ? a : b; }
+
+bool dirty_empty(const cov_raster& r) { return r.dirty_y0 >= r.dirty_y1; }
+
+void grow_dirty(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+  if (dirty_empty(r)) {
+    r.dirty_x0 = x0, r.dirty_y0 = y0, r.dirty_x1 = x1, r.dirty_y1 = y1;
+    return;
+  }
+  r.dirty_x0 = min_u(r.dirty_x0, x0);
+  r.dirty_y0 = min_u(r.dirty_y0, y0);
+  r.dirty_x1 = max_u(r.dirty_x1, x1);
+  r.dirty_y1 = max_u(r.dirty_y1, y1);
+}
+
+void clear_dirty(cov_raster& r) {
+  if (!dirty_empty(r) && r.dirty_x0 < r.dirty_x1) {
+    for (uint64_t y = r.dirty_y0; y < r.dirty_y1; ++y) {
+      double* row = r.cells + y * r.clear_stride;
+      for (uint64_t x = r.dirty_x0; x < r.dirty_x1; ++x) row[x] = 0.0;
+    }
+  }
+  r.finished = 0;
+  r.band_from = r.band_to = r.band_source = 0;
+  r.dirty_x0 = r.dirty_y0 = r.dirty_x1 = r.dirty_y1 = 0;
+  r.fill_x0 = r.fill_y0 = r.fill_x1 = r.fill_y1 = 0;
+}
+
+// One row piece from x0 to x1 (x0 <= x1, both within [0, width]) of signed height h. The cell
+// values sum to h, so a closed path's running sum returns to 0 right of its last edge.
+void deposit(double* row, uint64_t stride, double x0, double x1, double h) {
+  const double f0 = std::floor(x0);
+  const double f1 = std::ceil(x1);
+  const uint64_t i0 = static_cast<uint64_t>(f64_to_i64_sat(f0, 0, INT64_MAX));  // x0, x1 >= 0
+  const uint64_t i1 = static_cast<uint64_t>(f64_to_i64_sat(f1, 0, INT64_MAX));
+  auto add = [&](uint64_t i, double v) {
+    if (i < stride) row[i] += v;
+  };
+  if (i1 <= i0 + 1) {
+    const double m = (x0 + x1) * 0.5 - f0;
+    add(i0, h * (1.0 - m));
+    add(i0 + 1, h * m);
+    return;
+  }
+  const double s = 1.0 / (x1 - x0);
+  const double e0 = 1.0 - (x0 - f0);
+  const double e1 = x1 - f1 + 1.0;
+  const double a0 = 0.5 * s * e0 * e0;
+  const double am = 0.5 * s * e1 * e1;
+  add(i0, h * a0);
+  if (i1 == i0 + 2) {
+    add(i0 + 1, h * (1.0 - a0 - am));
+  } else {
+    const double a1 = s * (1.5 - (x0 - f0));
+    add(i0 + 1, h * (a1 - a0));
+    const double hs = h * s;
+    for (uint64_t i = i0 + 2; i + 2 <= i1; ++i) add(i, hs);
+    add(i1 - 1, h * (1.0 - (a1 + static_cast<double>(i1 - i0 - 3) * s) - am));
+  }
+  add(i1, h * am);
+}
+
+struct covered_span {
+  uint64_t first = UINT64_MAX;  // first covered column; UINT64_MAX while none
+  uint64_t last = 0;
+  void add(uint64_t x) {
+    if (first == UINT64_MAX) first = x;
+    last = x;
+  }
+  bool any() const { return first != UINT64_MAX; }
+};
+
+// Sums one row into coverage and returns the column where it stopped. Right of the dirty box
+// the cells are zero, so the sum only carries on while it still changes a coverage byte.
+uint64_t sum_row(const cov_raster& r, double* row, covered_span& span) {
+  const uint64_t dirty_end = min_u(r.width, r.dirty_x1);
+  double s = 0.0;
+  uint64_t x = r.dirty_x0;
+  for (; x < dirty_end; ++x) {
+    s += row[x];
+    const double v = std::fmin(std::fabs(s), 1.0);
+    row[x] = v;
+    if (v > 0.0) span.add(x);
+  }
+  for (; x < r.width; ++x) {
+    if (std::fabs(s) < COV_ROW_EPSILON) break;
+    s += row[x];
+    const double v = std::fmin(std::fabs(s), 1.0);
+    row[x] = v;
+    span.add(x);
+  }
+  return x;
+}
+
+}  // namespace
+
+void cov_init(cov_raster& r) {
+  r = cov_raster{};
+  r.valid = 1;
+}
+
+void cov_attach(cov_raster& r, double* cells, uint64_t bytes) {
+  r.cells = cells;
+  r.capacity = bytes;
+  r.zeroed_extent = 0;
+  r.clear_stride = 0;
+  r.dirty_x0 = r.dirty_y0 = r.dirty_x1 = r.dirty_y1 = 0;
+  r.finished = 0;
+}
+
+uint64_t cov_buffer_bytes(uint64_t w, uint64_t h) {
+  uint64_t stride = 0, cells = 0, bytes = 0;
+  if (__builtin_add_overflow(w, uint64_t{2}, &stride) ||
+      __builtin_mul_overflow(h, stride, &cells) ||
+      __builtin_mul_overflow(cells, uint64_t{sizeof(double)}, &bytes))
+    return UINT64_MAX;
+  return bytes;
+}
+
+bool cov_reset(cov_raster& r, uint64_t w, uint64_t h, double ox, double oy) {
+  clear_dirty(r);
+  r.origin_x = ox;
+  r.origin_y = oy;
+  r.width = w;
+  r.height = h;
+  r.stride = w + 2;
+  if (w == 0 || h == 0) {
+    r.valid = 1;
+    return true;
+  }
+  const uint64_t bytes = cov_buffer_bytes(w, h);
+  if (bytes == UINT64_MAX || r.capacity < bytes || !r.cells) {
+    r.valid = 0;
+    return false;
+  }
+  r.valid = 1;
+  r.clear_stride = r.stride;
+  const uint64_t used = h * r.stride;
+  if (r.zeroed_extent < used) {
+    for (uint64_t i = r.zeroed_extent; i < used; ++i) r.cells[i] = 0.0;
+    r.zeroed_extent = used;
+  }
+  return true;
+}
+
+void cov_line(cov_raster& r, double x0, double y0, double x1, double y1) {
+  if (!r.valid || r.width == 0) return;  // an empty raster has no cells to write
+  x0 -= r.origin_x, x1 -= r.origin_x;
+  y0 -= r.origin_y, y1 -= r.origin_y;
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+  if (y0 == y1) return;
+  const double dir = y1 > y0 ? 1.0 : -1.0;
+  double xt = x0, yt = y0, xb = x1, yb = y1;
+  if (y1 < y0) xt = x1, yt = y1, xb = x0, yb = y0;
+  const double height = static_cast<double>(r.height);
+  const double width = static_cast<double>(r.width);
+  if (yb <= 0.0 || yt >= height) return;
+  const double slope = (xb - xt) / (yb - yt);
+  if (yt < 0.0) {
+    xt += slope * (0.0 - yt);
+    yt = 0.0;
+  }
+  const double ye = std::fmin(yb, height);
+  if (!(ye > yt)) return;
+
+  const double xa = clamp_to(xt, 0.0, width);
+  const double xe = clamp_to(xt + slope * (ye - yt), 0.0, width);
+  const double xmin = std::fmin(xa, xe), xmax = std::fmax(xa, xe);
+  const uint64_t row_first = to_index(std::floor(yt), r.height);
+  const uint64_t row_end = min_u(to_index(std::ceil(ye), r.height), r.height);
+  grow_dirty(r, to_index(std::floor(xmin), r.width), row_first,
+             min_u(to_index(std::ceil(xmax), r.width) + 2, r.stride), row_end);
+
+  double x = xt;
+  for (uint64_t row = row_first; row < row_end; ++row) {
+    const double top = static_cast<double>(row);
+    const double dy = std::fmin(ye, top + 1.0) - std::fmax(yt, top);
+    if (!(dy > 0.0)) continue;
+    const double xn = x + slope * dy;
+    const double lo = clamp_to(std::fmin(x, xn), 0.0, width);
+    const double hi = clamp_to(std::fmax(x, xn), 0.0, width);
+    deposit(r.cells + row * r.stride, r.stride, lo, hi, dir * dy);
+    x = xn;
+  }
+}
+
+uint64_t cov_segments(double l) {
+  if (!(l > 0.0)) return 1;  // NaN and empty polygons
+  const double n = std::floor(std::sqrt(CURVE_DENSITY * l)) + 1.0;
+  return static_cast<uint64_t>(f64_to_i64_sat(n, 1, static_cast<int64_t>(COV_MAX_SEGMENTS)));
+}
+
+void cov_quad(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2) {
+  if (!r.valid) return;
+  const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
+  const uint64_t n = cov_segments(l);
+  double px = x0, py = y0;
+  for (uint64_t i = 1; i <= n; ++i) {
+    const double t = static_cast<double>(i) / static_cast<double>(n);
+    const double u = 1.0 - t;
+    const double qx = u * u * x0 + 2.0 * u * t * x1 + t * t * x2;
+    const double qy = u * u * y0 + 2.0 * u * t * y1 + t * t * y2;
+    cov_line(r, px, py, qx, qy);
+    px = qx, py = qy;
+  }
+}
+
+void cov_cubic(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2,
+               double x3, double y3) {
+  if (!r.valid) return;
+  const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) +
+                   std::fabs(y2 - y1) + std::fabs(x3 - x2) + std::fabs(y3 - y2);
+  const uint64_t n = cov_segments(l);
+  double px = x0, py = y0;
+  for (uint64_t i = 1; i <= n; ++i) {
+    const double t = static_cast<double>(i) / static_cast<double>(n);
+    const double u = 1.0 - t;
+    const double b0 = u * u * u, b1 = 3.0 * u * u * t, b2 = 3.0 * u * t * t, b3 = t * t * t;
+    const double qx = b0 * x0 + b1 * x1 + b2 * x2 + b3 * x3;
+    const double qy = b0 * y0 + b1 * y1 + b2 * y2 + b3 * y3;
+    cov_line(r, px, py, qx, qy);
+    px = qx, py = qy;
+  }
+}
+
+void cov_finish(cov_raster& r) { cov_finish_rows(r, 0, 0); }
+
+void cov_finish_rows(cov_raster& r, uint64_t band_from, uint64_t band_to) {
+  if (!r.valid) return;
+  const uint64_t from = max_u(band_from, r.dirty_y0);
+  const uint64_t to = min_u(band_to, r.dirty_y1);
+  const bool band = from + 1 < to;
+
+  uint64_t cols_first = UINT64_MAX, cols_last = 0;
+  uint64_t rows_first = UINT64_MAX, rows_last = 0;  // first covered row, last row it represents
+  uint64_t stop_max = 0;
+  if (!dirty_empty(r)) {
+    for (uint64_t y = r.dirty_y0; y < r.dirty_y1;) {
+      covered_span span;
+      stop_max = max_u(stop_max, sum_row(r, r.cells + y * r.stride, span));
+      const bool is_source = band && y == from;
+      if (span.any()) {
+        if (rows_first == UINT64_MAX) rows_first = y;
+        rows_last = is_source ? to - 1 : y;
+        cols_first = min_u(cols_first, span.first);
+        cols_last = max_u(cols_last, span.last);
+      }
+      y = is_source ? to : y + 1;  // the band's rows keep raw areas; the next clear removes them
+    }
+    r.dirty_x1 = max_u(r.dirty_x1, stop_max);
+  }
+  if (rows_first == UINT64_MAX) {
+    r.fill_x0 = r.fill_y0 = r.fill_x1 = r.fill_y1 = 0;
+  } else {
+    r.fill_x0 = cols_first;
+    r.fill_x1 = cols_last + 1;
+    r.fill_y0 = rows_first;
+    r.fill_y1 = rows_last + 1;
+  }
+  if (band) {
+    r.band_from = from + 1, r.band_to = to, r.band_source = from;
+  } else {
+    r.band_from = r.band_to = r.band_source = 0;
+  }
+  r.finished = 1;
+}
+
+namespace {
+
+struct box {
+  uint64_t x0, y0, x1, y1;
+};
+
+box read_box(const cov_raster& r) {
+  box b = r.finished ? box{r.fill_x0, r.fill_y0, r.fill_x1, r.fill_y1}
+                     : box{r.dirty_x0, r.dirty_y0, r.dirty_x1, r.dirty_y1};
+  b.x0 = min_u(b.x0, r.width);
+  b.x1 = min_u(b.x1, r.width);
+  b.y1 = min_u(b.y1, r.height);
+  if (b.x0 >= b.x1 || b.y0 >= b.y1) return box{0, 0, 0, 0};
+  return b;
+}
+
+uint64_t represented_row(const cov_raster& r, uint64_t y) {
+  return cov_row_is_repeat(r, y) ? r.band_source : y;
+}
+
+}  // namespace
+
+uint64_t cov_box_x0(const cov_raster& r) { return read_box(r).x0; }
+uint64_t cov_box_y0(const cov_raster& r) { return read_box(r).y0; }
+uint64_t cov_box_x1(const cov_raster& r) { return read_box(r).x1; }
+uint64_t cov_box_y1(const cov_raster& r) { return read_box(r).y1; }
+
+double cov_value(const cov_raster& r, uint64_t x, uint64_t y) {
+  if (!r.valid || x >= r.width || y >= r.height || !r.cells) return 0.0;
+  return r.cells[represented_row(r, y) * r.stride + x];
+}
+
+const double* cov_row(const cov_raster& r, uint64_t y) {
+  return r.cells + represented_row(r, y) * r.stride;
+}
+
+bool cov_row_is_repeat(const cov_raster& r, uint64_t y) {
+  return r.band_from < r.band_to && y >= r.band_from && y < r.band_to;
+}
+
+void cov_mark_dirty(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+  if (x0 >= x1 || y0 >= y1) return;
+  x1 = min_u(x1, r.stride);
+  y1 = min_u(y1, r.height);
+  if (x0 >= x1 || y0 >= y1) return;
+  grow_dirty(r, x0, y0, x1, y1);
+  if (!r.finished || r.fill_y0 >= r.fill_y1 || r.fill_x0 >= r.fill_x1) {
+    r.fill_x0 = x0, r.fill_y0 = y0, r.fill_x1 = x1, r.fill_y1 = y1;
+    r.finished = 1;
+    return;
+  }
+  r.fill_x0 = min_u(r.fill_x0, x0);
+  r.fill_y0 = min_u(r.fill_y0, y0);
+  r.fill_x1 = max_u(r.fill_x1, x1);
+  r.fill_y1 = max_u(r.fill_y1, y1);
+}
+
+void cov_wrap(cov_raster& r, double* cells, uint64_t w, uint64_t h) {
+  r = cov_raster{};
+  r.cells = cells;
+  r.width = w;
+  r.height = h;
+  r.stride = w;
+  r.clear_stride = w;
+  r.valid = 1;
+  r.finished = 1;
+  r.dirty_x1 = r.fill_x1 = w;
+  r.dirty_y1 = r.fill_y1 = h;
+}
+
+}  // namespace tarn

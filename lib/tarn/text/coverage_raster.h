@@ -1,0 +1,91 @@
+// The anti-aliased coverage rasterizer: lines and quadratic and cubic curves in floating-point
+// pixel coordinates become one coverage value (0..1) per pixel, held as doubles in a buffer the
+// caller attaches once and reuses for every shape.
+//
+// Each line deposits the exact signed area it sweeps in each cell of a row; finishing turns each
+// row into coverage by a running sum, taking the absolute winding area clamped to 1 (same-wound
+// overlaps saturate, opposite windings cut holes; there is no even-odd rule). Nothing is
+// allocated and nothing is cleared wholesale: a cell is zeroed once when it first comes into use
+// (the zeroed extent) and afterwards only the box the last shape touched is cleared again.
+//
+// Limits: points are clipped to the raster vertically and clamped horizontally (area left of the
+// raster lands in column 0, area right of it in the two spare cells of each row); lines with a
+// non-finite coordinate are dropped; curves are flattened into at most 400 segments.
+#pragma once
+
+#include <cstdint>
+
+namespace tarn {
+
+// Truncates v toward zero into [lo, hi]; NaN gives lo. Every double-to-integer conversion of the
+// drawing code goes through here, so that no non-finite or out-of-range value reaches a plain
+// conversion (which C++ leaves undefined).
+inline int64_t f64_to_i64_sat(double v, int64_t lo, int64_t hi) {
+  if (!(v >= static_cast<double>(lo))) return lo;  // NaN lands here too
+  if (!(v < static_cast<double>(hi))) return hi;
+  return static_cast<int64_t>(v);
+}
+
+// Curve flattening bound: enough for a smooth outline of a shape as wide as a screen.
+constexpr uint64_t COV_MAX_SEGMENTS = 400;
+// A row's running sum below this no longer changes a coverage byte, so the row stops there.
+constexpr double COV_ROW_EPSILON = 1.0 / 512.0;
+
+// Field order is part of the interface (the drawing bridge keeps the record in a fixed slot).
+struct cov_raster {
+  double* cells;            // borrowed cell buffer
+  uint64_t capacity;        // its size in bytes
+  uint64_t width, height;   // raster size of the current shape
+  uint64_t stride;          // cells per row: width + 2 (two spare cells take area right of the raster)
+  double origin_x, origin_y;  // subtracted from every point passed in
+  uint64_t valid;           // drawing and finishing do nothing when 0
+  uint64_t zeroed_extent;   // cells [0, extent) are zero outside the dirty box
+  uint64_t clear_stride;    // the stride the dirty box was written with
+  uint64_t dirty_x0, dirty_y0, dirty_x1, dirty_y1;  // cells that may be non-zero; empty when y0 >= y1
+  uint64_t fill_x0, fill_y0, fill_x1, fill_y1;      // pixels with coverage > 0 after finishing
+  uint64_t finished;        // cells hold coverage, not areas
+  uint64_t band_from, band_to, band_source;  // rows [from, to) repeat the source row; none when from = to = 0
+};
+
+static_assert(sizeof(cov_raster) <= 512, "cov_raster must fit the drawing bridge's 512-byte slot");
+
+void cov_init(cov_raster& r);
+void cov_attach(cov_raster& r, double* cells, uint64_t bytes);
+// h x (w + 2) x 8; UINT64_MAX when that does not fit in 64 bits (no buffer is that large).
+uint64_t cov_buffer_bytes(uint64_t w, uint64_t h);
+// Begins a shape of w x h cells whose cell (0, 0) sits at (ox, oy). False (and the raster invalid)
+// when the attached buffer is too small.
+bool cov_reset(cov_raster& r, uint64_t w, uint64_t h, double ox, double oy);
+
+void cov_line(cov_raster& r, double x0, double y0, double x1, double y1);
+void cov_quad(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2);
+void cov_cubic(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2,
+               double x3, double y3);
+// The segment count used for a curve whose control polygon has |dx| + |dy| length l.
+uint64_t cov_segments(double l);
+
+void cov_finish(cov_raster& r);
+// Finishes with rows band_from + 1 .. band_to - 1 taken to equal row band_from (never summed).
+void cov_finish_rows(cov_raster& r, uint64_t band_from, uint64_t band_to);
+
+// The filled box when finished, else the dirty box; an empty box reads 0 in all four.
+uint64_t cov_box_x0(const cov_raster& r);
+uint64_t cov_box_y0(const cov_raster& r);
+uint64_t cov_box_x1(const cov_raster& r);
+uint64_t cov_box_y1(const cov_raster& r);
+
+double cov_value(const cov_raster& r, uint64_t x, uint64_t y);
+// The cells of the row that represents y (the band's source row for its repeats).
+const double* cov_row(const cov_raster& r, uint64_t y);
+bool cov_row_is_repeat(const cov_raster& r, uint64_t y);
+
+// Records coverage that someone else wrote straight into the cells.
+void cov_mark_dirty(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1);
+// A finished raster over an existing w x h coverage image (stride w).
+void cov_wrap(cov_raster& r, double* cells, uint64_t w, uint64_t h);
+
+inline uint64_t cov_width(const cov_raster& r) { return r.width; }
+inline uint64_t cov_height(const cov_raster& r) { return r.height; }
+inline bool cov_is_valid(const cov_raster& r) { return r.valid != 0; }
+
+}  // namespace tarn

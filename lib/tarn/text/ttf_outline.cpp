@@ -1,0 +1,286 @@
+// Glyph outlines: loca lookup, glyph boxes, and the decoding of simple and compound glyphs into
+// lines and quadratics. One walker serves every receiver; it is a template so that the raster
+// receiver costs no indirect call per segment.
+#include "tarn/text/ttf_outline.h"
+
+#include "tarn/text/coverage_raster.h"
+
+namespace tarn {
+
+namespace {
+
+constexpr uint32_t FLAG_ON_CURVE = 0x01;
+constexpr uint32_t FLAG_X_SHORT = 0x02;
+constexpr uint32_t FLAG_Y_SHORT = 0x04;
+constexpr uint32_t FLAG_REPEAT = 0x08;
+constexpr uint32_t FLAG_X_SAME = 0x10;  // with X_SHORT: the byte is positive
+constexpr uint32_t FLAG_Y_SAME = 0x20;
+
+constexpr uint32_t COMP_ARGS_ARE_WORDS = 0x0001;
+constexpr uint32_t COMP_ARGS_ARE_XY = 0x0002;
+constexpr uint32_t COMP_SCALE = 0x0008;
+constexpr uint32_t COMP_MORE = 0x0020;
+constexpr uint32_t COMP_XY_SCALE = 0x0040;
+constexpr uint32_t COMP_TWO_BY_TWO = 0x0080;
+
+constexpr uint64_t GLYPH_HEADER_BYTES = 10;
+
+struct point {
+  double x, y;
+};
+
+inline point map(const ttf_transform& t, int32_t x, int32_t y) {
+  return {t.ox + (t.a * x + t.c * y + t.e) * t.s, t.oy - (t.b * x + t.d * y + t.f) * t.s};
+}
+
+inline point mid(point p, point q) { return {(p.x + q.x) * 0.5, (p.y + q.y) * 0.5}; }
+
+inline int32_t as_signed(uint32_t v) { return static_cast<int32_t>(v); }
+
+double f2dot14(const ttf_font* f, uint64_t at) { return ttf_s16(f, at) / 16384.0; }
+
+int32_t s8(const ttf_font* f, uint64_t at) {
+  const uint32_t v = ttf_u8(f, at);
+  return v > 127 ? static_cast<int32_t>(v) - 256 : static_cast<int32_t>(v);
+}
+
+// The per-outline state shared by every level of a compound tree.
+template <class Sink>
+struct walk {
+  const ttf_font* font;
+  Sink& sink;
+  uint32_t* scratch;
+  uint64_t scratch_bytes;
+  uint64_t components;
+};
+
+// One contour of k >= 2 points, xyf the x, y, flags triplets of its first point.
+template <class Sink>
+void contour(Sink& sink, const ttf_transform& t, const uint32_t* xyf, uint64_t k) {
+  auto at = [&](uint64_t i) { return map(t, as_signed(xyf[3 * i]), as_signed(xyf[3 * i + 1])); };
+  auto on = [&](uint64_t i) { return (xyf[3 * i + 2] & FLAG_ON_CURVE) != 0; };
+  const bool first_on = on(0);
+  point start;
+  if (first_on) start = at(0);
+  else if (on(k - 1)) start = at(k - 1);
+  else start = mid(at(0), at(k - 1));
+
+  point cur = start, ctrl{};
+  bool pending = false;
+  for (uint64_t step = 0; step < k; ++step) {
+    const uint64_t i = first_on ? (step + 1) % k : step;
+    const point p = at(i);
+    if (on(i)) {
+      if (pending) sink.quad(cur, ctrl, p); else sink.line(cur, p);
+      cur = p;
+      pending = false;
+    } else {
+      if (pending) {
+        const point m = mid(ctrl, p);
+        sink.quad(cur, ctrl, m);
+        cur = m;
+      }
+      ctrl = p;
+      pending = true;
+    }
+  }
+  if (pending) sink.quad(cur, ctrl, start); else sink.line(cur, start);
+}
+
+// Reads the flags and coordinates of p points into the triplets; returns false only when the
+// scratch is too small.
+template <class Sink>
+bool simple_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, const ttf_transform& t) {
+  const ttf_font* f = w.font;
+  if (n == 0) return true;
+  const uint64_t p = 1 + uint64_t{ttf_u16(f, glyph + 10 + 2 * (n - 1))};
+  if (w.scratch_bytes < ttf_scratch_bytes(p, n)) return false;
+  uint32_t* ends = w.scratch;
+  uint32_t* xyf = w.scratch + n;
+  for (uint64_t i = 0; i < n; ++i) ends[i] = ttf_u16(f, glyph + 10 + 2 * i);
+
+  uint64_t pos = glyph + 12 + 2 * n + ttf_u16(f, glyph + 10 + 2 * n);
+  for (uint64_t i = 0; i < p;) {
+    const uint32_t flag = ttf_u8(f, pos++);
+    xyf[3 * i + 2] = flag;
+    ++i;
+    if (flag & FLAG_REPEAT) {
+      uint64_t repeat = ttf_u8(f, pos++);
+      for (; repeat > 0 && i < p; --repeat, ++i) xyf[3 * i + 2] = flag;
+    }
+  }
+  for (uint64_t axis = 0; axis < 2; ++axis) {
+    const uint32_t short_bit = axis == 0 ? FLAG_X_SHORT : FLAG_Y_SHORT;
+    const uint32_t same_bit = axis == 0 ? FLAG_X_SAME : FLAG_Y_SAME;
+    uint32_t v = 0;  // accumulates with 32-bit wrap, read as signed
+    for (uint64_t i = 0; i < p; ++i) {
+      const uint32_t flag = xyf[3 * i + 2];
+      if (flag & short_bit) {
+        const uint32_t delta = ttf_u8(f, pos++);
+        v = (flag & same_bit) ? v + delta : v - delta;
+      } else if (!(flag & same_bit)) {
+        v += static_cast<uint32_t>(ttf_s16(f, pos));
+        pos += 2;
+      }
+      xyf[3 * i + axis] = v;
+    }
+  }
+
+  w.sink.simple(ttf_simple_glyph{static_cast<uint32_t>(n), static_cast<uint32_t>(p), ends, xyf}, t);
+  uint64_t start = 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    const uint64_t end = ends[i];
+    if (end >= start && end < p && end - start + 1 >= 2) {
+      contour(w.sink, t, xyf + 3 * start, end - start + 1);
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+template <class Sink>
+bool outline(walk<Sink>& w, const ttf_font* f, uint32_t id, uint32_t depth, const ttf_transform& t);
+
+template <class Sink>
+bool compound_glyph(walk<Sink>& w, uint64_t glyph, uint32_t depth, const ttf_transform& t) {
+  const ttf_font* f = w.font;
+  uint64_t pos = glyph + GLYPH_HEADER_BYTES;
+  bool ok = true;
+  uint32_t flags;
+  do {
+    if (++w.components > TTF_MAX_OUTLINE_COMPONENTS) return false;
+    flags = ttf_u16(f, pos);
+    const uint32_t index = ttf_u16(f, pos + 2);
+    pos += 4;
+    int32_t arg1, arg2;
+    if (flags & COMP_ARGS_ARE_WORDS) {
+      arg1 = ttf_s16(f, pos);
+      arg2 = ttf_s16(f, pos + 2);
+      pos += 4;
+    } else {
+      arg1 = s8(f, pos);
+      arg2 = s8(f, pos + 1);
+      pos += 2;
+    }
+    double xscale = 1, scale01 = 0, scale10 = 0, yscale = 1;
+    if (flags & COMP_SCALE) {
+      xscale = yscale = f2dot14(f, pos);
+      pos += 2;
+    } else if (flags & COMP_XY_SCALE) {
+      xscale = f2dot14(f, pos);
+      yscale = f2dot14(f, pos + 2);
+      pos += 4;
+    } else if (flags & COMP_TWO_BY_TWO) {
+      xscale = f2dot14(f, pos);
+      scale01 = f2dot14(f, pos + 2);
+      scale10 = f2dot14(f, pos + 4);
+      yscale = f2dot14(f, pos + 6);
+      pos += 8;
+    }
+    // Point-matched placement (arguments as point numbers) is not supported: no offset.
+    const double dx = (flags & COMP_ARGS_ARE_XY) ? arg1 : 0;
+    const double dy = (flags & COMP_ARGS_ARE_XY) ? arg2 : 0;
+    ttf_transform c = t;
+    c.a = t.a * xscale + t.c * scale01;
+    c.b = t.b * xscale + t.d * scale01;
+    c.c = t.a * scale10 + t.c * yscale;
+    c.d = t.b * scale10 + t.d * yscale;
+    c.e = t.e + t.a * dx + t.c * dy;
+    c.f = t.f + t.b * dx + t.d * dy;
+    if (!outline(w, f, index, depth + 1, c)) {
+      ok = false;
+      if (w.components > TTF_MAX_OUTLINE_COMPONENTS) return false;
+    }
+  } while (flags & COMP_MORE);
+  return ok;
+}
+
+template <class Sink>
+bool outline(walk<Sink>& w, const ttf_font* f, uint32_t id, uint32_t depth, const ttf_transform& t) {
+  if (depth > TTF_MAX_OUTLINE_DEPTH) return false;
+  if (id > TTF_GLYPH_MASK) {
+    const ttf_font* fb = ttf_fallback_font(f, id);
+    if (fb == nullptr) return true;
+    const ttf_font* saved = w.font;
+    w.font = fb;
+    const bool ok = outline(w, fb, id & TTF_GLYPH_MASK, depth, t);
+    w.font = saved;
+    return ok;
+  }
+  const ttf_glyph_loc loc = ttf_glyph_location(f, id);
+  if (!loc.found) return true;
+  const int32_t n = ttf_s16(f, loc.offset);
+  if (n < 0) return compound_glyph(w, loc.offset, depth, t);
+  return simple_glyph(w, loc.offset, static_cast<uint64_t>(n), t);
+}
+
+// Adapts a function-cell sink to the walker.
+struct cell_sink {
+  ttf_outline_sink* cell;
+  void line(point p, point q) { cell->line(p.x, p.y, q.x, q.y, cell); }
+  void quad(point p, point c, point q) { cell->quad(p.x, p.y, c.x, c.y, q.x, q.y, cell); }
+  void simple(const ttf_simple_glyph& g, const ttf_transform& t) {
+    if (cell->simple) cell->simple(g, t, cell);
+  }
+};
+
+struct raster_sink {
+  cov_raster& r;
+  void line(point p, point q) { cov_line(r, p.x, p.y, q.x, q.y); }
+  void quad(point p, point c, point q) { cov_quad(r, p.x, p.y, c.x, c.y, q.x, q.y); }
+  void simple(const ttf_simple_glyph&, const ttf_transform&) {}
+};
+
+template <class Sink>
+bool run(const ttf_font* f, uint32_t id, Sink& sink, uint32_t* scratch, uint64_t bytes,
+         uint32_t depth, const ttf_transform& t) {
+  walk<Sink> w{f, sink, scratch, scratch ? bytes : 0, 0};
+  return outline(w, f, id, depth, t);
+}
+
+}  // namespace
+
+ttf_glyph_loc ttf_glyph_location(const ttf_font* f, uint32_t index) {
+  if (!f->parsed || index >= f->glyph_count || f->loca_length == 0) return {false, 0, 0};
+  uint64_t start, end;
+  if (f->index_to_loc_format != 0) {
+    start = ttf_u32(f, f->loca_offset + 4 * uint64_t{index});
+    end = ttf_u32(f, f->loca_offset + 4 * uint64_t{index} + 4);
+  } else {
+    start = 2 * uint64_t{ttf_u16(f, f->loca_offset + 2 * uint64_t{index})};
+    end = 2 * uint64_t{ttf_u16(f, f->loca_offset + 2 * uint64_t{index} + 2)};
+  }
+  if (start >= end) return {false, 0, 0};
+  return {true, f->glyf_offset + start, end - start};
+}
+
+ttf_bbox ttf_glyph_bbox(const ttf_font* f, uint32_t id) {
+  if (id > TTF_GLYPH_MASK) {
+    const ttf_font* fb = ttf_fallback_font(f, id);
+    return fb ? ttf_glyph_bbox(fb, id & TTF_GLYPH_MASK) : ttf_bbox{false, 0, 0, 0, 0};
+  }
+  const ttf_glyph_loc loc = ttf_glyph_location(f, id);
+  if (!loc.found) return {false, 0, 0, 0, 0};
+  return {true, ttf_s16(f, loc.offset + 2), ttf_s16(f, loc.offset + 4), ttf_s16(f, loc.offset + 6),
+          ttf_s16(f, loc.offset + 8)};
+}
+
+bool ttf_outline(const ttf_font* f, uint32_t id, cov_raster& raster, uint32_t* scratch,
+                 uint64_t bytes, uint32_t depth, double ox, double oy, double s, double a, double b,
+                 double c, double d, double e, double f_) {
+  raster_sink sink{raster};
+  return run(f, id, sink, scratch, bytes, depth, ttf_transform{ox, oy, s, a, b, c, d, e, f_});
+}
+
+bool ttf_outline_at(const ttf_font* f, uint32_t id, cov_raster& raster, uint32_t* scratch,
+                    uint64_t bytes, uint32_t depth, double ox, double oy, double s) {
+  return ttf_outline(f, id, raster, scratch, bytes, depth, ox, oy, s, 1, 0, 0, 1, 0, 0);
+}
+
+bool ttf_outline_to(const ttf_font* f, uint32_t id, ttf_outline_sink* sink, uint32_t* scratch,
+                    uint64_t bytes, uint32_t depth, const ttf_transform& t) {
+  cell_sink s{sink};
+  return run(f, id, s, scratch, bytes, depth, t);
+}
+
+}  // namespace tarn

@@ -1,0 +1,76 @@
+// Glyph outlines: finds a glyph through loca, reads its box, and decodes simple and compound
+// glyphs into lines and quadratic curves that go straight into a coverage rasterizer, mapped by
+// an affine matrix, scaled and flipped so that font y (up) becomes raster y (down). No path
+// object is built and nothing is allocated: the points live in the caller's scratch words.
+// Hinting instructions are skipped.
+//
+// A font-unit point (x, y) lands at X = ox + (a x + c y + e) s, Y = oy - (b x + d y + f) s.
+#pragma once
+
+#include <cstdint>
+
+#include "tarn/text/ttf_font.h"
+
+namespace tarn {
+
+struct cov_raster;
+
+constexpr uint32_t TTF_MAX_OUTLINE_DEPTH = 6;         // compound nesting below the top glyph
+constexpr uint64_t TTF_MAX_OUTLINE_COMPONENTS = 4096;  // components per outline, all levels:
+                                                       // nesting alone lets a small file demand
+                                                       // exponentially many
+// Scratch bytes a simple glyph of p points and n contours needs: the n contour ends, then
+// x, y and flags of every point.
+constexpr uint64_t ttf_scratch_bytes(uint64_t points, uint64_t contours) {
+  return 12 * points + 4 * contours;
+}
+
+struct ttf_glyph_loc {
+  bool found;
+  uint64_t offset;
+  uint64_t length;
+};
+ttf_glyph_loc ttf_glyph_location(const ttf_font* font, uint32_t glyph_index);
+
+struct ttf_bbox {
+  bool found;
+  int32_t x_min, y_min, x_max, y_max;
+};
+ttf_bbox ttf_glyph_bbox(const ttf_font* font, uint32_t glyph_id);
+
+// The nine doubles of the mapping above.
+struct ttf_transform {
+  double ox, oy, s;
+  double a, b, c, d, e, f;
+};
+
+// False means the outline is incomplete (nesting too deep, scratch too small for a simple glyph
+// of the tree, or too many components); what was drawn so far stays in the raster.
+bool ttf_outline(const ttf_font* font, uint32_t glyph_id, cov_raster& raster, uint32_t* scratch,
+                 uint64_t scratch_bytes, uint32_t depth, double ox, double oy, double s, double a,
+                 double b, double c, double d, double e, double f);
+bool ttf_outline_at(const ttf_font* font, uint32_t glyph_id, cov_raster& raster, uint32_t* scratch,
+                    uint64_t scratch_bytes, uint32_t depth, double ox, double oy, double s);
+
+// A simple glyph as decoded into the scratch, with the mapping it is drawn under.
+struct ttf_simple_glyph {
+  uint32_t contours;
+  uint32_t points;
+  const uint32_t* ends;    // contour end indices, as stored
+  const uint32_t* points_xyf;  // x, y (signed 32-bit) and flags per point
+};
+
+// The same decoding into any receiver instead of a raster (used by ttfdump and by the tests that
+// compare outlines with another reader). A function cell: each callback gets the sink itself.
+// `simple`, when not null, sees every simple glyph of the tree before its contours are drawn.
+struct ttf_outline_sink {
+  void (*line)(double x0, double y0, double x1, double y1, ttf_outline_sink* sink);
+  void (*quad)(double x0, double y0, double x1, double y1, double x2, double y2,
+               ttf_outline_sink* sink);
+  void (*simple)(const ttf_simple_glyph& glyph, const ttf_transform& t, ttf_outline_sink* sink);
+};
+bool ttf_outline_to(const ttf_font* font, uint32_t glyph_id, ttf_outline_sink* sink,
+                    uint32_t* scratch, uint64_t scratch_bytes, uint32_t depth,
+                    const ttf_transform& t);
+
+}  // namespace tarn
