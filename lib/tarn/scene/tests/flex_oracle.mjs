@@ -1,9 +1,11 @@
 // Lays out flex cases with yoga-layout, for the differential flex test.
-// Usage: node flex_oracle.mjs <folder holding node_modules/yoga-layout> < cases
+// Usage: node flex_oracle.mjs <folder holding node_modules/yoga-layout> [--bench rounds] < cases
 // Each input line: direction justify align_items align_content wrap main_gap cross_gap
 //   pad_left pad_top pad_right pad_bottom width height count, then per item
 //   basis cross grow shrink_per_mille min_main max_main (max 0 = none).
-// Each output line: left top width height of every item, unrounded.
+// Each output line: left top width height of every item, unrounded. With --bench, prints instead
+// the seconds one round of layouts over all cases takes, each round laying every container out
+// again at a width 1 px wider or narrower than the round before (yoga skips clean trees).
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -33,6 +35,8 @@ function setCommon(node) {
   }
 }
 
+const bench = process.argv[3] === '--bench' ? Number(process.argv[4]) : 0;
+const roots = [];
 const out = [];
 for (const line of readFileSync(0, 'utf8').split('\n')) {
   if (!line.trim()) continue;
@@ -82,6 +86,10 @@ for (const line of readFileSync(0, 'utf8').split('\n')) {
     kids.push(k);
   }
   root.calculateLayout(w, h, Direction.LTR);
+  if (bench) {
+    roots.push([root, w, h]);
+    continue;
+  }
   const nums = [];
   for (const k of kids) {
     const l = k.getComputedLayout();
@@ -90,4 +98,16 @@ for (const line of readFileSync(0, 'utf8').split('\n')) {
   out.push(nums.join(' '));
   root.freeRecursive();
 }
-process.stdout.write(out.join('\n') + '\n');
+if (bench) {
+  const start = process.hrtime.bigint();
+  for (let r = 1; r <= bench; ++r) {
+    for (const [root, w, h] of roots) {
+      root.setWidth(w + (r & 1));
+      root.calculateLayout(w + (r & 1), h, Direction.LTR);
+    }
+  }
+  const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+  process.stdout.write(`${seconds / bench}\n`);
+} else {
+  process.stdout.write(out.join('\n') + '\n');
+}
