@@ -12,13 +12,13 @@ void PrintTo(const flex_rect& r, std::ostream* os) { *os << "(" << r.x << "," <<
 
 namespace {
 
-struct spec_item {
+struct item_case {
   int64_t basis, grow, shrink, min, max;
 };
 
 struct resolve_case {
   const char* name;
-  std::vector<spec_item> items;
+  std::vector<item_case> items;
   int64_t available, gap;
   std::vector<int64_t> want;
 };
@@ -29,7 +29,7 @@ std::vector<int64_t> resolve(const resolve_case& c) {
   flex_container_set_gaps(&box, c.gap, 0);
   std::vector<flex_item> items(c.items.size());
   for (size_t i = 0; i < items.size(); ++i) {
-    const spec_item& s = c.items[i];
+    const item_case& s = c.items[i];
     flex_item_init(&items[i], s.basis, 10);
     flex_item_set_flex(&items[i], s.grow, s.shrink, s.basis);
     flex_item_set_limits(&items[i], s.min, s.max);
