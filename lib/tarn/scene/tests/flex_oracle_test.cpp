@@ -1,0 +1,350 @@
+// Differential test of the flex layout against yoga-layout, an independent flexbox, run by Node
+// (lib/tarn/scene/tests/flex_oracle.mjs; scripts/deps.sh installs the package into build-node/).
+//
+// Our layout truncates where CSS keeps fractions: grow and shrink shares (the remainder going to a
+// line's last unfrozen item), justify spacing per gap, centring and align-content stretch. So a
+// case whose oracle answer is all whole pixels must match exactly; otherwise each size must be
+// within 1 px per resolve pass (the remainder-taking item within the number of unfrozen items) and
+// each position within the spacings and shares before it.
+//
+// Kept out of the generator, as deliberate differences: flex factors summing below 1 (weights are
+// whole numbers >= 1), stretch of items with an explicit cross size (the oracle gets the cross size
+// as a minimum), wrap-reverse, baseline alignment, and single-line items taller than their line.
+// Carved out after generation and counted: lines where two or more items clamp (the freeze loop
+// differs from CSS there) and free space clamped at 0 on either axis.
+#include "tarn/scene/flex.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tarn {
+namespace {
+
+constexpr int CASES = 2000;
+constexpr uint64_t SEED = 0x5EED12;
+
+struct oracle_case {
+  flex_container c;
+  flex_rect box;
+  std::vector<flex_item> items;
+};
+
+oracle_case generate(std::mt19937_64& rng, bool wrapped) {
+  auto pick = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
+  oracle_case k;
+  flex_container_init(&k.c, static_cast<uint32_t>(pick(0, 3)));
+  k.c.justify = static_cast<uint32_t>(pick(0, 5));
+  k.c.align_items = static_cast<uint32_t>(pick(1, 4));
+  k.c.align_content = static_cast<uint32_t>(pick(0, 6));
+  k.c.wrap = wrapped ? WRAP : WRAP_NONE;
+  flex_container_set_gaps(&k.c, pick(0, 1) ? pick(0, 12) : 0, pick(0, 1) ? pick(0, 12) : 0);
+  flex_container_set_padding(&k.c, pick(0, 10), pick(0, 10), pick(0, 10), pick(0, 10));
+
+  const int64_t n = pick(1, 8);
+  int64_t sum = 0, widest = 0;
+  for (int64_t i = 0; i < n; ++i) {
+    flex_item it;
+    flex_item_init(&it, pick(0, 120), pick(0, 60));
+    it.grow = pick(0, 1) ? pick(1, 3) : 0;
+    it.shrink = 1000 * pick(1, 3);
+    if (pick(0, 3) == 0) it.min_main = pick(0, it.basis);
+    if (pick(0, 3) == 0) it.max_main = it.basis + pick(1, 60);
+    sum += it.basis;
+    widest = std::max(widest, it.cross);
+    k.items.push_back(it);
+  }
+  const bool row = flex_is_row(&k.c);
+  const int64_t main_pad = row ? k.c.padding_left + k.c.padding_right : k.c.padding_top + k.c.padding_bottom;
+  const int64_t cross_pad = row ? k.c.padding_top + k.c.padding_bottom : k.c.padding_left + k.c.padding_right;
+  int64_t longest = 0;
+  for (const flex_item& it : k.items) longest = std::max(longest, it.basis);
+  const int64_t spread = wrapped ? pick(longest, std::max(longest, sum * 3 / 4)) : sum + k.c.main_gap * (n - 1) + pick(-sum / 2, 150);
+  const int64_t main = std::max<int64_t>(0, main_pad + spread);
+  const int64_t cross = wrapped ? cross_pad + pick(widest, 300) : cross_pad + widest + pick(0, 40);
+  const int64_t w = row ? main : cross, h = row ? cross : main;
+  k.box = flex_rect{0, 0, w, h};
+  return k;
+}
+
+std::string encode(const oracle_case& k) {
+  std::ostringstream s;
+  const flex_container& c = k.c;
+  s << c.direction << ' ' << c.justify << ' ' << c.align_items << ' ' << c.align_content << ' ' << c.wrap << ' '
+    << c.main_gap << ' ' << c.cross_gap << ' ' << c.padding_left << ' ' << c.padding_top << ' ' << c.padding_right
+    << ' ' << c.padding_bottom << ' ' << k.box.w << ' ' << k.box.h << ' ' << k.items.size();
+  for (const flex_item& it : k.items)
+    s << ' ' << it.basis << ' ' << it.cross << ' ' << it.grow << ' ' << it.shrink << ' ' << it.min_main << ' '
+      << it.max_main;
+  return s.str();
+}
+
+// Our own line breaking, repeated here to know each item's line and the free spaces.
+struct line_info {
+  uint64_t first, count;
+  int64_t cross;
+};
+
+std::vector<line_info> lines_of(const oracle_case& k) {
+  const int64_t avail = flex_main_avail(&k.c, &k.box);
+  std::vector<line_info> lines;
+  int64_t extent = 0;
+  for (uint64_t i = 0; i < k.items.size(); ++i) {
+    const int64_t m = flex_clamp(&k.items[i], k.items[i].basis);
+    const int64_t cand = extent + m + (extent > 0 ? k.c.main_gap : 0);
+    if (lines.empty() || (k.c.wrap != WRAP_NONE && extent > 0 && cand > avail)) {
+      lines.push_back({i, 1, k.items[i].cross});
+      extent = m;
+    } else {
+      ++lines.back().count;
+      lines.back().cross = std::max(lines.back().cross, k.items[i].cross);
+      extent = cand;
+    }
+  }
+  return lines;
+}
+
+struct verdict {
+  bool carved_clamps = false, carved_free = false, carved_one_line = false, carved_spaced = false;
+  // Per item: the CSS main size when its line has a clamped item, else -1.
+  std::vector<double> css_size;
+  bool clamped = false;  // several resolve passes: even a whole-pixel oracle answer need not match
+  std::vector<double> tol;  // per item: x, y, w, h
+};
+
+// The CSS resolution of flexible lengths in doubles (its freeze loop, factors summing to 1 or
+// more): the plain reference that tells an oracle fault in a clamped line from one of ours.
+std::vector<double> css_resolve(const flex_container& c, const flex_item* items, uint64_t n, int64_t avail) {
+  auto clamp = [](const flex_item& it, double v) {
+    if (v < static_cast<double>(it.min_main)) v = static_cast<double>(it.min_main);
+    if (it.max_main > 0 && v > static_cast<double>(it.max_main)) v = static_cast<double>(it.max_main);
+    return v < 0 ? 0.0 : v;
+  };
+  const double space = static_cast<double>(avail - c.main_gap * static_cast<int64_t>(n - 1));
+  std::vector<double> target(n);
+  std::vector<bool> frozen(n);
+  double hyp = 0;
+  for (uint64_t i = 0; i < n; ++i) hyp += clamp(items[i], static_cast<double>(items[i].basis));
+  const bool growing = hyp < space;
+  auto factor = [&](const flex_item& it) {
+    return growing ? static_cast<double>(it.grow) : static_cast<double>(it.shrink) * static_cast<double>(it.basis);
+  };
+  for (uint64_t i = 0; i < n; ++i) {
+    const double b = static_cast<double>(items[i].basis), h = clamp(items[i], b);
+    target[i] = b;
+    if (factor(items[i]) <= 0 || (growing && b > h) || (!growing && b < h)) {
+      frozen[i] = true;
+      target[i] = h;
+    }
+  }
+  for (uint64_t round = 0; round <= n; ++round) {
+    double remaining = space, total = 0;
+    bool any = false;
+    for (uint64_t i = 0; i < n; ++i) {
+      remaining -= frozen[i] ? target[i] : static_cast<double>(items[i].basis);
+      if (!frozen[i]) {
+        total += factor(items[i]);
+        any = true;
+      }
+    }
+    if (!any) break;
+    double violation = 0;
+    std::vector<double> clamped(n);
+    for (uint64_t i = 0; i < n; ++i) {
+      if (frozen[i]) continue;
+      target[i] = static_cast<double>(items[i].basis) + (total > 0 ? remaining * factor(items[i]) / total : 0);
+      clamped[i] = clamp(items[i], target[i]);
+      violation += clamped[i] - target[i];
+    }
+    for (uint64_t i = 0; i < n; ++i) {
+      if (frozen[i]) continue;
+      const double d = clamped[i] - target[i];
+      if (std::fabs(violation) < 1e-9 || (violation > 0 && d > 0) || (violation < 0 && d < 0)) {
+        target[i] = clamped[i];
+        frozen[i] = true;
+      }
+    }
+  }
+  return target;
+}
+
+// An item that ends at a limit it was flexing toward counts as clamped even when truncation kept
+// our share from crossing it: CSS freezes it there and hands its share to the others.
+bool at_limit(const flex_item& it, int64_t size, bool growing) {
+  if (growing) return it.grow > 0 && it.max_main > 0 && size == it.max_main;
+  return it.shrink * it.basis > 0 && (size == it.min_main || size == 0);
+}
+
+verdict judge(const oracle_case& k) {
+  verdict v;
+  const uint64_t n = k.items.size();
+  v.tol.assign(4 * n, 0);
+  v.css_size.assign(n, -1);
+  const bool row = flex_is_row(&k.c), reverse = flex_is_reverse(&k.c);
+  const int64_t avail = flex_main_avail(&k.c, &k.box);
+  const std::vector<line_info> lines = lines_of(k);
+  flex_rect inner;
+  flex_rect_inset(&inner, &k.box, k.c.padding_left, k.c.padding_top, k.c.padding_right, k.c.padding_bottom);
+  const int64_t inner_cross = row ? inner.h : inner.w;
+  if (k.c.wrap != WRAP_NONE) {
+    int64_t free_cross = inner_cross - k.c.cross_gap * static_cast<int64_t>(lines.size() - 1);
+    for (const line_info& l : lines) free_cross -= l.cross;
+    if (free_cross < 0) v.carved_free = true;
+    const uint32_t ac = k.c.align_content;
+    if (free_cross > 0 && lines.size() > 1 && (ac == CONTENT_BETWEEN || ac == CONTENT_AROUND || ac == CONTENT_EVENLY))
+      for (const flex_item& it : k.items)
+        if ((it.align_self ? it.align_self : k.c.align_items) > ALIGN_START) v.carved_spaced = true;
+  }
+  if (k.c.wrap != WRAP_NONE && lines.size() == 1) v.carved_one_line = true;
+  const bool stretch_lines = k.c.wrap != WRAP_NONE && k.c.align_content == CONTENT_STRETCH;
+  for (uint64_t li = 0; li < lines.size(); ++li) {
+    const line_info& l = lines[li];
+    std::vector<int64_t> sizes(l.count);
+    std::vector<uint8_t> frozen(l.count);
+    flex_resolve(&k.c, k.items.data(), l.first, l.count, avail, sizes.data(), frozen.data());
+    int64_t used = k.c.main_gap * static_cast<int64_t>(l.count - 1), clamps = 0, unfrozen = 0;
+    int64_t bases = k.c.main_gap * static_cast<int64_t>(l.count - 1);
+    for (uint64_t i = 0; i < l.count; ++i) bases += k.items[l.first + i].basis;
+    const bool growing = avail - bases > 0;
+    uint64_t last_unfrozen = l.count;
+    for (uint64_t i = 0; i < l.count; ++i) {
+      used += sizes[i];
+      clamps += frozen[i] || at_limit(k.items[l.first + i], sizes[i], growing);
+      if (!frozen[i]) {
+        ++unfrozen;
+        last_unfrozen = i;
+      }
+    }
+    if (clamps >= 2) v.carved_clamps = true;
+    if (clamps > 0) v.clamped = true;
+    if (clamps > 0) {
+      const std::vector<double> css = css_resolve(k.c, k.items.data() + l.first, l.count, avail);
+      for (uint64_t i = 0; i < l.count; ++i) v.css_size[l.first + i] = css[i];
+    }
+    if (avail - used < 0) v.carved_free = true;
+    const double passes = 1.0 + static_cast<double>(clamps);
+    const double line_cross_tol = !stretch_lines ? 0 : (li + 1 == lines.size() ? lines.size() : 1);
+    double before = 0;
+    for (uint64_t i = 0; i < l.count; ++i) {
+      const uint64_t item = l.first + i;
+      const double size_tol = i == last_unfrozen ? passes * static_cast<double>(unfrozen) : passes;
+      const double main_pos_tol = before + static_cast<double>(i + 1) + (reverse ? size_tol : 0);
+      const uint32_t a = k.items[item].align_self ? k.items[item].align_self : k.c.align_items;
+      const double cross_size_tol = a == ALIGN_STRETCH ? line_cross_tol : 0;
+      const double cross_pos_tol = 2.0 + 2.0 * static_cast<double>(li) + line_cross_tol;
+      before += size_tol;
+      double* t = &v.tol[4 * item];
+      t[row ? 0 : 1] = main_pos_tol;
+      t[row ? 2 : 3] = size_tol;
+      t[row ? 1 : 0] = cross_pos_tol;
+      t[row ? 3 : 2] = cross_size_tol;
+    }
+  }
+  return v;
+}
+
+TEST(FlexOracle, AgreesWithYogaOnSeededCases) {
+  const std::string root = SM_SOURCE_DIR;
+  const char* env = std::getenv("SM_YOGA_DIR");
+  const std::string yoga = env ? env : root + "/build-node";
+  if (std::system("node --version > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "node is not installed: the yoga-layout comparison did not run";
+  if (!std::ifstream(yoga + "/node_modules/yoga-layout/package.json"))
+    GTEST_SKIP() << "yoga-layout is not installed in " << yoga << " (scripts/deps.sh installs it)";
+
+  std::mt19937_64 rng(SEED);
+  std::vector<oracle_case> cases;
+  const std::string input = std::string(SM_BINARY_DIR) + "/flex_oracle_cases.txt";
+  {
+    std::ofstream f(input);
+    for (int i = 0; i < CASES; ++i) {
+      cases.push_back(generate(rng, i % 2 == 1));
+      f << encode(cases.back()) << '\n';
+    }
+  }
+  const std::string cmd = "node '" + root + "/lib/tarn/scene/tests/flex_oracle.mjs' '" + yoga + "' < '" + input + "'";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string output;
+  char buf[65536];
+  for (size_t got; (got = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, got);
+  ASSERT_EQ(pclose(p), 0) << "the oracle script failed";
+
+  std::istringstream lines(output);
+  int exact = 0, within = 0, carved_clamps = 0, carved_free = 0, carved_one_line = 0, carved_spaced = 0, carved_oracle_fault = 0,
+      failed = 0;
+  for (int ci = 0; ci < CASES; ++ci) {
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line)) << "the oracle answered only " << ci << " cases";
+    const oracle_case& k = cases[ci];
+    const uint64_t n = k.items.size();
+    std::vector<double> want(4 * n);
+    std::istringstream nums(line);
+    for (double& d : want) ASSERT_TRUE(nums >> d) << "case " << ci;
+
+    std::vector<flex_rect> got(n);
+    std::vector<int64_t> sizes(n);
+    std::vector<uint8_t> frozen(n);
+    flex_layout(&k.c, &k.box, k.items.data(), n, got.data(), sizes.data(), frozen.data());
+
+    const verdict v = judge(k);
+    // Each carved case is counted once, under the first reason that applies.
+    if (v.carved_clamps) { ++carved_clamps; continue; }
+    if (v.carved_free) { ++carved_free; continue; }
+    if (v.carved_one_line) { ++carved_one_line; continue; }
+    if (v.carved_spaced) { ++carved_spaced; continue; }
+    // In a line with a clamped item the oracle does not always run the CSS freeze loop to its end.
+    bool oracle_fault = false;
+    for (uint64_t i = 0; i < n; ++i) {
+      const double size = want[4 * i + (flex_is_row(&k.c) ? 2 : 3)];
+      if (v.css_size[i] >= 0 && std::fabs(size - v.css_size[i]) > 1e-2) oracle_fault = true;
+    }
+    if (oracle_fault) { ++carved_oracle_fault; continue; }
+    bool integral = true, same = true, ok = true;
+    std::ostringstream why;
+    for (uint64_t i = 0; i < n; ++i) {
+      const int64_t ours[4] = {got[i].x, got[i].y, got[i].w, got[i].h};
+      for (int f = 0; f < 4; ++f) {
+        const double o = want[4 * i + f];
+        if (std::fabs(o - std::round(o)) > 1e-3) integral = false;
+        const double diff = std::fabs(static_cast<double>(ours[f]) - o);
+        if (diff > 1e-3) same = false;
+        if (diff > v.tol[4 * i + f] + 1e-3) {
+          ok = false;
+          why << " item " << i << " field " << "xywh"[f] << ": ours " << ours[f] << ", oracle " << o
+              << ", bound " << v.tol[4 * i + f] << ";";
+        }
+      }
+    }
+    if (integral && !v.clamped && !same) {
+      ok = false;
+      why << " oracle is whole pixels but we differ;";
+    }
+    if (!ok) {
+      if (++failed <= 10) ADD_FAILURE() << "case " << ci << " [" << encode(k) << "]:" << why.str();
+      continue;
+    }
+    if (same) ++exact;
+    else ++within;
+  }
+  const int carved = carved_clamps + carved_free + carved_one_line + carved_spaced + carved_oracle_fault;
+  std::printf("flex oracle: %d cases, %d exact, %d within the bound, %d carved out (%d several clamps, %d free "
+              "space clamped at 0, %d wrapping containers with one line, %d spaced lines with non-start items, "
+              "%d clamped lines where the oracle departs from the CSS freeze loop), %d failed\n",
+              CASES, exact, within, carved, carved_clamps, carved_free, carved_one_line, carved_spaced,
+              carved_oracle_fault, failed);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(exact + within + carved + failed, CASES);
+  // A generator that drifts into carving out most cases would leave the comparison hollow.
+  EXPECT_GE(exact + within, CASES * 2 / 3);
+  EXPECT_GE(exact, CASES / 10);
+}
+
+}  // namespace
+}  // namespace tarn
