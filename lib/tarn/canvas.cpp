@@ -145,30 +145,62 @@ struct blend_memo {
   }
 };
 
+// An opaque colour in normal mode, with a one-pixel memo for its partial blends (equal old word
+// and coverage give the same result, so the memo never changes a pixel).
 struct opaque_source {
   uint32_t word;
   double r, g, b;
+  uint32_t old_word = 0, result = 0;
+  double coverage = -1.0;
   explicit opaque_source(uint32_t colour) : word(opaque_word(colour)) {
     const colour_fracs f(colour);
     r = f.r, g = f.g, b = f.b;
   }
-  void put(uint32_t* px, double v) const {
-    if (v >= CANVAS_FULL_COVERAGE)
-      *px = word;
-    else if (v > 0.0)
-      *px = opaque_partial(*px, r, g, b, v);
+  void partial(uint32_t* px, double v) {
+    if (v == coverage && *px == old_word) {
+      *px = result;
+      return;
+    }
+    old_word = *px;
+    coverage = v;
+    result = opaque_partial(old_word, r, g, b, v);
+    *px = result;
   }
 };
 
-inline void fill_words(uint32_t* p, uint64_t n, uint32_t word) {
-  for (uint64_t i = 0; i < n; ++i) p[i] = word;
+// Eight pixels (their 32 bytes widened to 16 bits for the over) per step of the run loops
+// below; the compiler maps these onto whatever vector registers the target has.
+using word_block = uint32_t __attribute__((vector_size(32)));
+using byte_block = uint8_t __attribute__((vector_size(32)));
+using lane_block = uint16_t __attribute__((vector_size(64)));
+constexpr uint64_t BLOCK_PIXELS = sizeof(byte_block) / 4;
+
+void fill_words(uint32_t* p, uint64_t n, uint32_t word) {
+  uint64_t i = 0;
+  const word_block w = {word, word, word, word, word, word, word, word};
+  for (; i + 8 <= n; i += 8) std::memcpy(p + i, &w, sizeof w);
+  for (; i < n; ++i) p[i] = word;
 }
 
-// The integer over of one colour across a run of pixels at full coverage.
+// The integer over of one colour across a run of pixels at full coverage: the same lanes as
+// over_exact, a block of pixels at a time.
 void over_run(uint32_t* p, uint64_t n, uint32_t colour) {
   const uint64_t src = source_lanes(colour);
   const uint32_t inv = 255 - alpha_of(colour);
-  for (uint64_t i = 0; i < n; ++i) p[i] = over_exact(p[i], src, inv);
+  lane_block s;
+  for (uint64_t k = 0; k < 4 * BLOCK_PIXELS; ++k) s[k] = static_cast<uint16_t>(src >> (16 * (k & 3)));
+  const uint16_t inv16 = static_cast<uint16_t>(inv);
+  uint64_t i = 0;
+  for (; i + BLOCK_PIXELS <= n; i += BLOCK_PIXELS) {
+    byte_block d;
+    std::memcpy(&d, p + i, sizeof d);
+    lane_block v = s + __builtin_convertvector(d, lane_block) * inv16;
+    v += 128;
+    v = (v + (v >> 8)) >> 8;
+    const byte_block out = __builtin_convertvector(v, byte_block);
+    std::memcpy(p + i, &out, sizeof out);
+  }
+  for (; i < n; ++i) p[i] = over_exact(p[i], src, inv);
 }
 
 inline const uint8_t* current_mask(const canvas& c) { return c.clip_mask[c.clip_depth]; }
@@ -432,37 +464,60 @@ void canvas_row_spans(canvas_spans& spans, const double* cells, uint64_t n, bool
   }
 }
 
-void canvas_blend_spans(const canvas& c, uint32_t* row, const canvas_spans& spans, uint32_t colour,
-                        bool opaque) {
+namespace {
+
+// The row steps with their memos passed in, so that one composite keeps them across its rows.
+void blend_spans_with(const canvas& c, uint32_t* row, const canvas_spans& spans, uint32_t colour,
+                      bool opaque, opaque_source& src, blend_memo& memo) {
   if (spans.count > CANVAS_MAX_SPANS) return;
-  if (opaque) {
-    const opaque_source src(colour);
-    for (uint64_t k = 0; k < spans.count; ++k) {
-      const double v = spans.value[k];
-      if (v >= CANVAS_FULL_COVERAGE) {
-        fill_words(row + spans.start[k], spans.end[k] - spans.start[k], src.word);
-      } else {
-        for (uint32_t i = spans.start[k]; i < spans.end[k]; ++i) src.put(row + i, v);
-      }
+  for (uint64_t k = 0; k < spans.count; ++k) {
+    const double v = spans.value[k];
+    const uint32_t start = spans.start[k], end = spans.end[k];
+    if (!opaque) {
+      for (uint32_t i = start; i < end; ++i) memo.blend(c, row + i, colour, v);
+    } else if (v >= CANVAS_FULL_COVERAGE) {
+      fill_words(row + start, end - start, src.word);
+    } else {
+      for (uint32_t i = start; i < end; ++i) src.partial(row + i, v);
     }
+  }
+}
+
+void blend_row_with(const canvas& c, uint32_t* row, const double* cells, uint64_t n,
+                    uint32_t colour, bool opaque, opaque_source& src, blend_memo& memo) {
+  if (!opaque) {
+    for (uint64_t i = 0; i < n; ++i)
+      if (cells[i] > 0.0) memo.blend(c, row + i, colour, cells[i]);
     return;
   }
+  for (uint64_t i = 0; i < n;) {
+    const double v = cells[i];
+    if (v >= CANVAS_FULL_COVERAGE) {
+      uint64_t end = i + 1;
+      while (end < n && cells[end] >= CANVAS_FULL_COVERAGE) ++end;
+      fill_words(row + i, end - i, src.word);
+      i = end;
+      continue;
+    }
+    if (v > 0.0) src.partial(row + i, v);
+    ++i;
+  }
+}
+
+}  // namespace
+
+void canvas_blend_spans(const canvas& c, uint32_t* row, const canvas_spans& spans, uint32_t colour,
+                        bool opaque) {
+  opaque_source src(colour);
   blend_memo memo;
-  for (uint64_t k = 0; k < spans.count; ++k)
-    for (uint32_t i = spans.start[k]; i < spans.end[k]; ++i)
-      memo.blend(c, row + i, colour, spans.value[k]);
+  blend_spans_with(c, row, spans, colour, opaque, src, memo);
 }
 
 void canvas_blend_row(const canvas& c, uint32_t* row, const double* cells, uint64_t n,
                       uint32_t colour, bool opaque) {
-  if (opaque) {
-    const opaque_source src(colour);
-    for (uint64_t i = 0; i < n; ++i) src.put(row + i, cells[i]);
-    return;
-  }
+  opaque_source src(colour);
   blend_memo memo;
-  for (uint64_t i = 0; i < n; ++i)
-    if (cells[i] > 0.0) memo.blend(c, row + i, colour, cells[i]);
+  blend_row_with(c, row, cells, n, colour, opaque, src, memo);
 }
 
 namespace {
@@ -487,6 +542,8 @@ void canvas_draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy
   const bool opaque = alpha_of(colour) == 255 && c.blend_mode == BLEND_NORMAL;
   canvas_spans spans;
   spans.count = CANVAS_SPANS_INVALID;
+  opaque_source src(colour);
+  blend_memo memo;
 
   const uint64_t bx0 = cov_box_x0(r), bx1 = cov_box_x1(r);
   const uint64_t by0 = cov_box_y0(r), by1 = cov_box_y1(r);
@@ -509,9 +566,9 @@ void canvas_draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy
       if (ia < ib) {
         uint32_t* px = c.pixels + cy * W + (base + ia);
         if (cov_row_is_repeat(r, y) && spans.count <= CANVAS_MAX_SPANS) {
-          canvas_blend_spans(c, px, spans, colour, opaque);
+          blend_spans_with(c, px, spans, colour, opaque, src, memo);
         } else {
-          canvas_blend_row(c, px, cells + ia, ib - ia, colour, opaque);
+          blend_row_with(c, px, cells + ia, ib - ia, colour, opaque, src, memo);
           if (cov_row_is_repeat(r, y + 1)) canvas_row_spans(spans, cells + ia, ib - ia, opaque);
         }
       }

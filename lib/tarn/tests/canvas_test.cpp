@@ -194,22 +194,22 @@ TEST_F(canvas_fixture, FractionalRectsAreRowTimesColumnOverlap) {
 
 // A translucent fill goes through the integer over inside and rule 3 on its fractional edges.
 TEST_F(canvas_fixture, TranslucentRectMatchesPerPixelRule) {
-  make(16, 12);
+  make(40, 12);
   std::mt19937 rng(3);
   for (int iter = 0; iter < 50; ++iter) {
-    std::vector<uint32_t> before(16 * 12);
+    std::vector<uint32_t> before(40 * 12);
     for (auto& p : before) {
       const uint32_t a = rng() % 256;
       p = px_of(rng() % (a + 1), rng() % (a + 1), rng() % (a + 1), a);
     }
     std::memcpy(c.pixels, before.data(), before.size() * 4);
     const uint32_t colour = (rng() % 254 + 1) << 24 | (rng() & 0xFFFFFF);
-    const double x0 = (rng() % 100) / 10.0 - 1, y0 = (rng() % 80) / 10.0 - 1;
-    const double x1 = x0 + (rng() % 100) / 10.0, y1 = y0 + (rng() % 80) / 10.0;
+    const double x0 = (rng() % 380) / 10.0 - 1, y0 = (rng() % 80) / 10.0 - 1;
+    const double x1 = x0 + (rng() % 380) / 10.0, y1 = y0 + (rng() % 80) / 10.0;
     canvas_fill_rect(c, colour, x0, y0, x1, y1);
     for (uint64_t y = 0; y < 12; ++y)
-      for (uint64_t x = 0; x < 16; ++x) {
-        uint32_t want = before[y * 16 + x];
+      for (uint64_t x = 0; x < 40; ++x) {
+        uint32_t want = before[y * 40 + x];
         const double v = canvas_overlap(x, x + 1.0, x0, x1) * canvas_overlap(y, y + 1.0, y0, y1);
         if (x1 > x0 && y1 > y0) canvas_blend_word(c, &want, colour, v);
         ASSERT_EQ(at(x, y), want) << iter << " at " << x << "," << y;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -299,6 +300,44 @@ TEST(CoverageRaster, RandomPolygonsMatchReference) {
     if (e >= 1e-9 && ++failures < 5) ADD_FAILURE() << "iteration " << iter << " error " << e;
   }
   EXPECT_EQ(failures, 0);
+}
+
+// Whatever a shape leaves in the cells (summed rows, the raw areas of a band's rows, coverage
+// written by others), the next reset must leave the whole buffer zero again.
+TEST(CoverageRaster, ResetClearsEverythingAShapeLeft) {
+  std::mt19937_64 rng(99);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<double> cells(cov_buffer_bytes(64, 64) / 8);
+  cov_raster r;
+  cov_init(r);
+  cov_attach(r, cells.data(), cells.size() * 8);
+  for (int iter = 0; iter < 600; ++iter) {
+    const uint64_t w = 1 + rng() % 64, h = 1 + rng() % 64;
+    ASSERT_TRUE(cov_reset(r, w, h, 0, 0));
+    for (size_t i = 0; i < cells.size(); ++i)
+      ASSERT_EQ(cells[i], 0.0) << "iteration " << iter << " cell " << i;
+    const int pieces = int(rng() % 40);
+    for (int k = 0; k < pieces; ++k) {
+      auto coord = [&](uint64_t n) { return unit(rng) * (double(n) + 20) - 10; };
+      switch (rng() % 3) {
+        case 0: cov_line(r, coord(w), coord(h), coord(w), coord(h)); break;
+        case 1: cov_quad(r, coord(w), coord(h), coord(w), coord(h), coord(w), coord(h)); break;
+        default:
+          cov_cubic(r, coord(w), coord(h), coord(w), coord(h), coord(w), coord(h), coord(w), coord(h));
+      }
+    }
+    switch (rng() % 3) {
+      case 0: cov_finish(r); break;
+      case 1: cov_finish_rows(r, rng() % (h + 1), rng() % (h + 2)); break;
+      default: {
+        const uint64_t x0 = rng() % (w + 3), y0 = rng() % (h + 1);
+        const uint64_t x1 = x0 + rng() % 8, y1 = y0 + rng() % 8;
+        for (uint64_t y = y0; y < std::min(y1, h); ++y)
+          for (uint64_t x = x0; x < std::min(x1, w + 2); ++x) cells[y * (w + 2) + x] = 0.5;
+        cov_mark_dirty(r, x0, y0, x1, y1);
+      }
+    }
+  }
 }
 
 TEST(CoverageRaster, RepeatedRowBand) {
