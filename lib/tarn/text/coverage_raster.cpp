@@ -132,10 +132,6 @@ void deposit(double* row, uint64_t stride, double x0, double x1, double h) {
 struct covered_span {
   uint64_t first = UINT64_MAX;  // first covered column; UINT64_MAX while none
   uint64_t last = 0;
-  void add(uint64_t x) {
-    if (first == UINT64_MAX) first = x;
-    last = x;
-  }
   bool any() const { return first != UINT64_MAX; }
 };
 
@@ -147,22 +143,26 @@ uint64_t sum_row(const cov_raster& r, double* row, covered_span& span) {
   uint64_t x = r.dirty_x0;
   for (; x < dirty_end; ++x) {
     // Most cells of a shape's interior hold no area: skipping the add there leaves s (and so
-    // the result) exactly as it was and breaks the chain of dependent additions.
+    // the result) exactly as it was and breaks the chain of dependent additions. Coverage only
+    // starts or ends where a cell holds area, so the covered columns are tracked there too.
     const double a = row[x];
     if (a != 0.0) {
       s += a;
-      v = min_d(std::fabs(s), 1.0);
+      const double nv = min_d(std::fabs(s), 1.0);
+      if (nv > 0.0 && !span.any()) span.first = x;
+      if (!(nv > 0.0) && v > 0.0) span.last = x - 1;
+      v = nv;
     }
     row[x] = v;
-    if (v > 0.0) span.add(x);
   }
   for (; x < r.width; ++x) {
     if (std::fabs(s) < COV_ROW_EPSILON) break;
     s += row[x];
     v = min_d(std::fabs(s), 1.0);
     row[x] = v;
-    span.add(x);
+    if (!span.any()) span.first = x;
   }
+  if (v > 0.0 && x > 0) span.last = x - 1;
   return x;
 }
 

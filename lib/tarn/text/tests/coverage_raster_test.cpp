@@ -298,6 +298,19 @@ TEST(CoverageRaster, RandomPolygonsMatchReference) {
     cov_finish(r);
     const double e = max_error(r, s);
     if (e >= 1e-9 && ++failures < 5) ADD_FAILURE() << "iteration " << iter << " error " << e;
+    // The filled box is the bounding box of the covered pixels.
+    uint64_t bx0 = w, by0 = h, bx1 = 0, by1 = 0;
+    for (uint64_t y = 0; y < h; ++y)
+      for (uint64_t x = 0; x < w; ++x)
+        if (cov_value(r, x, y) > 0) {
+          bx0 = std::min(bx0, x), by0 = std::min(by0, y);
+          bx1 = std::max(bx1, x + 1), by1 = std::max(by1, y + 1);
+        }
+    if (bx1 == 0) bx0 = by0 = 0;
+    EXPECT_EQ(cov_box_x0(r), bx0) << iter;
+    EXPECT_EQ(cov_box_y0(r), by0) << iter;
+    EXPECT_EQ(cov_box_x1(r), bx1) << iter;
+    EXPECT_EQ(cov_box_y1(r), by1) << iter;
   }
   EXPECT_EQ(failures, 0);
 }
@@ -382,13 +395,16 @@ TEST(CoverageRaster, OpenPathRunningSum) {
     const char* name;
     double height;   // signed height of one vertical edge inside row 0
     double expect;   // coverage right of it to the end of the row
-  } cases[] = {{"fills_rest", 0.3, 0.3}, {"stops_below_epsilon", 1.0 / 1024, 0.0}};
+    uint64_t box_x1;  // the row stops where the sum no longer changes a byte
+  } cases[] = {{"fills_rest", 0.3, 0.3, 16}, {"stops_below_epsilon", 1.0 / 1024, 0.0, 4}};
   for (auto c : cases) {
     raster_fixture f(16, 2);
     cov_line(f.r, 2.0, 0.0, 2.0, c.height);
     cov_finish(f.r);
     EXPECT_EQ(cov_value(f.r, 15, 0), c.expect) << c.name;
     EXPECT_EQ(cov_value(f.r, 15, 1), 0.0) << c.name;
+    EXPECT_EQ(cov_box_x0(f.r), 2u) << c.name;
+    EXPECT_EQ(cov_box_x1(f.r), c.box_x1) << c.name;
     // Coverage written past the dirty box must be cleared by the next reset.
     ASSERT_TRUE(cov_reset(f.r, 16, 2, 0, 0));
     for (double v : f.cells) ASSERT_EQ(v, 0.0) << c.name;
