@@ -466,6 +466,12 @@ void canvas_row_spans(canvas_spans& spans, const double* cells, uint64_t n, bool
 
 namespace {
 
+// Four cells at full coverage, tested without a branch per cell.
+inline bool full4(const double* c) {
+  return (c[0] >= CANVAS_FULL_COVERAGE) & (c[1] >= CANVAS_FULL_COVERAGE) &
+         (c[2] >= CANVAS_FULL_COVERAGE) & (c[3] >= CANVAS_FULL_COVERAGE);
+}
+
 // The row steps with their memos passed in, so that one composite keeps them across its rows.
 void blend_spans_with(const canvas& c, uint32_t* row, const canvas_spans& spans, uint32_t colour,
                       bool opaque, opaque_source& src, blend_memo& memo) {
@@ -494,6 +500,7 @@ void blend_row_with(const canvas& c, uint32_t* row, const double* cells, uint64_
     const double v = cells[i];
     if (v >= CANVAS_FULL_COVERAGE) {
       uint64_t end = i + 1;
+      while (end + 4 <= n && full4(cells + end)) end += 4;
       while (end < n && cells[end] >= CANVAS_FULL_COVERAGE) ++end;
       fill_words(row + i, end - i, src.word);
       i = end;
