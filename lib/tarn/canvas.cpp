@@ -17,7 +17,6 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-constexpr uint64_t NR_MMAP = 9;
 constexpr uint64_t NR_MUNMAP = 11;
 constexpr uint64_t PROT_READ_WRITE = 3;
 constexpr uint64_t MAP_PRIVATE_ANONYMOUS = 0x22;
