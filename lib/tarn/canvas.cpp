@@ -167,37 +167,45 @@ struct opaque_source {
   }
 };
 
-// Eight pixels (their 32 bytes widened to 16 bits for the over) per step of the run loops
-// below; the compiler maps these onto whatever vector registers the target has.
+// Eight pixels per step of the fill loop, and four pixels as eight 16-bit lanes per step of the
+// over loop; the compiler maps these onto whatever vector registers the target has.
 using word_block = uint32_t __attribute__((vector_size(32)));
-using byte_block = uint8_t __attribute__((vector_size(32)));
-using lane_block = uint16_t __attribute__((vector_size(64)));
-constexpr uint64_t BLOCK_PIXELS = sizeof(byte_block) / 4;
+using lane_block = uint16_t __attribute__((vector_size(16)));
+using lane_block_at = uint16_t __attribute__((vector_size(16), aligned(1), may_alias));
+constexpr uint64_t WORD_BLOCK_PIXELS = sizeof(word_block) / 4;
+constexpr uint64_t LANE_BLOCK_PIXELS = sizeof(lane_block) / 4;
 
 void fill_words(uint32_t* p, uint64_t n, uint32_t word) {
   uint64_t i = 0;
   const word_block w = {word, word, word, word, word, word, word, word};
-  for (; i + 8 <= n; i += 8) std::memcpy(p + i, &w, sizeof w);
+  for (; i + WORD_BLOCK_PIXELS <= n; i += WORD_BLOCK_PIXELS) std::memcpy(p + i, &w, sizeof w);
   for (; i < n; ++i) p[i] = word;
 }
 
-// The integer over of one colour across a run of pixels at full coverage: the same lanes as
-// over_exact, a block of pixels at a time.
+// The integer over of one colour across a run of pixels at full coverage: the lanes of
+// over_exact, a block of pixels at a time. Each 16-bit lane of a block holds two bytes of a
+// pixel; the even bytes (R, B) and the odd bytes (G, A) are blended in separate lane sets, so
+// no lane ever needs more than 16 bits and no unpacking is needed.
 void over_run(uint32_t* p, uint64_t n, uint32_t colour) {
   const uint64_t src = source_lanes(colour);
   const uint32_t inv = 255 - alpha_of(colour);
-  lane_block s;
-  for (uint64_t k = 0; k < 4 * BLOCK_PIXELS; ++k) s[k] = static_cast<uint16_t>(src >> (16 * (k & 3)));
+  auto lane = [&](int k) { return static_cast<uint16_t>(((src >> (16 * k)) & 0xFFFF) + 128); };
+  // The rounding term of div255_lanes is folded into the source (at most 65,153 a lane).
+  lane_block even, odd;
+  for (uint64_t k = 0; k < 2 * LANE_BLOCK_PIXELS; ++k) {
+    even[k] = lane(k & 1 ? 2 : 0);  // R, B
+    odd[k] = lane(k & 1 ? 3 : 1);   // G, A
+  }
   const uint16_t inv16 = static_cast<uint16_t>(inv);
   uint64_t i = 0;
-  for (; i + BLOCK_PIXELS <= n; i += BLOCK_PIXELS) {
-    byte_block d;
-    std::memcpy(&d, p + i, sizeof d);
-    lane_block v = s + __builtin_convertvector(d, lane_block) * inv16;
-    v += 128;
-    v = (v + (v >> 8)) >> 8;
-    const byte_block out = __builtin_convertvector(v, byte_block);
-    std::memcpy(p + i, &out, sizeof out);
+  for (; i + LANE_BLOCK_PIXELS <= n; i += LANE_BLOCK_PIXELS) {
+    lane_block_at* q = reinterpret_cast<lane_block_at*>(p + i);
+    const lane_block d = *q;
+    lane_block e = even + (d & 0xFF) * inv16;
+    lane_block o = odd + (d >> 8) * inv16;
+    e = (e + (e >> 8)) >> 8;
+    o = (o + (o >> 8)) >> 8;
+    *q = e | (o << 8);
   }
   for (; i < n; ++i) p[i] = over_exact(p[i], src, inv);
 }

@@ -55,6 +55,21 @@ TEST(CanvasBlend, ExactOverIsExhaustivelyTheClosedForm) {
   EXPECT_EQ(mismatches, 0u);
 }
 
+// The interior of a translucent fill takes the same integer over, a block of pixels at a time.
+TEST_F(canvas_fixture, TranslucentFillIsExhaustivelyTheClosedForm) {
+  make(256, 1);
+  uint64_t mismatches = 0;
+  for (uint32_t a = 1; a < 255; ++a)
+    for (uint32_t s = 0; s < 256; ++s) {
+      for (uint32_t d = 0; d < 256; ++d) c.pixels[d] = px_of(d, 255 - d, d ^ 0xA5, d);
+      canvas_fill_rect(c, (a << 24) | (s << 16) | ((255 - s) << 8) | (s ^ 0x5A), 0, 0, 256, 1);
+      for (uint32_t d = 0; d < 256; ++d)
+        mismatches += c.pixels[d] != px_of(closed_over(s, a, d), closed_over(255 - s, a, 255 - d),
+                                           closed_over(s ^ 0x5A, a, d ^ 0xA5), closed_over(255, a, d));
+    }
+  EXPECT_EQ(mismatches, 0u);
+}
+
 TEST(CanvasBlend, FullCoverageRule) {
   canvas c;
   canvas_clear(c);
