@@ -480,18 +480,41 @@ inline bool full4(const double* c) {
 }
 
 // The row steps with their memos passed in, so that one composite keeps them across its rows.
+// One memo per span of the band: each repeated row meets the same coverage over the same
+// kind of pixels span by span, which a one-pixel memo loses as soon as a row has two edges.
+struct span_memo {
+  uint32_t old_word[CANVAS_MAX_SPANS];
+  uint32_t result[CANVAS_MAX_SPANS];
+  uint64_t valid = 0;  // bit k: entry k holds a result
+};
+
+template <typename blend_fn>
+inline void blend_remembered(span_memo& sm, uint64_t k, uint32_t* px, blend_fn blend) {
+  const uint64_t bit = uint64_t{1} << k;
+  if ((sm.valid & bit) && *px == sm.old_word[k]) {
+    *px = sm.result[k];
+    return;
+  }
+  sm.old_word[k] = *px;
+  blend(px);
+  sm.result[k] = *px;
+  sm.valid |= bit;
+}
+
 void blend_spans_with(const canvas& c, uint32_t* row, const canvas_spans& spans, uint32_t colour,
-                      bool opaque, opaque_source& src, blend_memo& memo) {
+                      bool opaque, opaque_source& src, blend_memo& memo, span_memo& sm) {
   if (spans.count > CANVAS_MAX_SPANS) return;
   for (uint64_t k = 0; k < spans.count; ++k) {
     const double v = spans.value[k];
     const uint32_t start = spans.start[k], end = spans.end[k];
-    if (!opaque) {
-      for (uint32_t i = start; i < end; ++i) memo.blend(c, row + i, colour, v);
-    } else if (v >= CANVAS_FULL_COVERAGE) {
+    if (opaque && v >= CANVAS_FULL_COVERAGE) {
       fill_words(row + start, end - start, src.word);
+    } else if (opaque) {
+      for (uint32_t i = start; i < end; ++i)
+        blend_remembered(sm, k, row + i, [&](uint32_t* px) { src.partial(px, v); });
     } else {
-      for (uint32_t i = start; i < end; ++i) src.partial(row + i, v);
+      for (uint32_t i = start; i < end; ++i)
+        blend_remembered(sm, k, row + i, [&](uint32_t* px) { memo.blend(c, px, colour, v); });
     }
   }
 }
@@ -524,7 +547,8 @@ void canvas_blend_spans(const canvas& c, uint32_t* row, const canvas_spans& span
                         bool opaque) {
   opaque_source src(colour);
   blend_memo memo;
-  blend_spans_with(c, row, spans, colour, opaque, src, memo);
+  span_memo sm;
+  blend_spans_with(c, row, spans, colour, opaque, src, memo, sm);
 }
 
 void canvas_blend_row(const canvas& c, uint32_t* row, const double* cells, uint64_t n,
@@ -558,6 +582,7 @@ void canvas_draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy
   spans.count = CANVAS_SPANS_INVALID;
   opaque_source src(colour);
   blend_memo memo;
+  span_memo sm;
 
   const uint64_t bx0 = cov_box_x0(r), bx1 = cov_box_x1(r);
   const uint64_t by0 = cov_box_y0(r), by1 = cov_box_y1(r);
@@ -580,10 +605,13 @@ void canvas_draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy
       if (ia < ib) {
         uint32_t* px = c.pixels + cy * W + (base + ia);
         if (cov_row_is_repeat(r, y) && spans.count <= CANVAS_MAX_SPANS) {
-          blend_spans_with(c, px, spans, colour, opaque, src, memo);
+          blend_spans_with(c, px, spans, colour, opaque, src, memo, sm);
         } else {
           blend_row_with(c, px, cells + ia, ib - ia, colour, opaque, src, memo);
-          if (cov_row_is_repeat(r, y + 1)) canvas_row_spans(spans, cells + ia, ib - ia, opaque);
+          if (cov_row_is_repeat(r, y + 1)) {
+            canvas_row_spans(spans, cells + ia, ib - ia, opaque);
+            sm.valid = 0;
+          }
         }
       }
     } else {
