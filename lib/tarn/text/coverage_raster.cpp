@@ -248,6 +248,24 @@ void cov_line(cov_raster& r, double x0, double y0, double x1, double y1) {
   grow_dirty(r, col_first, row_first, col_end, row_end);
   add_clear_box(r, col_first, row_first, col_end, row_end);
 
+  if (slope == 0.0) {
+    // A vertical line puts the same one-cell piece into every row: the deposit below with its
+    // cell and split worked out once (x0 = x1, so the piece never leaves its cell).
+    const double xc = clamp_to(xt, 0.0, width);
+    const double f0 = std::floor(xc);
+    const uint64_t i0 = static_cast<uint64_t>(f64_to_i64_sat(f0, 0, INT64_MAX));
+    const double m = (xc + xc) * 0.5 - f0;
+    for (uint64_t row = row_first; row < row_end; ++row) {
+      const double top = static_cast<double>(row);
+      const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
+      if (!(dy > 0.0)) continue;
+      const double h = dir * dy;
+      double* cells = r.cells + row * r.stride;
+      if (i0 < r.stride) cells[i0] += h * (1.0 - m);
+      if (i0 + 1 < r.stride) cells[i0 + 1] += h * m;
+    }
+    return;
+  }
   double x = xt;
   for (uint64_t row = row_first; row < row_end; ++row) {
     const double top = static_cast<double>(row);
