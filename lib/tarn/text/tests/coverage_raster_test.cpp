@@ -288,10 +288,18 @@ TEST(CoverageRaster, RandomPolygonsMatchReference) {
     shape s;
     const int contours = 1 + int(rng() % 3);
     for (int k = 0; k < contours; ++k) {
+      auto px = [&] { return ox + 1 + unit(rng) * double(w - 2); };
+      auto py = [&] { return oy + 1 + unit(rng) * double(h - 2); };
       contour c;
-      const int n = 3 + int(rng() % 10);
-      for (int i = 0; i < n; ++i)
-        c.push_back({ox + 1 + unit(rng) * double(w - 2), oy + 1 + unit(rng) * double(h - 2)});
+      if (rng() % 3 == 0) {  // axis-aligned: vertical edges, some on whole pixels
+        double x0 = px(), x1 = px();
+        if (rng() % 2) x0 = std::floor(x0), x1 = std::floor(x1);
+        const double y0 = py(), y1 = py();
+        c = rng() % 2 ? rect(x0, y0, x1, y1) : reversed(rect(x0, y0, x1, y1));
+      } else {
+        const int n = 3 + int(rng() % 10);
+        for (int i = 0; i < n; ++i) c.push_back({px(), py()});
+      }
       s.push_back(c);
     }
     draw(r, s);
