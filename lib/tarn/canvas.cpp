@@ -64,9 +64,17 @@ inline uint32_t over_exact(uint32_t d, uint64_t src, uint32_t inv_a) {
   return div255_lanes(src + spread(d) * inv_a);
 }
 
-inline double byte_frac(uint32_t word, int shift) {
-  return static_cast<double>((word >> shift) & 0xFF) / 255.0;
-}
+// byte / 255 for every byte, computed once: the partial blends read four of these per pixel,
+// and a table read costs far less than a division (the values are the same).
+struct byte_fractions {
+  double v[256];
+  constexpr byte_fractions() : v() {
+    for (int i = 0; i < 256; ++i) v[i] = static_cast<double>(i) / 255.0;
+  }
+};
+constexpr byte_fractions BYTE_FRACTION{};
+
+inline double byte_frac(uint32_t word, int shift) { return BYTE_FRACTION.v[(word >> shift) & 0xFF]; }
 
 inline uint32_t pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   return uint32_t{r} | (uint32_t{g} << 8) | (uint32_t{b} << 16) | (uint32_t{a} << 24);
@@ -84,9 +92,7 @@ inline uint32_t opaque_partial(uint32_t d, double sr, double sg, double sb, doub
 struct colour_fracs {
   double r, g, b;
   explicit colour_fracs(uint32_t colour)
-      : r(static_cast<double>((colour >> 16) & 0xFF) / 255.0),
-        g(static_cast<double>((colour >> 8) & 0xFF) / 255.0),
-        b(static_cast<double>(colour & 0xFF) / 255.0) {}
+      : r(byte_frac(colour, 16)), g(byte_frac(colour, 8)), b(byte_frac(colour, 0)) {}
 };
 
 // Rule 3: partial coverage, or any blend mode.
@@ -213,7 +219,7 @@ void over_run(uint32_t* p, uint64_t n, uint32_t colour) {
 inline const uint8_t* current_mask(const canvas& c) { return c.clip_mask[c.clip_depth]; }
 
 inline double mask_scale(const uint8_t* mask, const canvas& c, uint64_t x, uint64_t y) {
-  return static_cast<double>(mask[y * c.width + x]) / 255.0;
+  return BYTE_FRACTION.v[mask[y * c.width + x]];
 }
 
 inline bool has_gpu(const canvas& c) {
