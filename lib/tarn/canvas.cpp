@@ -485,7 +485,6 @@ inline bool full4(const double* c) {
          (c[2] >= CANVAS_FULL_COVERAGE) & (c[3] >= CANVAS_FULL_COVERAGE);
 }
 
-// The row steps with their memos passed in, so that one composite keeps them across its rows.
 // One memo per span of the band: each repeated row meets the same coverage over the same
 // kind of pixels span by span, which a one-pixel memo loses as soon as a row has two edges.
 struct span_memo {
@@ -507,6 +506,7 @@ inline void blend_remembered(span_memo& sm, uint64_t k, uint32_t* px, blend_fn b
   sm.valid |= bit;
 }
 
+// The row steps with their memos passed in, so that one composite keeps them across its rows.
 void blend_spans_with(const canvas& c, uint32_t* row, const canvas_spans& spans, uint32_t colour,
                       bool opaque, opaque_source& src, blend_memo& memo, span_memo& sm) {
   if (spans.count > CANVAS_MAX_SPANS) return;
