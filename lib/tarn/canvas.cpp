@@ -177,7 +177,6 @@ struct opaque_source {
 // over loop; the compiler maps these onto whatever vector registers the target has.
 using word_block = uint32_t __attribute__((vector_size(32)));
 using lane_block = uint16_t __attribute__((vector_size(16)));
-using lane_block_at = uint16_t __attribute__((vector_size(16), aligned(1), may_alias));
 constexpr uint64_t WORD_BLOCK_PIXELS = sizeof(word_block) / 4;
 constexpr uint64_t LANE_BLOCK_PIXELS = sizeof(lane_block) / 4;
 
@@ -205,13 +204,14 @@ void over_run(uint32_t* p, uint64_t n, uint32_t colour) {
   const uint16_t inv16 = static_cast<uint16_t>(inv);
   uint64_t i = 0;
   for (; i + LANE_BLOCK_PIXELS <= n; i += LANE_BLOCK_PIXELS) {
-    lane_block_at* q = reinterpret_cast<lane_block_at*>(p + i);
-    const lane_block d = *q;
+    lane_block d;
+    std::memcpy(&d, p + i, sizeof d);  // pixel rows need not be 16-byte aligned
     lane_block e = even + (d & 0xFF) * inv16;
     lane_block o = odd + (d >> 8) * inv16;
     e = (e + (e >> 8)) >> 8;
     o = (o + (o >> 8)) >> 8;
-    *q = e | (o << 8);
+    const lane_block out = e | (o << 8);
+    std::memcpy(p + i, &out, sizeof out);
   }
   for (; i < n; ++i) p[i] = over_exact(p[i], src, inv);
 }
