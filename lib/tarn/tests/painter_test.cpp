@@ -14,6 +14,7 @@
 #include "base/page_alloc.h"
 #include "base/syscall.h"
 #include "host/gate.h"
+#include "tarn/gpu.h"
 #include "tarn/tests/exact_area.h"
 
 namespace tarn {
@@ -446,6 +447,28 @@ TEST_F(painter_fixture, BindingLeavesComplexTextOff) {
   canvas other;
   EXPECT_EQ(painter_swap_canvas(p, &other), &c);
   EXPECT_EQ(painter_swap_canvas(p, &c), &other);
+}
+
+// With a GPU context on the canvas the shapes go to the GPU painter and leave the CPU pixels
+// alone; the glow draws on the CPU between the read-back and the upload, and the context is on
+// the canvas again afterwards.
+TEST_F(painter_fixture, GpuContextTakesTheShapes) {
+  make(32, 32);
+  int token = 0;
+  gpu_context* ctx = reinterpret_cast<gpu_context*>(&token);
+  canvas_set_gpu(c, ctx);
+  painter_fill_rect(p, 0xFFFFFFFF, 2, 2, 20, 20);
+  painter_fill_rrect(p, 0xFFFFFFFF, 2, 2, 20, 20, 4);
+  painter_stroke_rrect(p, 0xFFFFFFFF, 2, 2, 20, 20, 4, 2);
+  painter_gradient_rrect(p, 0xFFFFFFFF, 0xFF000000, 2, 2, 20, 20, 4, 1, 0);
+  ASSERT_TRUE(cov_reset(p.raster, 4, 4, 0, 0));
+  cov_mark_dirty(p.raster, 0, 0, 4, 4);
+  painter_draw_coverage(p, p.raster, 0, 0, 0xFFFFFFFF);
+  for (uint64_t i = 0; i < 32 * 32; ++i) ASSERT_EQ(c.pixels[i], 0u) << i;
+  painter_radial_glow(p, 0xFFFFFFFF, 2, 2, 20, 20, 4, 12.5, 12.5, 8, 8);
+  EXPECT_EQ(byte_of(at(12, 12), 3), 255);
+  EXPECT_EQ(canvas_gpu(c), ctx);
+  canvas_set_gpu(c, nullptr);
 }
 
 // Non-finite and huge values must neither crash nor reach an undefined conversion, and must leave
