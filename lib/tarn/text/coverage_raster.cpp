@@ -21,6 +21,11 @@ inline uint64_t to_index(double v, uint64_t limit) {
   return static_cast<uint64_t>(f64_to_i64_sat(v, 0, cap));
 }
 
+// Plain comparisons: std::fmin and std::fmax are library calls in the hot loops (their NaN rules
+// keep the compiler from inlining them), and no NaN reaches these.
+inline double min_d(double a, double b) { return a < b ? a : b; }
+inline double max_d(double a, double b) { return a > b ? a : b; }
+
 inline uint64_t min_u(uint64_t a, uint64_t b) { return a < b ? a : b; }
 inline uint64_t max_u(uint64_t a, uint64_t b) { return a > b ? a : b; }
 
@@ -37,13 +42,53 @@ void grow_dirty(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y
   r.dirty_y1 = max_u(r.dirty_y1, y1);
 }
 
-void clear_dirty(cov_raster& r) {
-  if (!dirty_empty(r) && r.dirty_x0 < r.dirty_x1) {
-    for (uint64_t y = r.dirty_y0; y < r.dirty_y1; ++y) {
-      double* row = r.cells + y * r.clear_stride;
-      for (uint64_t x = r.dirty_x0; x < r.dirty_x1; ++x) row[x] = 0.0;
+inline uint64_t box_area(uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+  return (x1 - x0) * (y1 - y0);
+}
+
+// Records that cells [x0, x1) x [y0, y1) may become non-zero (beside growing the dirty box).
+void add_clear_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+  if (r.clear_count == COV_CLEAR_OVERFLOW || x0 >= x1 || y0 >= y1) return;
+  if (x1 > UINT32_MAX || y1 > UINT32_MAX) {
+    r.clear_count = COV_CLEAR_OVERFLOW;
+    return;
+  }
+  if (r.clear_count > 0) {
+    cov_clear_box& b = r.clear_boxes[r.clear_count - 1];
+    const uint64_t ux0 = min_u(b.x0, x0), uy0 = min_u(b.y0, y0);
+    const uint64_t ux1 = max_u(b.x1, x1), uy1 = max_u(b.y1, y1);
+    if (box_area(ux0, uy0, ux1, uy1) <=
+        box_area(b.x0, b.y0, b.x1, b.y1) + box_area(x0, y0, x1, y1) + COV_CLEAR_SLACK) {
+      b = cov_clear_box{uint32_t(ux0), uint32_t(uy0), uint32_t(ux1), uint32_t(uy1)};
+      return;
     }
   }
+  if (r.clear_count == COV_CLEAR_BOXES) {
+    r.clear_count = COV_CLEAR_OVERFLOW;
+    return;
+  }
+  r.clear_boxes[r.clear_count++] = cov_clear_box{uint32_t(x0), uint32_t(y0), uint32_t(x1), uint32_t(y1)};
+}
+
+void zero_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+  for (uint64_t y = y0; y < y1; ++y) {
+    double* row = r.cells + y * r.clear_stride;
+    for (uint64_t x = x0; x < x1; ++x) row[x] = 0.0;
+  }
+}
+
+void clear_dirty(cov_raster& r) {
+  if (!dirty_empty(r) && r.dirty_x0 < r.dirty_x1) {
+    if (r.clear_count == COV_CLEAR_OVERFLOW) {
+      zero_box(r, r.dirty_x0, r.dirty_y0, r.dirty_x1, r.dirty_y1);
+    } else {
+      for (uint64_t i = 0; i < r.clear_count; ++i) {
+        const cov_clear_box& b = r.clear_boxes[i];
+        zero_box(r, b.x0, b.y0, b.x1, b.y1);
+      }
+    }
+  }
+  r.clear_count = 0;
   r.finished = 0;
   r.band_from = r.band_to = r.band_source = 0;
   r.dirty_x0 = r.dirty_y0 = r.dirty_x1 = r.dirty_y1 = 0;
@@ -87,10 +132,6 @@ void deposit(double* row, uint64_t stride, double x0, double x1, double h) {
 struct covered_span {
   uint64_t first = UINT64_MAX;  // first covered column; UINT64_MAX while none
   uint64_t last = 0;
-  void add(uint64_t x) {
-    if (first == UINT64_MAX) first = x;
-    last = x;
-  }
   bool any() const { return first != UINT64_MAX; }
 };
 
@@ -98,21 +139,30 @@ struct covered_span {
 // the cells are zero, so the sum only carries on while it still changes a coverage byte.
 uint64_t sum_row(const cov_raster& r, double* row, covered_span& span) {
   const uint64_t dirty_end = min_u(r.width, r.dirty_x1);
-  double s = 0.0;
+  double s = 0.0, v = 0.0;
   uint64_t x = r.dirty_x0;
   for (; x < dirty_end; ++x) {
-    s += row[x];
-    const double v = std::fmin(std::fabs(s), 1.0);
+    // Most cells of a shape's interior hold no area: skipping the add there leaves s (and so
+    // the result) exactly as it was and breaks the chain of dependent additions. Coverage only
+    // starts or ends where a cell holds area, so the covered columns are tracked there too.
+    const double a = row[x];
+    if (a != 0.0) {
+      s += a;
+      const double nv = min_d(std::fabs(s), 1.0);
+      if (nv > 0.0 && !span.any()) span.first = x;
+      if (!(nv > 0.0) && v > 0.0) span.last = x - 1;
+      v = nv;
+    }
     row[x] = v;
-    if (v > 0.0) span.add(x);
   }
   for (; x < r.width; ++x) {
     if (std::fabs(s) < COV_ROW_EPSILON) break;
     s += row[x];
-    const double v = std::fmin(std::fabs(s), 1.0);
+    v = min_d(std::fabs(s), 1.0);
     row[x] = v;
-    span.add(x);
+    if (!span.any()) span.first = x;
   }
+  if (v > 0.0 && x > 0) span.last = x - 1;
   return x;
 }
 
@@ -129,6 +179,7 @@ void cov_attach(cov_raster& r, double* cells, uint64_t bytes) {
   r.zeroed_extent = 0;
   r.clear_stride = 0;
   r.dirty_x0 = r.dirty_y0 = r.dirty_x1 = r.dirty_y1 = 0;
+  r.clear_count = 0;
   r.finished = 0;
 }
 
@@ -184,25 +235,45 @@ void cov_line(cov_raster& r, double x0, double y0, double x1, double y1) {
     xt += slope * (0.0 - yt);
     yt = 0.0;
   }
-  const double ye = std::fmin(yb, height);
+  const double ye = min_d(yb, height);
   if (!(ye > yt)) return;
 
   const double xa = clamp_to(xt, 0.0, width);
   const double xe = clamp_to(xt + slope * (ye - yt), 0.0, width);
-  const double xmin = std::fmin(xa, xe), xmax = std::fmax(xa, xe);
+  const double xmin = min_d(xa, xe), xmax = max_d(xa, xe);
   const uint64_t row_first = to_index(std::floor(yt), r.height);
   const uint64_t row_end = min_u(to_index(std::ceil(ye), r.height), r.height);
-  grow_dirty(r, to_index(std::floor(xmin), r.width), row_first,
-             min_u(to_index(std::ceil(xmax), r.width) + 2, r.stride), row_end);
+  const uint64_t col_first = to_index(std::floor(xmin), r.width);
+  const uint64_t col_end = min_u(to_index(std::ceil(xmax), r.width) + 2, r.stride);
+  grow_dirty(r, col_first, row_first, col_end, row_end);
+  add_clear_box(r, col_first, row_first, col_end, row_end);
 
+  if (slope == 0.0) {
+    // A vertical line puts the same one-cell piece into every row: the deposit below with its
+    // cell and split worked out once (x0 = x1, so the piece never leaves its cell).
+    const double xc = clamp_to(xt, 0.0, width);
+    const double f0 = std::floor(xc);
+    const uint64_t i0 = static_cast<uint64_t>(f64_to_i64_sat(f0, 0, INT64_MAX));
+    const double m = (xc + xc) * 0.5 - f0;
+    for (uint64_t row = row_first; row < row_end; ++row) {
+      const double top = static_cast<double>(row);
+      const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
+      if (!(dy > 0.0)) continue;
+      const double h = dir * dy;
+      double* cells = r.cells + row * r.stride;
+      if (i0 < r.stride) cells[i0] += h * (1.0 - m);
+      if (i0 + 1 < r.stride) cells[i0 + 1] += h * m;
+    }
+    return;
+  }
   double x = xt;
   for (uint64_t row = row_first; row < row_end; ++row) {
     const double top = static_cast<double>(row);
-    const double dy = std::fmin(ye, top + 1.0) - std::fmax(yt, top);
+    const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
     if (!(dy > 0.0)) continue;
     const double xn = x + slope * dy;
-    const double lo = clamp_to(std::fmin(x, xn), 0.0, width);
-    const double hi = clamp_to(std::fmax(x, xn), 0.0, width);
+    const double lo = clamp_to(min_d(x, xn), 0.0, width);
+    const double hi = clamp_to(max_d(x, xn), 0.0, width);
     deposit(r.cells + row * r.stride, r.stride, lo, hi, dir * dy);
     x = xn;
   }
@@ -272,6 +343,14 @@ void cov_finish_rows(cov_raster& r, uint64_t band_from, uint64_t band_to) {
       y = is_source ? to : y + 1;  // the band's rows keep raw areas; the next clear removes them
     }
     r.dirty_x1 = max_u(r.dirty_x1, stop_max);
+    // Summed rows hold coverage across the dirty span; the band's rows keep only what the
+    // lines deposited, which their boxes already cover.
+    if (band) {
+      add_clear_box(r, r.dirty_x0, r.dirty_y0, r.dirty_x1, from + 1);
+      add_clear_box(r, r.dirty_x0, to, r.dirty_x1, r.dirty_y1);
+    } else {
+      r.clear_count = COV_CLEAR_OVERFLOW;
+    }
   }
   if (rows_first == UINT64_MAX) {
     r.fill_x0 = r.fill_y0 = r.fill_x1 = r.fill_y1 = 0;
@@ -335,6 +414,7 @@ void cov_mark_dirty(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64
   y1 = min_u(y1, r.height);
   if (x0 >= x1 || y0 >= y1) return;
   grow_dirty(r, x0, y0, x1, y1);
+  add_clear_box(r, x0, y0, x1, y1);
   if (!r.finished || r.fill_y0 >= r.fill_y1 || r.fill_x0 >= r.fill_x1) {
     r.fill_x0 = x0, r.fill_y0 = y0, r.fill_x1 = x1, r.fill_y1 = y1;
     r.finished = 1;
@@ -357,6 +437,7 @@ void cov_wrap(cov_raster& r, double* cells, uint64_t w, uint64_t h) {
   r.finished = 1;
   r.dirty_x1 = r.fill_x1 = w;
   r.dirty_y1 = r.fill_y1 = h;
+  r.clear_count = COV_CLEAR_OVERFLOW;
 }
 
 }  // namespace tarn

@@ -31,6 +31,18 @@ constexpr uint64_t COV_MAX_SEGMENTS = 400;
 // A row's running sum below this no longer changes a coverage byte, so the row stops there.
 constexpr double COV_ROW_EPSILON = 1.0 / 512.0;
 
+// Rectangles that may hold non-zero cells, kept in more detail than the dirty box so that a
+// shape whose repeated rows were never summed clears only the cells its lines touched there.
+constexpr uint64_t COV_CLEAR_BOXES = 16;
+constexpr uint64_t COV_CLEAR_OVERFLOW = COV_CLEAR_BOXES + 1;  // clear the whole dirty box instead
+// Two boxes merge when their union wastes at most this many cells: the segments of one curve
+// then share a box.
+constexpr uint64_t COV_CLEAR_SLACK = 1024;
+
+struct cov_clear_box {
+  uint32_t x0, y0, x1, y1;
+};
+
 // Field order is part of the interface (the drawing bridge keeps the record in a fixed slot).
 struct cov_raster {
   double* cells;            // borrowed cell buffer
@@ -45,6 +57,8 @@ struct cov_raster {
   uint64_t fill_x0, fill_y0, fill_x1, fill_y1;      // pixels with coverage > 0 after finishing
   uint64_t finished;        // cells hold coverage, not areas
   uint64_t band_from, band_to, band_source;  // rows [from, to) repeat the source row; none when from = to = 0
+  uint64_t clear_count;  // boxes in use, or COV_CLEAR_OVERFLOW
+  cov_clear_box clear_boxes[COV_CLEAR_BOXES];
 };
 
 static_assert(sizeof(cov_raster) <= 512, "cov_raster must fit the drawing bridge's 512-byte slot");

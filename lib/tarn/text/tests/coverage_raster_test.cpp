@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -287,18 +288,77 @@ TEST(CoverageRaster, RandomPolygonsMatchReference) {
     shape s;
     const int contours = 1 + int(rng() % 3);
     for (int k = 0; k < contours; ++k) {
+      auto px = [&] { return ox + 1 + unit(rng) * double(w - 2); };
+      auto py = [&] { return oy + 1 + unit(rng) * double(h - 2); };
       contour c;
-      const int n = 3 + int(rng() % 10);
-      for (int i = 0; i < n; ++i)
-        c.push_back({ox + 1 + unit(rng) * double(w - 2), oy + 1 + unit(rng) * double(h - 2)});
+      if (rng() % 3 == 0) {  // axis-aligned: vertical edges, some on whole pixels
+        double x0 = px(), x1 = px();
+        if (rng() % 2) x0 = std::floor(x0), x1 = std::floor(x1);
+        const double y0 = py(), y1 = py();
+        c = rng() % 2 ? rect(x0, y0, x1, y1) : reversed(rect(x0, y0, x1, y1));
+      } else {
+        const int n = 3 + int(rng() % 10);
+        for (int i = 0; i < n; ++i) c.push_back({px(), py()});
+      }
       s.push_back(c);
     }
     draw(r, s);
     cov_finish(r);
     const double e = max_error(r, s);
     if (e >= 1e-9 && ++failures < 5) ADD_FAILURE() << "iteration " << iter << " error " << e;
+    // The filled box is the bounding box of the covered pixels.
+    uint64_t bx0 = w, by0 = h, bx1 = 0, by1 = 0;
+    for (uint64_t y = 0; y < h; ++y)
+      for (uint64_t x = 0; x < w; ++x)
+        if (cov_value(r, x, y) > 0) {
+          bx0 = std::min(bx0, x), by0 = std::min(by0, y);
+          bx1 = std::max(bx1, x + 1), by1 = std::max(by1, y + 1);
+        }
+    if (bx1 == 0) bx0 = by0 = 0;
+    EXPECT_EQ(cov_box_x0(r), bx0) << iter;
+    EXPECT_EQ(cov_box_y0(r), by0) << iter;
+    EXPECT_EQ(cov_box_x1(r), bx1) << iter;
+    EXPECT_EQ(cov_box_y1(r), by1) << iter;
   }
   EXPECT_EQ(failures, 0);
+}
+
+// Whatever a shape leaves in the cells (summed rows, the raw areas of a band's rows, coverage
+// written by others), the next reset must leave the whole buffer zero again.
+TEST(CoverageRaster, ResetClearsEverythingAShapeLeft) {
+  std::mt19937_64 rng(99);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<double> cells(cov_buffer_bytes(64, 64) / 8);
+  cov_raster r;
+  cov_init(r);
+  cov_attach(r, cells.data(), cells.size() * 8);
+  for (int iter = 0; iter < 600; ++iter) {
+    const uint64_t w = 1 + rng() % 64, h = 1 + rng() % 64;
+    ASSERT_TRUE(cov_reset(r, w, h, 0, 0));
+    for (size_t i = 0; i < cells.size(); ++i)
+      ASSERT_EQ(cells[i], 0.0) << "iteration " << iter << " cell " << i;
+    const int pieces = int(rng() % 40);
+    for (int k = 0; k < pieces; ++k) {
+      auto coord = [&](uint64_t n) { return unit(rng) * (double(n) + 20) - 10; };
+      switch (rng() % 3) {
+        case 0: cov_line(r, coord(w), coord(h), coord(w), coord(h)); break;
+        case 1: cov_quad(r, coord(w), coord(h), coord(w), coord(h), coord(w), coord(h)); break;
+        default:
+          cov_cubic(r, coord(w), coord(h), coord(w), coord(h), coord(w), coord(h), coord(w), coord(h));
+      }
+    }
+    switch (rng() % 3) {
+      case 0: cov_finish(r); break;
+      case 1: cov_finish_rows(r, rng() % (h + 1), rng() % (h + 2)); break;
+      default: {
+        const uint64_t x0 = rng() % (w + 3), y0 = rng() % (h + 1);
+        const uint64_t x1 = x0 + rng() % 8, y1 = y0 + rng() % 8;
+        for (uint64_t y = y0; y < std::min(y1, h); ++y)
+          for (uint64_t x = x0; x < std::min(x1, w + 2); ++x) cells[y * (w + 2) + x] = 0.5;
+        cov_mark_dirty(r, x0, y0, x1, y1);
+      }
+    }
+  }
 }
 
 TEST(CoverageRaster, RepeatedRowBand) {
@@ -343,13 +403,16 @@ TEST(CoverageRaster, OpenPathRunningSum) {
     const char* name;
     double height;   // signed height of one vertical edge inside row 0
     double expect;   // coverage right of it to the end of the row
-  } cases[] = {{"fills_rest", 0.3, 0.3}, {"stops_below_epsilon", 1.0 / 1024, 0.0}};
+    uint64_t box_x1;  // the row stops where the sum no longer changes a byte
+  } cases[] = {{"fills_rest", 0.3, 0.3, 16}, {"stops_below_epsilon", 1.0 / 1024, 0.0, 4}};
   for (auto c : cases) {
     raster_fixture f(16, 2);
     cov_line(f.r, 2.0, 0.0, 2.0, c.height);
     cov_finish(f.r);
     EXPECT_EQ(cov_value(f.r, 15, 0), c.expect) << c.name;
     EXPECT_EQ(cov_value(f.r, 15, 1), 0.0) << c.name;
+    EXPECT_EQ(cov_box_x0(f.r), 2u) << c.name;
+    EXPECT_EQ(cov_box_x1(f.r), c.box_x1) << c.name;
     // Coverage written past the dirty box must be cleared by the next reset.
     ASSERT_TRUE(cov_reset(f.r, 16, 2, 0, 0));
     for (double v : f.cells) ASSERT_EQ(v, 0.0) << c.name;

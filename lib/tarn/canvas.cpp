@@ -1,0 +1,629 @@
+// Canvas: pixel blend rules, clip stack, fractional rectangles and coverage compositing.
+//
+// Rounding is part of the contract: a row drawn through the span shortcut, through the row step
+// or pixel by pixel gives identical bytes, so every fast path below computes exactly what the
+// per-pixel rule would.
+#include "tarn/canvas.h"
+
+#include <bit>
+#include <cstring>
+
+#include "base/syscall.h"
+
+namespace tarn {
+
+static_assert(std::endian::native == std::endian::little,
+              "pixel words are read as 0xAABBGGRR (bytes R, G, B, A in memory)");
+
+namespace {
+
+constexpr uint64_t NR_MUNMAP = 11;
+constexpr uint64_t PROT_READ_WRITE = 3;
+constexpr uint64_t MAP_PRIVATE_ANONYMOUS = 0x22;
+constexpr uint64_t CANVAS_PAGE = 4096;
+constexpr double CEIL_TOLERANCE = 0.9999999;  // a value < 1e-7 above a whole number is that number
+
+uint64_t skip_counter = 0;
+
+inline uint32_t alpha_of(uint32_t colour) { return colour >> 24; }
+
+// 0xAARRGGBB -> the pixel word of the colour made opaque: bytes R, G, B, 255.
+inline uint32_t opaque_word(uint32_t colour) {
+  const uint32_t r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+  return r | (g << 8) | (b << 16) | 0xFF000000u;
+}
+
+// Four bytes of a pixel word spread into four 16-bit lanes, and back.
+inline uint64_t spread(uint32_t p) {
+  uint64_t x = p;
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+  x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+  return x;
+}
+inline uint32_t gather(uint64_t x) {
+  x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+  x = (x | (x >> 16));
+  return static_cast<uint32_t>(x);
+}
+
+// The colour's lanes (R, G, B, 255) times its alpha: the source half of the integer over.
+inline uint64_t source_lanes(uint32_t colour) {
+  return spread(opaque_word(colour)) * alpha_of(colour);
+}
+
+// Each lane v (at most 255 x 255) becomes v / 255 rounded to nearest. v / 255 is never exactly a
+// half (255 is odd), so this equals ((2v + 255) div 510), the rule's halves-up form; the tests
+// check every value.
+inline uint32_t div255_lanes(uint64_t v) {
+  uint64_t t = v + 0x0080008000800080ull;
+  t = ((t + ((t >> 8) & 0x00FF00FF00FF00FFull)) >> 8) & 0x00FF00FF00FF00FFull;
+  return gather(t);
+}
+
+inline uint32_t over_exact(uint32_t d, uint64_t src, uint32_t inv_a) {
+  return div255_lanes(src + spread(d) * inv_a);
+}
+
+// byte / 255 for every byte, computed once: the partial blends read four of these per pixel,
+// and a table read costs far less than a division (the values are the same).
+struct byte_fractions {
+  double v[256];
+  constexpr byte_fractions() : v() {
+    for (int i = 0; i < 256; ++i) v[i] = static_cast<double>(i) / 255.0;
+  }
+};
+constexpr byte_fractions BYTE_FRACTION{};
+
+inline double byte_frac(uint32_t word, int shift) { return BYTE_FRACTION.v[(word >> shift) & 0xFF]; }
+
+inline uint32_t pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  return uint32_t{r} | (uint32_t{g} << 8) | (uint32_t{b} << 16) | (uint32_t{a} << 24);
+}
+
+// Partial coverage of an opaque colour in normal mode.
+inline uint32_t opaque_partial(uint32_t d, double sr, double sg, double sb, double v) {
+  const double k = 1.0 - v;
+  return pack(canvas_to_byte(sr * v + byte_frac(d, 0) * k),
+              canvas_to_byte(sg * v + byte_frac(d, 8) * k),
+              canvas_to_byte(sb * v + byte_frac(d, 16) * k),
+              canvas_to_byte(v + byte_frac(d, 24) * k));
+}
+
+struct colour_fracs {
+  double r, g, b;
+  explicit colour_fracs(uint32_t colour)
+      : r(byte_frac(colour, 16)), g(byte_frac(colour, 8)), b(byte_frac(colour, 0)) {}
+};
+
+// Rule 3: partial coverage, or any blend mode.
+uint32_t blend_general(uint32_t d, uint32_t colour, double c, uint32_t mode, bool& changed) {
+  const double alpha = static_cast<double>(alpha_of(colour)) / 255.0 * c;
+  changed = alpha > 0.0;
+  if (!changed) return d;
+  const double dr = byte_frac(d, 0), dg = byte_frac(d, 8), db = byte_frac(d, 16);
+  const double da = byte_frac(d, 24);
+  colour_fracs s(colour);
+  if (mode != BLEND_NORMAL && da > 0.0) {
+    s.r = (1.0 - da) * s.r + da * canvas_blend_mode(mode, s.r, dr / da);
+    s.g = (1.0 - da) * s.g + da * canvas_blend_mode(mode, s.g, dg / da);
+    s.b = (1.0 - da) * s.b + da * canvas_blend_mode(mode, s.b, db / da);
+  }
+  const double k = 1.0 - alpha;
+  return pack(canvas_to_byte(s.r * alpha + dr * k), canvas_to_byte(s.g * alpha + dg * k),
+              canvas_to_byte(s.b * alpha + db * k), canvas_to_byte(alpha + da * k));
+}
+
+// The per-pixel rule on one word; false when the pixel stays as it was.
+inline bool blend_value(uint32_t& px, uint32_t colour, double coverage, uint32_t mode) {
+  if (!(coverage > 0.0)) return false;  // NaN coverage draws nothing as well
+  if (coverage > 1.0) coverage = 1.0;
+  if (coverage >= CANVAS_FULL_COVERAGE && mode == BLEND_NORMAL) {
+    const uint32_t a = alpha_of(colour);
+    if (a == 255) {
+      px = opaque_word(colour);
+      return true;
+    }
+    if (a == 0) return false;
+    px = over_exact(px, source_lanes(colour), 255 - a);
+    return true;
+  }
+  bool changed = false;
+  const uint32_t out = blend_general(px, colour, coverage, mode, changed);
+  if (changed) px = out;
+  return changed;
+}
+
+// The one-pixel memo of the non-opaque row steps: equal old word and coverage give the last
+// result without computing it again.
+struct blend_memo {
+  uint32_t old_word = 0, result = 0;
+  double coverage = -1.0;
+  void blend(const canvas& c, uint32_t* px, uint32_t colour, double v) {
+    if (v == coverage && *px == old_word) {
+      *px = result;
+      return;
+    }
+    old_word = *px;
+    coverage = v;
+    canvas_blend_word(c, px, colour, v);
+    result = *px;
+  }
+};
+
+// An opaque colour in normal mode, with a one-pixel memo for its partial blends (equal old word
+// and coverage give the same result, so the memo never changes a pixel).
+struct opaque_source {
+  uint32_t word;
+  double r, g, b;
+  uint32_t old_word = 0, result = 0;
+  double coverage = -1.0;
+  explicit opaque_source(uint32_t colour) : word(opaque_word(colour)) {
+    const colour_fracs f(colour);
+    r = f.r, g = f.g, b = f.b;
+  }
+  void partial(uint32_t* px, double v) {
+    if (v == coverage && *px == old_word) {
+      *px = result;
+      return;
+    }
+    old_word = *px;
+    coverage = v;
+    result = opaque_partial(old_word, r, g, b, v);
+    *px = result;
+  }
+};
+
+// Eight pixels per step of the fill loop, and four pixels as eight 16-bit lanes per step of the
+// over loop; the compiler maps these onto whatever vector registers the target has.
+using word_block = uint32_t __attribute__((vector_size(32)));
+using lane_block = uint16_t __attribute__((vector_size(16)));
+constexpr uint64_t WORD_BLOCK_PIXELS = sizeof(word_block) / 4;
+constexpr uint64_t LANE_BLOCK_PIXELS = sizeof(lane_block) / 4;
+
+void fill_words(uint32_t* p, uint64_t n, uint32_t word) {
+  uint64_t i = 0;
+  const word_block w = {word, word, word, word, word, word, word, word};
+  for (; i + WORD_BLOCK_PIXELS <= n; i += WORD_BLOCK_PIXELS) std::memcpy(p + i, &w, sizeof w);
+  for (; i < n; ++i) p[i] = word;
+}
+
+// The integer over of one colour across a run of pixels at full coverage: the lanes of
+// over_exact, a block of pixels at a time. Each 16-bit lane of a block holds two bytes of a
+// pixel; the even bytes (R, B) and the odd bytes (G, A) are blended in separate lane sets, so
+// no lane ever needs more than 16 bits and no unpacking is needed.
+void over_run(uint32_t* p, uint64_t n, uint32_t colour) {
+  const uint64_t src = source_lanes(colour);
+  const uint32_t inv = 255 - alpha_of(colour);
+  auto lane = [&](int k) { return static_cast<uint16_t>(((src >> (16 * k)) & 0xFFFF) + 128); };
+  // The rounding term of div255_lanes is folded into the source (at most 65,153 a lane).
+  lane_block even, odd;
+  for (uint64_t k = 0; k < 2 * LANE_BLOCK_PIXELS; ++k) {
+    even[k] = lane(k & 1 ? 2 : 0);  // R, B
+    odd[k] = lane(k & 1 ? 3 : 1);   // G, A
+  }
+  const uint16_t inv16 = static_cast<uint16_t>(inv);
+  uint64_t i = 0;
+  for (; i + LANE_BLOCK_PIXELS <= n; i += LANE_BLOCK_PIXELS) {
+    lane_block d;
+    std::memcpy(&d, p + i, sizeof d);  // pixel rows need not be 16-byte aligned
+    lane_block e = even + (d & 0xFF) * inv16;
+    lane_block o = odd + (d >> 8) * inv16;
+    e = (e + (e >> 8)) >> 8;
+    o = (o + (o >> 8)) >> 8;
+    const lane_block out = e | (o << 8);
+    std::memcpy(p + i, &out, sizeof out);
+  }
+  for (; i < n; ++i) p[i] = over_exact(p[i], src, inv);
+}
+
+inline const uint8_t* current_mask(const canvas& c) { return c.clip_mask[c.clip_depth]; }
+
+inline double mask_scale(const uint8_t* mask, const canvas& c, uint64_t x, uint64_t y) {
+  return BYTE_FRACTION.v[mask[y * c.width + x]];
+}
+
+inline bool has_gpu(const canvas& c) {
+  if (!c.gpu) return false;
+  ++skip_counter;
+  return true;
+}
+
+uint64_t mask_bytes(const canvas& c) { return c.width * c.height; }  // bounded by byte_size
+
+}  // namespace
+
+uint8_t canvas_to_byte(double v) {
+  return static_cast<uint8_t>(f64_to_i64_sat(v * 255.0 + 0.5, 0, 255));
+}
+
+uint64_t canvas_floor_in(uint64_t limit, double v) {
+  if (!(v > 0.0)) return 0;
+  const int64_t cap = limit > uint64_t{INT64_MAX} ? INT64_MAX : static_cast<int64_t>(limit);
+  return static_cast<uint64_t>(f64_to_i64_sat(v, 0, cap));
+}
+
+uint64_t canvas_ceil_in(uint64_t limit, double v) {
+  if (!(v > 0.0)) return 0;
+  return canvas_floor_in(limit, v + CEIL_TOLERANCE);
+}
+
+double canvas_overlap(double a0, double a1, double b0, double b1) {
+  const double lo = a0 > b0 ? a0 : b0;
+  const double hi = a1 < b1 ? a1 : b1;
+  const double d = hi - lo;
+  return d > 0.0 ? d : 0.0;
+}
+
+uint64_t canvas_skip_count() { return skip_counter; }
+
+// ---- page layer ----
+
+uint64_t page_round_up_canvas(uint64_t bytes) {
+  return (bytes + (CANVAS_PAGE - 1)) & ~(CANVAS_PAGE - 1);
+}
+
+void* page_map_canvas(uint64_t bytes) {
+  if (bytes == 0) return nullptr;
+  const uint64_t len = page_round_up_canvas(bytes);
+  if (len == 0) return nullptr;  // wrapped: no mapping is that large
+  const int64_t r = base::sys_trap_mmap(len, PROT_READ_WRITE, MAP_PRIVATE_ANONYMOUS);
+  if (base::sys_is_error(r) || r == 0) return nullptr;
+  return reinterpret_cast<void*>(r);
+}
+
+void page_unmap_canvas(void* p, uint64_t bytes) {
+  if (!p) return;
+  base::sys_trap2(NR_MUNMAP, base::sys_word(p), page_round_up_canvas(bytes));
+}
+
+void mem_copy_canvas(void* dst, const void* src, uint64_t bytes) {
+  auto* d = static_cast<uint8_t*>(dst);
+  const auto* s = static_cast<const uint8_t*>(src);
+  uint64_t i = 0;
+  for (; i + 8 <= bytes; i += 8) std::memcpy(d + i, s + i, 8);
+  for (; i < bytes; ++i) d[i] = s[i];
+}
+
+// ---- record ----
+
+canvas& canvas_clear(canvas& c) {
+  c = canvas{};
+  return c;
+}
+
+bool canvas_init(canvas& c, uint64_t width, uint64_t height) {
+  c.width = width;
+  c.height = height;
+  uint64_t pixels = 0, bytes = 0;
+  if (__builtin_mul_overflow(width, height, &pixels) ||
+      __builtin_mul_overflow(pixels, uint64_t{4}, &bytes))
+    bytes = 0;  // no buffer that large exists: the canvas stays not ok
+  c.byte_size = bytes;
+  c.pixels = static_cast<uint32_t*>(page_map_canvas(bytes));
+  c.clip_depth = 0;
+  c.clip_x0[0] = 0.0;
+  c.clip_y0[0] = 0.0;
+  c.clip_x1[0] = static_cast<double>(width);
+  c.clip_y1[0] = static_cast<double>(height);
+  c.clip_mask[0] = nullptr;
+  c.blend_mode = BLEND_NORMAL;
+  c.ok = c.pixels != nullptr;
+  return c.ok != 0;
+}
+
+void canvas_free(canvas& c) {
+  for (uint64_t i = 0; i <= c.clip_depth && i < CANVAS_CLIP_LEVELS; ++i) {
+    page_unmap_canvas(c.clip_mask[i], mask_bytes(c));
+    c.clip_mask[i] = nullptr;
+  }
+  page_unmap_canvas(c.pixels, c.byte_size);
+  c.pixels = nullptr;
+  c.ok = 0;
+}
+
+// ---- clip stack ----
+
+double canvas_clip_x0(const canvas& c) { return c.clip_x0[c.clip_depth]; }
+double canvas_clip_y0(const canvas& c) { return c.clip_y0[c.clip_depth]; }
+double canvas_clip_x1(const canvas& c) { return c.clip_x1[c.clip_depth]; }
+double canvas_clip_y1(const canvas& c) { return c.clip_y1[c.clip_depth]; }
+
+bool canvas_clip_push(canvas& c, double x0, double y0, double x1, double y1) {
+  const uint64_t d = c.clip_depth;
+  if (d + 1 >= CANVAS_CLIP_LEVELS) return false;
+  uint8_t* copy = nullptr;
+  if (const uint8_t* mask = c.clip_mask[d]) {
+    // A level that silently lost its mask would draw what the mask hides.
+    copy = static_cast<uint8_t*>(page_map_canvas(mask_bytes(c)));
+    if (!copy) return false;
+    mem_copy_canvas(copy, mask, mask_bytes(c));
+  }
+  const uint64_t n = d + 1;
+  c.clip_x0[n] = x0 > c.clip_x0[d] ? x0 : c.clip_x0[d];
+  c.clip_y0[n] = y0 > c.clip_y0[d] ? y0 : c.clip_y0[d];
+  c.clip_x1[n] = x1 < c.clip_x1[d] ? x1 : c.clip_x1[d];
+  c.clip_y1[n] = y1 < c.clip_y1[d] ? y1 : c.clip_y1[d];
+  c.clip_mask[n] = copy;
+  c.clip_depth = n;
+  return true;
+}
+
+void canvas_clip_pop(canvas& c) {
+  if (c.clip_depth == 0) return;
+  page_unmap_canvas(c.clip_mask[c.clip_depth], mask_bytes(c));
+  c.clip_mask[c.clip_depth] = nullptr;
+  c.clip_depth--;
+}
+
+double canvas_clip_cover(const canvas& c, uint64_t x, uint64_t y) {
+  const double fx = static_cast<double>(x), fy = static_cast<double>(y);
+  const double cx = canvas_overlap(fx, fx + 1.0, canvas_clip_x0(c), canvas_clip_x1(c));
+  if (cx == 0.0) return 0.0;
+  const double cy = canvas_overlap(fy, fy + 1.0, canvas_clip_y0(c), canvas_clip_y1(c));
+  if (cy == 0.0) return 0.0;
+  double v = cx * cy;
+  if (const uint8_t* mask = current_mask(c)) v *= mask_scale(mask, c, x, y);
+  return v;
+}
+
+// ---- pixel blend ----
+
+double canvas_blend_mode(uint32_t mode, double s, double b) {
+  switch (mode) {
+    case BLEND_MULTIPLY: return s * b;
+    case BLEND_SCREEN: return s + b - s * b;
+    case BLEND_OVERLAY: return b <= 0.5 ? 2.0 * s * b : 1.0 - 2.0 * (1.0 - s) * (1.0 - b);
+    case BLEND_DARKEN: return s < b ? s : b;
+    case BLEND_LIGHTEN: return s > b ? s : b;
+    case BLEND_DIFFERENCE: return s > b ? s - b : b - s;
+    case BLEND_EXCLUSION: return s + b - 2.0 * s * b;
+    default: return s;
+  }
+}
+
+void canvas_blend_exact(uint32_t* px, uint32_t colour) {
+  *px = over_exact(*px, source_lanes(colour), 255 - alpha_of(colour));
+}
+
+void canvas_blend_word(const canvas& c, uint32_t* px, uint32_t colour, double coverage) {
+  uint32_t v = *px;
+  if (blend_value(v, colour, coverage, c.blend_mode)) *px = v;
+}
+
+void canvas_blend_px(canvas& c, uint64_t x, uint64_t y, uint32_t colour, double coverage) {
+  if (!c.ok || x >= c.width || y >= c.height) return;
+  canvas_blend_word(c, c.pixels + y * c.width + x, colour, coverage);
+}
+
+void canvas_plot(canvas& c, uint64_t x, uint64_t y, uint32_t colour, double coverage) {
+  if (!c.ok || x >= c.width || y >= c.height) return;
+  if (has_gpu(c)) return;
+  canvas_blend_word(c, c.pixels + y * c.width + x, colour, coverage * canvas_clip_cover(c, x, y));
+}
+
+// ---- rectangles ----
+
+void canvas_fill_rect(canvas& c, uint32_t colour, double x0, double y0, double x1, double y1) {
+  if (!c.ok || !(x0 < x1) || !(y0 < y1)) return;
+  if (has_gpu(c)) return;
+  x0 = x0 > canvas_clip_x0(c) ? x0 : canvas_clip_x0(c);
+  y0 = y0 > canvas_clip_y0(c) ? y0 : canvas_clip_y0(c);
+  x1 = x1 < canvas_clip_x1(c) ? x1 : canvas_clip_x1(c);
+  y1 = y1 < canvas_clip_y1(c) ? y1 : canvas_clip_y1(c);
+  if (!(x0 < x1) || !(y0 < y1)) return;
+
+  const uint8_t* mask = current_mask(c);
+  const uint32_t a = alpha_of(colour);
+  const bool normal = c.blend_mode == BLEND_NORMAL && !mask;
+  const bool opaque = a == 255 && normal;
+  const uint32_t word = opaque_word(colour);
+  const uint64_t W = c.width, H = c.height;
+  const uint64_t r0 = canvas_floor_in(H, y0), r1 = canvas_ceil_in(H, y1);
+  const uint64_t c0 = canvas_floor_in(W, x0), c1 = canvas_ceil_in(W, x1);
+  const uint64_t ic0 = canvas_ceil_in(W, x0), ic1 = canvas_floor_in(W, x1);
+  const uint64_t ir0 = canvas_ceil_in(H, y0), ir1 = canvas_floor_in(H, y1);
+
+  for (uint64_t r = r0; r < r1; ++r) {
+    const double fr = static_cast<double>(r);
+    const double fy = canvas_overlap(fr, fr + 1.0, y0, y1);
+    if (!(fy > 0.0)) continue;
+    uint32_t* row = c.pixels + r * W;
+    // Whole interior pixels: every one gets coverage 1 (within the rule's tolerance), so in
+    // normal mode without a mask they take the full-coverage step directly.
+    const bool run = normal && r >= ir0 && r < ir1 && ic0 < ic1;
+    for (uint64_t col = c0; col < c1;) {
+      if (run && col == ic0) {
+        if (opaque)
+          fill_words(row + ic0, ic1 - ic0, word);
+        else if (a != 0)
+          over_run(row + ic0, ic1 - ic0, colour);
+        col = ic1;
+        continue;
+      }
+      const double fc = static_cast<double>(col);
+      double v = canvas_overlap(fc, fc + 1.0, x0, x1) * fy;
+      if (mask) v *= mask_scale(mask, c, col, r);
+      if (v > 0.0) canvas_blend_word(c, row + col, colour, v);
+      ++col;
+    }
+  }
+}
+
+// ---- coverage compositing ----
+
+void canvas_row_spans(canvas_spans& spans, const double* cells, uint64_t n, bool opaque) {
+  spans.count = 0;
+  for (uint64_t i = 0; i < n;) {
+    const double v = cells[i];
+    if (!(v > 0.0)) {
+      ++i;
+      continue;
+    }
+    if (spans.count == CANVAS_MAX_SPANS) {
+      spans.count = CANVAS_SPANS_INVALID;
+      return;
+    }
+    uint64_t end = i + 1;
+    if (opaque && v >= CANVAS_FULL_COVERAGE) {
+      while (end < n && cells[end] >= CANVAS_FULL_COVERAGE) ++end;
+    } else {
+      while (end < n && cells[end] == v) ++end;
+    }
+    spans.start[spans.count] = static_cast<uint32_t>(i);
+    spans.end[spans.count] = static_cast<uint32_t>(end);
+    spans.value[spans.count] = v;
+    spans.count++;
+    i = end;
+  }
+}
+
+namespace {
+
+// Four cells at full coverage, tested without a branch per cell.
+inline bool full4(const double* c) {
+  return (c[0] >= CANVAS_FULL_COVERAGE) & (c[1] >= CANVAS_FULL_COVERAGE) &
+         (c[2] >= CANVAS_FULL_COVERAGE) & (c[3] >= CANVAS_FULL_COVERAGE);
+}
+
+// One memo per span of the band: each repeated row meets the same coverage over the same
+// kind of pixels span by span, which a one-pixel memo loses as soon as a row has two edges.
+struct span_memo {
+  uint32_t old_word[CANVAS_MAX_SPANS];
+  uint32_t result[CANVAS_MAX_SPANS];
+  uint64_t valid = 0;  // bit k: entry k holds a result
+};
+
+template <typename blend_fn>
+inline void blend_remembered(span_memo& sm, uint64_t k, uint32_t* px, blend_fn blend) {
+  const uint64_t bit = uint64_t{1} << k;
+  if ((sm.valid & bit) && *px == sm.old_word[k]) {
+    *px = sm.result[k];
+    return;
+  }
+  sm.old_word[k] = *px;
+  blend(px);
+  sm.result[k] = *px;
+  sm.valid |= bit;
+}
+
+// The row steps with their memos passed in, so that one composite keeps them across its rows.
+void blend_spans_with(const canvas& c, uint32_t* row, const canvas_spans& spans, uint32_t colour,
+                      bool opaque, opaque_source& src, blend_memo& memo, span_memo& sm) {
+  if (spans.count > CANVAS_MAX_SPANS) return;
+  for (uint64_t k = 0; k < spans.count; ++k) {
+    const double v = spans.value[k];
+    const uint32_t start = spans.start[k], end = spans.end[k];
+    if (opaque && v >= CANVAS_FULL_COVERAGE) {
+      fill_words(row + start, end - start, src.word);
+    } else if (opaque) {
+      for (uint32_t i = start; i < end; ++i)
+        blend_remembered(sm, k, row + i, [&](uint32_t* px) { src.partial(px, v); });
+    } else {
+      for (uint32_t i = start; i < end; ++i)
+        blend_remembered(sm, k, row + i, [&](uint32_t* px) { memo.blend(c, px, colour, v); });
+    }
+  }
+}
+
+void blend_row_with(const canvas& c, uint32_t* row, const double* cells, uint64_t n,
+                    uint32_t colour, bool opaque, opaque_source& src, blend_memo& memo) {
+  if (!opaque) {
+    for (uint64_t i = 0; i < n; ++i)
+      if (cells[i] > 0.0) memo.blend(c, row + i, colour, cells[i]);
+    return;
+  }
+  for (uint64_t i = 0; i < n;) {
+    const double v = cells[i];
+    if (v >= CANVAS_FULL_COVERAGE) {
+      uint64_t end = i + 1;
+      while (end + 4 <= n && full4(cells + end)) end += 4;
+      while (end < n && cells[end] >= CANVAS_FULL_COVERAGE) ++end;
+      fill_words(row + i, end - i, src.word);
+      i = end;
+      continue;
+    }
+    if (v > 0.0) src.partial(row + i, v);
+    ++i;
+  }
+}
+
+}  // namespace
+
+void canvas_blend_spans(const canvas& c, uint32_t* row, const canvas_spans& spans, uint32_t colour,
+                        bool opaque) {
+  opaque_source src(colour);
+  blend_memo memo;
+  span_memo sm;
+  blend_spans_with(c, row, spans, colour, opaque, src, memo, sm);
+}
+
+void canvas_blend_row(const canvas& c, uint32_t* row, const double* cells, uint64_t n,
+                      uint32_t colour, bool opaque) {
+  opaque_source src(colour);
+  blend_memo memo;
+  blend_row_with(c, row, cells, n, colour, opaque, src, memo);
+}
+
+namespace {
+
+inline void plot_cell(canvas& c, uint64_t col, uint64_t cy, uint32_t colour, double v) {
+  if (v > 0.0 && col < c.width) canvas_plot(c, col, cy, colour, v);
+}
+
+}  // namespace
+
+void canvas_draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy, uint32_t colour) {
+  if (!c.ok) return;
+  if (has_gpu(c)) return;
+  const uint64_t W = c.width, H = c.height;
+  uint64_t ix0 = 0, ix1 = 0, iy0 = 0, iy1 = 0;  // pixels wholly inside the clip; none with a mask
+  if (!current_mask(c)) {
+    ix0 = canvas_ceil_in(W, canvas_clip_x0(c));
+    ix1 = canvas_floor_in(W, canvas_clip_x1(c));
+    iy0 = canvas_ceil_in(H, canvas_clip_y0(c));
+    iy1 = canvas_floor_in(H, canvas_clip_y1(c));
+  }
+  const bool opaque = alpha_of(colour) == 255 && c.blend_mode == BLEND_NORMAL;
+  canvas_spans spans;
+  spans.count = CANVAS_SPANS_INVALID;
+  opaque_source src(colour);
+  blend_memo memo;
+  span_memo sm;
+
+  const uint64_t bx0 = cov_box_x0(r), bx1 = cov_box_x1(r);
+  const uint64_t by0 = cov_box_y0(r), by1 = cov_box_y1(r);
+  // Interior columns in raster coordinates (wide arithmetic: ox may be anything).
+  const __int128 lo = static_cast<__int128>(ix0) - ox, hi = static_cast<__int128>(ix1) - ox;
+  __int128 a = lo > static_cast<__int128>(bx0) ? lo : static_cast<__int128>(bx0);
+  __int128 b = hi < static_cast<__int128>(bx1) ? hi : static_cast<__int128>(bx1);
+  if (b < a) b = a;
+  if (a > static_cast<__int128>(bx1)) a = b = bx1;
+  const uint64_t ia = static_cast<uint64_t>(a), ib = static_cast<uint64_t>(b);
+
+  for (uint64_t y = by0; y < by1; ++y) {
+    const uint64_t cy = static_cast<uint64_t>(oy) + y;  // wraps for negative rows: skipped
+    if (cy >= H) continue;
+    const double* cells = cov_row(r, y);
+    const uint64_t base = static_cast<uint64_t>(ox);
+    if (cy >= iy0 && cy < iy1) {
+      for (uint64_t x = bx0; x < ia; ++x) plot_cell(c, base + x, cy, colour, cells[x]);
+      for (uint64_t x = ib; x < bx1; ++x) plot_cell(c, base + x, cy, colour, cells[x]);
+      if (ia < ib) {
+        uint32_t* px = c.pixels + cy * W + (base + ia);
+        if (cov_row_is_repeat(r, y) && spans.count <= CANVAS_MAX_SPANS) {
+          blend_spans_with(c, px, spans, colour, opaque, src, memo, sm);
+        } else {
+          blend_row_with(c, px, cells + ia, ib - ia, colour, opaque, src, memo);
+          if (cov_row_is_repeat(r, y + 1)) {
+            canvas_row_spans(spans, cells + ia, ib - ia, opaque);
+            sm.valid = 0;
+          }
+        }
+      }
+    } else {
+      for (uint64_t x = bx0; x < bx1; ++x) plot_cell(c, base + x, cy, colour, cells[x]);
+    }
+  }
+}
+
+}  // namespace tarn

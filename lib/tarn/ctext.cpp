@@ -1,0 +1,22 @@
+// Complex-script text entry points while the path is not built: no Unicode data, no scratch, and
+// every run declined.
+#include "tarn/ctext.h"
+
+#include "tarn/painter.h"
+
+namespace tarn {
+
+ucd_block* ucd_load() { return nullptr; }
+
+void ucd_free(ucd_block*) {}
+
+void shape_plan_init(shape_plan& plan) { plan = shape_plan{}; }
+
+uint64_t ctext_scratch_size() { return 0; }
+
+uint64_t ctext_prepare(painter& p, const text_style&, const char*, uint64_t) {
+  p.ctext_count = 0;
+  return 0;
+}
+
+}  // namespace tarn

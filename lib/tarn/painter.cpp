@@ -1,0 +1,506 @@
+// Vector painter: binding, the rounded-rectangle path, shape boxes and the shape operations.
+#include "tarn/painter.h"
+
+#include <cmath>
+
+#include "base/page_alloc.h"
+#include "tarn/gpu.h"
+
+namespace tarn {
+namespace {
+
+constexpr double SHAPE_MARGIN = 1.0;   // one spare pixel round every shape for its anti-aliased edge
+constexpr double BAND_LIMIT = 1e9;     // rows further out than this get no repeated-row band
+constexpr uint64_t SQRT_STEPS = 24;
+
+// The module switch that turns the repeated-row shortcut off (nothing sets it).
+bool band_shortcut_off = false;
+
+inline int64_t trunc_i64(double v) { return f64_to_i64_sat(v, INT64_MIN, INT64_MAX); }
+
+inline uint64_t trunc_u64(double v) {
+  return static_cast<uint64_t>(f64_to_i64_sat(v, 0, INT64_MAX));
+}
+
+double capped_radius(double radius, double w, double h) {
+  double r = radius;
+  const double half = (w < h ? w : h) * 0.5;
+  if (r > half) r = half;
+  if (!(r > 0.0)) r = 0.0;  // negative and NaN radii draw square corners
+  return r;
+}
+
+struct whole_box {
+  uint64_t x0, y0, x1, y1;
+  bool empty() const { return !(x0 < x1 && y0 < y1); }
+};
+
+// The whole-pixel box of the per-pixel fallbacks; the clip is applied by the canvas calls.
+whole_box fallback_box(const canvas& c, double x, double y, double w, double h) {
+  const double W = static_cast<double>(c.width), H = static_cast<double>(c.height);
+  return whole_box{trunc_u64(painter_clamp(x + 0.5, 0, W)), trunc_u64(painter_clamp(y + 0.5, 0, H)),
+                   trunc_u64(painter_clamp(x + w + 0.5, 0, W)),
+                   trunc_u64(painter_clamp(y + h + 0.5, 0, H))};
+}
+
+struct gradient_frame {
+  double span, ox, oy;
+  gradient_frame(double x, double y, double w, double h, double dx, double dy) {
+    span = w * std::fabs(dx) + h * std::fabs(dy);
+    if (!(span > 0.0)) span = 1.0;
+    ox = dx < 0.0 ? x + w : x;
+    oy = dy < 0.0 ? y + h : y;
+  }
+};
+
+uint32_t glow_alpha(uint32_t a, double e) {
+  const double k = 1.0 - e;
+  return static_cast<uint32_t>(f64_to_i64_sat(static_cast<double>(a) * k * k + 0.5, 0, 255));
+}
+
+void release_buffers(painter& p) {
+  base::page_free(p.cov_cells, p.cov_bytes);
+  base::page_free(p.outline_scratch, PAINTER_OUTLINE_SCRATCH_BYTES);
+  base::page_free(p.ctext_scratch, ctext_scratch_size());
+  ucd_free(p.unicode);
+}
+
+// Box origin of a shape as the integer offset the canvas composites at.
+inline int64_t box_offset(double v) { return trunc_i64(v); }
+
+}  // namespace
+
+painter& painter_init(painter& p) {
+  p.target = nullptr;
+  cov_init(p.raster);
+  p.cov_cells = nullptr;
+  p.cov_bytes = 0;
+  p.outline_scratch = nullptr;
+  p.font = nullptr;
+  p.max_width = p.max_height = 0;
+  p.ok = 0;
+  p.unicode = nullptr;
+  p.ctext_scratch = nullptr;
+  p.ctext_count = 0;
+  p.ctext_direction = 0;
+  p.ctext_visible = 0;
+  shape_plan_init(p.plan);
+  p.plan_font = nullptr;
+  for (ttf_face*& f : p.style_fonts) f = nullptr;
+  return p;
+}
+
+bool painter_bind(painter& p, canvas* c, uint64_t max_width, uint64_t max_height) {
+  const uint64_t bytes = cov_buffer_bytes(max_width, max_height);
+  if (bytes == UINT64_MAX) return false;
+  auto* cells = static_cast<double*>(base::page_alloc(bytes));
+  if (!cells) return false;
+  void* scratch = base::page_alloc(PAINTER_OUTLINE_SCRATCH_BYTES);
+  if (!scratch) {
+    base::page_free(cells, bytes);
+    return false;
+  }
+  ucd_block* unicode = ucd_load();
+  void* ctext = nullptr;
+  if (unicode) {
+    const uint64_t n = ctext_scratch_size();
+    ctext = n ? base::page_alloc(n) : nullptr;
+    if (!ctext) {
+      ucd_free(unicode);
+      unicode = nullptr;
+    }
+  }
+  // Binding again (a window grew) must not leak what the earlier binding took.
+  release_buffers(p);
+  p.target = c;
+  p.max_width = max_width;
+  p.max_height = max_height;
+  p.cov_cells = cells;
+  p.cov_bytes = bytes;
+  cov_attach(p.raster, cells, bytes);
+  p.outline_scratch = scratch;
+  p.unicode = unicode;
+  p.ctext_scratch = ctext;
+  p.ctext_count = 0;
+  p.ok = 1;
+  return true;
+}
+
+canvas* painter_swap_canvas(painter& p, canvas* c) {
+  canvas* old = p.target;
+  p.target = c;
+  return old;
+}
+
+ttf_face* painter_style_font(const painter& p, uint64_t index) {
+  return index >= 1 && index <= 3 ? p.style_fonts[index] : nullptr;
+}
+
+uint32_t painter_opaque_if_clear(uint32_t colour) {
+  return (colour >> 24) == 0 ? colour | 0xFF000000u : colour;
+}
+
+uint32_t painter_decode_utf8(const uint8_t* bytes, uint64_t length, uint64_t position,
+                             uint64_t& count) {
+  if (!bytes || position >= length) {
+    count = 0;
+    return 0;
+  }
+  const uint32_t b = bytes[position];
+  auto cont = [&](uint64_t k) { return static_cast<uint32_t>(bytes[position + k] & 63); };
+  if (b < 0x80) {
+    count = 1;
+    return b;
+  }
+  if (b >= 0xF0 && position + 3 < length) {
+    count = 4;
+    return ((b & 7) << 18) | (cont(1) << 12) | (cont(2) << 6) | cont(3);
+  }
+  if (b >= 0xE0 && position + 2 < length) {
+    count = 3;
+    return ((b & 15) << 12) | (cont(1) << 6) | cont(2);
+  }
+  if (b >= 0xC0 && position + 1 < length) {
+    count = 2;
+    return ((b & 31) << 6) | cont(1);
+  }
+  count = 1;
+  return b;
+}
+
+double painter_floor(double v) { return std::floor(v); }
+
+double painter_clamp(double v, double lo, double hi) {
+  if (v < lo) return lo;
+  if (v > hi) return hi;
+  return v;
+}
+
+uint64_t painter_text_byte(const char* text, uint64_t len, uint64_t i) {
+  return text && i < len ? static_cast<uint8_t>(text[i]) : 0;
+}
+
+double painter_sqrt(double x) {
+  if (!(x > 0.0)) return 0.0;
+  double r = x < 1.0 ? 1.0 : x;
+  for (uint64_t i = 0; i < SQRT_STEPS; ++i) r = (r + x / r) * 0.5;
+  return r;
+}
+
+uint32_t painter_lerp_colour(uint32_t a, uint32_t b, double t) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const double ca = static_cast<double>((a >> shift) & 0xFF);
+    const double cb = static_cast<double>((b >> shift) & 0xFF);
+    const int64_t v = f64_to_i64_sat(ca + (cb - ca) * t + 0.5, 0, 255);
+    out |= static_cast<uint32_t>(v) << shift;
+  }
+  return out;
+}
+
+// ---- paths ----
+
+void painter_rrect_path(cov_raster& r, double x, double y, double w, double h, double radius) {
+  const double rad = capped_radius(radius, w, h);
+  const double x1 = x + w, y1 = y + h;
+  if (rad == 0.0) {
+    cov_line(r, x, y, x1, y);
+    cov_line(r, x1, y, x1, y1);
+    cov_line(r, x1, y1, x, y1);
+    cov_line(r, x, y1, x, y);
+    return;
+  }
+  const double k = rad * PAINTER_KAPPA;
+  cov_line(r, x + rad, y, x1 - rad, y);
+  cov_cubic(r, x1 - rad, y, x1 - rad + k, y, x1, y + rad - k, x1, y + rad);
+  cov_line(r, x1, y + rad, x1, y1 - rad);
+  cov_cubic(r, x1, y1 - rad, x1, y1 - rad + k, x1 - rad + k, y1, x1 - rad, y1);
+  cov_line(r, x1 - rad, y1, x + rad, y1);
+  cov_cubic(r, x + rad, y1, x + rad - k, y1, x, y1 - rad + k, x, y1 - rad);
+  cov_line(r, x, y1 - rad, x, y + rad);
+  cov_cubic(r, x, y + rad, x, y + rad - k, x + rad - k, y, x + rad, y);
+}
+
+void painter_rrect_path_reversed(cov_raster& r, double x, double y, double w, double h,
+                                 double radius) {
+  const double rad = capped_radius(radius, w, h);
+  const double x1 = x + w, y1 = y + h;
+  if (rad == 0.0) {
+    cov_line(r, x, y, x, y1);
+    cov_line(r, x, y1, x1, y1);
+    cov_line(r, x1, y1, x1, y);
+    cov_line(r, x1, y, x, y);
+    return;
+  }
+  const double k = rad * PAINTER_KAPPA;
+  cov_cubic(r, x + rad, y, x + rad - k, y, x, y + rad - k, x, y + rad);
+  cov_line(r, x, y + rad, x, y1 - rad);
+  cov_cubic(r, x, y1 - rad, x, y1 - rad + k, x + rad - k, y1, x + rad, y1);
+  cov_line(r, x + rad, y1, x1 - rad, y1);
+  cov_cubic(r, x1 - rad, y1, x1 - rad + k, y1, x1, y1 - rad + k, x1, y1 - rad);
+  cov_line(r, x1, y1 - rad, x1, y + rad);
+  cov_cubic(r, x1, y + rad, x1, y + rad - k, x1 - rad + k, y, x1 - rad, y);
+  cov_line(r, x1 - rad, y, x + rad, y);
+}
+
+// ---- shape boxes ----
+
+bool painter_shape_bounds(painter& p, double& out_x0, double& out_y0, bool use_clip, double x,
+                          double y, double w, double h, double margin) {
+  if (!p.target) return false;
+  const canvas& c = *p.target;
+  const double W = static_cast<double>(c.width), H = static_cast<double>(c.height);
+  const double x0 = painter_floor(painter_clamp(x - margin, 0, W));
+  double y0 = painter_floor(painter_clamp(y - margin, 0, H));
+  const double x1 = painter_clamp(x + w + margin, 0, W);
+  double y1 = painter_clamp(y + h + margin, 0, H);
+  if (use_clip) {
+    if (x + w + margin <= canvas_clip_x0(c) || x - margin >= canvas_clip_x1(c)) return false;
+    const double cy0 = painter_floor(canvas_clip_y0(c)), cy1 = std::ceil(canvas_clip_y1(c));
+    if (cy0 > y0) y0 = cy0;
+    if (cy1 < y1) y1 = cy1;
+    if (!(y1 > y0)) return false;
+  }
+  if (!(x0 < x1) || !(y0 < y1)) return false;
+  const uint64_t span_w = trunc_u64(x1 - x0), span_h = trunc_u64(y1 - y0);
+  uint64_t bw = span_w + 1, bh = span_h + 1;
+  // The spare column (row) is dropped when only it would exceed the bound.
+  if (bw > p.max_width && span_w <= p.max_width) bw = p.max_width;
+  if (bh > p.max_height && span_h <= p.max_height) bh = p.max_height;
+  if (bw > p.max_width || bh > p.max_height) return false;
+  out_x0 = x0;
+  out_y0 = y0;
+  return cov_reset(p.raster, bw, bh, x0, y0);
+}
+
+bool painter_shape_bounds_clipped(painter& p, double& out_x0, double& out_y0, double x, double y,
+                                  double w, double h, double margin) {
+  return painter_shape_bounds(p, out_x0, out_y0, true, x, y, w, h, margin);
+}
+
+void painter_rrect_rows(uint64_t& out_from, uint64_t& out_to, double x, double y, double w,
+                        double h, double radius, double origin_y) {
+  (void)x;
+  out_from = out_to = 0;
+  const double r = capped_radius(radius, w, h);
+  const double top = y + r - origin_y, bottom = y + h - r - origin_y;
+  if (!(top > -BAND_LIMIT && top < BAND_LIMIT && bottom > -BAND_LIMIT && bottom < BAND_LIMIT))
+    return;
+  int64_t from = trunc_i64(painter_floor(top)) + 1;
+  const int64_t to = trunc_i64(std::ceil(bottom)) - 1;
+  if (from < 0) from = 0;
+  if (to > from + 1 && !band_shortcut_off) {
+    out_from = static_cast<uint64_t>(from);
+    out_to = static_cast<uint64_t>(to);
+  }
+}
+
+// ---- shapes ----
+
+void painter_draw_coverage(painter& p, const cov_raster& r, int64_t ox, int64_t oy, uint32_t colour) {
+  if (!p.target) return;
+  if (gpu_context* g = gpu_context_of(*p.target)) {
+    gpu_draw_coverage(g, r, ox, oy, colour);
+    return;
+  }
+  canvas_draw_coverage(*p.target, r, ox, oy, colour);
+}
+
+void painter_fill_rect(painter& p, uint32_t colour, double x, double y, double w, double h) {
+  if (!p.ok || !(w > 0.0) || !(h > 0.0)) return;
+  colour = painter_opaque_if_clear(colour);
+  if (gpu_context* g = gpu_context_of(*p.target)) {
+    gpu_fill_rect(g, colour, x, y, x + w, y + h);
+    return;
+  }
+  canvas_fill_rect(*p.target, colour, x, y, x + w, y + h);
+}
+
+void painter_fill_rrect(painter& p, uint32_t colour, double x, double y, double w, double h,
+                        double radius) {
+  if (!p.ok || !(w > 0.0) || !(h > 0.0)) return;
+  if (radius <= 0.0) {
+    painter_fill_rect(p, colour, x, y, w, h);
+    return;
+  }
+  colour = painter_opaque_if_clear(colour);
+  if (gpu_context* g = gpu_context_of(*p.target)) {
+    gpu_rrect(g, colour, colour, 0, x, y, w, h, radius, 0, 0, 0);
+    return;
+  }
+  double x0 = 0, y0 = 0;
+  if (!painter_shape_bounds_clipped(p, x0, y0, x, y, w, h, SHAPE_MARGIN)) return;
+  painter_rrect_path(p.raster, x, y, w, h, radius);
+  uint64_t from = 0, to = 0;
+  painter_rrect_rows(from, to, x, y, w, h, radius, y0);
+  cov_finish_rows(p.raster, from, to);
+  canvas_draw_coverage(*p.target, p.raster, box_offset(x0), box_offset(y0), colour);
+}
+
+void painter_stroke_rrect(painter& p, uint32_t colour, double x, double y, double w, double h,
+                          double radius, double t) {
+  if (!p.ok || !(w > 0.0) || !(h > 0.0) || !(t > 0.0)) return;
+  colour = painter_opaque_if_clear(colour);
+  if (gpu_context* g = gpu_context_of(*p.target)) {
+    gpu_rrect(g, colour, colour, 0, x, y, w, h, radius, t, 0, 0);
+    return;
+  }
+  double x0 = 0, y0 = 0;
+  if (!painter_shape_bounds_clipped(p, x0, y0, x, y, w, h, SHAPE_MARGIN)) return;
+  painter_rrect_path(p.raster, x, y, w, h, radius);
+  uint64_t from = 0, to = 0;
+  painter_rrect_rows(from, to, x, y, w, h, radius, y0);
+  const double iw = w - 2.0 * t, ih = h - 2.0 * t;
+  if (iw > 0.0 && ih > 0.0) {
+    const double ir = radius - t > 0.0 ? radius - t : 0.0;
+    painter_rrect_path_reversed(p.raster, x + t, y + t, iw, ih, ir);
+    uint64_t ifrom = 0, ito = 0;
+    painter_rrect_rows(ifrom, ito, x + t, y + t, iw, ih, ir, y0);
+    if (ifrom > from) from = ifrom;
+    if (ito < to) to = ito;
+  }
+  cov_finish_rows(p.raster, from, to);
+  canvas_draw_coverage(*p.target, p.raster, box_offset(x0), box_offset(y0), colour);
+}
+
+void painter_gradient_rrect(painter& p, uint32_t colour1, uint32_t colour2, double x, double y,
+                            double w, double h, double radius, double dx, double dy) {
+  if (!p.ok || !(w > 0.0) || !(h > 0.0)) return;
+  colour1 = painter_opaque_if_clear(colour1);
+  colour2 = painter_opaque_if_clear(colour2);
+  if (gpu_context* g = gpu_context_of(*p.target)) {
+    gpu_rrect(g, colour1, colour2, 1, x, y, w, h, radius, 0, dx, dy);
+    return;
+  }
+  canvas& c = *p.target;
+  double x0 = 0, y0 = 0;
+  if (!painter_shape_bounds_clipped(p, x0, y0, x, y, w, h, SHAPE_MARGIN)) {
+    painter_gradient_direct(c, colour1, colour2, x, y, w, h, dx, dy);
+    return;
+  }
+  painter_rrect_path(p.raster, x, y, w, h, radius);
+  cov_finish(p.raster);
+  const gradient_frame f(x, y, w, h, dx, dy);
+  const cov_raster& r = p.raster;
+  const int64_t bx = box_offset(x0), by = box_offset(y0);
+  for (uint64_t i = cov_box_y0(r); i < cov_box_y1(r); ++i) {
+    const double u = (y0 + static_cast<double>(i) + 0.5 - f.oy) * dy;
+    const uint32_t row_colour =
+        dx == 0.0 ? painter_lerp_colour(colour1, colour2, painter_clamp(u / f.span, 0, 1)) : 0;
+    for (uint64_t j = cov_box_x0(r); j < cov_box_x1(r); ++j) {
+      double v = cov_value(r, j, i);
+      if (!(v > 0.0)) continue;
+      const uint32_t col =
+          dx == 0.0 ? row_colour
+                    : painter_lerp_colour(
+                          colour1, colour2,
+                          painter_clamp(((x0 + static_cast<double>(j) + 0.5 - f.ox) * dx + u) / f.span,
+                                        0, 1));
+      if (v > 1.0) v = 1.0;
+      canvas_plot(c, static_cast<uint64_t>(bx) + j, static_cast<uint64_t>(by) + i, col, v);
+    }
+  }
+}
+
+void painter_gradient_direct(canvas& c, uint32_t colour1, uint32_t colour2, double x, double y,
+                             double w, double h, double dx, double dy) {
+  const whole_box b = fallback_box(c, x, y, w, h);
+  if (b.empty()) return;
+  const gradient_frame f(x, y, w, h, dx, dy);
+  for (uint64_t i = b.y0; i < b.y1; ++i) {
+    const double fi = static_cast<double>(i);
+    const double u = (fi + 0.5 - f.oy) * dy;
+    if (dx == 0.0) {
+      const uint32_t col = painter_lerp_colour(colour1, colour2, painter_clamp(u / f.span, 0, 1));
+      canvas_fill_rect(c, col, static_cast<double>(b.x0), fi, static_cast<double>(b.x1), fi + 1.0);
+      continue;
+    }
+    for (uint64_t j = b.x0; j < b.x1; ++j) {
+      const double t = ((static_cast<double>(j) + 0.5 - f.ox) * dx + u) / f.span;
+      canvas_plot(c, j, i, painter_lerp_colour(colour1, colour2, painter_clamp(t, 0, 1)), 1.0);
+    }
+  }
+}
+
+namespace {
+
+void glow_cpu(painter& p, uint32_t colour, double x, double y, double w, double h, double radius,
+              double cx, double cy, double rx, double ry) {
+  canvas& c = *p.target;
+  double x0 = 0, y0 = 0;
+  if (!(radius > 0.0) || !painter_shape_bounds_clipped(p, x0, y0, x, y, w, h, SHAPE_MARGIN)) {
+    painter_radial_glow_direct(c, colour, x, y, w, h, cx, cy, rx, ry);
+    return;
+  }
+  painter_rrect_path(p.raster, x, y, w, h, radius);
+  cov_finish(p.raster);
+  const uint32_t a = colour >> 24, rgb = colour & 0xFFFFFF;
+  const cov_raster& r = p.raster;
+  const int64_t bx = box_offset(x0), by = box_offset(y0);
+  for (uint64_t i = cov_box_y0(r); i < cov_box_y1(r); ++i) {
+    const double ddy = y0 + static_cast<double>(i) + 0.5 - cy;
+    const double ey = ddy * ddy / (ry * ry);
+    if (!(ey < 1.0)) continue;
+    for (uint64_t j = cov_box_x0(r); j < cov_box_x1(r); ++j) {
+      const double v = cov_value(r, j, i);
+      if (!(v > 0.0)) continue;
+      const double ddx = x0 + static_cast<double>(j) + 0.5 - cx;
+      const double e = ddx * ddx / (rx * rx) + ey;
+      if (!(e < 1.0)) continue;
+      const uint32_t alpha = glow_alpha(a, e);
+      if (alpha != 0)
+        canvas_plot(c, static_cast<uint64_t>(bx) + j, static_cast<uint64_t>(by) + i,
+                    alpha << 24 | rgb, v < 1.0 ? v : 1.0);
+    }
+  }
+}
+
+}  // namespace
+
+void painter_radial_glow(painter& p, uint32_t colour, double x, double y, double w, double h,
+                         double radius, double cx, double cy, double rx, double ry) {
+  if (!p.ok || !(w > 0.0) || !(h > 0.0) || !(rx > 0.0) || !(ry > 0.0)) return;
+  colour = painter_opaque_if_clear(colour);
+  canvas& c = *p.target;
+  gpu_context* g = gpu_context_of(c);
+  if (!g) {
+    glow_cpu(p, colour, x, y, w, h, radius, cx, cy, rx, ry);
+    return;
+  }
+  const double W = static_cast<double>(c.width), H = static_cast<double>(c.height);
+  const uint64_t x0 = trunc_u64(painter_floor(painter_clamp(x, 0, W)));
+  const uint64_t y0 = trunc_u64(painter_floor(painter_clamp(y, 0, H)));
+  const uint64_t x1 = trunc_u64(painter_clamp(x + w + 1, 0, W));
+  const uint64_t y1 = trunc_u64(painter_clamp(y + h + 1, 0, H));
+  if (x1 <= x0 || y1 <= y0) return;
+  gpu_read_back_detach(g, c, x0, y0, x1, y1);
+  glow_cpu(p, colour, x, y, w, h, radius, cx, cy, rx, ry);
+  gpu_attach_upload(g, c, x0, y0, x1, y1);
+}
+
+void painter_radial_glow_direct(canvas& c, uint32_t colour, double x, double y, double w, double h,
+                                double cx, double cy, double rx, double ry) {
+  const whole_box b = fallback_box(c, x, y, w, h);
+  if (b.empty()) return;
+  const uint32_t a = colour >> 24, rgb = colour & 0xFFFFFF;
+  for (uint64_t i = b.y0; i < b.y1; ++i) {
+    const double ddy = static_cast<double>(i) + 0.5 - cy;
+    const double ey = ddy * ddy / (ry * ry);
+    if (!(ey < 1.0)) continue;
+    const double s = painter_sqrt(1.0 - ey);
+    double lo = std::trunc(cx - rx * s);
+    if (!(lo > static_cast<double>(b.x0))) lo = static_cast<double>(b.x0);
+    const uint64_t j0 = trunc_u64(lo);
+    uint64_t j1 = trunc_u64(std::trunc(cx + rx * s + 1.0));
+    if (j1 > b.x1) j1 = b.x1;
+    for (uint64_t j = j0; j < j1; ++j) {
+      const double ddx = static_cast<double>(j) + 0.5 - cx;
+      const double e = ddx * ddx / (rx * rx) + ey;
+      if (!(e < 1.0)) continue;
+      const uint32_t alpha = glow_alpha(a, e);
+      if (alpha != 0) canvas_plot(c, j, i, alpha << 24 | rgb, 1.0);
+    }
+  }
+}
+
+}  // namespace tarn
