@@ -1,14 +1,9 @@
-// Complex-script text entry points while the path is not built: no Unicode data, no scratch, and
-// every run declined.
+// Complex-script text entry points while the path is not built: no scratch, and every run declined.
 #include "tarn/ctext.h"
 
 #include "tarn/painter.h"
 
 namespace tarn {
-
-ucd_block* ucd_load() { return nullptr; }
-
-void ucd_free(ucd_block*) {}
 
 void shape_plan_init(shape_plan& plan) { plan = shape_plan{}; }
 

@@ -1,23 +1,19 @@
-// The painter's complex-script text path (right-to-left and Arabic runs) and the Unicode data and
-// substitution plan it works from, as the painter and the text entries reach them.
+// The painter's complex-script text path (right-to-left and Arabic runs) and the substitution plan
+// it works from, as the painter and the text entries reach them.
 //
-// The path is not built yet: there is no Unicode data (`ucd_load` gives null), so a bound painter
-// keeps complex text off and `ctext_prepare` declines every run, which sends the text entries down
-// their simple left-to-right path.
+// The path is not built yet: it asks for no scratch, so a bound painter keeps complex text off, and
+// `ctext_prepare` declines every run, which sends the text entries down their simple left-to-right
+// path.
 #pragma once
 
 #include <cstdint>
+
+#include "tarn/text/ucd.h"
 
 namespace tarn {
 
 struct painter;
 struct text_style;
-struct ucd_block;
-
-// The Unicode character data block of one bound painter; null when it cannot be had.
-ucd_block* ucd_load();
-void ucd_free(ucd_block* block);
-
 constexpr uint64_t SHAPE_PLAN_LOOKUPS = 48;  // lookups one font's Arabic script may ask for
 
 // The GSUB lookups of one font's Arabic script. Field order is part of the painter's layout.

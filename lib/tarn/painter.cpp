@@ -100,11 +100,12 @@ bool painter_bind(painter& p, canvas* c, uint64_t max_width, uint64_t max_height
     base::page_free(cells, bytes);
     return false;
   }
-  ucd_block* unicode = ucd_load();
+  // The Unicode data is taken only with the scratch the complex path works in.
+  const uint64_t ctext_bytes = ctext_scratch_size();
+  const ucd_block* unicode = ctext_bytes ? ucd_load() : nullptr;
   void* ctext = nullptr;
   if (unicode) {
-    const uint64_t n = ctext_scratch_size();
-    ctext = n ? base::page_alloc(n) : nullptr;
+    ctext = base::page_alloc(ctext_bytes);
     if (!ctext) {
       ucd_free(unicode);
       unicode = nullptr;

@@ -33,7 +33,7 @@ struct painter {
   uint64_t max_width;   // widest shape box the rasterizer takes
   uint64_t max_height;  // tallest
   uint64_t ok;
-  ucd_block* unicode;   // null: complex text is off
+  const ucd_block* unicode;  // null: complex text is off
   void* ctext_scratch;
   uint64_t ctext_count;      // code points prepared by the complex-text path
   uint8_t ctext_direction;   // paragraph direction of the prepared text
