@@ -15,7 +15,7 @@
 #include "base/syscall.h"
 #include "host/gate.h"
 #include "tarn/gpu.h"
-#include "tarn/tests/exact_area.h"
+#include "tarn/text/tests/exact_area.h"
 
 namespace tarn {
 namespace {

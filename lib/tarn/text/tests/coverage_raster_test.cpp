@@ -3,6 +3,8 @@
 // coverage is then min(|area|, 1).
 #include "tarn/text/coverage_raster.h"
 
+#include "tarn/text/tests/exact_area.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,59 +17,13 @@
 namespace tarn {
 namespace {
 
-struct pt {
-  double x, y;
-};
-using contour = std::vector<pt>;
-using shape = std::vector<contour>;
-
-// Clips a closed contour to one half-plane (Sutherland-Hodgman); keeps the signed area inside.
-contour clip_half(const contour& in, int axis, double bound, bool keep_below) {
-  contour out;
-  const size_t n = in.size();
-  auto inside = [&](const pt& p) {
-    const double v = axis == 0 ? p.x : p.y;
-    return keep_below ? v <= bound : v >= bound;
-  };
-  for (size_t i = 0; i < n; ++i) {
-    const pt& a = in[i];
-    const pt& b = in[(i + 1) % n];
-    const bool ia = inside(a), ib = inside(b);
-    if (ia) out.push_back(a);
-    if (ia != ib) {
-      const double va = axis == 0 ? a.x : a.y, vb = axis == 0 ? b.x : b.y;
-      const double t = (bound - va) / (vb - va);
-      out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
-    }
-  }
-  return out;
-}
-
-// Signed area with y pointing down, so a clockwise-on-screen contour is positive.
-double shoelace(const contour& c) {
-  double a = 0.0;
-  for (size_t i = 0; i < c.size(); ++i) {
-    const pt& p = c[i];
-    const pt& q = c[(i + 1) % c.size()];
-    a += p.x * q.y - q.x * p.y;
-  }
-  return a * 0.5;
-}
-
-double pixel_area(const shape& s, double x, double y) {
-  double total = 0.0;
-  for (const contour& c : s) {
-    contour k = clip_half(c, 0, x, false);
-    k = clip_half(k, 0, x + 1, true);
-    k = clip_half(k, 1, y, false);
-    k = clip_half(k, 1, y + 1, true);
-    if (k.size() >= 3) total += shoelace(k);
-  }
-  return total;
-}
+using testing::contour;
+using testing::pixel_area;
+using testing::pt;
+using testing::shape;
 
 double reference_coverage(const shape& s, uint64_t x, uint64_t y, double ox = 0, double oy = 0) {
-  return std::fmin(std::fabs(pixel_area(s, ox + x, oy + y)), 1.0);
+  return testing::reference_coverage(s, ox + x, oy + y);
 }
 
 struct raster_fixture {

@@ -40,7 +40,8 @@ inline double shoelace(const contour& c) {
   return a * 0.5;
 }
 
-inline double reference_coverage(const shape& s, double x, double y) {
+// The signed area of the shape inside the pixel square at (x, y).
+inline double pixel_area(const shape& s, double x, double y) {
   double total = 0.0;
   for (const contour& c : s) {
     contour k = clip_half(c, 0, x, false);
@@ -49,7 +50,11 @@ inline double reference_coverage(const shape& s, double x, double y) {
     k = clip_half(k, 1, y + 1, true);
     if (k.size() >= 3) total += shoelace(k);
   }
-  return std::fmin(std::fabs(total), 1.0);
+  return total;
+}
+
+inline double reference_coverage(const shape& s, double x, double y) {
+  return std::fmin(std::fabs(pixel_area(s, x, y)), 1.0);
 }
 
 }  // namespace tarn::testing
