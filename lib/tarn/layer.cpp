@@ -72,7 +72,18 @@ void clear_rect(canvas& lc, const layer_rect& r) {
 // Clip edges round to the nearest whole pixel, kept inside the canvas.
 inline int64_t clip_edge(double v, int64_t limit) { return trunc_in(v + 0.5, limit); }
 
-void composite(canvas& target, const canvas& layer, layer_rect r) {
+// Each non-zero word of the rectangle scaled by the group alpha, in place (for the GPU painter).
+void scale_rect(canvas& layer, const layer_rect& r, uint32_t alpha) {
+  for (int64_t y = r.y0; y < r.y1; ++y) {
+    uint32_t* row = layer.pixels + static_cast<uint64_t>(y) * layer.width;
+    for (int64_t x = r.x0; x < r.x1; ++x)
+      if (row[x] != 0) row[x] = scale_word(row[x], alpha);
+  }
+}
+
+// Scaling and compositing in one pass over the part inside the clip: the layer's pixels are
+// never read again, so those outside the clip need no scaling.
+void composite(canvas& target, const canvas& layer, layer_rect r, uint32_t alpha) {
   const int64_t W = static_cast<int64_t>(target.width), H = static_cast<int64_t>(target.height);
   r.x0 = std::max(r.x0, clip_edge(canvas_clip_x0(target), W));
   r.y0 = std::max(r.y0, clip_edge(canvas_clip_y0(target), H));
@@ -81,8 +92,14 @@ void composite(canvas& target, const canvas& layer, layer_rect r) {
   // The layer has the target's size, so one offset serves both.
   for (int64_t y = r.y0; y < r.y1; ++y) {
     const uint64_t off = static_cast<uint64_t>(y) * target.width;
-    for (int64_t x = r.x0; x < r.x1; ++x)
-      target.pixels[off + x] = over_premultiplied(target.pixels[off + x], layer.pixels[off + x]);
+    uint32_t* dst = target.pixels + off;
+    const uint32_t* src = layer.pixels + off;
+    for (int64_t x = r.x0; x < r.x1; ++x) {
+      uint32_t v = src[x];
+      if (v == 0) continue;
+      if (alpha < 255) v = scale_word(v, alpha);
+      dst[x] = over_premultiplied(dst[x], v);
+    }
   }
 }
 
@@ -128,14 +145,8 @@ void effect_layer_pop(painter& p, uint32_t alpha) {
   const layer_rect r = state.rect[level];
   if (alpha > 255) alpha = 255;
   if (!layer || !target || r.x0 >= r.x1 || r.y0 >= r.y1 || alpha == 0) return;
-  if (alpha < 255) {
-    for (int64_t y = r.y0; y < r.y1; ++y) {
-      uint32_t* row = layer->pixels + static_cast<uint64_t>(y) * layer->width;
-      for (int64_t x = r.x0; x < r.x1; ++x)
-        if (row[x] != 0) row[x] = scale_word(row[x], alpha);
-    }
-  }
   if (gpu_context* g = gpu_context_of(*target)) {
+    if (alpha < 255) scale_rect(*layer, r, alpha);
     gpu_draw_layer(g, layer->pixels, layer->width * 4, layer->width, layer->height, r.x0, r.y0,
                    r.x1, r.y1);
     return;
@@ -143,7 +154,7 @@ void effect_layer_pop(painter& p, uint32_t alpha) {
   // The target may have changed size while the layer was open; never reach past either.
   if (!canvas_ok(*target) || target->width != layer->width || target->height != layer->height)
     return;
-  composite(*target, *layer, r);
+  composite(*target, *layer, r, alpha);
 }
 
 uint64_t effect_layer_depth() { return state.depth; }
