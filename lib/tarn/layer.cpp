@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/page_alloc.h"
 #include "tarn/gpu.h"
@@ -81,6 +82,32 @@ void scale_rect(canvas& layer, const layer_rect& r, uint32_t alpha) {
   }
 }
 
+// Four pixels as eight 16-bit lanes: the even bytes (R, B) and the odd bytes (G, A) of each pixel
+// in separate lane sets, so that no product exceeds 16 bits. Computes what over_premultiplied
+// computes for each pixel of the block.
+using lane_block = uint16_t __attribute__((vector_size(16)));
+constexpr uint64_t LANE_BLOCK_PIXELS = sizeof(lane_block) / 4;
+
+inline lane_block div255(lane_block v) {
+  v += 128;
+  return (v + (v >> 8)) >> 8;
+}
+
+void composite_block(uint32_t* dst, const uint32_t* src, uint16_t alpha) {
+  lane_block s, d;
+  std::memcpy(&s, src, sizeof s);  // rows need not be 16-byte aligned
+  std::memcpy(&d, dst, sizeof d);
+  const lane_block se = div255((s & 0xFF) * alpha), so = div255((s >> 8) * alpha);
+  const lane_block a = __builtin_shufflevector(so, so, 1, 1, 3, 3, 5, 5, 7, 7);  // each pixel's A
+  const lane_block inv = 255 - a;
+  lane_block re = div255((d & 0xFF) * inv) + se;
+  lane_block ro = div255((d >> 8) * inv) + so;
+  re = re > 255 ? lane_block{} + 255 : re;
+  ro = ro > 255 ? lane_block{} + 255 : ro;
+  const lane_block out = a == 0 ? d : (re | (ro << 8));
+  std::memcpy(dst, &out, sizeof out);
+}
+
 // Scaling and compositing in one pass over the part inside the clip: the layer's pixels are
 // never read again, so those outside the clip need no scaling.
 void composite(canvas& target, const canvas& layer, layer_rect r, uint32_t alpha) {
@@ -94,7 +121,10 @@ void composite(canvas& target, const canvas& layer, layer_rect r, uint32_t alpha
     const uint64_t off = static_cast<uint64_t>(y) * target.width;
     uint32_t* dst = target.pixels + off;
     const uint32_t* src = layer.pixels + off;
-    for (int64_t x = r.x0; x < r.x1; ++x) {
+    int64_t x = r.x0;
+    for (; x + static_cast<int64_t>(LANE_BLOCK_PIXELS) <= r.x1; x += LANE_BLOCK_PIXELS)
+      composite_block(dst + x, src + x, static_cast<uint16_t>(alpha));
+    for (; x < r.x1; ++x) {
       uint32_t v = src[x];
       if (v == 0) continue;
       if (alpha < 255) v = scale_word(v, alpha);
