@@ -23,11 +23,22 @@ inline uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
 
 inline int64_t floor_i64(double v) { return f64_to_i64_sat(std::floor(v), INT64_MIN, INT64_MAX); }
 
+// alpha / 255 for every alpha byte, computed once: a table read costs far less than the division
+// the samplers would make per tap (a weight then differs from u x alpha / 255 in the last bit at
+// most).
+struct alpha_fractions {
+  double v[256];
+  constexpr alpha_fractions() : v() {
+    for (int i = 0; i < 256; ++i) v[i] = static_cast<double>(i) / 255.0;
+  }
+};
+constexpr alpha_fractions ALPHA_FRACTION{};
+
 // Alpha-weighted channel sums of a sampler.
 struct weighted_sum {
   double r = 0, g = 0, b = 0, m = 0;
   void add(uint32_t px, double weight) {
-    const double w = weight * static_cast<double>(px >> 24) / 255.0;
+    const double w = weight * ALPHA_FRACTION.v[px >> 24];
     m += w;
     r += w * static_cast<double>((px >> 16) & 0xFF);
     g += w * static_cast<double>((px >> 8) & 0xFF);
