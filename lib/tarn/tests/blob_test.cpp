@@ -9,6 +9,7 @@
 #include <random>
 
 #include "host/gate.h"
+#include "tarn/gpu.h"
 
 namespace tarn {
 namespace {
@@ -248,6 +249,19 @@ TEST_F(blob_fixture, TiledDrawingMatchesPerPixelEvaluation) {
       EXPECT_EQ(differing, 0u) << k.name;
   }
   canvas_free(ref);
+}
+
+// With a GPU context the shapes go one by one to the painter, which hands them on: no CPU pixels
+// and no tiles.
+TEST_F(blob_fixture, GpuContextTakesTheShapesUnmerged) {
+  make(64, 40, 0);
+  int token = 0;
+  canvas_set_gpu(c, reinterpret_cast<gpu_context*>(&token));
+  effect_blob b = two_boxes(4);
+  effect_blob_draw(p, b, 0xFF000000);
+  canvas_set_gpu(c, nullptr);
+  EXPECT_EQ(b.evaluations + b.solid_tiles + b.pixel_tiles + b.skipped_tiles, 0u);
+  for (uint64_t i = 0; i < 64 * 40; ++i) ASSERT_EQ(c.pixels[i], 0u) << i;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/gate.h"
+#include "tarn/gpu.h"
 
 namespace tarn {
 namespace {
@@ -180,6 +181,15 @@ TEST(effect_box_distance, OctagonOutsideEdgeInside) {
   };
   for (const distance_case& k : cases)
     EXPECT_NEAR(effect_box_distance(k.px, k.py, 50, 50, 20, 10, 5), k.want, 1e-12) << k.name;
+}
+
+TEST_F(shadow_fixture, GpuContextTakesTheWholeShadow) {
+  make(140, 100, 0xFFFFFFFF);
+  int token = 0;
+  canvas_set_gpu(c, reinterpret_cast<gpu_context*>(&token));
+  effect_box_shadow(p, 0xFF000000, 10, 10, 100, 40, 8, 4, 8);
+  canvas_set_gpu(c, nullptr);
+  for (uint64_t i = 0; i < 140 * 100; ++i) ASSERT_EQ(c.pixels[i], 0xFFFFFFFFu) << i;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/gate.h"
+#include "tarn/gpu.h"
 
 #ifdef SM_HAVE_PIXMAN
 #include <pixman.h>
@@ -353,6 +354,20 @@ TEST_F(image_fixture, PixmanAgreesWithinTwo) {
   EXPECT_EQ(compared, 4u * 16 * 16 + 2 * 15 * 15);
 }
 #endif
+
+// With a GPU context the picture is drawn on the CPU between the read-back and the upload, and
+// the context is on the canvas again afterwards.
+TEST_F(image_fixture, GpuContextBracketsTheCpuDrawing) {
+  make(8, 8);
+  int token = 0;
+  gpu_context* ctx = reinterpret_cast<gpu_context*>(&token);
+  canvas_set_gpu(c, ctx);
+  const picture pic{1, 1, {255, 255, 255, 255}};
+  image_draw(p, pic.view(), 0, 0, 0, 8, 8);
+  EXPECT_EQ(canvas_gpu(c), ctx);
+  canvas_set_gpu(c, nullptr);
+  EXPECT_EQ(at(7, 7), 0xFFFFFFFFu);
+}
 
 }  // namespace
 }  // namespace tarn

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/gate.h"
+#include "tarn/gpu.h"
 
 #ifdef SM_HAVE_PIXMAN
 #include <pixman.h>
@@ -183,6 +184,19 @@ TEST_F(layer_fixture, LayerIsRemadeForANewTargetSizeAndClearedBeforeUse) {
   painter_fill_rect(p, 0xFF0000FF, 25, 15, 5, 5);
   effect_layer_pop(p, 255);
   EXPECT_EQ(at(27, 17), 0xFFFF0000u);
+}
+
+// A target with a GPU context gets the layer from the GPU painter: no CPU composite.
+TEST_F(layer_fixture, GpuTargetTakesTheComposite) {
+  make(8, 8, 0xFFFFFFFF);
+  int token = 0;
+  ASSERT_TRUE(effect_layer_push(p, 0, 0, 8, 8, 0));
+  painter_fill_rect(p, 0xFFFF0000, 0, 0, 8, 8);
+  canvas_set_gpu(c, reinterpret_cast<gpu_context*>(&token));
+  effect_layer_pop(p, 128);
+  canvas_set_gpu(c, nullptr);
+  EXPECT_EQ(painter_canvas(p), &c);
+  for (uint64_t i = 0; i < 64; ++i) ASSERT_EQ(c.pixels[i], 0xFFFFFFFFu) << i;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "host/gate.h"
+#include "tarn/gpu.h"
 
 namespace tarn {
 namespace {
@@ -177,6 +178,18 @@ TEST_F(marks_fixture, NonFiniteLinesDrawNothing) {
     effect_thick_line(mine, INK, 2, 2, 10, 10, NAN);
     EXPECT_TRUE(blank()) << v;
   }
+}
+
+TEST_F(marks_fixture, GpuContextTakesTheMarks) {
+  reset();
+  int token = 0;
+  canvas_set_gpu(c, reinterpret_cast<gpu_context*>(&token));
+  effect_check_mark(mine, INK, 3, 4, 10, 1.5);
+  effect_dot(mine, INK, 4.5, 6.5, 9);
+  effect_triangle(mine, EFFECT_DOWN, INK, 4, 5, 8);
+  effect_dash(mine, INK, 3, 4, 10, 2);
+  canvas_set_gpu(c, nullptr);
+  EXPECT_TRUE(blank());
 }
 
 }  // namespace
