@@ -137,11 +137,16 @@ void composite(canvas& target, const canvas& layer, layer_rect r, uint32_t alpha
 
 bool effect_layer_push(painter& p, double x, double y, double w, double h, double margin) {
   const uint64_t level = state.depth++;
-  if (level >= EFFECT_LAYER_LEVELS || !p.target) {
+  if (level >= EFFECT_LAYER_LEVELS) {
     ++state.failures;
     return false;
   }
+  // Set before anything can fail, so that the matching pop leaves the painter alone.
   state.setting_up[level] = 1;
+  if (!p.target) {
+    ++state.failures;
+    return false;
+  }
   const uint64_t W = p.target->width, H = p.target->height;
   if (!state.canvases) {
     state.canvases = static_cast<canvas*>(base::page_alloc(sizeof(canvas) * EFFECT_LAYER_LEVELS));

@@ -199,5 +199,18 @@ TEST_F(layer_fixture, GpuTargetTakesTheComposite) {
   for (uint64_t i = 0; i < 64; ++i) ASSERT_EQ(c.pixels[i], 0xFFFFFFFFu) << i;
 }
 
+// A push that fails after an earlier level-0 push succeeded must not let its pop switch the
+// painter to that earlier push's saved target.
+TEST_F(layer_fixture, FailedPushAfterAGoodOneLeavesThePainterAlone) {
+  make(8, 8, 0xFFFFFFFF);
+  ASSERT_TRUE(effect_layer_push(p, 0, 0, 8, 8, 0));
+  effect_layer_pop(p, 255);
+  painter unbound;
+  painter_init(unbound);
+  EXPECT_FALSE(effect_layer_push(unbound, 0, 0, 8, 8, 0));
+  effect_layer_pop(unbound, 255);
+  EXPECT_EQ(painter_canvas(unbound), nullptr);
+}
+
 }  // namespace
 }  // namespace tarn
