@@ -143,7 +143,6 @@ TEST_F(marks_fixture, LongLinesStampOnlyWhereTheCanvasIs) {
   struct long_case {
     const char* name;
     double x0, y0, x1, y1, pen;
-    int visible;  // stamps from i = 0 that reach the canvas, n given by the length
   };
   // A line of length 1e12 has 2e12 stamps; only the first few dozen lie on a 40-pixel canvas.
   const long_case cases[] = {
