@@ -49,6 +49,14 @@ struct weighted_sum {
   }
 };
 
+// The pixel fetch of the samplers, inlined; the bounds test stays (a footprint edge within 1e-7
+// of a very wide picture's width rounds onto the width itself).
+inline uint32_t fetch(const image_view& v, uint64_t x, uint64_t y) {
+  if (x >= v.width || y >= v.height) return 0;
+  const uint8_t* p = v.pixels + y * v.stride + x * 4;
+  return argb(p[3], p[0], p[1], p[2]);
+}
+
 // Destination pixels [from, to) along one axis of a box at pos of size len, in a canvas of size n.
 void dest_range(uint64_t n, double pos, double len, uint64_t& from, uint64_t& to) {
   const double lim = static_cast<double>(n);
@@ -100,9 +108,7 @@ bool image_view_valid(const image_view& v) {
 }
 
 uint32_t image_view_pixel(const image_view& v, uint64_t x, uint64_t y) {
-  if (!v.pixels || x >= v.width || y >= v.height) return 0;
-  const uint8_t* p = v.pixels + y * v.stride + x * 4;
-  return argb(p[3], p[0], p[1], p[2]);
+  return v.pixels ? fetch(v, x, y) : 0;
 }
 
 void image_fit_rect(const image_view& v, int64_t mode, double& out_x, double& out_y, double& out_w,
@@ -150,6 +156,7 @@ void image_draw(painter& p, const image_view& v, uint32_t tint, double x, double
 }
 
 uint32_t image_sample_area(const image_view& v, double sx0, double sx1, double sy0, double sy1) {
+  if (!v.pixels) return 0;
   const double iw = static_cast<double>(v.width), ih = static_cast<double>(v.height);
   const double a0 = sx0 > 0.0 ? sx0 : 0.0, a1 = sx1 < iw ? sx1 : iw;
   const double b0 = sy0 > 0.0 ? sy0 : 0.0, b1 = sy1 < ih ? sy1 : ih;
@@ -166,7 +173,7 @@ uint32_t image_sample_area(const image_view& v, double sx0, double sx1, double s
       const double u = ((a1 < fc + 1 ? a1 : fc + 1) - (a0 > fc ? a0 : fc)) * vy;
       if (!(u > 0.0)) continue;
       area += u;
-      s.add(image_view_pixel(v, static_cast<uint64_t>(col), static_cast<uint64_t>(row)), u);
+      s.add(fetch(v, static_cast<uint64_t>(col), static_cast<uint64_t>(row)), u);
     }
   }
   if (!(area > 0.0) || !(s.m > 0.0)) return 0;
@@ -190,7 +197,7 @@ uint32_t image_sample_bilinear(const image_view& v, double sx, double sy) {
   weighted_sum s;
   for (const tap& t : taps) {
     if (!(t.w > 0.0)) continue;
-    s.add(image_view_pixel(v, clamp(x0 + t.dx, xmax), clamp(y0 + t.dy, ymax)), t.w);
+    s.add(fetch(v, clamp(x0 + t.dx, xmax), clamp(y0 + t.dy, ymax)), t.w);
   }
   if (!(s.m > 0.0)) return 0;
   return s.colour(s.m * 255.0);
