@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev zlib1g-dev libfreetype-dev libcairo2-dev
+  libpng-dev zlib1g-dev libfreetype-dev libcairo2-dev libpixman-1-dev
   python3 fonts-dejavu-core fonts-dejavu-extra
   unicode-data libfribidi-dev nodejs
 )

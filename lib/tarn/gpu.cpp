@@ -13,6 +13,12 @@ void gpu_rrect(gpu_context*, uint32_t, uint32_t, uint32_t, double, double, doubl
 
 void gpu_draw_coverage(gpu_context*, const cov_raster&, int64_t, int64_t, uint32_t) {}
 
+void gpu_box_shadow(gpu_context*, uint32_t, double, double, double, double, double, double,
+                    double) {}
+
+void gpu_draw_layer(gpu_context*, const uint32_t*, uint64_t, uint64_t, uint64_t, int64_t, int64_t,
+                    int64_t, int64_t) {}
+
 void gpu_read_back_detach(gpu_context*, canvas& c, uint64_t, uint64_t, uint64_t, uint64_t) {
   canvas_set_gpu(c, nullptr);
 }

@@ -19,6 +19,11 @@ void gpu_fill_rect(gpu_context* ctx, uint32_t colour, double x0, double y0, doub
 void gpu_rrect(gpu_context* ctx, uint32_t colour, uint32_t second, uint32_t gradient, double x,
                double y, double w, double h, double radius, double stroke, double dx, double dy);
 void gpu_draw_coverage(gpu_context* ctx, const cov_raster& r, int64_t x, int64_t y, uint32_t colour);
+void gpu_box_shadow(gpu_context* ctx, uint32_t colour, double x, double y, double w, double h,
+                    double radius, double lift, double blur);
+// Composites the premultiplied layer's rectangle (x0, y0)..(x1, y1) over the context's target.
+void gpu_draw_layer(gpu_context* ctx, const uint32_t* pixels, uint64_t stride_bytes, uint64_t width,
+                    uint64_t height, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
 // Bracket CPU drawing on a canvas that has a GPU context: the first detaches the context (after
 // bringing the region's pixels to the CPU), the second attaches it again (after sending them back).
 void gpu_read_back_detach(gpu_context* ctx, canvas& c, uint64_t x0, uint64_t y0, uint64_t x1,

@@ -1,0 +1,211 @@
+// Images: view record, fit rectangles, the area and bilinear samplers and the scaled blit.
+#include "tarn/image.h"
+
+#include <cmath>
+
+#include "tarn/gpu.h"
+
+namespace tarn {
+namespace {
+
+// A footprint edge less than this below a whole number does not reach into the next pixel.
+constexpr double AREA_EDGE_SLACK = 1e-7;
+// The last destination column or row counts when the box covers any of it.
+constexpr double DEST_EDGE_SLACK = 0.999999;
+
+inline uint32_t round_byte(double v) {
+  return static_cast<uint32_t>(f64_to_i64_sat(v + 0.5, 0, 255));
+}
+
+inline uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+inline int64_t floor_i64(double v) { return f64_to_i64_sat(std::floor(v), INT64_MIN, INT64_MAX); }
+
+// alpha / 255 for every alpha byte, computed once: a table read costs far less than the division
+// the samplers would make per tap (a weight then differs from u x alpha / 255 in the last bit at
+// most).
+struct alpha_fractions {
+  double v[256];
+  constexpr alpha_fractions() : v() {
+    for (int i = 0; i < 256; ++i) v[i] = static_cast<double>(i) / 255.0;
+  }
+};
+constexpr alpha_fractions ALPHA_FRACTION{};
+
+// Alpha-weighted channel sums of a sampler.
+struct weighted_sum {
+  double r = 0, g = 0, b = 0, m = 0;
+  void add(uint32_t px, double weight) {
+    const double w = weight * ALPHA_FRACTION.v[px >> 24];
+    m += w;
+    r += w * static_cast<double>((px >> 16) & 0xFF);
+    g += w * static_cast<double>((px >> 8) & 0xFF);
+    b += w * static_cast<double>(px & 0xFF);
+  }
+  uint32_t colour(double alpha) const {
+    return argb(round_byte(alpha), round_byte(r / m), round_byte(g / m), round_byte(b / m));
+  }
+};
+
+// The pixel fetch of the samplers, inlined; the bounds test stays (a footprint edge within 1e-7
+// of a very wide picture's width rounds onto the width itself).
+inline uint32_t fetch(const image_view& v, uint64_t x, uint64_t y) {
+  if (x >= v.width || y >= v.height) return 0;
+  const uint8_t* p = v.pixels + y * v.stride + x * 4;
+  return argb(p[3], p[0], p[1], p[2]);
+}
+
+// Destination pixels [from, to) along one axis of a box at pos of size len, in a canvas of size n.
+void dest_range(uint64_t n, double pos, double len, uint64_t& from, uint64_t& to) {
+  const double lim = static_cast<double>(n);
+  const double lo = pos > 0.0 ? pos : 0.0;
+  const double hi = pos + len < lim ? pos + len : lim;
+  from = static_cast<uint64_t>(f64_to_i64_sat(std::floor(lo), 0, INT64_MAX));
+  to = static_cast<uint64_t>(f64_to_i64_sat(std::floor(hi + DEST_EDGE_SLACK), 0, INT64_MAX));
+}
+
+void blit(canvas& c, const image_view& v, uint32_t tint, double x, double y, double w, double h,
+          uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+  const double fx = static_cast<double>(v.width) / w;
+  const double fy = static_cast<double>(v.height) / h;
+  const bool minify = fx > 1.0 || fy > 1.0;
+  for (uint64_t i = y0; i < y1; ++i) {
+    const double sy0 = (static_cast<double>(i) - y) * fy, sy1 = (static_cast<double>(i) + 1 - y) * fy;
+    for (uint64_t j = x0; j < x1; ++j) {
+      const double sx0 = (static_cast<double>(j) - x) * fx;
+      const double sx1 = (static_cast<double>(j) + 1 - x) * fx;
+      const uint32_t s = minify ? image_sample_area(v, sx0, sx1, sy0, sy1)
+                                : image_sample_bilinear(v, (sx0 + sx1) / 2 - 0.5, (sy0 + sy1) / 2 - 0.5);
+      const uint32_t a = s >> 24;
+      if (a == 0) continue;
+      const uint32_t colour = (tint != 0 ? tint : s) | 0xFF000000u;
+      canvas_plot(c, j, i, colour, static_cast<double>(a) / 255.0);
+    }
+  }
+}
+
+}  // namespace
+
+image_view& image_view_clear(image_view& v) {
+  v.pixels = nullptr;
+  v.width = v.height = v.stride = 0;
+  return v;
+}
+
+image_view& image_view_init(image_view& v, const uint8_t* pixels, uint64_t width, uint64_t height,
+                            uint64_t stride) {
+  v.pixels = pixels;
+  v.width = width;
+  v.height = height;
+  v.stride = stride != 0 ? stride : width * 4;
+  return v;
+}
+
+bool image_view_valid(const image_view& v) {
+  return v.pixels != nullptr && v.width != 0 && v.height != 0;
+}
+
+uint32_t image_view_pixel(const image_view& v, uint64_t x, uint64_t y) {
+  return v.pixels ? fetch(v, x, y) : 0;
+}
+
+void image_fit_rect(const image_view& v, int64_t mode, double& out_x, double& out_y, double& out_w,
+                    double& out_h, double x, double y, double w, double h) {
+  double iw = static_cast<double>(v.width), ih = static_cast<double>(v.height);
+  if (mode == IMAGE_FIT_STRETCH) {
+    out_x = x, out_y = y, out_w = w, out_h = h;
+    return;
+  }
+  if (mode == IMAGE_FIT_CONTAIN) {
+    double s = w / iw < h / ih ? w / iw : h / ih;
+    if (!(s > 0.0)) s = 0.0;
+    iw *= s;
+    ih *= s;
+  }
+  out_x = x + std::trunc((w - iw) / 2 + 0.5);
+  out_y = y + std::trunc((h - ih) / 2 + 0.5);
+  out_w = iw;
+  out_h = ih;
+}
+
+void image_draw_fitted(painter& p, const image_view& v, int64_t mode, uint32_t tint, double x,
+                       double y, double w, double h) {
+  double fx = 0, fy = 0, fw = 0, fh = 0;
+  image_fit_rect(v, mode, fx, fy, fw, fh, x, y, w, h);
+  image_draw(p, v, tint, fx, fy, fw, fh);
+}
+
+void image_draw(painter& p, const image_view& v, uint32_t tint, double x, double y, double w,
+                double h) {
+  if (!painter_ok(p) || !p.target || !image_view_valid(v) || !(w > 0.0) || !(h > 0.0)) return;
+  // A box without a finite origin or size has no destination pixels.
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) return;
+  canvas& c = *p.target;
+  uint64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  dest_range(c.width, x, w, x0, x1);
+  dest_range(c.height, y, h, y0, y1);
+  if (x1 > c.width) x1 = c.width;
+  if (y1 > c.height) y1 = c.height;
+  if (x0 >= x1 || y0 >= y1) return;
+  gpu_context* g = gpu_context_of(c);
+  if (g) gpu_read_back_detach(g, c, x0, y0, x1, y1);
+  blit(c, v, tint, x, y, w, h, x0, y0, x1, y1);
+  if (g) gpu_attach_upload(g, c, x0, y0, x1, y1);
+}
+
+uint32_t image_sample_area(const image_view& v, double sx0, double sx1, double sy0, double sy1) {
+  if (!v.pixels) return 0;
+  const double iw = static_cast<double>(v.width), ih = static_cast<double>(v.height);
+  const double a0 = sx0 > 0.0 ? sx0 : 0.0, a1 = sx1 < iw ? sx1 : iw;
+  const double b0 = sy0 > 0.0 ? sy0 : 0.0, b1 = sy1 < ih ? sy1 : ih;
+  if (!(a0 < a1) || !(b0 < b1)) return 0;
+  const int64_t r0 = floor_i64(b0), r1 = floor_i64(b1 - AREA_EDGE_SLACK);
+  const int64_t c0 = floor_i64(a0), c1 = floor_i64(a1 - AREA_EDGE_SLACK);
+  weighted_sum s;
+  double area = 0.0;
+  for (int64_t row = r0; row <= r1; ++row) {
+    const double fr = static_cast<double>(row);
+    const double vy = (b1 < fr + 1 ? b1 : fr + 1) - (b0 > fr ? b0 : fr);
+    for (int64_t col = c0; col <= c1; ++col) {
+      const double fc = static_cast<double>(col);
+      const double u = ((a1 < fc + 1 ? a1 : fc + 1) - (a0 > fc ? a0 : fc)) * vy;
+      if (!(u > 0.0)) continue;
+      area += u;
+      s.add(fetch(v, static_cast<uint64_t>(col), static_cast<uint64_t>(row)), u);
+    }
+  }
+  if (!(area > 0.0) || !(s.m > 0.0)) return 0;
+  return s.colour(s.m / area * 255.0);
+}
+
+uint32_t image_sample_bilinear(const image_view& v, double sx, double sy) {
+  if (!image_view_valid(v)) return 0;
+  const double fx0 = std::floor(sx), fy0 = std::floor(sy);
+  const double fx = sx - fx0, fy = sy - fy0;
+  const int64_t x0 = f64_to_i64_sat(fx0, INT64_MIN / 2, INT64_MAX / 2);
+  const int64_t y0 = f64_to_i64_sat(fy0, INT64_MIN / 2, INT64_MAX / 2);
+  const int64_t xmax = static_cast<int64_t>(v.width) - 1, ymax = static_cast<int64_t>(v.height) - 1;
+  auto clamp = [](int64_t t, int64_t hi) { return static_cast<uint64_t>(t < 0 ? 0 : t > hi ? hi : t); };
+  struct tap {
+    int64_t dx, dy;
+    double w;
+  };
+  const tap taps[4] = {{0, 0, (1 - fx) * (1 - fy)}, {1, 0, fx * (1 - fy)}, {0, 1, (1 - fx) * fy},
+                       {1, 1, fx * fy}};
+  weighted_sum s;
+  for (const tap& t : taps) {
+    if (!(t.w > 0.0)) continue;
+    s.add(fetch(v, clamp(x0 + t.dx, xmax), clamp(y0 + t.dy, ymax)), t.w);
+  }
+  if (!(s.m > 0.0)) return 0;
+  return s.colour(s.m * 255.0);
+}
+
+image_view& image_view_from_decoded(image_view& v, const decoded_image& d) {
+  if (!image_decoded_ok(d)) return image_view_clear(v);
+  return image_view_init(v, d.pixels, d.width, d.height, d.width * 4);
+}
+
+}  // namespace tarn
