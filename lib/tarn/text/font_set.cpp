@@ -160,10 +160,9 @@ void put_word(uint8_t* buffer, uint64_t i, int64_t v) {
   for (uint64_t b = 0; b < 8; b++) buffer[i * 8 + b] = static_cast<uint8_t>(u >> (8 * b));
 }
 
+// Branch-free so that the row loop vectorizes; fmax puts NaN at 0.
 uint8_t coverage_byte(double c) {
-  if (!(c > 0)) return 0;
-  if (c > 1) c = 1;
-  return static_cast<uint8_t>(c * 255 + 0.5);
+  return static_cast<uint8_t>(std::fmin(std::fmax(c, 0.0), 1.0) * 255 + 0.5);
 }
 
 }  // namespace

@@ -36,15 +36,17 @@ class FontRoot : public ::testing::Test {
   void TearDown() override {
     // Failure messages are written to standard output too: pass on what was not looked at.
     const std::string rest = log();
+    ::testing::internal::GetCapturedStdout();
+    capturing = false;
     if (HasFailure()) std::fputs(rest.c_str(), stderr);
     tarn::font_set_forget_for_tests();
     tarn::glyph_forget_for_tests();
   }
-  // Everything the set wrote since the last call.
+  // Everything the set wrote since the last call; capturing goes on until the test ends.
   std::string log() {
     if (!capturing) return "";
-    capturing = false;
     const std::string out = ::testing::internal::GetCapturedStdout();
+    ::testing::internal::CaptureStdout();
     return out;
   }
   void add(const char* slot_file, const std::string& bytes) { root.write(std::string("/lib/") + slot_file, bytes); }

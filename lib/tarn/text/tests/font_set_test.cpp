@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/root.h"
 #include "tarn/text/coverage_raster.h"
 #include "tarn/text/glyph_cache.h"
 #include "tarn/text/tests/font_root.h"
@@ -222,6 +223,26 @@ TEST_F(FontRoot, ScaleInIntegers) {
   ttf_init(&empty);
   empty.units_per_em = 0;
   EXPECT_EQ(font_scale16(&empty, 15), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FontRoot, DemoRootFontsLoad) {
+  ASSERT_TRUE(host::root_set((std::string(SM_BINARY_DIR) + "/demo-root").c_str()));
+  ASSERT_TRUE(font_init());
+  // Sans, mono and bold; the icon font comes with the launcher's views.
+  EXPECT_EQ(log(), "tarnglyph: tarn fonts=3\n");
+  EXPECT_EQ(font_face(FAMILY_ICONS), nullptr);
+  ASSERT_NE(font_face(FAMILY_SERIF_BOLD), nullptr);
+  EXPECT_TRUE(font_slot_loaded(SLOT_SERIF_BOLD));
+  // Mono borrows from symbols (DejaVu Sans, the same units per em) what it lacks.
+  ttf_face* mono = font_face(FAMILY_MONO);
+  ASSERT_NE(mono, nullptr);
+  ASSERT_EQ(ttf_cmap_lookup(font_slot_font(SLOT_MONO), 0x1C4), 0u);  // LATIN CAPITAL DZ WITH CARON
+  EXPECT_EQ(ttf_glyph_index(&mono->font, 0x1C4) >> 24, 1u);
+  EXPECT_EQ(log(), "tarnglyph: fallback sym=1 emo=0\n");
 }
 
 }  // namespace
