@@ -113,11 +113,10 @@ void try_serif() {
 
 // The family's slot when its font is really there: entries 4 and 5 point at slot 0 until the
 // serif fonts were tried, and slot 0 may be the one that failed.
-const ttf_font* serving_font(uint64_t family, int64_t* slot_out) {
+const ttf_font* serving_font(uint64_t family) {
   if (state != SET_READY || family >= FONT_FAMILIES) return nullptr;
   const int64_t slot = family_map[family];
   if (slot < 0 || !loaded[slot]) return nullptr;
-  *slot_out = slot;
   return slot_font(static_cast<uint64_t>(slot));
 }
 
@@ -313,8 +312,7 @@ int64_t font_render_outline(const ttf_font* font, uint32_t glyph, uint64_t size,
 int64_t font_render_glyph(uint64_t family, uint64_t size, uint64_t cp, uint8_t* buffer,
                           uint64_t capacity) {
   if (state != SET_READY || size < 1 || size > FONT_MAX_SIZE || capacity < GLYPH_HEADER_BYTES) return 0;
-  int64_t slot = NO_SLOT;
-  const ttf_font* font = serving_font(family, &slot);
+  const ttf_font* font = serving_font(family);
   if (font == nullptr) return 0;
   uint32_t glyph = ttf_glyph_index(font, static_cast<uint32_t>(cp));
   if (glyph == 0) {
@@ -331,8 +329,7 @@ int64_t font_render_glyph(uint64_t family, uint64_t size, uint64_t cp, uint8_t* 
 }
 
 int64_t font_kerning_hook(uint64_t family, uint64_t size, uint64_t left, uint64_t right) {
-  int64_t slot = NO_SLOT;
-  const ttf_font* font = serving_font(family, &slot);
+  const ttf_font* font = serving_font(family);
   if (font == nullptr) return 0;
   const uint32_t a = ttf_cmap_lookup(font, static_cast<uint32_t>(left));
   const uint32_t b = ttf_cmap_lookup(font, static_cast<uint32_t>(right));
