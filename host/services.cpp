@@ -13,6 +13,7 @@ void install_services() {
   install_a11y_service();
   install_spawn_service();
   install_session_service();
+  install_glyph_service();
 }
 
 }  // namespace host

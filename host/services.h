@@ -17,5 +17,6 @@ void install_settings_service();
 void install_a11y_service();
 void install_spawn_service();
 void install_session_service();
+void install_glyph_service();
 
 }  // namespace host

@@ -1,0 +1,91 @@
+// One glyph rendered per iteration, the font set's path beside FreeType's, DejaVu Sans, the
+// glyphs of printable ASCII in turn, no cache: outline, rasterize and coverage bytes. Ours is
+// font_render_outline (the render hook without its lookups); FreeType's is FT_Load_Glyph
+// unhinted plus FT_Render_Glyph in normal (smooth) mode. Run with
+// --benchmark_enable_random_interleaving=true --benchmark_repetitions=N to interleave.
+#include <benchmark/benchmark.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "tarn/text/coverage_raster.h"
+#include "tarn/text/font_set.h"
+#include "tarn/text/glyph_cache.h"
+#include "tarn/text/ttf_font.h"
+
+namespace {
+
+const char* const FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct fonts {
+  std::vector<uint8_t> bytes;
+  tarn::ttf_font ours;
+  FT_Library lib = nullptr;
+  FT_Face face = nullptr;
+  std::vector<uint32_t> glyphs;  // ours and FreeType's ids agree: both read the same cmap
+  // The font set's own buffers: 64 KiB of cells and 16 KiB of outline scratch.
+  std::vector<double> cells = std::vector<double>(tarn::FONT_RASTER_BYTES / sizeof(double));
+  std::vector<uint32_t> scratch = std::vector<uint32_t>(tarn::FONT_SCRATCH_BYTES / 4);
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(tarn::GLYPH_HEADER_BYTES + 256 * 256);
+  tarn::cov_raster raster;
+
+  fonts() {
+    std::FILE* f = std::fopen(FONT, "rb");
+    if (!f) std::abort();
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    std::fclose(f);
+    tarn::ttf_init(&ours);
+    if (!tarn::ttf_parse(&ours, bytes.data(), bytes.size())) std::abort();
+    if (FT_Init_FreeType(&lib) || FT_New_Memory_Face(lib, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face)) {
+      std::abort();
+    }
+    for (uint32_t cp = 0x21; cp < 0x7F; ++cp) glyphs.push_back(tarn::ttf_cmap_lookup(&ours, cp));
+    tarn::cov_init(raster);
+    tarn::cov_attach(raster, cells.data(), cells.size() * sizeof(double));
+  }
+};
+
+fonts& shared() {
+  static fonts f;
+  return f;
+}
+
+void BM_RenderGlyph_Ours(benchmark::State& state) {
+  fonts& f = shared();
+  const uint64_t px = static_cast<uint64_t>(state.range(0));
+  size_t i = 0;
+  for (auto _ : state) {
+    const int64_t n = tarn::font_render_outline(&f.ours, f.glyphs[i], px, f.buffer.data(), f.buffer.size(), f.raster,
+                                                f.scratch.data(), tarn::FONT_SCRATCH_BYTES);
+    if (n < 48) state.SkipWithError("glyph not rendered");
+    benchmark::DoNotOptimize(f.buffer.data());
+    i = i + 1 == f.glyphs.size() ? 0 : i + 1;
+  }
+}
+
+void BM_RenderGlyph_FreeType(benchmark::State& state) {
+  fonts& f = shared();
+  FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(state.range(0)));
+  size_t i = 0;
+  for (auto _ : state) {
+    if (FT_Load_Glyph(f.face, f.glyphs[i], FT_LOAD_NO_HINTING) ||
+        FT_Render_Glyph(f.face->glyph, FT_RENDER_MODE_NORMAL)) {
+      state.SkipWithError("FreeType failed");
+    }
+    benchmark::DoNotOptimize(f.face->glyph->bitmap.buffer);
+    i = i + 1 == f.glyphs.size() ? 0 : i + 1;
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_RenderGlyph_Ours)->Arg(16)->Arg(48);
+BENCHMARK(BM_RenderGlyph_FreeType)->Arg(16)->Arg(48);
+
+BENCHMARK_MAIN();

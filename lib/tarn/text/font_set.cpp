@@ -1,0 +1,343 @@
+// Font set; see font_set.h. A font file is checked once where it enters (size bound, then the
+// reader's parse); after that the reader's own bounded reads serve every glyph.
+#include "tarn/text/font_set.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "base/file.h"
+#include "base/syscall.h"
+#include "tarn/text/coverage_raster.h"
+#include "tarn/text/glyph_cache.h"
+#include "tarn/text/ttf_kern.h"
+#include "tarn/text/ttf_outline.h"
+
+namespace tarn {
+namespace {
+
+enum set_state : uint64_t { SET_UNTRIED = 0, SET_READY = 1, SET_FAILED = 2 };
+constexpr int64_t NO_SLOT = -1;
+constexpr uint64_t MAP_PROT_RW = 3;
+constexpr uint64_t MAP_PRIVATE_ANON = 0x22;
+constexpr uint32_t FALLBACK1_TAG = 0x1000000;
+constexpr uint32_t FALLBACK2_TAG = 0x2000000;
+constexpr uint64_t FALLBACK_MIN_CODE_POINT = 160;
+
+const char* const SLOT_PATHS[FONT_SLOTS] = {
+    "/lib/sans.ttf", "/lib/mono.ttf",   "/lib/icons.ttf",   "/lib/bold.ttf",
+    "/lib/serif.ttf", "/lib/serifb.ttf", "/lib/symbols.ttf", "/lib/emoji.ttf",
+};
+
+const uint32_t ZERO_WIDTH[] = {0x200B, 0x200C, 0x200D, 0x2060, 0xFE0E, 0xFE0F, 0xFEFF};
+
+uint64_t state = SET_UNTRIED;
+alignas(8) uint8_t font_slots[FONT_SLOTS][TTF_FONT_SLOT_BYTES];
+uint64_t loaded[FONT_SLOTS];
+uint64_t loaded_count = 0;
+int64_t family_map[FONT_FAMILIES];
+bool serif_tried = false;
+bool fallbacks_tried = false;
+alignas(8) uint8_t raster_slot[FONT_RASTER_SLOT_BYTES];
+uint32_t* scratch = nullptr;
+alignas(8) uint8_t face_slots[FONT_FAMILIES][TTF_FACE_SLOT_BYTES];
+bool face_made[FONT_FAMILIES];
+
+ttf_missing_glyph_hook missing_cell{font_missing_glyph};
+glyph_render_hook render_cell{
+    [](uint64_t family, uint64_t size, uint64_t cp, uint8_t* buffer, uint64_t capacity,
+       glyph_render_hook*) { return font_render_glyph(family, size, cp, buffer, capacity); }};
+glyph_kerning_hook kerning_cell{[](uint64_t family, uint64_t size, uint64_t left, uint64_t right,
+                                   glyph_kerning_hook*) {
+  return font_kerning_hook(family, size, left, right);
+}};
+
+ttf_font* slot_font(uint64_t slot) { return reinterpret_cast<ttf_font*>(font_slots[slot]); }
+cov_raster& raster() { return *reinterpret_cast<cov_raster*>(raster_slot); }
+
+void log_line(const char* text) {
+  base::sys_print_str(text);
+  base::sys_print_newline();
+}
+
+void log_number(const char* text, uint64_t n) {
+  base::sys_print_str(text);
+  base::sys_print_unsigned(n);
+}
+
+void* map_anon(uint64_t n) {
+  const int64_t r = base::sys_trap_mmap(n, MAP_PROT_RW, MAP_PRIVATE_ANON);
+  return base::sys_is_error(r) || r == 0 ? nullptr : reinterpret_cast<void*>(r);
+}
+
+bool load_slot(uint64_t slot) {
+  loaded[slot] = 0;
+  const int64_t size = base::file_size(SLOT_PATHS[slot]);
+  if (size <= 0 || static_cast<uint64_t>(size) > FONT_FILE_MAX) return false;
+  const uint64_t n = static_cast<uint64_t>(size);
+  void* bytes = map_anon(n);
+  if (bytes == nullptr) return false;
+  const int64_t fd = base::file_open(SLOT_PATHS[slot], base::OPEN_READ);
+  if (fd < 0) return false;
+  const int64_t got = base::file_read_full(fd, bytes, n);
+  base::file_close(fd);
+  if (got < 0 || static_cast<uint64_t>(got) < n) return false;
+  ttf_init(slot_font(slot));
+  if (!ttf_parse(slot_font(slot), bytes, n)) return false;
+  loaded[slot] = 1;
+  loaded_count++;
+  return true;
+}
+
+int64_t first_loaded(uint64_t a, int64_t otherwise) {
+  return loaded[a] ? static_cast<int64_t>(a) : otherwise;
+}
+
+void load_fallbacks() {
+  if (fallbacks_tried) return;
+  fallbacks_tried = true;
+  load_slot(SLOT_SYMBOLS);
+  load_slot(SLOT_EMOJI);
+  log_number("tarnglyph: fallback sym=", loaded[SLOT_SYMBOLS]);
+  log_number(" emo=", loaded[SLOT_EMOJI]);
+  base::sys_print_newline();
+}
+
+void try_serif() {
+  if (serif_tried) return;
+  serif_tried = true;
+  load_slot(SLOT_SERIF);
+  load_slot(SLOT_SERIF_BOLD);
+  family_map[FAMILY_SERIF] = first_loaded(SLOT_SERIF, NO_SLOT);
+  family_map[FAMILY_SERIF_BOLD] = first_loaded(SLOT_SERIF_BOLD, family_map[FAMILY_SERIF]);
+}
+
+// The family's slot when its font is really there: entries 4 and 5 point at slot 0 until the
+// serif fonts were tried, and slot 0 may be the one that failed.
+const ttf_font* serving_font(uint64_t family) {
+  if (state != SET_READY || family >= FONT_FAMILIES) return nullptr;
+  const int64_t slot = family_map[family];
+  if (slot < 0 || !loaded[slot]) return nullptr;
+  return slot_font(static_cast<uint64_t>(slot));
+}
+
+// Glyph outlines reach the raster through this sink, which flattens each quadratic into a
+// power-of-two count of equal steps chosen from its deviation (the second difference of its
+// points): the bound keeps every chord within about 1/16 pixel of the curve, the same budget
+// the common unhinted renderers work to, so small text has the weight readers are used to.
+constexpr double GLYPH_CURVE_TOLERANCE = 0.25;  // pixels of second difference per step
+constexpr uint64_t GLYPH_CURVE_MAX_STEPS = 64;
+
+struct glyph_sink {
+  ttf_outline_sink cell;  // first: the reader hands this address back
+  cov_raster* raster;
+};
+
+void sink_line(double x0, double y0, double x1, double y1, ttf_outline_sink* cell) {
+  cov_line(*reinterpret_cast<glyph_sink*>(cell)->raster, x0, y0, x1, y1);
+}
+
+void sink_quad(double x0, double y0, double x1, double y1, double x2, double y2, ttf_outline_sink* cell) {
+  cov_raster& r = *reinterpret_cast<glyph_sink*>(cell)->raster;
+  double d = std::fmax(std::fabs(x0 - 2 * x1 + x2), std::fabs(y0 - 2 * y1 + y2));
+  uint64_t steps = 1;
+  while (d > GLYPH_CURVE_TOLERANCE && steps < GLYPH_CURVE_MAX_STEPS) {
+    d /= 4;
+    steps *= 2;
+  }
+  double px = x0, py = y0;
+  for (uint64_t i = 1; i <= steps; i++) {
+    const double t = static_cast<double>(i) / static_cast<double>(steps), u = 1 - t;
+    const double qx = u * u * x0 + 2 * u * t * x1 + t * t * x2;
+    const double qy = u * u * y0 + 2 * u * t * y1 + t * t * y2;
+    cov_line(r, px, py, qx, qy);
+    px = qx, py = qy;
+  }
+}
+
+void put_word(uint8_t* buffer, uint64_t i, int64_t v) {
+  const uint64_t u = static_cast<uint64_t>(v);
+  for (uint64_t b = 0; b < 8; b++) buffer[i * 8 + b] = static_cast<uint8_t>(u >> (8 * b));
+}
+
+// Branch-free so that the row loop vectorizes; fmax puts NaN at 0.
+uint8_t coverage_byte(double c) {
+  return static_cast<uint8_t>(std::fmin(std::fmax(c, 0.0), 1.0) * 255 + 0.5);
+}
+
+}  // namespace
+
+void font_set_forget_for_tests() {
+  state = SET_UNTRIED;
+  std::memset(loaded, 0, sizeof(loaded));
+  loaded_count = 0;
+  for (int64_t& e : family_map) e = 0;
+  serif_tried = false;
+  fallbacks_tried = false;
+  std::memset(face_made, 0, sizeof(face_made));
+}
+
+bool font_set_load() {
+  if (state == SET_READY) return true;
+  if (state == SET_FAILED) return false;
+  state = SET_FAILED;
+  if (sizeof(ttf_font) > TTF_FONT_SLOT_BYTES || sizeof(cov_raster) > FONT_RASTER_SLOT_BYTES) {
+    log_line("tarnglyph: kernel fallback, font struct grew");
+    return false;
+  }
+  for (uint64_t slot = SLOT_SANS; slot <= SLOT_BOLD; slot++) load_slot(slot);
+  family_map[FAMILY_SANS] = first_loaded(SLOT_SANS, first_loaded(SLOT_MONO, NO_SLOT));
+  family_map[FAMILY_MONO] = first_loaded(SLOT_MONO, first_loaded(SLOT_SANS, NO_SLOT));
+  family_map[FAMILY_ICONS] = first_loaded(SLOT_ICONS, NO_SLOT);
+  family_map[FAMILY_BOLD] = first_loaded(SLOT_BOLD, family_map[FAMILY_SANS]);
+  if (family_map[FAMILY_SANS] == NO_SLOT) {
+    log_line("tarnglyph: kernel fallback");
+    return false;
+  }
+  void* cells = map_anon(FONT_RASTER_BYTES);
+  void* points = map_anon(FONT_SCRATCH_BYTES);
+  if (cells == nullptr || points == nullptr) return false;
+  scratch = static_cast<uint32_t*>(points);
+  cov_init(raster());
+  cov_attach(raster(), static_cast<double*>(cells), FONT_RASTER_BYTES);
+  state = SET_READY;
+  log_number("tarnglyph: tarn fonts=", loaded_count);
+  base::sys_print_newline();
+  return true;
+}
+
+bool font_init() {
+  if (!font_set_load()) return false;
+  glyph_set_provider(&render_cell, &kerning_cell);
+  return true;
+}
+
+ttf_face* font_face(uint64_t family) {
+  if (family >= FONT_FAMILIES || !font_set_load()) return nullptr;
+  if (family == FAMILY_SERIF || family == FAMILY_SERIF_BOLD) try_serif();
+  const int64_t slot = family_map[family];
+  if (slot < 0) return nullptr;
+  static_assert(sizeof(ttf_face) <= TTF_FACE_SLOT_BYTES, "ttf_face outgrew its slot");
+  ttf_face* face = reinterpret_cast<ttf_face*>(face_slots[family]);
+  if (!face_made[family]) {
+    face->font = *slot_font(static_cast<uint64_t>(slot));
+    face->loaded = 1;
+    if (family != FAMILY_ICONS) {
+      ttf_set_fallbacks(&face->font, slot_font(SLOT_SYMBOLS), slot_font(SLOT_EMOJI), &missing_cell);
+    }
+    face_made[family] = true;
+  }
+  return face;
+}
+
+bool font_is_zero_width(uint64_t cp) {
+  for (uint32_t z : ZERO_WIDTH) {
+    if (cp == z) return true;
+  }
+  return false;
+}
+
+int64_t font_family_slot(uint64_t family) {
+  return family < FONT_FAMILIES ? family_map[family] : NO_SLOT;
+}
+
+uint64_t font_scale16(const ttf_font* font, uint64_t size) {
+  const uint64_t upem = ttf_units_per_em(font);
+  return upem == 0 ? 0 : size * 65536 / upem;
+}
+
+int64_t font_fallback_slot(uint64_t family, uint64_t cp) {
+  if (family == FAMILY_ICONS || cp < FALLBACK_MIN_CODE_POINT || cp > TTF_MAX_CODE_POINT) return NO_SLOT;
+  load_fallbacks();
+  const uint32_t c = static_cast<uint32_t>(cp);
+  if (loaded[SLOT_SYMBOLS] && ttf_cmap_lookup(slot_font(SLOT_SYMBOLS), c) != 0) return SLOT_SYMBOLS;
+  if (loaded[SLOT_EMOJI] && ttf_cmap_lookup(slot_font(SLOT_EMOJI), c) != 0) return SLOT_EMOJI;
+  return NO_SLOT;
+}
+
+uint32_t font_missing_glyph(uint32_t cp, uint32_t units_per_em, ttf_missing_glyph_hook*) {
+  load_fallbacks();
+  const uint64_t slots[] = {SLOT_SYMBOLS, SLOT_EMOJI};
+  const uint32_t tags[] = {FALLBACK1_TAG, FALLBACK2_TAG};
+  for (uint64_t i = 0; i < 2; i++) {
+    const ttf_font* f = slot_font(slots[i]);
+    if (!loaded[slots[i]] || ttf_units_per_em(f) != units_per_em) continue;
+    const uint32_t g = ttf_cmap_lookup(f, cp);
+    if (g != 0) return g | tags[i];
+  }
+  return 0;
+}
+
+int64_t font_render_outline(const ttf_font* font, uint32_t glyph, uint64_t size, uint8_t* buffer,
+                            uint64_t capacity, cov_raster& r, uint32_t* points, uint64_t points_bytes) {
+  if (capacity < GLYPH_HEADER_BYTES || ttf_units_per_em(font) == 0) return 0;
+  const int64_t advance =
+      (static_cast<int64_t>(ttf_advance(font, glyph)) * static_cast<int64_t>(font_scale16(font, size))) >> 10;
+  const double s = static_cast<double>(size) / ttf_units_per_em(font);
+  int64_t left = 0, top = 0;
+  uint64_t width = 0, height = 0;
+  const ttf_bbox box = ttf_glyph_bbox(font, glyph);
+  if (box.found && box.x_min < box.x_max && box.y_min < box.y_max) {
+    left = static_cast<int64_t>(std::floor(box.x_min * s));
+    const int64_t right = static_cast<int64_t>(std::ceil(box.x_max * s));
+    const int64_t bottom = static_cast<int64_t>(std::floor(box.y_min * s));
+    top = static_cast<int64_t>(std::ceil(box.y_max * s));
+    width = static_cast<uint64_t>(right - left);
+    height = static_cast<uint64_t>(top - bottom);
+  }
+  if (width > GLYPH_MAX_SIDE || height > GLYPH_MAX_SIDE) return 0;
+  const uint64_t pixels = width * height;
+  if (GLYPH_HEADER_BYTES + pixels > capacity) return 0;
+  if (pixels > 0) {
+    if (!cov_reset(r, width, height, static_cast<double>(left), static_cast<double>(-top))) return 0;
+    glyph_sink sink{{sink_line, sink_quad, nullptr}, &r};
+    const ttf_transform t{0, 0, s, 1, 0, 0, 1, 0, 0};
+    if (!ttf_outline_to(font, glyph, &sink.cell, points, points_bytes, 0, t)) return 0;
+    cov_finish(r);
+    if (!cov_is_valid(r)) return 0;
+    uint8_t* out = buffer + GLYPH_HEADER_BYTES;
+    for (uint64_t y = 0; y < height; y++) {
+      const double* row = cov_row(r, y);
+      for (uint64_t x = 0; x < width; x++) out[y * width + x] = coverage_byte(row[x]);
+    }
+  }
+  put_word(buffer, GLYPH_WIDTH, static_cast<int64_t>(width));
+  put_word(buffer, GLYPH_HEIGHT, static_cast<int64_t>(height));
+  put_word(buffer, GLYPH_LEFT, left);
+  put_word(buffer, GLYPH_TOP, top);
+  put_word(buffer, GLYPH_ADVANCE, advance);
+  put_word(buffer, GLYPH_BYTES, static_cast<int64_t>(pixels));
+  return static_cast<int64_t>(GLYPH_HEADER_BYTES + pixels);
+}
+
+int64_t font_render_glyph(uint64_t family, uint64_t size, uint64_t cp, uint8_t* buffer,
+                          uint64_t capacity) {
+  if (state != SET_READY || size < 1 || size > FONT_MAX_SIZE || capacity < GLYPH_HEADER_BYTES) return 0;
+  const ttf_font* font = serving_font(family);
+  if (font == nullptr) return 0;
+  uint32_t glyph = ttf_glyph_index(font, static_cast<uint32_t>(cp));
+  if (glyph == 0) {
+    const int64_t fallback = font_fallback_slot(family, cp);
+    if (fallback != NO_SLOT) {
+      font = slot_font(static_cast<uint64_t>(fallback));
+      glyph = ttf_cmap_lookup(font, static_cast<uint32_t>(cp));
+    } else if (font_is_zero_width(cp)) {
+      std::memset(buffer, 0, GLYPH_HEADER_BYTES);
+      return static_cast<int64_t>(GLYPH_HEADER_BYTES);
+    }
+  }
+  return font_render_outline(font, glyph, size, buffer, capacity, raster(), scratch, FONT_SCRATCH_BYTES);
+}
+
+int64_t font_kerning_hook(uint64_t family, uint64_t size, uint64_t left, uint64_t right) {
+  const ttf_font* font = serving_font(family);
+  if (font == nullptr) return 0;
+  const uint32_t a = ttf_cmap_lookup(font, static_cast<uint32_t>(left));
+  const uint32_t b = ttf_cmap_lookup(font, static_cast<uint32_t>(right));
+  if (a == 0 || b == 0) return 0;
+  return (static_cast<int64_t>(ttf_kerning(font, a, b)) * static_cast<int64_t>(font_scale16(font, size))) >> 10;
+}
+
+const ttf_font* font_slot_font(uint64_t slot) { return slot < FONT_SLOTS ? slot_font(slot) : nullptr; }
+bool font_slot_loaded(uint64_t slot) { return slot < FONT_SLOTS && loaded[slot] != 0; }
+
+}  // namespace tarn

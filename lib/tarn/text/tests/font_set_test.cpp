@@ -1,0 +1,248 @@
+// The font set over small roots: which files load, the family map and its fallbacks, the
+// missing-glyph hook, the render hook's refusals and its "tarnglyph: " lines.
+#include "tarn/text/font_set.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/root.h"
+#include "tarn/text/coverage_raster.h"
+#include "tarn/text/glyph_cache.h"
+#include "tarn/text/tests/font_root.h"
+#include "tarn/text/tests/ttf_test_font.h"
+
+using namespace tarn;
+using font_test::dejavu;
+using font_test::FontRoot;
+
+namespace {
+
+int64_t word(const uint8_t* buffer, uint64_t i) {
+  int64_t v;
+  std::memcpy(&v, buffer + 8 * i, 8);
+  return v;
+}
+
+// A font of three glyphs: 0 the missing-glyph box, 1 a square mapped from 'B', 2 an empty glyph
+// mapped from the space; nothing else is mapped.
+std::string tiny_font(uint32_t units_per_em) {
+  using namespace ttf_test;
+  auto boxed = [](const contour& c, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    bytes g = simple_glyph({c});
+    writer w;
+    w.s16(x0).s16(y0).s16(x1).s16(y1);
+    std::copy(w.b.begin(), w.b.end(), g.begin() + 2);
+    return g;
+  };
+  const int32_t u = static_cast<int32_t>(units_per_em);
+  const bytes notdef = boxed({{0, 0, true}, {u / 2, 0, true}, {u / 2, u, true}, {0, u, true}}, 0, 0, u / 2, u);
+  const bytes square = boxed({{0, 0, true}, {u / 4, 0, true}, {u / 4, u / 4, true}, {0, u / 4, true}}, 0, 0, u / 4, u / 4);
+  auto [loca, glyf] = loca_glyf({notdef, square, bytes{}}, false);
+  const bytes cmap = cmap_table({{3, 1, cmap_format4({{'B', 'B', 1 - 'B'}, {' ', ' ', 2 - ' '}})}});
+  const bytes font = sfnt({{"cmap", cmap}, {"glyf", glyf}, {"head", head_table(units_per_em)},
+                           {"hhea", hhea_table(u * 4 / 5, -u / 5, 0, 3)}, {"hmtx", hmtx_table({units_per_em / 2, units_per_em / 3, units_per_em / 4})},
+                           {"loca", loca}, {"maxp", maxp_table(3)}});
+  return std::string(font.begin(), font.end());
+}
+
+TEST_F(FontRoot, OnlyMono) {
+  add("mono.ttf", dejavu("DejaVuSansMono.ttf"));
+  ASSERT_TRUE(font_init());
+  EXPECT_EQ(log(), "tarnglyph: tarn fonts=1\n");
+  const int64_t want[] = {1, 1, -1, 1};
+  for (uint64_t family = 0; family < 4; family++) EXPECT_EQ(font_family_slot(family), want[family]) << family;
+  EXPECT_EQ(font_family_slot(6), -1);
+  EXPECT_EQ(font_face(FAMILY_ICONS), nullptr);
+  ASSERT_NE(font_face(FAMILY_SANS), nullptr);
+  EXPECT_EQ(font_face(FAMILY_SANS), font_face(FAMILY_SANS)) << "one face per family, made once";
+  EXPECT_NE(font_face(FAMILY_SANS), font_face(FAMILY_MONO));
+  uint8_t buffer[GLYPH_RENDER_BUFFER];
+  EXPECT_GT(font_render_glyph(FAMILY_BOLD, 15, 'A', buffer, sizeof(buffer)), 48);
+  // Families 4 and 5 point at slot 0 until the serif fonts are tried; slot 0 did not load, so
+  // the hooks refuse and the glyph cache asks the host.
+  EXPECT_EQ(font_render_glyph(FAMILY_SERIF, 15, 'A', buffer, sizeof(buffer)), 0);
+  EXPECT_EQ(font_kerning_hook(FAMILY_SERIF_BOLD, 15, 'A', 'V'), 0);
+}
+
+TEST_F(FontRoot, NoSansOrMonoLeavesTheHost) {
+  struct root_case {
+    const char* name;
+    const char* file;
+    std::string bytes;
+  };
+  const std::string big = dejavu("DejaVuSans.ttf") + std::string(FONT_FILE_MAX, '\0');
+  const root_case cases[] = {
+      {"empty root", nullptr, ""},
+      {"empty sans", "sans.ttf", ""},
+      {"sans above 4 MiB", "sans.ttf", big},
+      {"sans that does not parse", "sans.ttf", "not a font at all"},
+      {"only bold", "bold.ttf", dejavu("DejaVuSans-Bold.ttf")},
+  };
+  for (const root_case& c : cases) {
+    font_set_forget_for_tests();
+    std::filesystem::remove_all(root.real("/lib"));
+    if (c.file != nullptr) add(c.file, c.bytes);
+    EXPECT_FALSE(font_init()) << c.name;
+    EXPECT_FALSE(font_set_load()) << c.name << ": a failed set stays failed";
+    for (uint64_t family = 0; family < FONT_FAMILIES; family++) EXPECT_EQ(font_face(family), nullptr) << c.name;
+    uint8_t buffer[GLYPH_RENDER_BUFFER];
+    EXPECT_EQ(font_render_glyph(FAMILY_SANS, 15, 'A', buffer, sizeof(buffer)), 0) << c.name;
+  }
+  const std::string out = log();
+  std::string want;
+  for (size_t i = 0; i < std::size(cases); i++) want += "tarnglyph: kernel fallback\n";
+  EXPECT_EQ(out, want);
+}
+
+TEST_F(FontRoot, OversizedSansIsSkippedLikeAMissingFile) {
+  add("sans.ttf", dejavu("DejaVuSans.ttf") + std::string(FONT_FILE_MAX, '\0'));
+  add("mono.ttf", dejavu("DejaVuSansMono.ttf"));
+  ASSERT_TRUE(font_set_load());
+  EXPECT_EQ(log(), "tarnglyph: tarn fonts=1\n");
+  EXPECT_EQ(font_family_slot(FAMILY_SANS), 1);
+}
+
+TEST_F(FontRoot, RenderRefusals) {
+  add("sans.ttf", dejavu("DejaVuSans.ttf"));
+  ASSERT_TRUE(font_set_load());
+  uint8_t buffer[4096];
+  struct refusal {
+    const char* name;
+    uint64_t family, size, capacity;
+  };
+  const refusal cases[] = {
+      {"size 0", 0, 0, 2048},    {"size 201", 0, 201, 2048}, {"capacity 47", 0, 15, 47},
+      {"family 6", 6, 15, 2048}, {"icons missing", 2, 15, 2048},
+  };
+  for (const refusal& c : cases) {
+    EXPECT_EQ(font_render_glyph(c.family, c.size, 'M', buffer, c.capacity), 0) << c.name;
+  }
+  // The capacity rule is exact: a glyph of w x h needs 48 + w h bytes.
+  const int64_t n = font_render_glyph(0, 40, 'M', buffer, sizeof(buffer));
+  ASSERT_GT(n, 48);
+  const int64_t w = word(buffer, GLYPH_WIDTH), h = word(buffer, GLYPH_HEIGHT);
+  EXPECT_EQ(n, 48 + w * h);
+  EXPECT_EQ(word(buffer, GLYPH_BYTES), w * h);
+  EXPECT_EQ(font_render_glyph(0, 40, 'M', buffer, static_cast<uint64_t>(n - 1)), 0);
+  EXPECT_EQ(font_render_glyph(0, 40, 'M', buffer, static_cast<uint64_t>(n)), n);
+  // The space: header only, with its advance (651 units at 2048 per em).
+  EXPECT_EQ(font_render_glyph(0, 16, ' ', buffer, sizeof(buffer)), 48);
+  EXPECT_EQ(word(buffer, GLYPH_ADVANCE), (651 * 16 * 65536 / 2048) >> 10);
+  EXPECT_EQ(word(buffer, GLYPH_WIDTH), 0);
+}
+
+TEST_F(FontRoot, MissingCodePointsAndFallbacks) {
+  add("sans.ttf", tiny_font(2048));
+  add("symbols.ttf", dejavu("DejaVuSans.ttf"));
+  ASSERT_TRUE(font_set_load());
+  uint8_t buffer[GLYPH_RENDER_BUFFER];
+  uint8_t want[GLYPH_RENDER_BUFFER];
+
+  // U+00E9 is not in sans but in symbols: drawn from symbols, as symbols draws it.
+  const int64_t n = font_render_glyph(FAMILY_SANS, 15, 0xE9, buffer, sizeof(buffer));
+  EXPECT_EQ(log(), "tarnglyph: tarn fonts=1\ntarnglyph: fallback sym=1 emo=0\n");
+  std::vector<double> cells(8192);
+  cov_raster r;
+  cov_init(r);
+  cov_attach(r, cells.data(), cells.size() * sizeof(double));
+  std::vector<uint32_t> points(4096);
+  const ttf_font* symbols = font_slot_font(SLOT_SYMBOLS);
+  const int64_t m = font_render_outline(symbols, ttf_cmap_lookup(symbols, 0xE9), 15, want, sizeof(want), r,
+                                        points.data(), points.size() * 4);
+  ASSERT_GT(n, 48);
+  ASSERT_EQ(n, m);
+  EXPECT_EQ(std::memcmp(buffer, want, static_cast<size_t>(n)), 0);
+
+  // 'A' is below the fallback range and missing: sans's glyph 0, the box of 1024 x 2048 units.
+  ASSERT_GT(font_render_glyph(FAMILY_SANS, 16, 'A', buffer, sizeof(buffer)), 48);
+  EXPECT_EQ(word(buffer, GLYPH_WIDTH), 8);
+  EXPECT_EQ(word(buffer, GLYPH_HEIGHT), 16);
+  EXPECT_EQ(word(buffer, GLYPH_ADVANCE), 8 * 64);
+
+  // A private-use code point that no font has is drawn as the box.
+  ASSERT_GT(font_render_glyph(FAMILY_SANS, 16, 0xE000, buffer, sizeof(buffer)), 48);
+  EXPECT_EQ(word(buffer, GLYPH_WIDTH), 8);
+
+  // The missing-glyph hook of a face: symbols' glyph with top byte 1 (same units per em).
+  ttf_face* face = font_face(FAMILY_SANS);
+  ASSERT_NE(face, nullptr);
+  const uint32_t id = ttf_glyph_index(&face->font, 0xE9);
+  EXPECT_EQ(id >> 24, 1u);
+  EXPECT_EQ(id & 0xFFFFFF, ttf_cmap_lookup(symbols, 0xE9));
+  EXPECT_EQ(font_missing_glyph(0xE9, 1000, nullptr), 0u) << "another units per em is not served";
+  EXPECT_EQ(log(), "");
+}
+
+TEST_F(FontRoot, ZeroWidthCodePointNobodyHasRendersEmpty) {
+  add("sans.ttf", tiny_font(2048));
+  ASSERT_TRUE(font_set_load());
+  uint8_t buffer[GLYPH_RENDER_BUFFER];
+  std::memset(buffer, 0xAA, sizeof(buffer));
+  EXPECT_EQ(font_render_glyph(FAMILY_SANS, 16, 0x2060, buffer, sizeof(buffer)), 48);
+  for (uint64_t i = 0; i < 6; i++) EXPECT_EQ(word(buffer, i), 0) << i;
+  EXPECT_EQ(log(), "tarnglyph: tarn fonts=1\ntarnglyph: fallback sym=0 emo=0\n");
+  for (uint32_t cp : {0x200Bu, 0x200Cu, 0x200Du, 0x2060u, 0xFE0Eu, 0xFE0Fu, 0xFEFFu}) {
+    EXPECT_TRUE(font_is_zero_width(cp)) << cp;
+  }
+  EXPECT_FALSE(font_is_zero_width(0x2061));
+}
+
+TEST_F(FontRoot, SerifFamiliesBeforeAndAfterTheirFirstRequest) {
+  add("sans.ttf", dejavu("DejaVuSans.ttf"));
+  ASSERT_TRUE(font_set_load());
+  uint8_t sans[GLYPH_RENDER_BUFFER], serif[GLYPH_RENDER_BUFFER];
+  const int64_t n = font_render_glyph(FAMILY_SANS, 15, 'g', sans, sizeof(sans));
+  ASSERT_GT(n, 48);
+  ASSERT_EQ(font_render_glyph(FAMILY_SERIF, 15, 'g', serif, sizeof(serif)), n);
+  EXPECT_EQ(std::memcmp(sans, serif, static_cast<size_t>(n)), 0) << "family 4 is sans until serif is tried";
+  EXPECT_EQ(font_face(FAMILY_SERIF), nullptr);
+  EXPECT_EQ(font_face(FAMILY_SERIF_BOLD), nullptr);
+  EXPECT_EQ(font_render_glyph(FAMILY_SERIF, 15, 'g', serif, sizeof(serif)), 0);
+  EXPECT_EQ(font_family_slot(FAMILY_SERIF), -1);
+}
+
+TEST_F(FontRoot, SerifFontsLoadOnTheirFirstRequest) {
+  add("sans.ttf", dejavu("DejaVuSans.ttf"));
+  add("serif.ttf", dejavu("DejaVuSerif.ttf"));
+  ASSERT_TRUE(font_set_load());
+  EXPECT_FALSE(font_slot_loaded(SLOT_SERIF));
+  ASSERT_NE(font_face(FAMILY_SERIF_BOLD), nullptr);
+  EXPECT_TRUE(font_slot_loaded(SLOT_SERIF));
+  EXPECT_EQ(font_family_slot(FAMILY_SERIF), static_cast<int64_t>(SLOT_SERIF));
+  EXPECT_EQ(font_family_slot(FAMILY_SERIF_BOLD), static_cast<int64_t>(SLOT_SERIF)) << "serif bold falls back to serif";
+}
+
+TEST_F(FontRoot, ScaleInIntegers) {
+  add("sans.ttf", dejavu("DejaVuSans.ttf"));
+  ASSERT_TRUE(font_set_load());
+  EXPECT_EQ(font_scale16(font_slot_font(SLOT_SANS), 15), 15u * 65536 / 2048);
+  ttf_font empty;
+  ttf_init(&empty);
+  empty.units_per_em = 0;
+  EXPECT_EQ(font_scale16(&empty, 15), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FontRoot, DemoRootFontsLoad) {
+  ASSERT_TRUE(host::root_set((std::string(SM_BINARY_DIR) + "/demo-root").c_str()));
+  ASSERT_TRUE(font_init());
+  // Sans, mono and bold; the icon font comes with the launcher's views.
+  EXPECT_EQ(log(), "tarnglyph: tarn fonts=3\n");
+  EXPECT_EQ(font_face(FAMILY_ICONS), nullptr);
+  ASSERT_NE(font_face(FAMILY_SERIF_BOLD), nullptr);
+  EXPECT_TRUE(font_slot_loaded(SLOT_SERIF_BOLD));
+  // Mono borrows from symbols (DejaVu Sans, the same units per em) what it lacks.
+  ttf_face* mono = font_face(FAMILY_MONO);
+  ASSERT_NE(mono, nullptr);
+  ASSERT_EQ(ttf_cmap_lookup(font_slot_font(SLOT_MONO), 0x1C4), 0u);  // LATIN CAPITAL DZ WITH CARON
+  EXPECT_EQ(ttf_glyph_index(&mono->font, 0x1C4) >> 24, 1u);
+  EXPECT_EQ(log(), "tarnglyph: fallback sym=1 emo=0\n");
+}
+
+}  // namespace
