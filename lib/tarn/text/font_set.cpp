@@ -120,40 +120,6 @@ const ttf_font* serving_font(uint64_t family) {
   return slot_font(static_cast<uint64_t>(slot));
 }
 
-// Glyph outlines reach the raster through this sink, which flattens each quadratic into a
-// power-of-two count of equal steps chosen from its deviation (the second difference of its
-// points): the bound keeps every chord within about 1/16 pixel of the curve, the same budget
-// the common unhinted renderers work to, so small text has the weight readers are used to.
-constexpr double GLYPH_CURVE_TOLERANCE = 0.25;  // pixels of second difference per step
-constexpr uint64_t GLYPH_CURVE_MAX_STEPS = 64;
-
-struct glyph_sink {
-  ttf_outline_sink cell;  // first: the reader hands this address back
-  cov_raster* raster;
-};
-
-void sink_line(double x0, double y0, double x1, double y1, ttf_outline_sink* cell) {
-  cov_line(*reinterpret_cast<glyph_sink*>(cell)->raster, x0, y0, x1, y1);
-}
-
-void sink_quad(double x0, double y0, double x1, double y1, double x2, double y2, ttf_outline_sink* cell) {
-  cov_raster& r = *reinterpret_cast<glyph_sink*>(cell)->raster;
-  double d = std::fmax(std::fabs(x0 - 2 * x1 + x2), std::fabs(y0 - 2 * y1 + y2));
-  uint64_t steps = 1;
-  while (d > GLYPH_CURVE_TOLERANCE && steps < GLYPH_CURVE_MAX_STEPS) {
-    d /= 4;
-    steps *= 2;
-  }
-  double px = x0, py = y0;
-  for (uint64_t i = 1; i <= steps; i++) {
-    const double t = static_cast<double>(i) / static_cast<double>(steps), u = 1 - t;
-    const double qx = u * u * x0 + 2 * u * t * x1 + t * t * x2;
-    const double qy = u * u * y0 + 2 * u * t * y1 + t * t * y2;
-    cov_line(r, px, py, qx, qy);
-    px = qx, py = qy;
-  }
-}
-
 void put_word(uint8_t* buffer, uint64_t i, int64_t v) {
   const uint64_t u = static_cast<uint64_t>(v);
   for (uint64_t b = 0; b < 8; b++) buffer[i * 8 + b] = static_cast<uint8_t>(u >> (8 * b));
@@ -289,9 +255,7 @@ int64_t font_render_outline(const ttf_font* font, uint32_t glyph, uint64_t size,
   if (GLYPH_HEADER_BYTES + pixels > capacity) return 0;
   if (pixels > 0) {
     if (!cov_reset(r, width, height, static_cast<double>(left), static_cast<double>(-top))) return 0;
-    glyph_sink sink{{sink_line, sink_quad, nullptr}, &r};
-    const ttf_transform t{0, 0, s, 1, 0, 0, 1, 0, 0};
-    if (!ttf_outline_to(font, glyph, &sink.cell, points, points_bytes, 0, t)) return 0;
+    if (!ttf_outline_at(font, glyph, r, points, points_bytes, 0, 0, 0, s)) return 0;
     cov_finish(r);
     if (!cov_is_valid(r)) return 0;
     uint8_t* out = buffer + GLYPH_HEADER_BYTES;
