@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libfreetype-dev libcairo2-dev
   python3 fonts-dejavu-core fonts-dejavu-extra
-  unicode-data libfribidi-dev nodejs
+  unicode-data libfribidi-dev nodejs libharfbuzz-dev
 )
 
 missing=()
