@@ -238,14 +238,11 @@ uint32_t shape_ligature_subst(const ttf_font* font, const shape_plan* plan, uint
   const uint64_t cap = min_u64(capacity, SHAPE_MAX_COMPONENTS);
 
   // The positions that components may match do not depend on the ligature tried, so they are
-  // found once: the next `cap` positions that are neither consumed nor skipped marks.
+  // found once, when a subtable first covers the glyph: the next `cap` positions that are
+  // neither consumed nor skipped marks.
   uint64_t next[SHAPE_MAX_COMPONENTS];
   uint64_t next_count = 0;
-  for (uint64_t p = position + 1; p < count && next_count < cap; p++) {
-    if (consumed[p] != 0) continue;
-    if (skip_marks && shape_is_mark(font, plan, glyphs[p])) continue;
-    next[next_count++] = p;
-  }
+  bool next_found = false;
 
   const uint32_t glyph = glyphs[position];
   uint64_t budget = SHAPE_MAX_LIGATURES;
@@ -255,6 +252,14 @@ uint32_t shape_ligature_subst(const ttf_font* font, const shape_plan* plan, uint
     if (u16(font, sub) != 1) continue;
     const int64_t index = shape_coverage(font, sub + u16(font, sub + 2), glyph);
     if (index < 0 || static_cast<uint64_t>(index) >= u16(font, sub + 4)) continue;
+    if (!next_found) {
+      for (uint64_t p = position + 1; p < count && next_count < cap; p++) {
+        if (consumed[p] != 0) continue;
+        if (skip_marks && shape_is_mark(font, plan, glyphs[p])) continue;
+        next[next_count++] = p;
+      }
+      next_found = true;
+    }
     const uint64_t set = sub + u16(font, sub + 6 + 2 * static_cast<uint64_t>(index));
     const uint64_t ligatures = u16(font, set);
     for (uint64_t k = 0; k < ligatures && budget > 0; k++, budget--) {
