@@ -271,9 +271,13 @@ uint32_t shape_ligature_subst(const ttf_font* font, const shape_plan* plan, uint
       uint64_t m = 0;
       while (m < further && glyphs[next[m]] == u16(font, lig + 4 + 2 * m)) m++;
       if (m < further) continue;
+      // A ligature to glyph 0 would read as "no ligature" to the caller while naming components
+      // to consume: it wins, and substitutes nothing.
+      const uint32_t result = u16(font, lig);
+      if (result == 0) return 0;
       for (m = 0; m < further; m++) components[m] = static_cast<uint32_t>(next[m]);
       *component_count = further;
-      return u16(font, lig);
+      return result;
     }
   }
   return 0;

@@ -215,7 +215,7 @@ gsub_font substitution_font() {
       // 4: a broken component count and one longer than any capacity, before a good one
       {4, 0,
        {ligature_subst(coverage_format1({LAM}),
-                       {{{33, {}, 0}, {34, std::vector<uint32_t>(17, ALEF)}, {LAM_ALEF, {ALEF}}}})}},
+                       {{{33, {}, 0}, {34, std::vector<uint32_t>(17, ALEF)}, {0, {BEH}}, {LAM_ALEF, {ALEF}}}})}},
   };
   std::vector<feature> features = {{"isol", {0}}, {"fina", {1}}, {"rlig", {2}}, {"liga", {3}}, {"init", {4}}};
   return gsub_font({{"GSUB", gsub_table({{"arab", true, 0xFFFF, {0, 1, 2, 3, 4}}}, features, lookups)},
@@ -268,6 +268,8 @@ TEST(ShapeSubst, Ligature) {
       {"later position", 2, {BEH, LAM, ALEF}, {}, 1, 16, LAM_ALEF, {2}},
       {"position past the run", 2, {LAM, ALEF}, {}, 2, 16, 0, {}},
       {"broken and overlong ligatures passed over", 4, {LAM, ALEF}, {}, 0, 16, LAM_ALEF, {1}},
+      // Found by fuzzing: a matching ligature to glyph 0 must not name components to consume.
+      {"ligature to glyph 0 substitutes nothing", 4, {LAM, BEH}, {}, 0, 16, 0, {}},
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> consumed = c.consumed;
