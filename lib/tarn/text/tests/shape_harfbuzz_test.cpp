@@ -1,4 +1,4 @@
-// Arabic shaping through the font's GSUB lookups on DejaVu Sans, against HarfBuzz as the oracle:
+// Arabic shaping through the font's GSUB lookups on the DejaVu Sans fonts, against HarfBuzz as the oracle:
 // glyph ids of unmarked words (initial, medial and final forms and the lam-alef ligatures) must
 // be identical. Words on which the font's ccmp feature changes anything are left out (ccmp is a
 // contextual lookup this shaper does not apply); that is checked by asking HarfBuzz with and
@@ -7,6 +7,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -23,7 +24,6 @@ namespace {
 
 using namespace tarn;
 
-const char* const FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 const ucd_block* shared_block() {
   static const ucd_block* block = [] {
@@ -160,9 +160,12 @@ std::string hex_list(const std::vector<uint32_t>& v) {
   return s;
 }
 
-TEST(ShapeHarfbuzz, DejaVuSansArabicWords) {
-  const std::vector<uint8_t> data = read_file(FONT_PATH);
-  ASSERT_FALSE(data.empty()) << FONT_PATH;
+class ShapeHarfbuzz : public testing::TestWithParam<const char*> {};
+
+TEST_P(ShapeHarfbuzz, ArabicWords) {
+  const std::string path = std::string("/usr/share/fonts/truetype/dejavu/") + GetParam();
+  const std::vector<uint8_t> data = read_file(path.c_str());
+  ASSERT_FALSE(data.empty()) << path;
   harfbuzz hb(data);
   ours me(data);
   for (uint64_t i = 0; i < shape_plan_count(&me.plan); i++) {
@@ -211,8 +214,8 @@ TEST(ShapeHarfbuzz, DejaVuSansArabicWords) {
       }
     }
   }
-  std::printf("DejaVu Sans against HarfBuzz: %llu words compared (%llu substituted, %llu with ligatures), "
-              "%llu differing; %llu words changed by ccmp left out\n",
+  std::printf("%s against HarfBuzz: %llu words compared (%llu substituted, %llu with ligatures), "
+              "%llu differing; %llu words changed by ccmp left out\n", GetParam(),
               static_cast<unsigned long long>(compared), static_cast<unsigned long long>(substituted),
               static_cast<unsigned long long>(ligature_words),
               static_cast<unsigned long long>(differing), static_cast<unsigned long long>(ccmp_words));
@@ -221,5 +224,18 @@ TEST(ShapeHarfbuzz, DejaVuSansArabicWords) {
   EXPECT_GT(substituted, compared * 9 / 10);
   EXPECT_EQ(differing, 0u);
 }
+
+// The DejaVu fonts with Arabic GSUB lookups (the oblique, extra-light and serif ones have none).
+INSTANTIATE_TEST_SUITE_P(DejaVu, ShapeHarfbuzz,
+                         testing::Values("DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf",
+                                         "DejaVuSansMono-Bold.ttf", "DejaVuSansCondensed.ttf",
+                                         "DejaVuSansCondensed-Bold.ttf"),
+                         [](const testing::TestParamInfo<const char*>& font) {
+                           std::string name;
+                           for (const char* p = font.param; *p && *p != '.'; p++) {
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           }
+                           return name;
+                         });
 
 }  // namespace
