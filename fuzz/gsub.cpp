@@ -2,8 +2,9 @@
 // coverage, single and ligature substitution is asked for a run of the first glyph ids, and
 // shape_run shapes fixed Arabic words with the plan and with the fallback. Checks: the plan stays
 // sorted and within its limit, ligature components are later, unconsumed positions inside the
-// run, a failed ligature reports no components, and the first character is never consumed. Seeds: fuzz/corpus/gsub/ (small
-// fonts with GSUB tables), plus the DejaVu fonts given as a second corpus folder when running.
+// run, a failed ligature reports no components, and the first character is never consumed.
+// Seeds: fuzz/corpus/gsub/ (small fonts with GSUB tables), plus the DejaVu fonts given as a
+// second corpus folder when running.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

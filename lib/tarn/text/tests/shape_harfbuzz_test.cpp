@@ -1,8 +1,9 @@
-// Arabic shaping through the font's GSUB lookups on the DejaVu Sans fonts, against HarfBuzz as the oracle:
-// glyph ids of unmarked words (initial, medial and final forms and the lam-alef ligatures) must
-// be identical. Words on which the font's ccmp feature changes anything are left out (ccmp is a
-// contextual lookup this shaper does not apply); that is checked by asking HarfBuzz with and
-// without ccmp. A difference is reported with the plan lookups that touched the word.
+// Arabic shaping through the font's GSUB lookups on the DejaVu Sans fonts, against HarfBuzz as
+// the oracle: glyph ids of unmarked words (initial, medial and final forms and the lam-alef
+// ligatures) must be identical. Words on which the font's ccmp feature changes anything are left
+// out (ccmp is a contextual lookup this shaper does not apply); that is checked by asking
+// HarfBuzz with and without ccmp. A difference is reported with the plan lookups that touched
+// the word.
 #include <gtest/gtest.h>
 #include <hb.h>
 
