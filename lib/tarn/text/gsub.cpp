@@ -237,12 +237,19 @@ uint32_t shape_ligature_subst(const ttf_font* font, const shape_plan* plan, uint
   const bool skip_marks = (u16(font, lookup + 2) & LOOKUP_FLAG_IGNORE_MARKS) != 0;
   const uint64_t cap = min_u64(capacity, SHAPE_MAX_COMPONENTS);
 
-  // The positions that components may match do not depend on the ligature tried, so they are
-  // found once, when a subtable first covers the glyph: the next `cap` positions that are
-  // neither consumed nor skipped marks.
+  // The positions that components may match do not depend on the ligature tried: the positions
+  // after this one that are neither consumed nor skipped marks. They are found once, and only as
+  // far as the longest ligature tried needs them (mark tests are the costly part).
   uint64_t next[SHAPE_MAX_COMPONENTS];
   uint64_t next_count = 0;
-  bool next_found = false;
+  uint64_t scan = position + 1;
+  auto find_next = [&](uint64_t wanted) {
+    for (; next_count < wanted && scan < count; scan++) {
+      if (consumed[scan] != 0) continue;
+      if (skip_marks && shape_is_mark(font, plan, glyphs[scan])) continue;
+      next[next_count++] = scan;
+    }
+  };
 
   const uint32_t glyph = glyphs[position];
   uint64_t budget = SHAPE_MAX_LIGATURES;
@@ -252,14 +259,6 @@ uint32_t shape_ligature_subst(const ttf_font* font, const shape_plan* plan, uint
     if (u16(font, sub) != 1) continue;
     const int64_t index = shape_coverage(font, sub + u16(font, sub + 2), glyph);
     if (index < 0 || static_cast<uint64_t>(index) >= u16(font, sub + 4)) continue;
-    if (!next_found) {
-      for (uint64_t p = position + 1; p < count && next_count < cap; p++) {
-        if (consumed[p] != 0) continue;
-        if (skip_marks && shape_is_mark(font, plan, glyphs[p])) continue;
-        next[next_count++] = p;
-      }
-      next_found = true;
-    }
     const uint64_t set = sub + u16(font, sub + 6 + 2 * static_cast<uint64_t>(index));
     const uint64_t ligatures = u16(font, set);
     for (uint64_t k = 0; k < ligatures && budget > 0; k++, budget--) {
@@ -267,7 +266,9 @@ uint32_t shape_ligature_subst(const ttf_font* font, const shape_plan* plan, uint
       const uint64_t component_total = u16(font, lig + 2);
       if (component_total == 0) continue;
       const uint64_t further = component_total - 1;
-      if (further > cap || further > next_count) continue;
+      if (further > cap) continue;
+      find_next(further);
+      if (further > next_count) continue;
       uint64_t m = 0;
       while (m < further && glyphs[next[m]] == u16(font, lig + 4 + 2 * m)) m++;
       if (m < further) continue;
