@@ -217,7 +217,7 @@ TEST(ShapeRun, PlanLigaturesAndMarks) {
 
 // The fallback on DejaVu Sans (its GSUB left unused) against FriBidi's presentation forms and
 // lam-alef ligatures, turned into DejaVu glyphs. Compared: joined letters (forms 1 to 3) and
-// lam-alef. Not compared by design: isolated forms (the fallback keeps the plain letter), the
+// lam-alef. Not compared, on purpose: isolated forms (the fallback keeps the plain letter), the
 // lam ligatures with meem, alef maksura and yeh (FriBidi has none), and lam-alef across a mark
 // (FriBidi does not join them); the last two are counted.
 std::vector<uint8_t> read_file(const char* path) {
