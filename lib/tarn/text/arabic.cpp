@@ -61,3 +61,106 @@ uint64_t shape_joining_forms(const ucd_block* block, const uint32_t* code_points
 }
 
 }  // namespace tarn
+
+namespace tarn {
+namespace {
+
+constexpr uint32_t LAM = 0x0644;
+constexpr uint32_t ANY_LIGATURE_FEATURE = SHAPE_RLIG | SHAPE_LIGA | SHAPE_REQUIRED;
+
+void apply_plan(const ttf_font* font, const shape_plan* plan, uint64_t count, uint32_t* glyphs,
+                uint8_t* consumed, const uint8_t* forms, uint32_t* components) {
+  for (uint64_t i = 0; i < plan->lookup_count; i++) {
+    const uint32_t type = shape_lookup_type(font, plan, i);
+    if (type != 1 && type != 4) continue;
+    const uint32_t mask = plan->feature_mask[i];
+    const bool ignores_marks = shape_lookup_ignores_marks(font, plan, i);
+    for (uint64_t p = 0; p < count; p++) {
+      if (forms[p] == FORM_OUTSIDE || consumed[p] != 0) continue;
+      if ((mask & ANY_LIGATURE_FEATURE) == 0 && (shape_form_mask(forms[p]) & mask) == 0) continue;
+      if (type == 1) {
+        if (!(ignores_marks && shape_is_mark(font, plan, glyphs[p]))) {
+          glyphs[p] = shape_single_subst(font, plan, i, glyphs[p]);
+        }
+        continue;
+      }
+      uint64_t further = 0;
+      uint32_t ligature = shape_ligature_subst(font, plan, i, glyphs, consumed, count, p, components,
+                                               SHAPE_COMPONENT_SLOTS, &further);
+      if (ligature == 0) continue;
+      glyphs[p] = ligature;
+      for (uint64_t k = 0; k < further; k++) consumed[components[k]] = 1;
+    }
+  }
+}
+
+// The lam ligatures of the Unicode data join a lam to the letter after it. They stand for the two
+// letters only when that letter ends the join (its own form is final): a ligature in front of a
+// dual-joining partner that joins onward (meem, alef maksura or yeh in mid-word) would cut the
+// word. Lam-alef always qualifies, as alef never joins onward.
+bool lam_ligature(const ucd_block* block, const ttf_font* font, const uint32_t* code_points,
+                  uint64_t count, uint64_t p, uint32_t* glyphs, uint8_t* consumed,
+                  const uint8_t* forms, uint64_t* missing) {
+  uint64_t partner = p + 1;
+  while (partner < count && ucd_joining_type(block, code_points[partner]) == JOIN_T) partner++;
+  if (partner >= count || forms[partner] != FORM_FINAL) return false;
+  const uint32_t which = forms[p] == FORM_INITIAL ? 0 : 1;
+  const uint32_t ligature = ucd_ligature(block, LAM, code_points[partner], which);
+  if (ligature == 0) return false;
+  const uint32_t glyph = ttf_glyph_index(font, ligature);
+  if (glyph == 0) {
+    ++*missing;
+    return false;
+  }
+  glyphs[p] = glyph;
+  consumed[partner] = 1;
+  return true;
+}
+
+void apply_fallback(const ucd_block* block, const ttf_font* font, const uint32_t* code_points,
+                    uint64_t count, uint32_t* glyphs, uint8_t* consumed, const uint8_t* forms,
+                    uint64_t* missing) {
+  for (uint64_t p = 0; p < count; p++) {
+    const uint8_t form = forms[p];
+    if (form > FORM_MEDIAL || consumed[p] != 0) continue;
+    if (code_points[p] == LAM && (form == FORM_INITIAL || form == FORM_MEDIAL) &&
+        lam_ligature(block, font, code_points, count, p, glyphs, consumed, forms, missing)) {
+      continue;
+    }
+    if (form == FORM_ISOLATED) continue;
+    const uint32_t presentation = ucd_presentation_form(block, code_points[p], form);
+    const uint32_t glyph = presentation != 0 ? ttf_glyph_index(font, presentation) : 0;
+    if (glyph == 0) {
+      ++*missing;
+      continue;
+    }
+    glyphs[p] = glyph;
+  }
+}
+
+}  // namespace
+
+uint32_t shape_run(const ucd_block* block, const ttf_font* font, const shape_plan* plan, bool use_plan,
+                   const uint32_t* code_points, const uint8_t* classes, const uint8_t* levels,
+                   uint64_t count, uint32_t* glyphs, uint8_t* consumed, uint8_t* forms,
+                   uint32_t* components, uint64_t* missing) {
+  *missing = 0;
+  for (uint64_t i = 0; i < count; i++) {
+    uint32_t cp = code_points[i];
+    if ((levels[i] & 1) != 0) {
+      uint32_t mirrored = ucd_mirror(block, cp);
+      if (mirrored != 0 && mirrored != cp && ttf_glyph_index(font, mirrored) != 0) cp = mirrored;
+    }
+    glyphs[i] = ttf_glyph_index(font, cp);
+    consumed[i] = 0;
+  }
+  if (shape_joining_forms(block, code_points, classes, count, forms) == 0) return SHAPE_NO_ARABIC;
+  if (use_plan && shape_plan_loaded(plan) && shape_plan_count(plan) > 0) {
+    apply_plan(font, plan, count, glyphs, consumed, forms, components);
+    return SHAPE_BY_PLAN;
+  }
+  apply_fallback(block, font, code_points, count, glyphs, consumed, forms, missing);
+  return SHAPE_BY_FALLBACK;
+}
+
+}  // namespace tarn

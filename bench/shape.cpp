@@ -1,0 +1,126 @@
+// Arabic shaping of 4096 code points of Arabic words on DejaVu Sans: shape_run through the font's
+// GSUB plan and through the presentation-form fallback, from code points with their bidi classes
+// and levels already resolved; and the plan build alone. FriBidi's joining and Arabic shaping of
+// the same text (code points to presentation forms, no font) is timed beside the fallback.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <vector>
+
+#include "host/gate.h"
+#include "tarn/text/arabic.h"
+#include "tarn/text/gsub.h"
+#include "tarn/text/ttf_font.h"
+
+#ifdef SM_HAVE_FRIBIDI
+#include <fribidi.h>
+#endif
+
+namespace {
+
+constexpr uint64_t kRun = 4096;
+
+std::vector<uint32_t> arabic_text() {
+  std::mt19937 rng(1133);
+  const uint32_t marks[] = {0x064E, 0x0650, 0x0651};
+  std::vector<uint32_t> text;
+  while (text.size() < kRun) {
+    uint64_t n = 2 + rng() % 6;
+    for (uint64_t k = 0; k < n; k++) {
+      uint32_t cp = 0x0621 + rng() % (0x064A - 0x0621 + 1);
+      if (cp >= 0x063B && cp <= 0x0640) cp = 0x0644;
+      text.push_back(cp);
+      if (cp == 0x0644 && rng() % 3 == 0) text.push_back(0x0627);
+      if (rng() % 10 == 0) text.push_back(marks[rng() % 3]);
+    }
+    text.push_back(' ');
+  }
+  text.resize(kRun);
+  return text;
+}
+
+struct fixture {
+  const tarn::ucd_block* block;
+  std::vector<uint8_t> font_data;
+  tarn::ttf_font font{};
+  tarn::shape_plan plan{};
+  std::vector<uint32_t> text = arabic_text();
+  std::vector<uint8_t> classes = std::vector<uint8_t>(kRun), levels = std::vector<uint8_t>(kRun, 1),
+                       consumed = std::vector<uint8_t>(kRun), forms = std::vector<uint8_t>(kRun);
+  std::vector<uint32_t> glyphs = std::vector<uint32_t>(kRun);
+  uint32_t components[tarn::SHAPE_COMPONENT_SLOTS];
+  fixture() {
+    host::install();
+    block = tarn::ucd_load();
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    font_data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    tarn::ttf_init(&font);
+    tarn::ttf_parse(&font, font_data.data(), font_data.size());
+    tarn::shape_plan_init(&plan);
+    tarn::shape_plan_build(&font, &plan);
+    for (uint64_t i = 0; i < kRun; i++) classes[i] = tarn::ucd_bidi_class(block, text[i]);
+  }
+  uint32_t shape(bool use_plan) {
+    uint64_t missing = 0;
+    return tarn::shape_run(block, &font, &plan, use_plan, text.data(), classes.data(), levels.data(), kRun,
+                           glyphs.data(), consumed.data(), forms.data(), components, &missing);
+  }
+};
+
+fixture& shared() {
+  static fixture f;
+  return f;
+}
+
+void BM_shape_run_gsub(benchmark::State& state) {
+  fixture& f = shared();
+  if (f.shape(true) != tarn::SHAPE_BY_PLAN) state.SkipWithError("DejaVu Sans plan not applied");
+  for (auto _ : state) benchmark::DoNotOptimize(f.shape(true));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRun));
+}
+BENCHMARK(BM_shape_run_gsub);
+
+void BM_shape_run_fallback(benchmark::State& state) {
+  fixture& f = shared();
+  for (auto _ : state) benchmark::DoNotOptimize(f.shape(false));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRun));
+}
+BENCHMARK(BM_shape_run_fallback);
+
+void BM_shape_plan_build(benchmark::State& state) {
+  fixture& f = shared();
+  tarn::shape_plan plan;
+  for (auto _ : state) {
+    tarn::shape_plan_init(&plan);
+    benchmark::DoNotOptimize(tarn::shape_plan_build(&f.font, &plan));
+  }
+}
+BENCHMARK(BM_shape_plan_build);
+
+#ifdef SM_HAVE_FRIBIDI
+void BM_fribidi_join_and_shape(benchmark::State& state) {
+  fixture& f = shared();
+  const auto n = static_cast<FriBidiStrIndex>(kRun);
+  std::vector<FriBidiChar> str(kRun);
+  std::vector<FriBidiCharType> types(kRun);
+  std::vector<FriBidiLevel> levels(kRun, 1);
+  std::vector<FriBidiArabicProp> props(kRun);
+  for (uint64_t i = 0; i < kRun; i++) types[i] = fribidi_get_bidi_type(f.text[i]);
+  for (auto _ : state) {
+    std::copy(f.text.begin(), f.text.end(), str.begin());
+    fribidi_get_joining_types(str.data(), n, props.data());
+    fribidi_join_arabic(types.data(), n, levels.data(), props.data());
+    fribidi_shape_arabic(FRIBIDI_FLAG_SHAPE_ARAB_PRES | FRIBIDI_FLAG_SHAPE_ARAB_LIGA, levels.data(), n,
+                         props.data(), str.data());
+    benchmark::DoNotOptimize(str.data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRun));
+}
+BENCHMARK(BM_fribidi_join_and_shape);
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();
