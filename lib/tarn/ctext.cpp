@@ -5,8 +5,6 @@
 
 namespace tarn {
 
-void shape_plan_init(shape_plan& plan) { plan = shape_plan{}; }
-
 uint64_t ctext_scratch_size() { return 0; }
 
 uint64_t ctext_prepare(painter& p, const text_style&, const char*, uint64_t) {

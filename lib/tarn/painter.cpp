@@ -84,7 +84,7 @@ painter& painter_init(painter& p) {
   p.ctext_count = 0;
   p.ctext_direction = 0;
   p.ctext_visible = 0;
-  shape_plan_init(p.plan);
+  shape_plan_init(&p.plan);
   p.plan_font = nullptr;
   for (ttf_face*& f : p.style_fonts) f = nullptr;
   return p;
