@@ -4,6 +4,8 @@
 // over a 640x720 window (cairo: paint_with_alpha of a same-size surface).
 #include <benchmark/benchmark.h>
 
+#include "interleaved_main.h"
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -187,19 +189,4 @@ BENCHMARK(BM_layer_pop_640x720_cairo);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  std::string reps = "--benchmark_repetitions=5";
-  bool has_reps = false;
-  for (int i = 1; i < argc; ++i) has_reps |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-  if (!has_reps) {
-    args.push_back(interleave.data());
-    args.push_back(reps.data());
-  }
-  int n = int(args.size());
-  benchmark::Initialize(&n, args.data());
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench_interleaved_main(argc, argv); }
