@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstring>
+#include <cwchar>
 
 #include "base/syscall.h"
 
@@ -185,6 +186,20 @@ void fill_words(uint32_t* p, uint64_t n, uint32_t word) {
   const word_block w = {word, word, word, word, word, word, word, word};
   for (; i + WORD_BLOCK_PIXELS <= n; i += WORD_BLOCK_PIXELS) std::memcpy(p + i, &w, sizeof w);
   for (; i < n; ++i) p[i] = word;
+}
+
+// Runs at least this long are stored by the C library's wide-character fill, which uses the
+// widest stores the processor has (the fill loop above is held to the baseline vector width).
+constexpr uint64_t WIDE_FILL_PIXELS = 64;
+static_assert(sizeof(wchar_t) == sizeof(uint32_t) && alignof(wchar_t) <= alignof(uint32_t),
+              "a pixel word is stored as one wide character");
+
+void fill_run(uint32_t* p, uint64_t n, uint32_t word) {
+  if (n < WIDE_FILL_PIXELS) {
+    fill_words(p, n, word);
+    return;
+  }
+  std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(word), n);
 }
 
 // The integer over of one colour across a run of pixels at full coverage: the lanes of
@@ -479,10 +494,41 @@ void canvas_row_spans(canvas_spans& spans, const double* cells, uint64_t n, bool
 
 namespace {
 
-// Four cells at full coverage, tested without a branch per cell.
-inline bool full4(const double* c) {
-  return (c[0] >= CANVAS_FULL_COVERAGE) & (c[1] >= CANVAS_FULL_COVERAGE) &
-         (c[2] >= CANVAS_FULL_COVERAGE) & (c[3] >= CANVAS_FULL_COVERAGE);
+// The row scans test eight cells a time, one branch per eight: the compiler maps the pairs onto
+// the target's vector registers.
+using cell_pair = double __attribute__((vector_size(16)));
+using pair_mask = int64_t __attribute__((vector_size(16)));
+using bits_pair = uint64_t __attribute__((vector_size(16)));
+constexpr uint64_t SCAN_CELLS = 8;
+
+inline cell_pair pair_at(const double* c) {
+  cell_pair p;
+  std::memcpy(&p, c, sizeof p);
+  return p;
+}
+
+inline uint64_t bits_at(const double* c, uint64_t i) { return std::bit_cast<uint64_t>(c[i]); }
+
+// Eight cells of exactly 1: what every cell a shape wholly covers holds.
+inline bool ones8(const double* c) {
+  const cell_pair one = {1.0, 1.0};
+  const pair_mask m = (pair_at(c) == one) & (pair_at(c + 2) == one) & (pair_at(c + 4) == one) &
+                      (pair_at(c + 6) == one);
+  return (m[0] & m[1]) != 0;
+}
+
+// Eight cells of zero (either sign).
+inline bool zeros8(const double* c) {
+  bits_pair b = std::bit_cast<bits_pair>(pair_at(c)) | std::bit_cast<bits_pair>(pair_at(c + 2)) |
+                std::bit_cast<bits_pair>(pair_at(c + 4)) | std::bit_cast<bits_pair>(pair_at(c + 6));
+  b <<= 1;
+  return (b[0] | b[1]) == 0;
+}
+
+// Four cells with exactly the bits b over four pixels that all hold the word w.
+inline bool same4(const double* c, uint64_t b, const uint32_t* p, uint32_t w) {
+  return (((bits_at(c, 0) ^ b) | (bits_at(c, 1) ^ b) | (bits_at(c, 2) ^ b) | (bits_at(c, 3) ^ b)) |
+          ((p[0] ^ w) | (p[1] ^ w) | (p[2] ^ w) | (p[3] ^ w))) == 0;
 }
 
 // One memo per span of the band: each repeated row meets the same coverage over the same
@@ -514,7 +560,7 @@ void blend_spans_with(const canvas& c, uint32_t* row, const canvas_spans& spans,
     const double v = spans.value[k];
     const uint32_t start = spans.start[k], end = spans.end[k];
     if (opaque && v >= CANVAS_FULL_COVERAGE) {
-      fill_words(row + start, end - start, src.word);
+      fill_run(row + start, end - start, src.word);
     } else if (opaque) {
       for (uint32_t i = start; i < end; ++i)
         blend_remembered(sm, k, row + i, [&](uint32_t* px) { src.partial(px, v); });
@@ -536,14 +582,34 @@ void blend_row_with(const canvas& c, uint32_t* row, const double* cells, uint64_
     const double v = cells[i];
     if (v >= CANVAS_FULL_COVERAGE) {
       uint64_t end = i + 1;
-      while (end + 4 <= n && full4(cells + end)) end += 4;
-      while (end < n && cells[end] >= CANVAS_FULL_COVERAGE) ++end;
-      fill_words(row + i, end - i, src.word);
+      for (;;) {
+        while (end + SCAN_CELLS <= n && ones8(cells + end)) end += SCAN_CELLS;
+        if (end < n && cells[end] >= CANVAS_FULL_COVERAGE) {
+          ++end;
+          continue;
+        }
+        break;
+      }
+      fill_run(row + i, end - i, src.word);
       i = end;
       continue;
     }
-    if (v > 0.0) src.partial(row + i, v);
+    if (v > 0.0) {
+      src.partial(row + i, v);
+      // The memo gives its result to every following pixel of equal coverage and equal old
+      // word; such runs (the straight top and bottom edges of a shape) are taken four at a
+      // time. A positive coverage equals v exactly when its bits do.
+      const uint64_t vb = std::bit_cast<uint64_t>(v);
+      const uint32_t old = src.old_word, result = src.result;
+      uint64_t j = i + 1;
+      for (; j + 4 <= n && same4(cells + j, vb, row + j, old); j += 4)
+        row[j] = row[j + 1] = row[j + 2] = row[j + 3] = result;
+      for (; j < n && bits_at(cells, j) == vb && row[j] == old; ++j) row[j] = result;
+      i = j;
+      continue;
+    }
     ++i;
+    while (i + SCAN_CELLS <= n && zeros8(cells + i)) i += SCAN_CELLS;
   }
 }
 
