@@ -509,13 +509,51 @@ inline cell_pair pair_at(const double* c) {
 
 inline uint64_t bits_at(const double* c, uint64_t i) { return std::bit_cast<uint64_t>(c[i]); }
 
-// Eight cells of exactly 1: what every cell a shape wholly covers holds.
-inline bool ones8(const double* c) {
-  const cell_pair one = {1.0, 1.0};
-  const pair_mask m = (pair_at(c) == one) & (pair_at(c + 2) == one) & (pair_at(c + 4) == one) &
-                      (pair_at(c + 6) == one);
-  return (m[0] & m[1]) != 0;
+// The first cell from i on that is not exactly 1 (what every cell a shape wholly covers holds),
+// or a cell a little before it: sixteen cells are tested per step, and a step that fails leaves
+// i where it began.
+using cell_quad = double __attribute__((vector_size(32)));
+using quad_mask = int64_t __attribute__((vector_size(32)));
+using pair_mask2 = int64_t __attribute__((vector_size(16)));
+constexpr uint64_t RUN_STEP_CELLS = 16;
+
+inline cell_quad quad_at(const double* c) {
+  cell_quad q;
+  std::memcpy(&q, c, sizeof q);
+  return q;
 }
+
+[[gnu::always_inline]] inline uint64_t ones_run_body(const double* c, uint64_t i, uint64_t n) {
+  const cell_quad one = {1.0, 1.0, 1.0, 1.0};
+  for (; i + RUN_STEP_CELLS <= n; i += RUN_STEP_CELLS) {
+    const quad_mask m = (quad_at(c + i) == one) & (quad_at(c + i + 4) == one) &
+                        (quad_at(c + i + 8) == one) & (quad_at(c + i + 12) == one);
+    const pair_mask2 h = __builtin_shufflevector(m, m, 0, 1) & __builtin_shufflevector(m, m, 2, 3);
+    if ((h[0] & h[1]) == 0) break;
+  }
+  return i;
+}
+
+uint64_t ones_run_plain(const double* c, uint64_t i, uint64_t n) { return ones_run_body(c, i, n); }
+
+#if defined(__x86_64__)
+// The same scan built for processors with 32-byte vectors, chosen once at run time: on this
+// scan the wider compares nearly halve the time of a large shape's composite.
+[[gnu::target("avx2")]] uint64_t ones_run_wide(const double* c, uint64_t i, uint64_t n) {
+  return ones_run_body(c, i, n);
+}
+
+bool has_wide_vectors() {
+  static const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return wide;
+}
+
+inline uint64_t ones_run(const double* c, uint64_t i, uint64_t n) {
+  return has_wide_vectors() ? ones_run_wide(c, i, n) : ones_run_plain(c, i, n);
+}
+#else
+inline uint64_t ones_run(const double* c, uint64_t i, uint64_t n) { return ones_run_plain(c, i, n); }
+#endif
 
 // Eight cells of zero (either sign).
 inline bool zeros8(const double* c) {
@@ -583,12 +621,10 @@ void blend_row_with(const canvas& c, uint32_t* row, const double* cells, uint64_
     if (v >= CANVAS_FULL_COVERAGE) {
       uint64_t end = i + 1;
       for (;;) {
-        while (end + SCAN_CELLS <= n && ones8(cells + end)) end += SCAN_CELLS;
-        if (end < n && cells[end] >= CANVAS_FULL_COVERAGE) {
-          ++end;
-          continue;
-        }
-        break;
+        end = ones_run(cells, end, n);
+        const uint64_t stop = end + RUN_STEP_CELLS < n ? end + RUN_STEP_CELLS : n;
+        while (end < stop && cells[end] >= CANVAS_FULL_COVERAGE) ++end;
+        if (end < stop || end == n) break;  // a cell below full coverage, or the row's end
       }
       fill_run(row + i, end - i, src.word);
       i = end;

@@ -178,26 +178,36 @@ struct col_range {
   uint64_t x0, x1;
 };
 
+// The clear boxes in order of their left edge, sorted once per finish.
+struct sorted_boxes {
+  cov_clear_box box[COV_CLEAR_BOXES];
+  uint64_t count = 0;
+  explicit sorted_boxes(const cov_raster& r) {
+    if (r.clear_count == COV_CLEAR_OVERFLOW) return;
+    for (uint64_t i = 0; i < r.clear_count; ++i) {
+      const cov_clear_box& b = r.clear_boxes[i];
+      uint64_t k = count++;
+      for (; k > 0 && box[k - 1].x0 > b.x0; --k) box[k] = box[k - 1];
+      box[k] = b;
+    }
+  }
+};
+
 // The columns of row y within [lo, hi) that may hold area, in order and merged: every cell a
 // line or cov_mark_dirty wrote lies in one of the clear boxes, and every other cell is zero.
 // The result is the number of ranges (at most COV_CLEAR_BOXES).
-uint64_t area_ranges(const cov_raster& r, uint64_t y, uint64_t lo, uint64_t hi, col_range* out) {
-  uint64_t n = 0;
-  for (uint64_t i = 0; i < r.clear_count; ++i) {
-    const cov_clear_box& b = r.clear_boxes[i];
+uint64_t area_ranges(const sorted_boxes& boxes, uint64_t y, uint64_t lo, uint64_t hi,
+                     col_range* out) {
+  uint64_t m = 0;
+  for (uint64_t i = 0; i < boxes.count; ++i) {
+    const cov_clear_box& b = boxes.box[i];
     if (y < b.y0 || y >= b.y1) continue;
     const col_range c{max_u(b.x0, lo), min_u(b.x1, hi)};
     if (c.x0 >= c.x1) continue;
-    uint64_t k = n++;
-    for (; k > 0 && out[k - 1].x0 > c.x0; --k) out[k] = out[k - 1];
-    out[k] = c;
-  }
-  uint64_t m = 0;
-  for (uint64_t i = 0; i < n; ++i) {
-    if (m > 0 && out[i].x0 <= out[m - 1].x1) {
-      out[m - 1].x1 = max_u(out[m - 1].x1, out[i].x1);
+    if (m > 0 && c.x0 <= out[m - 1].x1) {
+      out[m - 1].x1 = max_u(out[m - 1].x1, c.x1);
     } else {
-      out[m++] = out[i];
+      out[m++] = c;
     }
   }
   return m;
@@ -206,24 +216,58 @@ uint64_t area_ranges(const cov_raster& r, uint64_t y, uint64_t lo, uint64_t hi, 
 using cell_block = double __attribute__((vector_size(32)));
 constexpr uint64_t CELL_BLOCK = sizeof(cell_block) / sizeof(double);
 
+[[gnu::always_inline]] inline void fill_cells_body(double* p, uint64_t n, double v) {
+  const cell_block b = {v, v, v, v};
+  uint64_t i = 0;
+  for (; i + 2 * CELL_BLOCK <= n; i += 2 * CELL_BLOCK) {
+    std::memcpy(p + i, &b, sizeof b);
+    std::memcpy(p + i + CELL_BLOCK, &b, sizeof b);
+  }
+  for (; i < n; ++i) p[i] = v;
+}
+
+void fill_cells_plain(double* p, uint64_t n, double v) { fill_cells_body(p, n, v); }
+
+#if defined(__x86_64__)
+// The same stores built for processors with 32-byte vectors, chosen once at run time: the rows
+// of a large shape are mostly these runs.
+[[gnu::target("avx2")]] void fill_cells_wide(double* p, uint64_t n, double v) {
+  fill_cells_body(p, n, v);
+}
+
+bool has_wide_vectors() {
+  static const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return wide;
+}
+
+inline void fill_cells(double* p, uint64_t n, double v) {
+  if (has_wide_vectors()) {
+    fill_cells_wide(p, n, v);
+  } else {
+    fill_cells_plain(p, n, v);
+  }
+}
+#else
+inline void fill_cells(double* p, uint64_t n, double v) { fill_cells_plain(p, n, v); }
+#endif
+
 // Sums row y into coverage and returns the column where it stopped. Right of the dirty box the
 // cells are zero, so the sum only carries on while it still changes a coverage byte.
-uint64_t sum_row(const cov_raster& r, uint64_t y, covered_span& span) {
+uint64_t sum_row(const cov_raster& r, const sorted_boxes& boxes, uint64_t y, covered_span& span) {
   double* row = r.cells + y * r.stride;
   const uint64_t dirty_end = min_u(r.width, r.dirty_x1);
   double s = 0.0, v = 0.0;
-  // Cells without area leave s (and so the result) exactly as it was: skipping the add there
-  // breaks the chain of dependent additions. Coverage only starts or ends where a cell holds
-  // area, so the covered columns are tracked there too.
+  // v is always min(|s|, 1). Adding a zero cell changes s at most in the sign of a zero, which
+  // v does not see, so a cell without area gives back the same v whether it is added or not:
+  // blocks of four such cells skip the adds (breaking the chain of dependent additions), and
+  // the others add every cell without a branch per cell. Coverage only starts or ends where v
+  // changes, so the covered columns are tracked here.
   auto step = [&](uint64_t i) {
-    const double a = row[i];
-    if (a != 0.0) {
-      s += a;
-      const double nv = min_d(std::fabs(s), 1.0);
-      if (nv > 0.0 && !span.any()) span.first = i;
-      if (!(nv > 0.0) && v > 0.0) span.last = i - 1;
-      v = nv;
-    }
+    s += row[i];
+    const double nv = min_d(std::fabs(s), 1.0);
+    if (nv > 0.0 && !span.any()) span.first = i;
+    if (!(nv > 0.0) && v > 0.0) span.last = i - 1;
+    v = nv;
     row[i] = v;
   };
   auto scan = [&](uint64_t x, uint64_t end) {
@@ -239,17 +283,14 @@ uint64_t sum_row(const cov_raster& r, uint64_t y, covered_span& span) {
   // Between the ranges that may hold area the cells are zero: they take the running coverage
   // without being read, and keep their zero when that is 0.
   auto fill = [&](uint64_t x, uint64_t end) {
-    if (v == 0.0) return;
-    const cell_block b = {v, v, v, v};
-    for (; x + CELL_BLOCK <= end; x += CELL_BLOCK) std::memcpy(row + x, &b, sizeof b);
-    for (; x < end; ++x) row[x] = v;
+    if (v != 0.0 && x < end) fill_cells(row + x, end - x, v);
   };
   uint64_t x = r.dirty_x0;
   if (r.clear_count == COV_CLEAR_OVERFLOW) {
     scan(x, dirty_end);
   } else {
     col_range ranges[COV_CLEAR_BOXES];
-    const uint64_t n = area_ranges(r, y, x, dirty_end, ranges);
+    const uint64_t n = area_ranges(boxes, y, x, dirty_end, ranges);
     for (uint64_t i = 0; i < n; ++i) {
       fill(x, ranges[i].x0);
       scan(ranges[i].x0, ranges[i].x1);
@@ -433,9 +474,10 @@ void cov_finish_rows(cov_raster& r, uint64_t band_from, uint64_t band_to) {
   uint64_t rows_first = UINT64_MAX, rows_last = 0;  // first covered row, last row it represents
   uint64_t stop_max = 0;
   if (!dirty_empty(r)) {
+    const sorted_boxes boxes(r);
     for (uint64_t y = r.dirty_y0; y < r.dirty_y1;) {
       covered_span span;
-      stop_max = max_u(stop_max, sum_row(r, y, span));
+      stop_max = max_u(stop_max, sum_row(r, boxes, y, span));
       const bool is_source = band && y == from;
       if (span.any()) {
         if (rows_first == UINT64_MAX) rows_first = y;
