@@ -517,17 +517,15 @@ using quad_mask = int64_t __attribute__((vector_size(32)));
 using pair_mask2 = int64_t __attribute__((vector_size(16)));
 constexpr uint64_t RUN_STEP_CELLS = 16;
 
-inline cell_quad quad_at(const double* c) {
-  cell_quad q;
-  std::memcpy(&q, c, sizeof q);
-  return q;
-}
-
 [[gnu::always_inline]] inline uint64_t ones_run_body(const double* c, uint64_t i, uint64_t n) {
   const cell_quad one = {1.0, 1.0, 1.0, 1.0};
   for (; i + RUN_STEP_CELLS <= n; i += RUN_STEP_CELLS) {
-    const quad_mask m = (quad_at(c + i) == one) & (quad_at(c + i + 4) == one) &
-                        (quad_at(c + i + 8) == one) & (quad_at(c + i + 12) == one);
+    cell_quad q0, q1, q2, q3;
+    std::memcpy(&q0, c + i, sizeof q0);
+    std::memcpy(&q1, c + i + 4, sizeof q1);
+    std::memcpy(&q2, c + i + 8, sizeof q2);
+    std::memcpy(&q3, c + i + 12, sizeof q3);
+    const quad_mask m = (q0 == one) & (q1 == one) & (q2 == one) & (q3 == one);
     const pair_mask2 h = __builtin_shufflevector(m, m, 0, 1) & __builtin_shufflevector(m, m, 2, 3);
     if ((h[0] & h[1]) == 0) break;
   }

@@ -72,6 +72,44 @@ void add_clear_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_
   r.clear_boxes[r.clear_count++] = cov_clear_box{uint32_t(x0), uint32_t(y0), uint32_t(x1), uint32_t(y1)};
 }
 
+using cell_block = double __attribute__((vector_size(32)));
+constexpr uint64_t CELL_BLOCK = sizeof(cell_block) / sizeof(double);
+
+[[gnu::always_inline]] inline void fill_cells_body(double* p, uint64_t n, double v) {
+  const cell_block b = {v, v, v, v};
+  uint64_t i = 0;
+  for (; i + 2 * CELL_BLOCK <= n; i += 2 * CELL_BLOCK) {
+    std::memcpy(p + i, &b, sizeof b);
+    std::memcpy(p + i + CELL_BLOCK, &b, sizeof b);
+  }
+  for (; i < n; ++i) p[i] = v;
+}
+
+void fill_cells_plain(double* p, uint64_t n, double v) { fill_cells_body(p, n, v); }
+
+#if defined(__x86_64__)
+// The same stores built for processors with 32-byte vectors, chosen once at run time: the rows
+// of a large shape are mostly these runs.
+[[gnu::target("avx2")]] void fill_cells_wide(double* p, uint64_t n, double v) {
+  fill_cells_body(p, n, v);
+}
+
+bool has_wide_vectors() {
+  static const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return wide;
+}
+
+inline void fill_cells(double* p, uint64_t n, double v) {
+  if (has_wide_vectors()) {
+    fill_cells_wide(p, n, v);
+  } else {
+    fill_cells_plain(p, n, v);
+  }
+}
+#else
+inline void fill_cells(double* p, uint64_t n, double v) { fill_cells_plain(p, n, v); }
+#endif
+
 // The widest box that is cleared cell by cell: the boxes of vertical lines are three cells wide
 // and a library call per row would cost more than the stores.
 constexpr uint64_t NARROW_BOX = 4;
@@ -212,44 +250,6 @@ uint64_t area_ranges(const sorted_boxes& boxes, uint64_t y, uint64_t lo, uint64_
   }
   return m;
 }
-
-using cell_block = double __attribute__((vector_size(32)));
-constexpr uint64_t CELL_BLOCK = sizeof(cell_block) / sizeof(double);
-
-[[gnu::always_inline]] inline void fill_cells_body(double* p, uint64_t n, double v) {
-  const cell_block b = {v, v, v, v};
-  uint64_t i = 0;
-  for (; i + 2 * CELL_BLOCK <= n; i += 2 * CELL_BLOCK) {
-    std::memcpy(p + i, &b, sizeof b);
-    std::memcpy(p + i + CELL_BLOCK, &b, sizeof b);
-  }
-  for (; i < n; ++i) p[i] = v;
-}
-
-void fill_cells_plain(double* p, uint64_t n, double v) { fill_cells_body(p, n, v); }
-
-#if defined(__x86_64__)
-// The same stores built for processors with 32-byte vectors, chosen once at run time: the rows
-// of a large shape are mostly these runs.
-[[gnu::target("avx2")]] void fill_cells_wide(double* p, uint64_t n, double v) {
-  fill_cells_body(p, n, v);
-}
-
-bool has_wide_vectors() {
-  static const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-  return wide;
-}
-
-inline void fill_cells(double* p, uint64_t n, double v) {
-  if (has_wide_vectors()) {
-    fill_cells_wide(p, n, v);
-  } else {
-    fill_cells_plain(p, n, v);
-  }
-}
-#else
-inline void fill_cells(double* p, uint64_t n, double v) { fill_cells_plain(p, n, v); }
-#endif
 
 // Sums row y into coverage and returns the column where it stopped. Right of the dirty box the
 // cells are zero, so the sum only carries on while it still changes a coverage byte.
