@@ -672,6 +672,21 @@ inline void plot_cell(canvas& c, uint64_t col, uint64_t cy, uint32_t colour, dou
 
 }  // namespace
 
+namespace {
+
+// cov_row_is_repeat and cov_row for every row of a composite, without a call per row.
+struct raster_rows {
+  const cov_raster& r;
+  bool is_repeat(uint64_t y) const {
+    return r.band_from < r.band_to && y >= r.band_from && y < r.band_to;
+  }
+  const double* row(uint64_t y) const {
+    return r.cells + (is_repeat(y) ? r.band_source : y) * r.stride;
+  }
+};
+
+}  // namespace
+
 void canvas_draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy, uint32_t colour) {
   if (!c.ok) return;
   if (has_gpu(c)) return;
@@ -700,21 +715,22 @@ void canvas_draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy
   if (a > static_cast<__int128>(bx1)) a = b = bx1;
   const uint64_t ia = static_cast<uint64_t>(a), ib = static_cast<uint64_t>(b);
 
+  const raster_rows rows{r};
   for (uint64_t y = by0; y < by1; ++y) {
     const uint64_t cy = static_cast<uint64_t>(oy) + y;  // wraps for negative rows: skipped
     if (cy >= H) continue;
-    const double* cells = cov_row(r, y);
+    const double* cells = rows.row(y);
     const uint64_t base = static_cast<uint64_t>(ox);
     if (cy >= iy0 && cy < iy1) {
       for (uint64_t x = bx0; x < ia; ++x) plot_cell(c, base + x, cy, colour, cells[x]);
       for (uint64_t x = ib; x < bx1; ++x) plot_cell(c, base + x, cy, colour, cells[x]);
       if (ia < ib) {
         uint32_t* px = c.pixels + cy * W + (base + ia);
-        if (cov_row_is_repeat(r, y) && spans.count <= CANVAS_MAX_SPANS) {
+        if (rows.is_repeat(y) && spans.count <= CANVAS_MAX_SPANS) {
           blend_spans_with(c, px, spans, colour, opaque, src, memo, sm);
         } else {
           blend_row_with(c, px, cells + ia, ib - ia, colour, opaque, src, memo);
-          if (cov_row_is_repeat(r, y + 1)) {
+          if (rows.is_repeat(y + 1)) {
             canvas_row_spans(spans, cells + ia, ib - ia, opaque);
             sm.valid = 0;
           }
