@@ -167,10 +167,13 @@ void clear_dirty(cov_raster& r) {
 // One row piece from x0 to x1 (x0 <= x1, both within [0, width]) of signed height h. The cell
 // values sum to h, so a closed path's running sum returns to 0 right of its last edge.
 void deposit(double* row, uint64_t stride, double x0, double x1, double h) {
-  const double f0 = std::floor(x0);
-  const double f1 = std::ceil(x1);
-  const uint64_t i0 = static_cast<uint64_t>(f64_to_i64_sat(f0, 0, INT64_MAX));  // x0, x1 >= 0
-  const uint64_t i1 = static_cast<uint64_t>(f64_to_i64_sat(f1, 0, INT64_MAX));
+  // x0 and x1 lie in [0, width], where truncation is floor and one more than that (unless
+  // exact) is ceil: the same whole numbers without the general rounding sequence.
+  const uint64_t i0 = static_cast<uint64_t>(f64_to_i64_sat(x0, 0, INT64_MAX));
+  const uint64_t t1 = static_cast<uint64_t>(f64_to_i64_sat(x1, 0, INT64_MAX));
+  const double f0 = static_cast<double>(i0);
+  const uint64_t i1 = static_cast<double>(t1) < x1 ? t1 + 1 : t1;
+  const double f1 = static_cast<double>(i1);
   auto add = [&](uint64_t i, double v) {
     if (i < stride) row[i] += v;
   };
