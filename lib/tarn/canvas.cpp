@@ -519,6 +519,9 @@ constexpr uint64_t RUN_STEP_CELLS = 16;
 
 [[gnu::always_inline]] inline uint64_t ones_run_body(const double* c, uint64_t i, uint64_t n) {
   const cell_quad one = {1.0, 1.0, 1.0, 1.0};
+  // Loads that start on their own size never straddle two cache lines.
+  for (; i < n && (reinterpret_cast<uintptr_t>(c + i) & (sizeof one - 1)) != 0; ++i)
+    if (c[i] != 1.0) return i;
   for (; i + RUN_STEP_CELLS <= n; i += RUN_STEP_CELLS) {
     cell_quad q0, q1, q2, q3;
     std::memcpy(&q0, c + i, sizeof q0);

@@ -78,6 +78,8 @@ constexpr uint64_t CELL_BLOCK = sizeof(cell_block) / sizeof(double);
 [[gnu::always_inline]] inline void fill_cells_body(double* p, uint64_t n, double v) {
   const cell_block b = {v, v, v, v};
   uint64_t i = 0;
+  // Blocks that start on their own size never straddle two cache lines.
+  for (; i < n && (reinterpret_cast<uintptr_t>(p + i) & (sizeof b - 1)) != 0; ++i) p[i] = v;
   for (; i + 2 * CELL_BLOCK <= n; i += 2 * CELL_BLOCK) {
     std::memcpy(p + i, &b, sizeof b);
     std::memcpy(p + i + CELL_BLOCK, &b, sizeof b);
