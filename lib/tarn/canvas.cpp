@@ -494,10 +494,9 @@ void canvas_row_spans(canvas_spans& spans, const double* cells, uint64_t n, bool
 
 namespace {
 
-// The row scans test eight cells a time, one branch per eight: the compiler maps the pairs onto
-// the target's vector registers.
+// The row scans test several cells per branch, in vector types that the compiler maps onto the
+// target's vector registers.
 using cell_pair = double __attribute__((vector_size(16)));
-using pair_mask = int64_t __attribute__((vector_size(16)));
 using bits_pair = uint64_t __attribute__((vector_size(16)));
 constexpr uint64_t SCAN_CELLS = 8;
 
@@ -514,7 +513,7 @@ inline uint64_t bits_at(const double* c, uint64_t i) { return std::bit_cast<uint
 // i where it began.
 using cell_quad = double __attribute__((vector_size(32)));
 using quad_mask = int64_t __attribute__((vector_size(32)));
-using pair_mask2 = int64_t __attribute__((vector_size(16)));
+using pair_mask = int64_t __attribute__((vector_size(16)));
 constexpr uint64_t RUN_STEP_CELLS = 16;
 
 [[gnu::always_inline]] inline uint64_t ones_run_body(const double* c, uint64_t i, uint64_t n) {
@@ -529,7 +528,7 @@ constexpr uint64_t RUN_STEP_CELLS = 16;
     std::memcpy(&q2, c + i + 8, sizeof q2);
     std::memcpy(&q3, c + i + 12, sizeof q3);
     const quad_mask m = (q0 == one) & (q1 == one) & (q2 == one) & (q3 == one);
-    const pair_mask2 h = __builtin_shufflevector(m, m, 0, 1) & __builtin_shufflevector(m, m, 2, 3);
+    const pair_mask h = __builtin_shufflevector(m, m, 0, 1) & __builtin_shufflevector(m, m, 2, 3);
     if ((h[0] & h[1]) == 0) break;
   }
   return i;
@@ -538,8 +537,8 @@ constexpr uint64_t RUN_STEP_CELLS = 16;
 uint64_t ones_run_plain(const double* c, uint64_t i, uint64_t n) { return ones_run_body(c, i, n); }
 
 #if defined(__x86_64__)
-// The same scan built for processors with 32-byte vectors, chosen once at run time: on this
-// scan the wider compares nearly halve the time of a large shape's composite.
+// The same scan built for processors with 32-byte vectors, chosen once at run time: the full
+// rows of a large shape are mostly this scan, and the wider compares take a good part of it.
 [[gnu::target("avx2")]] uint64_t ones_run_wide(const double* c, uint64_t i, uint64_t n) {
   return ones_run_body(c, i, n);
 }
@@ -672,10 +671,6 @@ namespace {
 inline void plot_cell(canvas& c, uint64_t col, uint64_t cy, uint32_t colour, double v) {
   if (v > 0.0 && col < c.width) canvas_plot(c, col, cy, colour, v);
 }
-
-}  // namespace
-
-namespace {
 
 // cov_row_is_repeat and cov_row for every row of a composite, without a call per row.
 struct raster_rows {
