@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstring>
+#include <cwchar>
 
 #include "base/syscall.h"
 
@@ -185,6 +186,20 @@ void fill_words(uint32_t* p, uint64_t n, uint32_t word) {
   const word_block w = {word, word, word, word, word, word, word, word};
   for (; i + WORD_BLOCK_PIXELS <= n; i += WORD_BLOCK_PIXELS) std::memcpy(p + i, &w, sizeof w);
   for (; i < n; ++i) p[i] = word;
+}
+
+// Runs at least this long are stored by the C library's wide-character fill, which uses the
+// widest stores the processor has (the fill loop above is held to the baseline vector width).
+constexpr uint64_t WIDE_FILL_PIXELS = 64;
+static_assert(sizeof(wchar_t) == sizeof(uint32_t) && alignof(wchar_t) <= alignof(uint32_t),
+              "a pixel word is stored as one wide character");
+
+void fill_run(uint32_t* p, uint64_t n, uint32_t word) {
+  if (n < WIDE_FILL_PIXELS) {
+    fill_words(p, n, word);
+    return;
+  }
+  std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(word), n);
 }
 
 // The integer over of one colour across a run of pixels at full coverage: the lanes of
@@ -479,10 +494,79 @@ void canvas_row_spans(canvas_spans& spans, const double* cells, uint64_t n, bool
 
 namespace {
 
-// Four cells at full coverage, tested without a branch per cell.
-inline bool full4(const double* c) {
-  return (c[0] >= CANVAS_FULL_COVERAGE) & (c[1] >= CANVAS_FULL_COVERAGE) &
-         (c[2] >= CANVAS_FULL_COVERAGE) & (c[3] >= CANVAS_FULL_COVERAGE);
+// The row scans test several cells per branch, in vector types that the compiler maps onto the
+// target's vector registers.
+using cell_pair = double __attribute__((vector_size(16)));
+using bits_pair = uint64_t __attribute__((vector_size(16)));
+constexpr uint64_t SCAN_CELLS = 8;
+
+inline cell_pair pair_at(const double* c) {
+  cell_pair p;
+  std::memcpy(&p, c, sizeof p);
+  return p;
+}
+
+inline uint64_t bits_at(const double* c, uint64_t i) { return std::bit_cast<uint64_t>(c[i]); }
+
+// The first cell from i on that is not exactly 1 (what every cell a shape wholly covers holds),
+// or a cell a little before it: sixteen cells are tested per step, and a step that fails leaves
+// i where it began.
+using cell_quad = double __attribute__((vector_size(32)));
+using quad_mask = int64_t __attribute__((vector_size(32)));
+using pair_mask = int64_t __attribute__((vector_size(16)));
+constexpr uint64_t RUN_STEP_CELLS = 16;
+
+[[gnu::always_inline]] inline uint64_t ones_run_body(const double* c, uint64_t i, uint64_t n) {
+  const cell_quad one = {1.0, 1.0, 1.0, 1.0};
+  // Loads that start on their own size never straddle two cache lines.
+  for (; i < n && (reinterpret_cast<uintptr_t>(c + i) & (sizeof one - 1)) != 0; ++i)
+    if (c[i] != 1.0) return i;
+  for (; i + RUN_STEP_CELLS <= n; i += RUN_STEP_CELLS) {
+    cell_quad q0, q1, q2, q3;
+    std::memcpy(&q0, c + i, sizeof q0);
+    std::memcpy(&q1, c + i + 4, sizeof q1);
+    std::memcpy(&q2, c + i + 8, sizeof q2);
+    std::memcpy(&q3, c + i + 12, sizeof q3);
+    const quad_mask m = (q0 == one) & (q1 == one) & (q2 == one) & (q3 == one);
+    const pair_mask h = __builtin_shufflevector(m, m, 0, 1) & __builtin_shufflevector(m, m, 2, 3);
+    if ((h[0] & h[1]) == 0) break;
+  }
+  return i;
+}
+
+uint64_t ones_run_plain(const double* c, uint64_t i, uint64_t n) { return ones_run_body(c, i, n); }
+
+#if defined(__x86_64__)
+// The same scan built for processors with 32-byte vectors, chosen once at run time: the full
+// rows of a large shape are mostly this scan, and the wider compares take a good part of it.
+[[gnu::target("avx2")]] uint64_t ones_run_wide(const double* c, uint64_t i, uint64_t n) {
+  return ones_run_body(c, i, n);
+}
+
+bool has_wide_vectors() {
+  static const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return wide;
+}
+
+inline uint64_t ones_run(const double* c, uint64_t i, uint64_t n) {
+  return has_wide_vectors() ? ones_run_wide(c, i, n) : ones_run_plain(c, i, n);
+}
+#else
+inline uint64_t ones_run(const double* c, uint64_t i, uint64_t n) { return ones_run_plain(c, i, n); }
+#endif
+
+// Eight cells of zero (either sign).
+inline bool zeros8(const double* c) {
+  bits_pair b = std::bit_cast<bits_pair>(pair_at(c)) | std::bit_cast<bits_pair>(pair_at(c + 2)) |
+                std::bit_cast<bits_pair>(pair_at(c + 4)) | std::bit_cast<bits_pair>(pair_at(c + 6));
+  b <<= 1;
+  return (b[0] | b[1]) == 0;
+}
+
+// Four cells with exactly the bits b over four pixels that all hold the word w.
+inline bool same4(const double* c, uint64_t b, const uint32_t* p, uint32_t w) {
+  return (((bits_at(c, 0) ^ b) | (bits_at(c, 1) ^ b) | (bits_at(c, 2) ^ b) | (bits_at(c, 3) ^ b)) |
+          ((p[0] ^ w) | (p[1] ^ w) | (p[2] ^ w) | (p[3] ^ w))) == 0;
 }
 
 // One memo per span of the band: each repeated row meets the same coverage over the same
@@ -514,7 +598,7 @@ void blend_spans_with(const canvas& c, uint32_t* row, const canvas_spans& spans,
     const double v = spans.value[k];
     const uint32_t start = spans.start[k], end = spans.end[k];
     if (opaque && v >= CANVAS_FULL_COVERAGE) {
-      fill_words(row + start, end - start, src.word);
+      fill_run(row + start, end - start, src.word);
     } else if (opaque) {
       for (uint32_t i = start; i < end; ++i)
         blend_remembered(sm, k, row + i, [&](uint32_t* px) { src.partial(px, v); });
@@ -536,14 +620,32 @@ void blend_row_with(const canvas& c, uint32_t* row, const double* cells, uint64_
     const double v = cells[i];
     if (v >= CANVAS_FULL_COVERAGE) {
       uint64_t end = i + 1;
-      while (end + 4 <= n && full4(cells + end)) end += 4;
-      while (end < n && cells[end] >= CANVAS_FULL_COVERAGE) ++end;
-      fill_words(row + i, end - i, src.word);
+      for (;;) {
+        end = ones_run(cells, end, n);
+        const uint64_t stop = end + RUN_STEP_CELLS < n ? end + RUN_STEP_CELLS : n;
+        while (end < stop && cells[end] >= CANVAS_FULL_COVERAGE) ++end;
+        if (end < stop || end == n) break;  // a cell below full coverage, or the row's end
+      }
+      fill_run(row + i, end - i, src.word);
       i = end;
       continue;
     }
-    if (v > 0.0) src.partial(row + i, v);
+    if (v > 0.0) {
+      src.partial(row + i, v);
+      // The memo gives its result to every following pixel of equal coverage and equal old
+      // word; such runs (the straight top and bottom edges of a shape) are taken four at a
+      // time. A positive coverage equals v exactly when its bits do.
+      const uint64_t vb = std::bit_cast<uint64_t>(v);
+      const uint32_t old = src.old_word, result = src.result;
+      uint64_t j = i + 1;
+      for (; j + 4 <= n && same4(cells + j, vb, row + j, old); j += 4)
+        row[j] = row[j + 1] = row[j + 2] = row[j + 3] = result;
+      for (; j < n && bits_at(cells, j) == vb && row[j] == old; ++j) row[j] = result;
+      i = j;
+      continue;
+    }
     ++i;
+    while (i + SCAN_CELLS <= n && zeros8(cells + i)) i += SCAN_CELLS;
   }
 }
 
@@ -569,6 +671,17 @@ namespace {
 inline void plot_cell(canvas& c, uint64_t col, uint64_t cy, uint32_t colour, double v) {
   if (v > 0.0 && col < c.width) canvas_plot(c, col, cy, colour, v);
 }
+
+// cov_row_is_repeat and cov_row for every row of a composite, without a call per row.
+struct raster_rows {
+  const cov_raster& r;
+  bool is_repeat(uint64_t y) const {
+    return r.band_from < r.band_to && y >= r.band_from && y < r.band_to;
+  }
+  const double* row(uint64_t y) const {
+    return r.cells + (is_repeat(y) ? r.band_source : y) * r.stride;
+  }
+};
 
 }  // namespace
 
@@ -600,21 +713,22 @@ void canvas_draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy
   if (a > static_cast<__int128>(bx1)) a = b = bx1;
   const uint64_t ia = static_cast<uint64_t>(a), ib = static_cast<uint64_t>(b);
 
+  const raster_rows rows{r};
   for (uint64_t y = by0; y < by1; ++y) {
     const uint64_t cy = static_cast<uint64_t>(oy) + y;  // wraps for negative rows: skipped
     if (cy >= H) continue;
-    const double* cells = cov_row(r, y);
+    const double* cells = rows.row(y);
     const uint64_t base = static_cast<uint64_t>(ox);
     if (cy >= iy0 && cy < iy1) {
       for (uint64_t x = bx0; x < ia; ++x) plot_cell(c, base + x, cy, colour, cells[x]);
       for (uint64_t x = ib; x < bx1; ++x) plot_cell(c, base + x, cy, colour, cells[x]);
       if (ia < ib) {
         uint32_t* px = c.pixels + cy * W + (base + ia);
-        if (cov_row_is_repeat(r, y) && spans.count <= CANVAS_MAX_SPANS) {
+        if (rows.is_repeat(y) && spans.count <= CANVAS_MAX_SPANS) {
           blend_spans_with(c, px, spans, colour, opaque, src, memo, sm);
         } else {
           blend_row_with(c, px, cells + ia, ib - ia, colour, opaque, src, memo);
-          if (cov_row_is_repeat(r, y + 1)) {
+          if (rows.is_repeat(y + 1)) {
             canvas_row_spans(spans, cells + ia, ib - ia, opaque);
             sm.valid = 0;
           }

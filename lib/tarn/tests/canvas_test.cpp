@@ -445,6 +445,42 @@ TEST_F(canvas_fixture, SpanOverflowFallsBackToRows) {
   }
 }
 
+// Rows built to meet the row step's run scans: long runs of exactly 1 broken by other full
+// values, by a partial value, by NaN, by a negative value and by zeros, and runs of one partial
+// value over an even backdrop and over a backdrop that changes inside the run. Every pixel must
+// equal the per-pixel rule.
+TEST_F(canvas_fixture, CoverageRunsMatchPerPixelRule) {
+  constexpr uint64_t W = 120, H = 8;
+  make(W + 4, H);
+  std::mt19937 rng(11);
+  std::vector<double> image(W * H, 0.0);
+  for (int iter = 0; iter < 60; ++iter) {
+    for (uint64_t y = 0; y < H; ++y) {
+      double* row = image.data() + y * W;
+      for (uint64_t x = 0; x < W;) {
+        const uint64_t len = 1 + rng() % 40;
+        const double partial = double(1 + rng() % 999) / 1000.0;
+        const double breaks[] = {0.9999995, 0.999998, partial, std::nan(""), -0.5, 0.0, -0.0, 1.5};
+        const double run = rng() % 3 == 0 ? partial : 1.0;
+        for (uint64_t k = 0; k < len && x < W; ++k, ++x) row[x] = run;
+        if (x < W) row[x++] = breaks[rng() % 8];
+      }
+    }
+    cov_raster r;
+    cov_wrap(r, image.data(), W, H);
+    std::vector<uint32_t> before(c.width * H);
+    const uint32_t even = px_of(rng() % 256, rng() % 256, rng() % 256, 255);
+    for (uint64_t i = 0; i < before.size(); ++i)
+      before[i] = rng() % 16 == 0 ? px_of(rng() % 256, 0, rng() % 256, 255) : even;
+    std::memcpy(c.pixels, before.data(), before.size() * 4);
+    const uint32_t colour = iter % 4 == 3 ? 0x90A0B0C0u : 0xFF3366CCu;
+    const std::vector<uint32_t> want = composite_reference(c, before, r, 2, 0, colour);
+    canvas_draw_coverage(c, r, 2, 0, colour);
+    for (uint64_t i = 0; i < want.size(); ++i)
+      ASSERT_EQ(c.pixels[i], want[i]) << "iter " << iter << " pixel " << i;
+  }
+}
+
 TEST(CanvasSpans, RunsOfEqualCoverage) {
   const double cells[] = {0, 0.5, 0.5, 1, 0.9999995, 1, 0, 0.25, 0.5};
   canvas_spans s;

@@ -2,7 +2,9 @@
 // that turns each row's areas into coverage by a running sum.
 #include "tarn/text/coverage_raster.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace tarn {
 namespace {
@@ -70,11 +72,80 @@ void add_clear_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_
   r.clear_boxes[r.clear_count++] = cov_clear_box{uint32_t(x0), uint32_t(y0), uint32_t(x1), uint32_t(y1)};
 }
 
-void zero_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
-  for (uint64_t y = y0; y < y1; ++y) {
-    double* row = r.cells + y * r.clear_stride;
-    for (uint64_t x = x0; x < x1; ++x) row[x] = 0.0;
+using cell_block = double __attribute__((vector_size(32)));
+constexpr uint64_t CELL_BLOCK = sizeof(cell_block) / sizeof(double);
+
+[[gnu::always_inline]] inline void fill_cells_body(double* p, uint64_t n, double v) {
+  const cell_block b = {v, v, v, v};
+  uint64_t i = 0;
+  // Blocks that start on their own size never straddle two cache lines.
+  for (; i < n && (reinterpret_cast<uintptr_t>(p + i) & (sizeof b - 1)) != 0; ++i) p[i] = v;
+  for (; i + 2 * CELL_BLOCK <= n; i += 2 * CELL_BLOCK) {
+    std::memcpy(p + i, &b, sizeof b);
+    std::memcpy(p + i + CELL_BLOCK, &b, sizeof b);
   }
+  for (; i < n; ++i) p[i] = v;
+}
+
+void fill_cells_plain(double* p, uint64_t n, double v) { fill_cells_body(p, n, v); }
+
+#if defined(__x86_64__)
+// The same stores built for processors with 32-byte vectors, chosen once at run time: the rows
+// of a large shape are mostly these runs.
+[[gnu::target("avx2")]] void fill_cells_wide(double* p, uint64_t n, double v) {
+  fill_cells_body(p, n, v);
+}
+
+bool has_wide_vectors() {
+  static const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return wide;
+}
+
+inline void fill_cells(double* p, uint64_t n, double v) {
+  if (has_wide_vectors()) {
+    fill_cells_wide(p, n, v);
+  } else {
+    fill_cells_plain(p, n, v);
+  }
+}
+#else
+inline void fill_cells(double* p, uint64_t n, double v) { fill_cells_plain(p, n, v); }
+#endif
+
+// The widest box that is cleared cell by cell: the boxes of vertical lines are three cells wide
+// and a library call per row would cost more than the stores.
+constexpr uint64_t NARROW_BOX = 4;
+
+void zero_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+  const uint64_t n = x1 - x0;
+  if (n == 0) return;
+  double* row = r.cells + y0 * r.clear_stride + x0;
+  if (n <= NARROW_BOX) {
+    for (uint64_t y = y0; y < y1; ++y, row += r.clear_stride) {
+      switch (n) {
+        case 4: row[3] = 0.0; [[fallthrough]];
+        case 3: row[2] = 0.0; [[fallthrough]];
+        case 2: row[1] = 0.0; [[fallthrough]];
+        default: row[0] = 0.0;
+      }
+    }
+    return;
+  }
+  for (uint64_t y = y0; y < y1; ++y, row += r.clear_stride) std::memset(row, 0, n * sizeof(double));
+}
+
+// A banded finish sums every row outside [keep_y0, keep_y1) across the whole dirty span, and
+// those rows get boxes of their own: the earlier boxes only need their rows inside the range.
+void trim_clear_boxes(cov_raster& r, uint64_t keep_y0, uint64_t keep_y1) {
+  if (r.clear_count == COV_CLEAR_OVERFLOW) return;
+  uint64_t n = 0;
+  for (uint64_t i = 0; i < r.clear_count; ++i) {
+    cov_clear_box b = r.clear_boxes[i];
+    if (b.y0 < keep_y0) b.y0 = static_cast<uint32_t>(keep_y0);
+    if (b.y1 > keep_y1) b.y1 = static_cast<uint32_t>(keep_y1);
+    if (b.y0 < b.y1) r.clear_boxes[n++] = b;
+  }
+  r.clear_count = n;
 }
 
 void clear_dirty(cov_raster& r) {
@@ -98,10 +169,13 @@ void clear_dirty(cov_raster& r) {
 // One row piece from x0 to x1 (x0 <= x1, both within [0, width]) of signed height h. The cell
 // values sum to h, so a closed path's running sum returns to 0 right of its last edge.
 void deposit(double* row, uint64_t stride, double x0, double x1, double h) {
-  const double f0 = std::floor(x0);
-  const double f1 = std::ceil(x1);
-  const uint64_t i0 = static_cast<uint64_t>(f64_to_i64_sat(f0, 0, INT64_MAX));  // x0, x1 >= 0
-  const uint64_t i1 = static_cast<uint64_t>(f64_to_i64_sat(f1, 0, INT64_MAX));
+  // x0 and x1 lie in [0, width], where truncation is floor and one more than that (unless
+  // exact) is ceil: the same whole numbers without the general rounding sequence.
+  const uint64_t i0 = static_cast<uint64_t>(f64_to_i64_sat(x0, 0, INT64_MAX));
+  const uint64_t t1 = static_cast<uint64_t>(f64_to_i64_sat(x1, 0, INT64_MAX));
+  const double f0 = static_cast<double>(i0);
+  const uint64_t i1 = static_cast<double>(t1) < x1 ? t1 + 1 : t1;
+  const double f1 = static_cast<double>(i1);
   auto add = [&](uint64_t i, double v) {
     if (i < stride) row[i] += v;
   };
@@ -135,26 +209,101 @@ struct covered_span {
   bool any() const { return first != UINT64_MAX; }
 };
 
-// Sums one row into coverage and returns the column where it stopped. Right of the dirty box
-// the cells are zero, so the sum only carries on while it still changes a coverage byte.
-uint64_t sum_row(const cov_raster& r, double* row, covered_span& span) {
+// Four cells that all hold no area (either zero). The test reads their bits so that one branch
+// covers four cells; a NaN or any other value counts as area.
+inline bool no_area4(const double* c) {
+  const uint64_t b = std::bit_cast<uint64_t>(c[0]) | std::bit_cast<uint64_t>(c[1]) |
+                     std::bit_cast<uint64_t>(c[2]) | std::bit_cast<uint64_t>(c[3]);
+  return (b << 1) == 0;
+}
+
+struct col_range {
+  uint64_t x0, x1;
+};
+
+// The clear boxes in order of their left edge, sorted once per finish.
+struct sorted_boxes {
+  cov_clear_box box[COV_CLEAR_BOXES];
+  uint64_t count = 0;
+  explicit sorted_boxes(const cov_raster& r) {
+    if (r.clear_count == COV_CLEAR_OVERFLOW) return;
+    for (uint64_t i = 0; i < r.clear_count; ++i) {
+      const cov_clear_box& b = r.clear_boxes[i];
+      uint64_t k = count++;
+      for (; k > 0 && box[k - 1].x0 > b.x0; --k) box[k] = box[k - 1];
+      box[k] = b;
+    }
+  }
+};
+
+// The columns of row y within [lo, hi) that may hold area, in order and merged: every cell a
+// line or cov_mark_dirty wrote lies in one of the clear boxes, and every other cell is zero.
+// The result is the number of ranges (at most COV_CLEAR_BOXES).
+uint64_t area_ranges(const sorted_boxes& boxes, uint64_t y, uint64_t lo, uint64_t hi,
+                     col_range* out) {
+  uint64_t m = 0;
+  for (uint64_t i = 0; i < boxes.count; ++i) {
+    const cov_clear_box& b = boxes.box[i];
+    if (y < b.y0 || y >= b.y1) continue;
+    const col_range c{max_u(b.x0, lo), min_u(b.x1, hi)};
+    if (c.x0 >= c.x1) continue;
+    if (m > 0 && c.x0 <= out[m - 1].x1) {
+      out[m - 1].x1 = max_u(out[m - 1].x1, c.x1);
+    } else {
+      out[m++] = c;
+    }
+  }
+  return m;
+}
+
+// Sums row y into coverage and returns the column where it stopped. Right of the dirty box the
+// cells are zero, so the sum only carries on while it still changes a coverage byte.
+uint64_t sum_row(const cov_raster& r, const sorted_boxes& boxes, uint64_t y, covered_span& span) {
+  double* row = r.cells + y * r.stride;
   const uint64_t dirty_end = min_u(r.width, r.dirty_x1);
   double s = 0.0, v = 0.0;
-  uint64_t x = r.dirty_x0;
-  for (; x < dirty_end; ++x) {
-    // Most cells of a shape's interior hold no area: skipping the add there leaves s (and so
-    // the result) exactly as it was and breaks the chain of dependent additions. Coverage only
-    // starts or ends where a cell holds area, so the covered columns are tracked there too.
-    const double a = row[x];
-    if (a != 0.0) {
-      s += a;
-      const double nv = min_d(std::fabs(s), 1.0);
-      if (nv > 0.0 && !span.any()) span.first = x;
-      if (!(nv > 0.0) && v > 0.0) span.last = x - 1;
-      v = nv;
+  // v is always min(|s|, 1). Adding a zero cell changes s at most in the sign of a zero, which
+  // v does not see, so a cell without area gives back the same v whether it is added or not:
+  // blocks of four such cells skip the adds (breaking the chain of dependent additions), and
+  // the others add every cell without a branch per cell. Coverage only starts or ends where v
+  // changes, so the covered columns are tracked here.
+  auto step = [&](uint64_t i) {
+    s += row[i];
+    const double nv = min_d(std::fabs(s), 1.0);
+    if (nv > 0.0 && !span.any()) span.first = i;
+    if (!(nv > 0.0) && v > 0.0) span.last = i - 1;
+    v = nv;
+    row[i] = v;
+  };
+  auto scan = [&](uint64_t x, uint64_t end) {
+    for (; x + 4 <= end; x += 4) {
+      if (no_area4(row + x)) {
+        row[x] = v, row[x + 1] = v, row[x + 2] = v, row[x + 3] = v;
+      } else {
+        step(x), step(x + 1), step(x + 2), step(x + 3);
+      }
     }
-    row[x] = v;
+    for (; x < end; ++x) step(x);
+  };
+  // Between the ranges that may hold area the cells are zero: they take the running coverage
+  // without being read, and keep their zero when that is 0.
+  auto fill = [&](uint64_t x, uint64_t end) {
+    if (v != 0.0 && x < end) fill_cells(row + x, end - x, v);
+  };
+  uint64_t x = r.dirty_x0;
+  if (r.clear_count == COV_CLEAR_OVERFLOW) {
+    scan(x, dirty_end);
+  } else {
+    col_range ranges[COV_CLEAR_BOXES];
+    const uint64_t n = area_ranges(boxes, y, x, dirty_end, ranges);
+    for (uint64_t i = 0; i < n; ++i) {
+      fill(x, ranges[i].x0);
+      scan(ranges[i].x0, ranges[i].x1);
+      x = ranges[i].x1;
+    }
+    fill(x, dirty_end);
   }
+  x = max_u(r.dirty_x0, dirty_end);
   for (; x < r.width; ++x) {
     if (std::fabs(s) < COV_ROW_EPSILON) break;
     s += row[x];
@@ -330,9 +479,10 @@ void cov_finish_rows(cov_raster& r, uint64_t band_from, uint64_t band_to) {
   uint64_t rows_first = UINT64_MAX, rows_last = 0;  // first covered row, last row it represents
   uint64_t stop_max = 0;
   if (!dirty_empty(r)) {
+    const sorted_boxes boxes(r);
     for (uint64_t y = r.dirty_y0; y < r.dirty_y1;) {
       covered_span span;
-      stop_max = max_u(stop_max, sum_row(r, r.cells + y * r.stride, span));
+      stop_max = max_u(stop_max, sum_row(r, boxes, y, span));
       const bool is_source = band && y == from;
       if (span.any()) {
         if (rows_first == UINT64_MAX) rows_first = y;
@@ -346,6 +496,7 @@ void cov_finish_rows(cov_raster& r, uint64_t band_from, uint64_t band_to) {
     // Summed rows hold coverage across the dirty span; the band's rows keep only what the
     // lines deposited, which their boxes already cover.
     if (band) {
+      trim_clear_boxes(r, from + 1, to);
       add_clear_box(r, r.dirty_x0, r.dirty_y0, r.dirty_x1, from + 1);
       add_clear_box(r, r.dirty_x0, to, r.dirty_x1, r.dirty_y1);
     } else {
