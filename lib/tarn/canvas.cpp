@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "base/cpu.h"
 #include "base/syscall.h"
 
 namespace tarn {
@@ -543,13 +544,8 @@ uint64_t ones_run_plain(const double* c, uint64_t i, uint64_t n) { return ones_r
   return ones_run_body(c, i, n);
 }
 
-bool has_wide_vectors() {
-  static const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-  return wide;
-}
-
 inline uint64_t ones_run(const double* c, uint64_t i, uint64_t n) {
-  return has_wide_vectors() ? ones_run_wide(c, i, n) : ones_run_plain(c, i, n);
+  return base::cpu_has_wide_vectors() ? ones_run_wide(c, i, n) : ones_run_plain(c, i, n);
 }
 #else
 inline uint64_t ones_run(const double* c, uint64_t i, uint64_t n) { return ones_run_plain(c, i, n); }

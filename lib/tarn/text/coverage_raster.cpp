@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/cpu.h"
+
 namespace tarn {
 namespace {
 
@@ -96,13 +98,8 @@ void fill_cells_plain(double* p, uint64_t n, double v) { fill_cells_body(p, n, v
   fill_cells_body(p, n, v);
 }
 
-bool has_wide_vectors() {
-  static const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-  return wide;
-}
-
 inline void fill_cells(double* p, uint64_t n, double v) {
-  if (has_wide_vectors()) {
+  if (base::cpu_has_wide_vectors()) {
     fill_cells_wide(p, n, v);
   } else {
     fill_cells_plain(p, n, v);
