@@ -260,7 +260,7 @@ TEST(TtfCmap, LowIdsMatchTheSubtable) {
   for (uint32_t cp = 0; cp < 256; ++cp) {
     EXPECT_EQ(f.font.low_ids[cp], cp >= 0x20 ? cp - 0x1F : 0u) << cp;
   }
-  f.font.low_ids['A'] = 999;  // the cache, not the subtable, answers below 256
+  f.font.low_ids[uint32_t{'A'}] = 999;  // the cache, not the subtable, answers below 256
   EXPECT_EQ(ttf_cmap_lookup(&f.font, 'A'), 999u);
   f.font.low_ids_valid = 0;
   EXPECT_EQ(ttf_cmap_lookup(&f.font, 'A'), 'A' - 0x1Fu);
