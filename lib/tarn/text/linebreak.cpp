@@ -18,7 +18,7 @@ constexpr uint32_t REPLACEMENT = 0xFFFD;
 
 const uint64_t* words(const linebreak_table* table) { return reinterpret_cast<const uint64_t*>(table); }
 
-uint8_t entry_props(uint64_t e) {
+constexpr uint8_t entry_props(uint64_t e) {
   const uint64_t cls = (e >> 42) & 63;
   const uint64_t wide = (e >> 48) & 1;
   const uint64_t picto = (e >> 49) & 1;
@@ -30,6 +30,61 @@ bool in(uint8_t c, uint8_t a, uint8_t b, uint8_t d) { return c == a || c == b ||
 
 // Effective class of a combining mark or joiner that has no base to attach to.
 uint8_t standalone(uint8_t c) { return in(c, LB_CM, LB_ZWJ) ? LB_AL : c; }
+
+// The range that holds cp as (first, last, properties); a gap between ranges comes back as a
+// range of its own with properties 0. The search keeps no branch on the comparisons (the
+// middle entry's first code point only moves the low end), so a text mixing letters, spaces and
+// punctuation does not pay a mispredicted branch per step.
+struct found_range {
+  uint32_t first, last;
+  uint8_t props;
+};
+
+found_range find_range(const uint64_t* w, uint32_t cp) {
+  uint64_t lo = 0, n = LINEBREAK_RANGES;
+  while (n > 1) {
+    const uint64_t half = n / 2;
+    lo = (w[lo + half] & 0x1FFFFF) <= cp ? lo + half : lo;
+    n -= half;
+  }
+  const uint64_t e = w[lo];
+  const auto first = static_cast<uint32_t>(e & 0x1FFFFF);
+  const auto last = static_cast<uint32_t>((e >> 21) & 0x1FFFFF);
+  if (cp < first) return {0, first - 1, 0};
+  if (cp <= last) return {first, last, entry_props(e)};
+  const uint32_t gap_end = lo + 1 < LINEBREAK_RANGES ? static_cast<uint32_t>(w[lo + 1] & 0x1FFFFF) - 1
+                                                     : 0x10FFFF;
+  return {last + 1, gap_end, 0};
+}
+
+// ASCII, most of every text the system shows, is answered from a copy of its properties made
+// from the same data when the program is compiled.
+constexpr uint32_t ASCII_LIMIT = 128;
+struct ascii_props {
+  uint8_t v[ASCII_LIMIT];
+};
+constexpr ascii_props make_ascii_props() {
+  ascii_props a{};
+  for (uint64_t e : LINEBREAK_DATA) {
+    const uint64_t first = e & 0x1FFFFF, last = (e >> 21) & 0x1FFFFF;
+    for (uint64_t cp = first; cp <= last && cp < ASCII_LIMIT; cp++) a.v[cp] = entry_props(e);
+  }
+  return a;
+}
+constexpr ascii_props ASCII_PROPS = make_ascii_props();
+
+// Consecutive characters mostly share a range (the letters of a word), so the map remembers the
+// last one and searches only when a character leaves it.
+struct range_memo {
+  const linebreak_table* table;
+  found_range r{1, 0, 0};  // empty: the first lookup searches
+  uint8_t props(uint32_t cp) {
+    if (table == nullptr) return 0;
+    if (cp < ASCII_LIMIT) return ASCII_PROPS.v[cp];
+    if (cp < r.first || cp > r.last) r = find_range(words(table), cp);
+    return r.props;
+  }
+};
 
 }  // namespace
 
@@ -147,8 +202,9 @@ void linebreak_map(const linebreak_table* table, const uint8_t* text, uint64_t l
   uint8_t prev = LB_NONE, prev_raw = LB_NONE;
   linebreak_context ctx{LB_NONE, LB_NONE, 0, 0, LB_NONE, false, false, false};
 
+  range_memo memo{table};
   uint64_t n;
-  uint8_t props = linebreak_lookup(table, linebreak_decode_utf8(text, len, 0, &n));
+  uint8_t props = memo.props(linebreak_decode_utf8(text, len, 0, &n));
   uint8_t cur = props & LB_PROP_CLASS_MASK;
   prev = standalone(cur);
   prev_raw = cur;
@@ -159,10 +215,14 @@ void linebreak_map(const linebreak_table* table, const uint8_t* text, uint64_t l
   ctx.prev_picto = (props & LB_PROP_PICTO) != 0;
 
   for (uint64_t pos = n; pos < len; pos += n) {
-    props = linebreak_lookup(table, linebreak_decode_utf8(text, len, pos, &n));
+    props = memo.props(linebreak_decode_utf8(text, len, pos, &n));
     cur = props & LB_PROP_CLASS_MASK;
     uint8_t result;
-    if (prev_raw == LB_BK || prev_raw == LB_LF || prev_raw == LB_NL) {
+    if (linebreak_is_alpha(prev) && linebreak_is_alpha(cur)) {
+      // Inside a word: every rule down to LB28 passes letters by (a letter never comes right
+      // after a hard break, and a joiner before one keeps it too), so skip the chain.
+      result = LB_NO_BREAK;
+    } else if (prev_raw == LB_BK || prev_raw == LB_LF || prev_raw == LB_NL) {
       result = LB_MANDATORY;
     } else if (prev_raw == LB_CR) {
       result = cur == LB_LF ? LB_NO_BREAK : LB_MANDATORY;
