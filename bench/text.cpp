@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "base/page_alloc.h"
 #include "host/gate.h"
 #include "tarn/canvas.h"
 #include "tarn/glyph_mask_cache.h"
@@ -146,6 +147,48 @@ void BM_IcuLineBreak8K(benchmark::State& st) {
 }
 BENCHMARK(BM_IcuLineBreak8K);
 #endif
+
+// Not a timing: fills the glyph-mask cache with the glyphs of Latin text at 11 to 16 px until
+// just before it would flush and reports what its budget (requested bytes) costs in whole pages.
+void BM_MaskCacheFootprint(benchmark::State& st) {
+  setup& t = s();
+  tarn::runcache_set_budget_for_tests(0);
+  tarn::maskcache_set_budget_for_tests(tarn::MASKCACHE_BUDGET);
+  double entries = 0, requested = 0, pages = 0;
+  for (auto _ : st) {
+    tarn::maskcache_flush();
+    uint64_t real = 0;
+    const uint64_t flushes = tarn::maskcache_statistics().flushes;
+    for (double size = 11; size <= 16.5; size += 0.5) {
+      tarn::text_style style;
+      tarn::text_style_init(style, size);
+      for (uint32_t cp = 0x21; cp < 0x250; cp++) {
+        char u[3];
+        const uint64_t n = cp < 0x80 ? 1 : 2;
+        if (n == 1) u[0] = char(cp);
+        else u[0] = char(0xC0 | cp >> 6), u[1] = char(0x80 | (cp & 63));
+        for (int phase = 0; phase < 8; phase++) {
+          const tarn::maskcache_stats before = tarn::maskcache_statistics();
+          int64_t base;
+          tarn::text_mask_glyphs(t.p, style, u, n, 20 + phase / 8.0, 60, base);
+          const tarn::maskcache_stats after = tarn::maskcache_statistics();
+          if (after.flushes != flushes) goto full;
+          if (after.entries > before.entries)
+            real += base::page_round_up(after.bytes_used - before.bytes_used);
+          entries = double(after.entries);
+          requested = double(after.bytes_used);
+          pages = double(real);
+        }
+      }
+    }
+  full:;
+  }
+  st.counters["entries"] = entries;
+  st.counters["requested_MiB"] = requested / 1048576;
+  st.counters["pages_MiB"] = pages / 1048576;
+  tarn::runcache_set_budget_for_tests(tarn::RUNCACHE_BUDGET);
+}
+BENCHMARK(BM_MaskCacheFootprint)->Iterations(1);
 
 }  // namespace
 
