@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -112,6 +113,82 @@ TEST_F(LineBreak, NullTableReadsEverythingAsLetters) {
   linebreak_map(nullptr, reinterpret_cast<const uint8_t*>("a b"), 3, out.data());
   // Spaces count as letters too, so nothing breaks until the end.
   EXPECT_EQ(out, (std::vector<uint8_t>{0, 0, 0, 2}));
+}
+
+// The map step by step in its plainest form: every character looked up by binary search, every
+// pair through the whole rule chain. The real map takes shortcuts (ASCII properties, the last
+// range remembered, letters inside a word) that must not change a single byte.
+std::vector<uint8_t> plain_map(const linebreak_table* t, const std::string& s) {
+  const auto* text = reinterpret_cast<const uint8_t*>(s.data());
+  const uint64_t len = s.size();
+  std::vector<uint8_t> out(len + 1, 0);
+  if (len == 0) return out;
+  auto eff_of = [](uint8_t c) { return c == LB_CM || c == LB_ZWJ ? LB_AL : c; };
+  linebreak_context ctx{LB_NONE, LB_NONE, 0, 0, LB_NONE, false, false, false};
+  uint64_t n;
+  uint8_t props = linebreak_lookup(t, linebreak_decode_utf8(text, len, 0, &n));
+  uint8_t cur = props & LB_PROP_CLASS_MASK, prev = eff_of(cur), prev_raw = cur;
+  ctx.regional_count = prev == LB_RI;
+  ctx.number_state = prev == LB_NU;
+  ctx.prev_wide = props & LB_PROP_WIDE;
+  ctx.prev_picto = props & LB_PROP_PICTO;
+  for (uint64_t pos = n; pos < len; pos += n) {
+    props = linebreak_lookup(t, linebreak_decode_utf8(text, len, pos, &n));
+    cur = props & LB_PROP_CLASS_MASK;
+    uint8_t r;
+    if (prev_raw == LB_BK || prev_raw == LB_LF || prev_raw == LB_NL) r = 2;
+    else if (prev_raw == LB_CR) r = cur == LB_LF ? 0 : 2;
+    else if (linebreak_is_hard(cur) || cur == LB_SP || cur == LB_ZW) r = 0;
+    else if (prev == LB_ZW || (prev == LB_SP && ctx.before_spaces == LB_ZW)) r = 1;
+    else if (prev_raw == LB_ZWJ) r = 0;
+    else if ((cur == LB_CM || cur == LB_ZWJ) && prev != LB_SP && prev != LB_ZW) {
+      prev_raw = cur;
+      continue;
+    } else {
+      const uint8_t e = eff_of(cur);
+      ctx.lookahead = (prev == LB_PR || prev == LB_PO) && (e == LB_OP || e == LB_HY)
+                          ? linebreak_peek_class(t, text, len, pos + n)
+                          : LB_NONE;
+      ctx.cur_wide = props & LB_PROP_WIDE;
+      r = linebreak_pair(prev, e, ctx);
+    }
+    out[pos] = r;
+    const uint8_t e = eff_of(cur);
+    if (e == LB_SP && prev != LB_SP) ctx.before_spaces = prev;
+    ctx.regional_count = e == LB_RI ? (prev == LB_RI ? ctx.regional_count + 1 : 1) : 0;
+    const uint8_t ns = ctx.number_state;
+    ctx.number_state = e == LB_NU ? 1
+                       : ns == 1 && (e == LB_SY || e == LB_IS) ? 1
+                       : ns == 1 && (e == LB_CL || e == LB_CP) ? 2
+                                                               : 0;
+    ctx.prev2 = prev;
+    prev = e;
+    prev_raw = cur;
+    ctx.prev_wide = props & LB_PROP_WIDE;
+    ctx.prev_picto = props & LB_PROP_PICTO;
+  }
+  out[len] = 2;
+  return out;
+}
+
+TEST_F(LineBreak, MapMatchesPlainStepsOnRandomText) {
+  std::mt19937 rng(134);
+  // Code points near range edges of every kind, ASCII of every class, and malformed bytes.
+  std::vector<std::string> pieces = {"\x80", "\xFF", "\xE2\x82"};
+  for (uint32_t cp = 1; cp < 0x80; cp++) pieces.push_back(utf8(cp));
+  const uint32_t probes[] = {0xA0, 0xAD, 0x300, 0x5D0, 0xE01, 0xE31, 0x1100, 0x1160, 0x11A8,
+                             0x200B, 0x200D, 0x2014, 0x2060, 0x3000, 0x3041, 0x4E00, 0xAC00,
+                             0xAC01, 0xFE59, 0xFFFC, 0x1F1E6, 0x1F1E7, 0x1F466, 0x1F3FB, 0x1FFFD,
+                             0x10FFFF};
+  for (uint32_t cp : probes) pieces.push_back(utf8(cp));
+  for (int i = 0; i < 300; i++) pieces.push_back(utf8(1 + rng() % 0x10FFFF));
+  for (int round = 0; round < 2000; round++) {
+    std::string s;
+    const int count = int(rng() % 40);
+    // Surrogates from the random draw come out as malformed bytes, which is wanted.
+    for (int i = 0; i < count; i++) s += pieces[rng() % pieces.size()];
+    ASSERT_EQ(map(s), plain_map(table_, s)) << "round " << round;
+  }
 }
 
 // Lines of LineBreakTest.txt 15.0.0 that hold a pictograph assigned after 15.0: the table takes
