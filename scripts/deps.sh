@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libfreetype-dev libcairo2-dev libpixman-1-dev
   python3 fonts-dejavu-core fonts-dejavu-extra
-  unicode-data libfribidi-dev nodejs libharfbuzz-dev
+  unicode-data libfribidi-dev nodejs libharfbuzz-dev libicu-dev
 )
 
 # The flex layout oracle, and the Unicode 17.0.0 data the character-data generator reads (its

@@ -20,6 +20,7 @@ double gamma = TEXTGAMMA_DEFAULT_GAMMA;
 double contrast = TEXTGAMMA_DEFAULT_CONTRAST;
 double* table = nullptr;
 bool valid = false;
+uint64_t settings_generation = 0;
 
 double series_ln(double x) {
   double k = 0;
@@ -71,7 +72,10 @@ void textgamma_set(double g, double k) {
   gamma = g;
   contrast = k;
   valid = false;
+  settings_generation++;
 }
+
+uint64_t textgamma_generation() { return settings_generation; }
 
 uint64_t textgamma_class(uint32_t colour) {
   if (gamma <= 0) return 0;

@@ -17,6 +17,8 @@ constexpr double TEXTGAMMA_DEFAULT_GAMMA = 1.8;
 constexpr double TEXTGAMMA_DEFAULT_CONTRAST = 0.5;
 
 void textgamma_set(double gamma, double contrast);
+// Bumped by every textgamma_set: whoever keeps corrected coverage compares it to know when to drop it.
+uint64_t textgamma_generation();
 // 0 while gamma <= 0, else 1 (black) .. 16 (white); the alpha byte is ignored.
 uint64_t textgamma_class(uint32_t colour);
 void textgamma_apply(cov_raster& raster, uint64_t cls);

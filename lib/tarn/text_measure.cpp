@@ -1,0 +1,115 @@
+// Text measuring and outline placement. The complex-script operations that a prepared run would
+// go to arrive with that path; until it takes runs, every run here is measured simply.
+#include "tarn/text_measure.h"
+
+#include "tarn/ctext.h"
+#include "tarn/text/ttf_face.h"
+#include "tarn/text/ttf_outline.h"
+
+namespace tarn {
+namespace {
+
+const uint8_t* bytes_of(const char* text) { return reinterpret_cast<const uint8_t*>(text); }
+
+bool font_loaded(const painter& p) { return ttf_face_loaded(p.font); }
+
+}  // namespace
+
+double text_line_height(const painter& p, const text_style& style) {
+  if (style.line_height > 0) return style.line_height;
+  return ttf_face_ascent_px(p.font, style.size) + ttf_face_descent_px(p.font, style.size);
+}
+
+double text_kerning(const painter& p, const text_style& style, uint32_t cp, uint32_t next) {
+  if (style.kerning == 0) return 0;
+  return ttf_face_kerning_px(p.font, cp, next, style.size);
+}
+
+double text_advance(const painter& p, const text_style& style, uint32_t cp, uint32_t next) {
+  double adv = ttf_face_advance_px(p.font, cp, style.size);
+  if (cp == 0x20) adv += style.word_spacing;
+  if (next != 0) adv += text_kerning(p, style, cp, next) + style.letter_spacing;
+  return adv;
+}
+
+uint32_t text_next_code_point(const char* text, uint64_t len, uint64_t pos, uint64_t step) {
+  if (pos + step >= len) return 0;
+  uint64_t n;
+  return painter_decode_utf8(bytes_of(text), len, pos + step, n);
+}
+
+double text_width(painter& p, const text_style& style, const char* text, uint64_t len) {
+  if (!font_loaded(p) || len == 0) return 0;
+  ctext_prepare(p, style, text, len);
+  double total = 0;
+  uint64_t step;
+  for (uint64_t pos = 0; pos < len; pos += step) {
+    const uint32_t cp = painter_decode_utf8(bytes_of(text), len, pos, step);
+    total += text_advance(p, style, cp, text_next_code_point(text, len, pos, step));
+  }
+  return total;
+}
+
+uint64_t text_fit(painter& p, const text_style& style, const char* text, uint64_t len, double width) {
+  if (!font_loaded(p)) return len;
+  ctext_prepare(p, style, text, len);
+  double total = 0;
+  uint64_t step;
+  for (uint64_t pos = 0; pos < len; pos += step) {
+    const uint32_t cp = painter_decode_utf8(bytes_of(text), len, pos, step);
+    total += text_advance(p, style, cp, text_next_code_point(text, len, pos, step));
+    if (total > width) return pos;
+  }
+  return len;
+}
+
+double text_ellipsis_width(const painter& p, const text_style& style) {
+  return 2 * text_advance(p, style, '.', '.') + text_advance(p, style, '.', 0);
+}
+
+uint64_t text_ellipsize(painter& p, const text_style& style, const char* text, uint64_t len,
+                        bool& needs_ellipsis, double width) {
+  needs_ellipsis = false;
+  if (!font_loaded(p) || len == 0 || width >= text_width(p, style, text, len)) return len;
+  needs_ellipsis = true;
+  const double dots = text_ellipsis_width(p, style);
+  if (dots > width) return 0;
+  return text_fit(p, style, text, len, width - dots);
+}
+
+void text_glyph_outline(painter& p, const text_style& style, const ttf_font* font, uint32_t glyph,
+                        double x, double y, double scale) {
+  const double shear = style.italic != 0 ? TEXT_ITALIC_SHEAR : 0;
+  const bool bold = style.weight >= TEXT_BOLD_WEIGHT;
+  const uint64_t copies = bold ? TEXT_BOLD_COPIES : 1;
+  const double offset = bold ? TEXT_BOLD_OFFSET * style.size : 0;
+  for (uint64_t i = 0; i < copies; i++) {
+    ttf_outline(font, glyph, p.raster, static_cast<uint32_t*>(p.outline_scratch),
+                PAINTER_OUTLINE_SCRATCH_BYTES, 0, x + static_cast<double>(i) * offset, y, scale, 1, 0,
+                shear, 1, 0, 0);
+  }
+}
+
+void text_run_outline(painter& p, const text_style& style, const char* text, uint64_t len, double x,
+                      double y, double dx, double dy) {
+  if (!font_loaded(p)) return;
+  const ttf_font* font = ttf_face_font(p.font);
+  const double scale = style.size / ttf_face_units_per_em(p.font);
+  double pen = x + dx;
+  uint64_t step;
+  for (uint64_t pos = 0; pos < len; pos += step) {
+    const uint32_t cp = painter_decode_utf8(bytes_of(text), len, pos, step);
+    text_glyph_outline(p, style, font, ttf_glyph_index(font, cp), pen, y + dy, scale);
+    pen += text_advance(p, style, cp, text_next_code_point(text, len, pos, step));
+  }
+}
+
+void text_outline_run(painter& p, const text_style& style, bool glyph_mode, const char* text,
+                      uint64_t len, double x, double y, double dx, double dy) {
+  // Visually ordered glyph outlines belong to the complex-script path, which has none to give
+  // while it declines every run.
+  (void)glyph_mode;
+  text_run_outline(p, style, text, len, x, y, dx, dy);
+}
+
+}  // namespace tarn

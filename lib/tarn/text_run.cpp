@@ -1,0 +1,397 @@
+// Text run drawing. Plain runs try the text-run cache, then the glyph-mask cache; anything they
+// cannot serve, and every run with shadow, outline or gradient, is drawn by placing outlines into
+// the painter's rasterizer. Glyph masks sit at positions quantised to 1/8 pixel across and 1/4
+// down; outlines sit exactly at the pen.
+#include "tarn/text_run.h"
+
+#include <bit>
+#include <cmath>
+
+#include "base/page_alloc.h"
+#include "tarn/canvas.h"
+#include "tarn/ctext.h"
+#include "tarn/glyph_mask_cache.h"
+#include "tarn/gpu.h"
+#include "tarn/text/text_gamma.h"
+#include "tarn/text/ttf_face.h"
+#include "tarn/text_measure.h"
+#include "tarn/text_run_cache.h"
+#include "tarn/text_wrap.h"
+#include "theme/scenetheme.h"
+
+namespace tarn {
+namespace {
+
+constexpr double BOLD_GROW_COPIES = 3;
+constexpr double OUTLINE_DIAGONAL = 0.7071;
+constexpr double OUTLINE_DIRECTIONS[8][2] = {
+    {1, 0}, {-1, 0}, {0, 1}, {0, -1},
+    {OUTLINE_DIAGONAL, OUTLINE_DIAGONAL}, {-OUTLINE_DIAGONAL, OUTLINE_DIAGONAL},
+    {OUTLINE_DIAGONAL, -OUTLINE_DIAGONAL}, {-OUTLINE_DIAGONAL, -OUTLINE_DIAGONAL}};
+constexpr double GRADIENT_MIN_COVERAGE = 0.001;
+constexpr uint64_t MASK_X_PHASES = 8, MASK_Y_PHASES = 4;
+
+// The glyph-mask run page: the masks of the run being drawn and their pen columns.
+struct mask_run_page {
+  const maskcache_entry* masks[TEXT_MASK_MAX_BYTES];
+  int64_t pen[TEXT_MASK_MAX_BYTES];
+};
+static_assert(sizeof(mask_run_page) == base::PAGE_SIZE);
+mask_run_page* g_run_page = nullptr;
+
+bool can_draw(const painter& p) {
+  return p.target != nullptr && painter_ok(p) && ttf_face_loaded(p.font);
+}
+
+int64_t to_i64(double v) { return f64_to_i64_sat(v, INT32_MIN, INT32_MAX); }
+
+bool box_outside_clip(const canvas& c, double x, double y, double w, double h) {
+  return canvas_clip_x0(c) >= x + w || x >= canvas_clip_x1(c) || canvas_clip_y0(c) >= y + h ||
+         y >= canvas_clip_y1(c);
+}
+
+bool plain_run(const text_style& s, bool glyph_mode) {
+  return !glyph_mode && s.shadow == 0 && s.outline == 0 && s.gradient == 0;
+}
+
+uint64_t luminance_class(uint32_t colour) { return textgamma_class(painter_opaque_if_clear(colour)); }
+
+void fill_plain(painter& p, uint32_t colour, double ox, double oy) {
+  textgamma_apply(p.raster, luminance_class(colour));
+  text_fill_coverage(p, colour, ox, oy);
+}
+
+// One listing attempt; false when the masks listed so far may have been freed by a flush.
+bool list_masks(painter& p, const text_style& style, const char* text, uint64_t len, double x,
+                int64_t base_y, uint64_t y_phase, uint64_t& count) {
+  const double s = style.size;
+  const uint64_t gen = maskcache_generation();
+  const uint64_t style_word = style.weight | (style.italic << 16);
+  const ttf_font* font = ttf_face_font(p.font);
+  const double scale = s / ttf_face_units_per_em(p.font);
+  const uint64_t rw = static_cast<uint64_t>(4 * s + 6), rh = static_cast<uint64_t>(3 * s + 6);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+  double pen = x;
+  count = 0;
+  uint64_t step;
+  for (uint64_t pos = 0; pos < len; pos += step) {
+    const uint32_t cp = painter_decode_utf8(bytes, len, pos, step);
+    const uint32_t glyph = ttf_glyph_index(font, cp);
+    int64_t ex = to_i64(std::floor(pen));
+    uint64_t x_phase = static_cast<uint64_t>((pen - static_cast<double>(ex)) * MASK_X_PHASES + 0.5);
+    if (x_phase == MASK_X_PHASES) x_phase = 0, ex++;
+    const uint64_t phase = x_phase | (y_phase << 8);
+    const maskcache_entry* e = maskcache_find(p.font, glyph, s, style_word, phase);
+    if (e == nullptr) {
+      const double ox = std::floor(static_cast<double>(ex) - s - 2);
+      const double oy = std::floor(static_cast<double>(base_y) - 2 * s - 2);
+      if (!cov_reset(p.raster, rw, rh, ox, oy)) {
+        count = 0;
+        return true;
+      }
+      text_glyph_outline(p, style, font, glyph, static_cast<double>(ex) + double(x_phase) / 8,
+                         static_cast<double>(base_y) + double(y_phase) / 4, scale);
+      cov_finish(p.raster);
+      e = maskcache_store(p.font, glyph, s, style_word, phase, p.raster, to_i64(ox), to_i64(oy),
+                          ex, base_y);
+      if (e == nullptr) {
+        count = 0;
+        return true;
+      }
+      // A store that emptied the cache freed every mask listed before it.
+      if (maskcache_generation() != gen) return false;
+    }
+    g_run_page->masks[count] = e;
+    g_run_page->pen[count] = ex;
+    count++;
+    pen += text_advance(p, style, cp, text_next_code_point(text, len, pos, step));
+  }
+  return true;
+}
+
+void text_gpu_draw(gpu_context* ctx, painter& p, const text_style& style, uint32_t colour,
+                   const char* text, uint64_t len, bool glyph_mode, double x, double y,
+                   const text_box& box) {
+  // The GPU glyph atlas is not part of this painter yet: every pass goes up as coverage.
+  const double s = style.size;
+  const canvas& c = *p.target;
+  if (box_outside_clip(c, box.x - s, box.y - s, box.w + 2 * s, box.h + 2 * s)) return;
+  double ox, oy;
+  auto pass = [&](uint32_t col, double dx, double dy, bool eight) {
+    if (!painter_shape_bounds_clipped(p, ox, oy, box.x, box.y, box.w, box.h, s)) return;
+    if (eight) {
+      for (const auto& d : OUTLINE_DIRECTIONS)
+        text_outline_run(p, style, glyph_mode, text, len, x, y, d[0] * style.outline_width,
+                         d[1] * style.outline_width);
+    } else {
+      text_outline_run(p, style, glyph_mode, text, len, x, y, dx, dy);
+    }
+    cov_finish(p.raster);
+    gpu_draw_coverage(ctx, p.raster, to_i64(ox), to_i64(oy), painter_opaque_if_clear(col));
+  };
+  if (style.shadow != 0) pass(style.shadow_colour, style.shadow_dx, style.shadow_dy, false);
+  if (style.outline != 0 && style.outline_width > 0) pass(style.outline_colour, 0, 0, true);
+  pass(colour, 0, 0, false);
+}
+
+}  // namespace
+
+text_box text_run_box(const text_style& style, double x, double y, double width) {
+  const double s = style.size;
+  double g = 0;
+  if (style.outline != 0) g += style.outline_width + 1;
+  if (style.italic != 0) g += TEXT_ITALIC_SHEAR * s;
+  if (style.weight >= TEXT_BOLD_WEIGHT) g += BOLD_GROW_COPIES * TEXT_BOLD_OFFSET * s;
+  const double sx = style.shadow != 0 ? std::fabs(style.shadow_dx) : 0;
+  const double sy = style.shadow != 0 ? std::fabs(style.shadow_dy) : 0;
+  return {x - g - sx, y - TEXT_BOX_ASCENT * s - g - sy, width + 2 * g + 2 * sx,
+          TEXT_BOX_HEIGHT * s + 2 * g + 2 * sy};
+}
+
+void text_fill_coverage(painter& p, uint32_t colour, double origin_x, double origin_y) {
+  canvas_draw_coverage(*p.target, p.raster, to_i64(origin_x), to_i64(origin_y),
+                       painter_opaque_if_clear(colour));
+}
+
+void text_gradient_fill(painter& p, uint32_t colour, uint32_t second, double origin_x,
+                        double origin_y, double top, double bottom) {
+  const cov_raster& r = p.raster;
+  const int64_t ox = to_i64(origin_x), oy = to_i64(origin_y);
+  for (uint64_t row = cov_box_y0(r); row < cov_box_y1(r); row++) {
+    double t = bottom > top ? (origin_y + static_cast<double>(row) - top) / (bottom - top) : 0;
+    t = painter_clamp(t, 0, 1);
+    const auto row_colour = static_cast<uint32_t>(theme::colour_opaque(
+        theme::colour_mix_permille(colour, second, static_cast<uint64_t>(t * 1000))));
+    for (uint64_t col = cov_box_x0(r); col < cov_box_x1(r); col++) {
+      const double v = cov_value(r, col, row);
+      if (v <= GRADIENT_MIN_COVERAGE) continue;
+      const int64_t px = ox + static_cast<int64_t>(col), py = oy + static_cast<int64_t>(row);
+      if (px < 0 || py < 0) continue;
+      canvas_plot(*p.target, static_cast<uint64_t>(px), static_cast<uint64_t>(py), row_colour, v);
+    }
+  }
+}
+
+uint64_t text_mask_glyphs(painter& p, const text_style& style, const char* text, uint64_t len,
+                          double x, double y, int64_t& base_y) {
+  const double s = style.size;
+  if (s > TEXT_MASK_MAX_SIZE || s < 1 || len > TEXT_MASK_MAX_BYTES) return 0;
+  if (double(p.max_width) < 4 * s + 6 || double(p.max_height) < 3 * s + 6) return 0;
+  if (g_run_page == nullptr) {
+    g_run_page = static_cast<mask_run_page*>(base::page_alloc(sizeof(mask_run_page)));
+    if (g_run_page == nullptr) return 0;
+  }
+  base_y = to_i64(std::floor(y));
+  uint64_t y_phase = static_cast<uint64_t>((y - std::floor(y)) * MASK_Y_PHASES + 0.5);
+  if (y_phase == MASK_Y_PHASES) y_phase = 0, base_y++;
+  uint64_t count = 0;
+  // A flush while listing frees what was listed: list again once (the cache is then nearly
+  // empty, so a second flush means the run's masks alone exceed the budget).
+  for (int attempt = 0; attempt < 2; attempt++)
+    if (list_masks(p, style, text, len, x, base_y, y_phase, count)) return count;
+  return 0;
+}
+
+bool text_draw_masked(painter& p, const text_style& style, uint32_t colour, const char* text,
+                      uint64_t len, bool use_clip, double x, double y, const text_box& box,
+                      const runcache_key* key) {
+  int64_t base_y = 0;
+  const uint64_t n = text_mask_glyphs(p, style, text, len, x, y, base_y);
+  if (n == 0) return false;
+  double ox, oy;
+  if (!painter_shape_bounds(p, ox, oy, use_clip, box.x, box.y, box.w, box.h, style.size)) return false;
+  for (uint64_t i = 0; i < n; i++)
+    maskcache_draw(g_run_page->masks[i], p.raster, to_i64(ox), to_i64(oy), g_run_page->pen[i], base_y);
+  textgamma_apply(p.raster, luminance_class(colour));
+  if (key != nullptr)
+    runcache_store(*key, text, len, p.raster, to_i64(std::floor(x)), to_i64(std::floor(y)), ox, oy);
+  text_fill_coverage(p, colour, ox, oy);
+  return true;
+}
+
+bool text_draw_cached(painter& p, const text_style& style, uint32_t colour, const char* text,
+                      uint64_t len, double x, double y, const text_box& box) {
+  const double s = style.size;
+  const canvas& c = *p.target;
+  const double gx0 = box.x - s, gy0 = box.y - s, gx1 = box.x + box.w + s, gy1 = box.y + box.h + s;
+  if (gx0 < 0 || gx1 > static_cast<double>(c.width)) return false;
+  const double fx = std::floor(x), fy = std::floor(y);
+  runcache_key key;
+  runcache_key_init(key, RUNCACHE_KIND_TEXT);
+  key.words[1] = reinterpret_cast<uint64_t>(p.font);
+  key.words[2] = std::bit_cast<uint64_t>(s);
+  key.words[3] = style.weight | (style.italic << 16) | (style.kerning << 24) |
+                 (uint64_t{style.direction} << 32) | (luminance_class(colour) << 40);
+  key.words[4] = std::bit_cast<uint64_t>(style.letter_spacing);
+  key.words[5] = std::bit_cast<uint64_t>(style.word_spacing);
+  key.words[6] = std::bit_cast<uint64_t>(x - fx);
+  key.words[7] = std::bit_cast<uint64_t>(y - fy);
+  if (const runcache_entry* e = runcache_find(key, text, len))
+    return runcache_draw(*p.target, e, to_i64(fx), to_i64(fy), colour);
+  if (gy0 < 0 || gy1 > static_cast<double>(c.height)) return false;
+  if (box_outside_clip(c, gx0, gy0, gx1 - gx0, gy1 - gy0)) return true;
+  if (maskcache_enabled() && text_draw_masked(p, style, colour, text, len, false, x, y, box, &key))
+    return true;
+  double ox, oy;
+  if (!painter_shape_bounds(p, ox, oy, false, box.x, box.y, box.w, box.h, s)) return false;
+  text_outline_run(p, style, false, text, len, x, y, 0, 0);
+  cov_finish(p.raster);
+  textgamma_apply(p.raster, luminance_class(colour));
+  runcache_store(key, text, len, p.raster, to_i64(fx), to_i64(fy), ox, oy);
+  text_fill_coverage(p, colour, ox, oy);
+  return true;
+}
+
+double text_draw_run(painter& p, const text_style& style, uint32_t colour, const char* text,
+                     uint64_t len, bool glyph_mode, double x, double y, double width) {
+  const double end = x + width;
+  if (p.target == nullptr) return end;
+  const text_box box = text_run_box(style, x, y, width);
+  const double s = style.size;
+  canvas& c = *p.target;
+  if (gpu_context* ctx = gpu_context_of(c)) {
+    text_gpu_draw(ctx, p, style, colour, text, len, glyph_mode, x, y, box);
+    return end;
+  }
+  if (box_outside_clip(c, box.x, box.y, box.w, box.h)) return end;
+  if (plain_run(style, glyph_mode)) {
+    // A failed cached draw has already tried the masks; it goes straight to outlines.
+    if (runcache_enabled()) {
+      if (text_draw_cached(p, style, colour, text, len, x, y, box)) return end;
+    } else if (maskcache_enabled() &&
+               text_draw_masked(p, style, colour, text, len, true, x, y, box, nullptr)) {
+      return end;
+    }
+  }
+  double ox, oy;
+  auto set_up = [&] { return painter_shape_bounds_clipped(p, ox, oy, box.x, box.y, box.w, box.h, s); };
+  if (!set_up()) return end;
+  if (style.shadow != 0) {
+    text_outline_run(p, style, glyph_mode, text, len, x, y, style.shadow_dx, style.shadow_dy);
+    cov_finish(p.raster);
+    text_fill_coverage(p, style.shadow_colour, ox, oy);
+    if (!set_up()) return end;
+  }
+  if (style.outline != 0 && style.outline_width > 0) {
+    for (const auto& d : OUTLINE_DIRECTIONS)
+      text_outline_run(p, style, glyph_mode, text, len, x, y, d[0] * style.outline_width,
+                       d[1] * style.outline_width);
+    cov_finish(p.raster);
+    text_fill_coverage(p, style.outline_colour, ox, oy);
+    if (!set_up()) return end;
+  }
+  text_outline_run(p, style, glyph_mode, text, len, x, y, 0, 0);
+  cov_finish(p.raster);
+  if (style.gradient != 0) {
+    text_gradient_fill(p, colour, style.gradient_colour, ox, oy, y - text_ascent(p, s),
+                       y + text_descent(p, s));
+  } else {
+    fill_plain(p, colour, ox, oy);
+  }
+  return end;
+}
+
+double text_draw(painter& p, const text_style& style, uint32_t colour, const char* text,
+                 uint64_t len, uint32_t align, double x, double y, double width) {
+  if (!can_draw(p) || len == 0) return x;
+  // The complex-script drawing arrives with that path; a run it declines is drawn simply.
+  ctext_prepare(p, style, text, len);
+  return text_draw_simple(p, style, colour, text, len, align, x, y, width);
+}
+
+double text_draw_simple(painter& p, const text_style& style, uint32_t colour, const char* text,
+                        uint64_t len, uint32_t align, double x, double y, double width) {
+  if (!can_draw(p) || len == 0) return x;
+  if (width > 0) {
+    len = text_fit(p, style, text, len, width);
+    if (len == 0) return x;
+  }
+  const double w = text_width(p, style, text, len);
+  if (align == TEXT_ALIGN_CENTRE) x += (width - w) / 2;
+  else if (align == TEXT_ALIGN_RIGHT) x += width - w;
+  const double pen = std::floor(x + 0.5);
+  return text_draw_run(p, style, colour, text, len, false, pen, y, w);
+}
+
+double text_ascent(const painter& p, double size) { return ttf_face_ascent_px(p.font, size); }
+double text_descent(const painter& p, double size) { return ttf_face_descent_px(p.font, size); }
+
+double text_width_at(painter& p, const char* text, uint64_t len, double size) {
+  text_style s;
+  return text_width(p, text_style_init(s, size), text, len);
+}
+
+uint64_t text_fit_at(painter& p, const char* text, uint64_t len, double size, double width) {
+  text_style s;
+  return text_fit(p, text_style_init(s, size), text, len, width);
+}
+
+double text_baseline_centred(const painter& p, double top, double height, double size) {
+  const double v = top + (height + text_ascent(p, size) - text_descent(p, size)) / 2 + 0.5;
+  return static_cast<double>(f64_to_i64_sat(v, INT32_MIN, INT32_MAX));
+}
+
+double text_draw_at(painter& p, uint32_t colour, const char* text, uint64_t len, uint32_t align,
+                    double x, double y, double width, double size) {
+  text_style s;
+  return text_draw(p, text_style_init(s, size), colour, text, len, align, x, y, width);
+}
+
+double text_draw_fitted(painter& p, const text_style& style, uint32_t colour, const char* text,
+                        uint64_t len, uint32_t align, double x, double y, double width) {
+  if (!can_draw(p) || len == 0) return x;
+  if (width <= 0) return text_draw(p, style, colour, text, len, align, x, y, 0);
+  ctext_prepare(p, style, text, len);
+  bool dots = false;
+  const uint64_t fit = text_ellipsize(p, style, text, len, dots, width);
+  if (!dots) return text_draw(p, style, colour, text, len, align, x, y, width);
+  if (fit == 0) return x;
+  const double block = text_width(p, style, text, fit) + text_ellipsis_width(p, style);
+  if (align == TEXT_ALIGN_CENTRE) x += (width - block) / 2;
+  else if (align == TEXT_ALIGN_RIGHT) x += width - block;
+  const double pen = text_draw(p, style, colour, text, fit, TEXT_ALIGN_LEFT, x, y, 0);
+  return text_draw(p, style, colour, "...", 3, TEXT_ALIGN_LEFT, pen, y, 0);
+}
+
+uint64_t text_draw_lines(painter& p, const text_style& style, uint32_t colour, const char* text,
+                         uint64_t len, uint32_t align, double x, double y, double width,
+                         double line_step, uint64_t max_lines) {
+  if (!can_draw(p) || len == 0 || width <= 0 || max_lines == 0) return 0;
+  ctext_prepare(p, style, text, len);
+  uint64_t pos = 0, lines = 0;
+  double cur_y = y;
+  while (pos < len && lines < max_lines) {
+    if (text_is_blank(text + pos, len - pos)) break;
+    uint64_t next;
+    const uint64_t l = text_break_line(p, style, text + pos, len - pos, next, width);
+    if (l == 0) break;
+    lines++;
+    if (lines == max_lines && pos + next < len)
+      text_draw_fitted(p, style, colour, text + pos, len - pos, align, x, cur_y, width);
+    else
+      text_draw(p, style, colour, text + pos, l, align, x, cur_y, width);
+    cur_y += line_step;
+    pos += next;
+  }
+  return lines;
+}
+
+void text_fill_caret(painter& p, uint32_t colour, double x, double y, double height, double width) {
+  const double px = static_cast<double>(f64_to_i64_sat(x + 0.5, INT32_MIN, INT32_MAX));
+  painter_fill_rect(p, colour, px, y, width > 1 ? width : 1, height);
+}
+
+uint64_t text_mask_secret(const char* text, uint64_t len, char* out, uint64_t capacity) {
+  uint64_t n = 0;
+  for (uint64_t i = 0; i < len; i++) {
+    if (n + 3 > capacity) break;
+    const auto b = static_cast<uint8_t>(text[i]);
+    if (b >= 0x80 && b <= 0xBF) continue;
+    out[n++] = '\xE2';
+    out[n++] = '\x80';
+    out[n++] = '\xA2';
+  }
+  return n;
+}
+
+}  // namespace tarn

@@ -1,0 +1,119 @@
+// Line wrapping: a greedy walk over the characters that remembers the last break opportunity
+// and falls back to it when a character overflows. Spaces never overflow, so trailing spaces stay
+// on the line they follow and are trimmed from it.
+#include "tarn/text_wrap.h"
+
+#include "base/page_alloc.h"
+#include "tarn/ctext.h"
+#include "tarn/text/ttf_face.h"
+#include "tarn/text_measure.h"
+
+namespace tarn {
+namespace {
+
+const linebreak_table* g_table = nullptr;
+bool g_tried = false;
+bool g_force_no_table = false;
+
+const uint8_t* bytes_of(const char* text) { return reinterpret_cast<const uint8_t*>(text); }
+
+// The start of the last character that begins at or before TEXT_BREAK_MAP_LIMIT.
+uint64_t map_limit(const char* text, uint64_t len) {
+  if (len <= TEXT_BREAK_MAP_LIMIT) return len;
+  uint64_t limit = TEXT_BREAK_MAP_LIMIT;
+  while (limit > 0 && (bytes_of(text)[limit] & 0xC0) == 0x80) limit--;
+  return limit;
+}
+
+bool is_trimmed(uint8_t b) { return b == 0x20 || (b >= 0x0A && b <= 0x0D); }
+
+}  // namespace
+
+const linebreak_table* text_break_table() {
+  if (g_force_no_table) return nullptr;
+  if (!g_tried) {
+    g_tried = true;
+    g_table = linebreak_load();
+  }
+  return g_table;
+}
+
+void text_wrap_force_no_table(bool on) { g_force_no_table = on; }
+
+uint64_t text_trim_end(const char* text, uint64_t n) {
+  while (n > 0 && is_trimmed(bytes_of(text)[n - 1])) n--;
+  return n;
+}
+
+bool text_is_blank(const char* text, uint64_t n) {
+  for (uint64_t i = 0; i < n; i++)
+    if (text[i] != ' ') return false;
+  return true;
+}
+
+uint64_t text_break_line(painter& p, const text_style& style, const char* text, uint64_t len,
+                         uint64_t& next, double width) {
+  next = len;
+  if (!ttf_face_loaded(p.font) || len == 0) return len;
+  ctext_prepare(p, style, text, len);
+
+  const uint64_t limit = map_limit(text, len);
+  const linebreak_table* table = text_break_table();
+  uint8_t* map = nullptr;
+  if (table != nullptr) {
+    map = static_cast<uint8_t*>(base::page_alloc(limit + 1));
+    if (map != nullptr) linebreak_map(table, bytes_of(text), limit, map);
+  }
+  auto done = [&](uint64_t next_start, uint64_t line) {
+    if (map != nullptr) base::page_free(map, limit + 1);
+    next = next_start;
+    return line;
+  };
+
+  double total = 0;
+  uint64_t last_break = 0;
+  uint64_t step;
+  for (uint64_t pos = 0; pos < len; pos += step) {
+    const uint32_t cp = painter_decode_utf8(bytes_of(text), len, pos, step);
+    const uint32_t after = text_next_code_point(text, len, pos, step);
+    if (map != nullptr) {
+      if (pos > 0 && pos < limit && map[pos] != LB_NO_BREAK) {
+        // A break with only blanks before it would make an empty line: ignore it.
+        const uint64_t trimmed = text_trim_end(text, pos);
+        if (trimmed > 0) {
+          last_break = pos;
+          if (map[pos] == LB_MANDATORY) return done(pos, trimmed);
+        }
+      }
+    } else if (cp == 0x20 && pos > 0 && text_trim_end(text, pos) > 0) {
+      // Same rule without a map, so that counting and drawing agree on leading spaces.
+      last_break = pos + step;
+    }
+    const double adv = text_advance(p, style, cp, after);
+    if (cp != 0x20 && total + adv > width) {
+      if (last_break > 0) return done(last_break, text_trim_end(text, last_break));
+      if (pos > 0) return done(pos, pos);
+      return done(step, step);
+    }
+    total += adv;
+  }
+  return done(len, len);
+}
+
+uint64_t text_count_lines(painter& p, const text_style& style, const char* text, uint64_t len,
+                          uint64_t max_lines, double width) {
+  if (len == 0 || width <= 0) return 0;
+  ctext_prepare(p, style, text, len);
+  uint64_t pos = 0, lines = 0;
+  while (pos < len && lines < max_lines) {
+    if (text_is_blank(text + pos, len - pos)) break;
+    uint64_t next;
+    const uint64_t l = text_break_line(p, style, text + pos, len - pos, next, width);
+    if (l == 0) return lines + 1;
+    lines++;
+    pos += next;
+  }
+  return lines;
+}
+
+}  // namespace tarn
