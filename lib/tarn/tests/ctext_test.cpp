@@ -173,6 +173,14 @@ TEST_F(Ctext, VisualOrderOfAMixedLabel) {
   ASSERT_EQ(p.ctext_visible, 8u);
   const uint32_t want[] = {0, 1, 2, 5, 4, 3, 6, 7};
   for (uint64_t k = 0; k < 8; k++) EXPECT_EQ(ctext_visible_glyph(p, k), want[k]) << k;
+  // A right-to-left paragraph puts its first word at the right.
+  const std::string rtl = ARA + " " + HEB;
+  ASSERT_EQ(prep(rtl), 10u);
+  ctext_visual_order(p, style, 0, 10);
+  ASSERT_EQ(p.ctext_visible, 10u);
+  for (uint64_t k = 0; k < 10; k++) EXPECT_EQ(ctext_visible_glyph(p, k), 9 - k) << k;
+  ASSERT_EQ(prep(label), 8u);
+  ctext_visual_order(p, style, 0, 8);
   // Measuring, fitting and drawing agree on the label.
   EXPECT_DOUBLE_EQ(text_width(p, style, label.data(), label.size()), w);
   EXPECT_EQ(text_fit(p, style, label.data(), label.size(), w), label.size());
@@ -219,7 +227,7 @@ bool write_png(const canvas& cv, const std::string& path) {
     const uint32_t px = cv.pixels[i];
     const uint32_t a = px >> 24;
     for (int ch = 0; ch < 3; ++ch) {
-      const uint32_t v = (px >> (8 * (2 - ch))) & 255;
+      const uint32_t v = (px >> (8 * ch)) & 255;
       rgba[i * 4 + ch] = a ? uint8_t(std::min<uint32_t>(255, (v * 255 + a / 2) / a)) : 0;
     }
     rgba[i * 4 + 3] = uint8_t(a);
