@@ -7,12 +7,18 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "host/gate.h"
+#include "tarn/canvas.h"
+#include "tarn/ctext.h"
+#include "tarn/painter.h"
 #include "tarn/text/arabic.h"
 #include "tarn/text/gsub.h"
+#include "tarn/text/ttf_face.h"
 #include "tarn/text/ttf_font.h"
+#include "tarn/text_style.h"
 
 #ifdef SM_HAVE_FRIBIDI
 #include <fribidi.h>
@@ -120,6 +126,43 @@ void BM_fribidi_join_and_shape(benchmark::State& state) {
 }
 BENCHMARK(BM_fribidi_join_and_shape);
 #endif
+
+// The whole complex-text preparation of a label's run: decoding, bidi levels, plan check, shaping
+// and advances, through a bound painter as the text entries call it.
+void BM_ctext_prepare(benchmark::State& state) {
+  fixture& f = shared();
+  std::string utf8;
+  for (uint32_t cp : f.text) {
+    if (cp < 0x80) {
+      utf8 += char(cp);
+    } else {
+      utf8 += char(0xC0 | (cp >> 6));
+      utf8 += char(0x80 | (cp & 0x3F));
+    }
+  }
+  tarn::ttf_face face;
+  tarn::ttf_face_init(&face);
+  tarn::ttf_parse(&face.font, f.font_data.data(), f.font_data.size());
+  face.loaded = 1;
+  tarn::canvas c;
+  tarn::canvas_clear(c);
+  tarn::canvas_init(c, 64, 64);
+  tarn::painter p;
+  tarn::painter_init(p);
+  tarn::painter_bind(p, &c, 66, 66);
+  tarn::painter_set_font(p, &face);
+  tarn::text_style style;
+  tarn::text_style_init(style, 16);
+  uint64_t n = 0;
+  for (auto _ : state) {
+    n = tarn::ctext_prepare(p, style, utf8.data(), utf8.size());
+    benchmark::DoNotOptimize(n);
+  }
+  if (n != kRun) state.SkipWithError("the run was not taken");
+  state.SetItemsProcessed(int64_t(state.iterations() * kRun));
+  tarn::canvas_free(c);
+}
+BENCHMARK(BM_ctext_prepare);
 
 }  // namespace
 

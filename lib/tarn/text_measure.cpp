@@ -40,7 +40,7 @@ uint32_t text_next_code_point(const char* text, uint64_t len, uint64_t pos, uint
 
 double text_width(painter& p, const text_style& style, const char* text, uint64_t len) {
   if (!font_loaded(p) || len == 0) return 0;
-  ctext_prepare(p, style, text, len);
+  if (const uint64_t n = ctext_prepare(p, style, text, len)) return ctext_width(p, style, 0, n);
   double total = 0;
   uint64_t step;
   for (uint64_t pos = 0; pos < len; pos += step) {
@@ -52,7 +52,8 @@ double text_width(painter& p, const text_style& style, const char* text, uint64_
 
 uint64_t text_fit(painter& p, const text_style& style, const char* text, uint64_t len, double width) {
   if (!font_loaded(p)) return len;
-  ctext_prepare(p, style, text, len);
+  if (const uint64_t n = ctext_prepare(p, style, text, len))
+    return ctext_byte_offset(p, ctext_fit(p, style, 0, n, width));
   double total = 0;
   uint64_t step;
   for (uint64_t pos = 0; pos < len; pos += step) {
@@ -106,9 +107,10 @@ void text_run_outline(painter& p, const text_style& style, const char* text, uin
 
 void text_outline_run(painter& p, const text_style& style, bool glyph_mode, const char* text,
                       uint64_t len, double x, double y, double dx, double dy) {
-  // Visually ordered glyph outlines belong to the complex-script path, which has none to give
-  // while it declines every run.
-  (void)glyph_mode;
+  if (glyph_mode) {
+    ctext_outline(p, style, x, y, dx, dy);
+    return;
+  }
   text_run_outline(p, style, text, len, x, y, dx, dy);
 }
 

@@ -294,8 +294,10 @@ double text_draw_run(painter& p, const text_style& style, uint32_t colour, const
 double text_draw(painter& p, const text_style& style, uint32_t colour, const char* text,
                  uint64_t len, uint32_t align, double x, double y, double width) {
   if (!can_draw(p) || len == 0) return x;
-  // The complex-script drawing arrives with that path; a run it declines is drawn simply.
-  ctext_prepare(p, style, text, len);
+  if (uint64_t n = ctext_prepare(p, style, text, len)) {
+    if (width > 0) n = ctext_fit(p, style, 0, n, width);
+    return ctext_draw(p, style, colour, 0, n, align, x, y, width);
+  }
   return text_draw_simple(p, style, colour, text, len, align, x, y, width);
 }
 
@@ -341,7 +343,8 @@ double text_draw_fitted(painter& p, const text_style& style, uint32_t colour, co
                         uint64_t len, uint32_t align, double x, double y, double width) {
   if (!can_draw(p) || len == 0) return x;
   if (width <= 0) return text_draw(p, style, colour, text, len, align, x, y, 0);
-  ctext_prepare(p, style, text, len);
+  if (const uint64_t n = ctext_prepare(p, style, text, len))
+    return ctext_draw_fitted(p, style, colour, 0, n, align, x, y, width);
   bool dots = false;
   const uint64_t fit = text_ellipsize(p, style, text, len, dots, width);
   if (!dots) return text_draw(p, style, colour, text, len, align, x, y, width);
@@ -357,7 +360,8 @@ uint64_t text_draw_lines(painter& p, const text_style& style, uint32_t colour, c
                          uint64_t len, uint32_t align, double x, double y, double width,
                          double line_step, uint64_t max_lines) {
   if (!can_draw(p) || len == 0 || width <= 0 || max_lines == 0) return 0;
-  ctext_prepare(p, style, text, len);
+  if (const uint64_t n = ctext_prepare(p, style, text, len))
+    return ctext_lines(p, style, colour, n, align, max_lines, x, y, width, line_step, true);
   uint64_t pos = 0, lines = 0;
   double cur_y = y;
   while (pos < len && lines < max_lines) {

@@ -55,7 +55,12 @@ uint64_t text_break_line(painter& p, const text_style& style, const char* text, 
                          uint64_t& next, double width) {
   next = len;
   if (!ttf_face_loaded(p.font) || len == 0) return len;
-  ctext_prepare(p, style, text, len);
+  if (const uint64_t n = ctext_prepare(p, style, text, len)) {
+    uint64_t next_glyph;
+    const uint64_t end = ctext_break_line(p, style, 0, n, next_glyph, width);
+    next = ctext_byte_offset(p, next_glyph);
+    return ctext_byte_offset(p, end);
+  }
 
   const uint64_t limit = map_limit(text, len);
   const linebreak_table* table = text_break_table();
@@ -103,7 +108,8 @@ uint64_t text_break_line(painter& p, const text_style& style, const char* text, 
 uint64_t text_count_lines(painter& p, const text_style& style, const char* text, uint64_t len,
                           uint64_t max_lines, double width) {
   if (len == 0 || width <= 0) return 0;
-  ctext_prepare(p, style, text, len);
+  if (const uint64_t n = ctext_prepare(p, style, text, len))
+    return ctext_lines(p, style, 0, n, 0, max_lines, 0, 0, width, 0, false);
   uint64_t pos = 0, lines = 0;
   while (pos < len && lines < max_lines) {
     if (text_is_blank(text + pos, len - pos)) break;

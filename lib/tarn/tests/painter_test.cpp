@@ -436,10 +436,10 @@ TEST_F(painter_fixture, FailedRebindKeepsTheOldState) {
   EXPECT_FALSE(painter_bind(fresh, &c, UINT64_MAX, 2));  // buffer size overflows
 }
 
-TEST_F(painter_fixture, BindingLeavesComplexTextOff) {
+TEST_F(painter_fixture, BindingTakesComplexTextState) {
   make(16, 16);
-  EXPECT_EQ(p.unicode, nullptr);
-  EXPECT_EQ(p.ctext_scratch, nullptr);
+  EXPECT_NE(p.unicode, nullptr);
+  EXPECT_NE(p.ctext_scratch, nullptr);
   EXPECT_NE(p.outline_scratch, nullptr);
   EXPECT_EQ(painter_style_font(p, 1), nullptr);
   EXPECT_EQ(painter_style_font(p, 9), nullptr);

@@ -149,6 +149,10 @@ TEST_F(Wrap, MatchesGreedyReferenceOnRandomTexts) {
                           "\xF0\x9F\x98\x80", "\xC2\xA0", "\x80", "\xFF", "W"};
   std::mt19937 rng(9);
   uint64_t lines_checked = 0;
+  // The reference is the simple path's; malformed bytes can decode to right-to-left code points,
+  // which the complex path would take, so it is kept off here.
+  const ucd_block* unicode = p.unicode;
+  p.unicode = nullptr;
   for (int round = 0; round < 60; round++) {
     std::string s;
     const uint64_t target = round < 5 ? 8192 + rng() % 2000 : rng() % 600;
@@ -165,6 +169,7 @@ TEST_F(Wrap, MatchesGreedyReferenceOnRandomTexts) {
       lines_checked++;
     }
   }
+  p.unicode = unicode;
   EXPECT_GT(lines_checked, 500u);
 }
 
