@@ -10,24 +10,12 @@
 
 #include "host/gate.h"
 #include "tarn/gpu.h"
+#include "tarn/tests/painted_canvas.h"
 
 namespace tarn {
 namespace {
 
-struct blob_fixture : ::testing::Test {
-  canvas c;
-  painter p;
-  void SetUp() override { host::install(); }
-  void make(uint64_t w, uint64_t h, uint32_t word) {
-    canvas_clear(c);
-    ASSERT_TRUE(canvas_init(c, w, h));
-    painter_init(p);
-    ASSERT_TRUE(painter_bind(p, &c, w + 2, h + 3));
-    for (uint64_t i = 0; i < w * h; ++i) c.pixels[i] = word;
-  }
-  void TearDown() override { canvas_free(c); }
-  uint32_t at(uint64_t x, uint64_t y) const { return c.pixels[y * c.width + x]; }
-};
+using blob_fixture = testing::painted_canvas;
 
 // Two 20 x 20 boxes with a 4-pixel gap; the middle of the gap at mid-height is pixel (32, 20).
 effect_blob two_boxes(double k) {

@@ -9,6 +9,7 @@
 
 #include "host/gate.h"
 #include "tarn/gpu.h"
+#include "tarn/tests/painted_canvas.h"
 
 #ifdef SM_HAVE_PIXMAN
 #include <pixman.h>
@@ -17,25 +18,16 @@
 namespace tarn {
 namespace {
 
-struct layer_fixture : ::testing::Test {
-  canvas c;
-  painter p;
+// Every test leaves the layer stack as it found it.
+struct layer_fixture : testing::painted_canvas {
   void SetUp() override {
-    host::install();
+    painted_canvas::SetUp();
     ASSERT_EQ(effect_layer_depth(), 0u);
-  }
-  void make(uint64_t w, uint64_t h, uint32_t word) {
-    canvas_clear(c);
-    ASSERT_TRUE(canvas_init(c, w, h));
-    painter_init(p);
-    ASSERT_TRUE(painter_bind(p, &c, w + 2, h + 3));
-    for (uint64_t i = 0; i < w * h; ++i) c.pixels[i] = word;
   }
   void TearDown() override {
     EXPECT_EQ(effect_layer_depth(), 0u);
-    canvas_free(c);
+    painted_canvas::TearDown();
   }
-  uint32_t at(uint64_t x, uint64_t y) const { return c.pixels[y * c.width + x]; }
 };
 
 // A random premultiplied word: colour bytes never above the alpha.
