@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "tarn/ctext.h"
+#include "tarn/tests/canvas_png.h"
 #include "tarn/text/ttf_font.h"
 #include "tarn/text_measure.h"
 #include "tarn/text_run.h"
 #include "tarn/text_wrap.h"
 #include "text_fixture.h"
 
-#ifdef SM_HAVE_PNG
-#include <png.h>
-#endif
 
 using namespace tarn;
 
@@ -221,34 +219,6 @@ TEST_F(Ctext, LastAllowedLineEndsInAnEllipsis) {
 }
 
 #ifdef SM_HAVE_PNG
-bool write_png(const canvas& cv, const std::string& path) {
-  std::vector<uint8_t> rgba(cv.width * cv.height * 4);
-  for (uint64_t i = 0; i < cv.width * cv.height; ++i) {
-    const uint32_t px = cv.pixels[i];
-    const uint32_t a = px >> 24;
-    for (int ch = 0; ch < 3; ++ch) {
-      const uint32_t v = (px >> (8 * ch)) & 255;
-      rgba[i * 4 + ch] = a ? uint8_t(std::min<uint32_t>(255, (v * 255 + a / 2) / a)) : 0;
-    }
-    rgba[i * 4 + 3] = uint8_t(a);
-  }
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = png && info && !setjmp(png_jmpbuf(png));
-  if (ok) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(cv.width), png_uint_32(cv.height), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (uint64_t y = 0; y < cv.height; ++y) png_write_row(png, rgba.data() + y * cv.width * 4);
-    png_write_end(png, nullptr);
-  }
-  png_destroy_write_struct(&png, &info);
-  std::fclose(f);
-  return ok;
-}
 
 // A picture for a person to look at: Arabic and Hebrew beside Latin, one line each, wrapped and cut.
 TEST_F(Ctext, Gallery) {
@@ -264,7 +234,7 @@ TEST_F(Ctext, Gallery) {
   std::remove((dir + "/ctext.png").c_str());
   std::string cmd = "mkdir -p " + dir;
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  EXPECT_TRUE(write_png(c, dir + "/ctext.png"));
+  EXPECT_TRUE(tarn::testing::write_png(c, dir + "/ctext.png"));
 }
 #endif
 

@@ -13,14 +13,12 @@
 #include "tarn/text/text_gamma.h"
 #include "tarn/text_measure.h"
 #include "tarn/text_run_cache.h"
+#include "tarn/tests/canvas_png.h"
 
 #ifdef SM_HAVE_FREETYPE
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
-#endif
-#ifdef SM_HAVE_PNG
-#include <png.h>
 #endif
 
 namespace tarn {
@@ -244,33 +242,6 @@ TEST_F(Run, EffectsAtChosenPixels) {
 }
 
 #ifdef SM_HAVE_PNG
-bool write_png(const canvas& cv, const std::string& path) {
-  std::vector<uint8_t> rgba(cv.width * cv.height * 4);
-  for (uint64_t i = 0; i < cv.width * cv.height; ++i) {
-    const uint32_t px = cv.pixels[i], a = px >> 24;
-    for (int ch = 0; ch < 3; ++ch) {
-      const uint32_t v = (px >> (8 * ch)) & 255;
-      rgba[i * 4 + ch] = a ? uint8_t(std::min<uint32_t>(255, (v * 255 + a / 2) / a)) : 0;
-    }
-    rgba[i * 4 + 3] = uint8_t(a);
-  }
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = png && info && !setjmp(png_jmpbuf(png));
-  if (ok) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(cv.width), png_uint_32(cv.height), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (uint64_t y = 0; y < cv.height; ++y) png_write_row(png, rgba.data() + y * cv.width * 4);
-    png_write_end(png, nullptr);
-  }
-  png_destroy_write_struct(&png, &info);
-  std::fclose(f);
-  return ok;
-}
 
 // One picture of every effect, for a person to look at (<build>/gallery/text.png).
 TEST_F(Run, Gallery) {
@@ -303,7 +274,7 @@ TEST_F(Run, Gallery) {
   const char* para = "Wrapped lines break at the opportunities of the line-break map and end "
                      "with an ellipsis when they run out of lines.";
   text_draw_lines(p, s, 0xFF303030, para, std::strlen(para), 0, 10, 230, 400, 24, 3);
-  EXPECT_TRUE(write_png(c, std::string(SM_BINARY_DIR) + "/gallery_text.png"));
+  EXPECT_TRUE(tarn::testing::write_png(c, std::string(SM_BINARY_DIR) + "/gallery_text.png"));
   // Chosen pixels: the outline colour around white letters, the background untouched.
   EXPECT_EQ(red(415, 5), 0xF4u);
   EXPECT_EQ(blue(415, 5), 0xEAu);
