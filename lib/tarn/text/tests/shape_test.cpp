@@ -15,6 +15,7 @@
 #include "host/gate.h"
 #include "tarn/text/arabic.h"
 #include "tarn/text/gsub.h"
+#include "tarn/text/tests/fribidi_oracle.h"
 #include "tarn/text/ttf_font.h"
 #include "ttf_test_font.h"
 
@@ -225,22 +226,9 @@ std::vector<uint8_t> read_file(const char* path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<uint32_t> fribidi_presentation(const std::vector<uint32_t>& text) {
-  auto n = static_cast<FriBidiStrIndex>(text.size());
-  std::vector<FriBidiChar> str(text.begin(), text.end());
-  std::vector<FriBidiCharType> types(text.size());
-  std::vector<FriBidiBracketType> brackets(text.size());
-  std::vector<FriBidiLevel> levels(text.size());
-  std::vector<FriBidiArabicProp> props(text.size());
-  fribidi_get_bidi_types(str.data(), n, types.data());
-  fribidi_get_bracket_types(str.data(), n, types.data(), brackets.data());
-  FriBidiParType dir = FRIBIDI_PAR_RTL;
-  EXPECT_NE(fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &dir, levels.data()), 0);
-  fribidi_get_joining_types(str.data(), n, props.data());
-  fribidi_join_arabic(types.data(), n, levels.data(), props.data());
-  fribidi_shape_arabic(FRIBIDI_FLAG_SHAPE_ARAB_PRES | FRIBIDI_FLAG_SHAPE_ARAB_LIGA, levels.data(), n, props.data(),
-                       str.data());
-  return {str.begin(), str.end()};
+std::vector<uint32_t> fribidi_presentation(std::vector<uint32_t> text) {
+  tarn::testing::fribidi_shapes(text, true);
+  return text;
 }
 
 bool is_alef(uint32_t cp) { return cp == 0x0622 || cp == 0x0623 || cp == 0x0625 || cp == ALEF; }
