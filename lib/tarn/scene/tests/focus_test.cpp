@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,9 @@ const std::vector<scenario>& scenarios() {
   };
   return table;
 }
+
+// A failing case names itself rather than printing its bytes.
+void PrintTo(const scenario& c, std::ostream* os) { *os << c.name; }
 
 struct FocusScenario : ::testing::TestWithParam<scenario> {
   scene_tree tree{};

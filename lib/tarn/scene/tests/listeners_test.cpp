@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tarn/scene/tests/listener_fixture.h"
 
 namespace tarn {
@@ -70,6 +72,9 @@ const std::vector<chain_case>& chain_cases() {
   };
   return table;
 }
+
+// A failing case names itself rather than printing its bytes.
+void PrintTo(const chain_case& c, std::ostream* os) { *os << c.name; }
 
 struct ListenerChain : ::testing::TestWithParam<chain_case> {};
 
