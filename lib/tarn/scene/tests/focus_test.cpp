@@ -68,7 +68,9 @@ step at_node(step s, int64_t node, int64_t value, uint32_t flags) {
   s.flags = flags;
   return s;
 }
-step op(op_kind o, uint64_t want, int64_t focus, int64_t arg = 0) { return {o, arg, 0, 0, want, focus, FOCUS_NONE, 0, 0}; }
+step op(op_kind o, uint64_t want, int64_t focus, int64_t arg = 0) {
+  return {o, arg, 0, 0, want, focus, FOCUS_NONE, 0, 0};
+}
 step ptr(op_kind o, double x, double y, uint64_t want, int64_t focus) {
   return {o, 0, x, y, want, focus, FOCUS_NONE, 0, 0};
 }

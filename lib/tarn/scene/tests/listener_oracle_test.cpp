@@ -93,7 +93,8 @@ std::string encode(const oracle_case& k) {
   for (int64_t p : k.parents) s << ' ' << p;
   for (uint32_t id : k.ids) s << ' ' << id;
   s << ' ' << k.target << ' ' << k.type << ' ' << k.listeners.size();
-  for (const listener_spec& l : k.listeners) s << ' ' << l.user_id << ' ' << l.type_mask << ' ' << l.capture << ' ' << l.answer;
+  for (const listener_spec& l : k.listeners)
+    s << ' ' << l.user_id << ' ' << l.type_mask << ' ' << l.capture << ' ' << l.answer;
   return s.str();
 }
 
@@ -171,16 +172,20 @@ TEST(ListenerOracle, AgreesWithTheDomOnSeededCases) {
       if (c.phase == INPUT_PHASE_TARGET && l.capture && (l.answer & INPUT_ANSWER_STOP)) target_stop = true;
     }
     if (target_stop) {
-      std::erase_if(ours, [&](const call& c) { return c.phase == INPUT_PHASE_TARGET && !k.listeners[c.listener].capture; });
+      std::erase_if(ours, [&](const call& c) {
+        return c.phase == INPUT_PHASE_TARGET && !k.listeners[c.listener].capture;
+      });
       ++carved_target_stop;
       expected_result = true;
-      for (const call& c : ours) expected_result = expected_result && !(k.listeners[c.listener].answer & INPUT_ANSWER_HANDLED);
+      for (const call& c : ours)
+        expected_result = expected_result && !(k.listeners[c.listener].answer & INPUT_ANSWER_HANDLED);
     } else {
       ++compared;
     }
 
     if (!ours.empty()) ++with_calls;
-    if (!ours.empty() && (k.listeners[ours.back().listener].answer & (INPUT_ANSWER_STOP | INPUT_ANSWER_STOP_NOW))) ++stopped;
+    const uint64_t stops = INPUT_ANSWER_STOP | INPUT_ANSWER_STOP_NOW;
+    if (!ours.empty() && (k.listeners[ours.back().listener].answer & stops)) ++stopped;
     if (!ours_result) ++handled;
     if (ours != dom || expected_result != (dom_result == 1)) {
       if (++failed <= 10)
