@@ -14,14 +14,14 @@
 
 namespace tarn::testing {
 
-struct anim_fixture : ::testing::Test {
+struct anim_setup {
   theme::scenetheme theme{};
   scenepaint_ctx ctx{};
   anim_table table{};
 
-  void SetUp() override {
+  void attach(painter* p) {
     theme::scenetheme_init(&theme, false);
-    scenepaint_init(&ctx, &theme, nullptr);
+    scenepaint_init(&ctx, &theme, p);
     anim_table_init(&table);
     ctx.hook_object = &table;
     ctx.hook = anim_table_paint_hook;
@@ -31,6 +31,10 @@ struct anim_fixture : ::testing::Test {
   // What the paint sequence does before a node's look: the custom-paint hook.
   uint64_t paint(scene_node* node) { return scenepaint_hook_call(&ctx, node); }
   uint32_t palette(uint64_t i) const { return theme.palette[i] & 0xFFFFFF; }
+};
+
+struct anim_fixture : ::testing::Test, anim_setup {
+  void SetUp() override { attach(nullptr); }
 };
 
 }  // namespace tarn::testing

@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "tarn/scene/scenepaint_content.h"
 #include "tarn/scene/tests/anim_fixture.h"
+#include "tarn/tests/painted_canvas.h"
 
 namespace tarn {
 namespace {
@@ -205,6 +207,41 @@ TEST_F(animation, taking_the_frame_hands_over_and_clears) {
   EXPECT_EQ(f.damage.y1[0], 40.0);
   EXPECT_TRUE(input_damage_is_empty(anim_damage(&table)));
   EXPECT_FALSE(anim_partial_ok(&table));
+}
+
+// The whole path: a button painted through the node painter with a table attached changes its
+// pixels over the frames of a hover change.
+struct painted_animation : testing::painted_canvas {
+  testing::anim_setup anim;
+  void SetUp() override {
+    painted_canvas::SetUp();
+    make(40, 20, 0);
+    anim.attach(&p);
+  }
+  uint32_t centre() const {  // as 0xRRGGBB from the R, G, B bytes in memory
+    const uint32_t w = at(20, 10);
+    return (w & 0xFF) << 16 | (w & 0xFF00) | ((w >> 16) & 0xFF);
+  }
+};
+
+TEST_F(painted_animation, a_hovered_button_glides_on_the_canvas) {
+  scene_node n = button(7);
+  node_set_rect(&n, 0, 0, 40, 20);
+  anim.at(0);
+  scenepaint_node(&anim.ctx, &n);
+  EXPECT_EQ(centre(), anim.palette(3));
+  node_set_hover(&n, 1);
+  anim.at(16);
+  scenepaint_node(&anim.ctx, &n);
+  anim.at(40);
+  scenepaint_node(&anim.ctx, &n);
+  const uint32_t mid = centre();
+  EXPECT_NE(mid, anim.palette(3));
+  EXPECT_NE(mid, anim.palette(4));
+  EXPECT_TRUE(between(mid, anim.palette(3), anim.palette(4)));
+  anim.at(400);
+  scenepaint_node(&anim.ctx, &n);
+  EXPECT_EQ(centre(), anim.palette(4));
 }
 
 }  // namespace
