@@ -76,19 +76,6 @@ void composite(painter& p, xdraw_cov& rec, uint32_t colour) {
   painter_draw_coverage(p, rec.raster, rec.origin_x, rec.origin_y, colour);
 }
 
-void rrect_path(xdraw_cov* rec, const xform_stack* s, double x, double y, double w, double h,
-                double r) {
-  const double x1 = x + w, y1 = y + h, k = r * XDRAW_KAPPA;
-  xdraw_line(rec, s, x + r, y, x1 - r, y);
-  xdraw_cubic(rec, s, x1 - r, y, x1 - r + k, y, x1, y + r - k, x1, y + r);
-  xdraw_line(rec, s, x1, y + r, x1, y1 - r);
-  xdraw_cubic(rec, s, x1, y1 - r, x1, y1 - r + k, x1 - r + k, y1, x1 - r, y1);
-  xdraw_line(rec, s, x1 - r, y1, x + r, y1);
-  xdraw_cubic(rec, s, x + r, y1, x + r - k, y1, x, y1 - r + k, x, y1 - r);
-  xdraw_line(rec, s, x, y1 - r, x, y + r);
-  xdraw_cubic(rec, s, x, y + r, x, y + r - k, x + r - k, y, x + r, y);
-}
-
 // Canvas pixels whose centres the image can reach: the transformed box, cut to the clip.
 struct pixel_box {
   uint64_t x0, y0, x1, y1;
@@ -242,9 +229,22 @@ void xdraw_fill_rrect(painter& p, const xform_stack* stack, uint32_t colour, dou
   }
   xdraw_cov rec;
   if (!begin_over(rec, p, q)) return;
-  rrect_path(&rec, stack, x, y, w, h, r);
+  xdraw_rrect_path(&rec, stack, x, y, w, h, r);
   composite(p, rec, colour);
   xdraw_cov_end(&rec);
+}
+
+void xdraw_rrect_path(xdraw_cov* rec, const xform_stack* s, double x, double y, double w,
+                      double h, double r) {
+  const double x1 = x + w, y1 = y + h, k = r * XDRAW_KAPPA;
+  xdraw_line(rec, s, x + r, y, x1 - r, y);
+  xdraw_cubic(rec, s, x1 - r, y, x1 - r + k, y, x1, y + r - k, x1, y + r);
+  xdraw_line(rec, s, x1, y + r, x1, y1 - r);
+  xdraw_cubic(rec, s, x1, y1 - r, x1, y1 - r + k, x1 - r + k, y1, x1 - r, y1);
+  xdraw_line(rec, s, x1 - r, y1, x + r, y1);
+  xdraw_cubic(rec, s, x + r, y1, x + r - k, y1, x, y1 - r + k, x, y1 - r);
+  xdraw_line(rec, s, x, y1 - r, x, y + r);
+  xdraw_cubic(rec, s, x, y + r, x, y + r - k, x + r - k, y, x + r, y);
 }
 
 // ---- images ----

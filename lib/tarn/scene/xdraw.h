@@ -65,6 +65,10 @@ void xdraw_fill_quad(painter& p, uint32_t colour, double x1, double y1, double x
 // (x, y, w, h) and the radius in the transform's local space.
 void xdraw_fill_rrect(painter& p, const xform_stack* stack, uint32_t colour, double x, double y,
                       double w, double h, double radius);
+// The outline xdraw_fill_rrect fills, radius r > 0 already fitted to the box, added to rec: four
+// sides and four corner cubics, each point through the current transform.
+void xdraw_rrect_path(xdraw_cov* rec, const xform_stack* stack, double x, double y, double w,
+                      double h, double r);
 
 // The picture stretched over the local rectangle (x, y, w, h). A tint whose low 32 bits are not 0
 // paints the picture's shape in the tint's colour (made opaque); opacity (0..1) scales the alpha.
