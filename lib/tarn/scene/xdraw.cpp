@@ -105,8 +105,10 @@ struct image_mapping {
 void image_pixels(canvas& c, const image_view& image, uint64_t tint, const image_mapping& map,
                   double x, double y, double w, double h, double opacity, const pixel_box& box) {
   const base::xform& n = map.inverse;
-  const double iw = static_cast<double>(image_view_width(image));
-  const double ih = static_cast<double>(image_view_height(image));
+  // Reciprocals taken once: the loop below runs for every pixel of the box.
+  const double per_su = 1.0 / map.su, per_sv = 1.0 / map.sv;
+  const double to_sx = static_cast<double>(image_view_width(image)) / w;
+  const double to_sy = static_cast<double>(image_view_height(image)) / h;
   const uint32_t tint_colour = static_cast<uint32_t>(tint & 0xFFFFFF) | 0xFF000000u;
   const bool tinted = (tint & 0xFFFFFFFFu) != 0;
   for (uint64_t py = box.y0; py < box.y1; ++py) {
@@ -115,13 +117,12 @@ void image_pixels(canvas& c, const image_view& image, uint64_t tint, const image
       const double u = base::xform_apply_x(&n, cx, cy), v = base::xform_apply_y(&n, cx, cy);
       // Distance to the nearest image edge in canvas pixels: the pixel is covered by half of
       // itself on the edge and fully one half pixel inside.
-      double d = xdraw_min((u - x) / map.su, (x + w - u) / map.su);
-      d = xdraw_min(d, xdraw_min((v - y) / map.sv, (y + h - v) / map.sv));
+      double d = xdraw_min((u - x) * per_su, (x + w - u) * per_su);
+      d = xdraw_min(d, xdraw_min((v - y) * per_sv, (y + h - v) * per_sv));
       double cover = d + 0.5;
       if (cover > 1.0) cover = 1.0;
       if (!(cover > 0.0)) continue;
-      const uint32_t s =
-          xdraw_sample(image, (u - x) / w * iw - 0.5, (v - y) / h * ih - 0.5);
+      const uint32_t s = xdraw_sample(image, (u - x) * to_sx - 0.5, (v - y) * to_sy - 0.5);
       const double alpha = static_cast<double>(s >> 24) / 255.0 * opacity * cover;
       if (!(alpha > 0.0)) continue;
       canvas_plot(c, px, py, tinted ? tint_colour : ((s & 0xFFFFFFu) | 0xFF000000u), alpha);
