@@ -116,10 +116,19 @@ inline uint64_t block_mean(uint64_t sum, int64_t s) {
   return ((sum + half * 0x0001000100010001ull) >> (2 * s)) & GLASS_LANE_LOW;
 }
 
-// The downsampling block with its coordinates clamped to the canvas; wide per-channel sums so
-// that blocks of more than 256 pixels (shifts above 4) cannot carry between channels.
+// A downsampling block that reaches past the canvas: its coordinates clamped to the canvas.
+// Blocks of more than 256 pixels (shifts above 4) are summed channel by channel, since their lane
+// sums would carry into the next channel.
 uint32_t block_clamped(const canvas& c, int64_t bx, int64_t by, int64_t t, int64_t s) {
   const int64_t W = static_cast<int64_t>(c.width), H = static_cast<int64_t>(c.height);
+  if (s <= 4) {
+    uint64_t sum = 0;
+    for (int64_t j = 0; j < t; ++j) {
+      const uint32_t* row = c.pixels + clamp_i(by + j, 0, H - 1) * W;
+      for (int64_t i = 0; i < t; ++i) sum += lanes_spread(row[clamp_i(bx + i, 0, W - 1)]);
+    }
+    return lanes_pack(block_mean(sum, s));
+  }
   uint64_t ch[4] = {0, 0, 0, 0};
   for (int64_t j = 0; j < t; ++j) {
     const uint32_t* row = c.pixels + clamp_i(by + j, 0, H - 1) * W;
@@ -129,7 +138,7 @@ uint32_t block_clamped(const canvas& c, int64_t bx, int64_t by, int64_t t, int64
     }
   }
   uint32_t out = 0;
-  const uint64_t half = s == 0 ? 0 : uint64_t{1} << (2 * s - 1);
+  const uint64_t half = uint64_t{1} << (2 * s - 1);
   for (int k = 0; k < 4; ++k) out |= static_cast<uint32_t>(((ch[k] + half) >> (2 * s)) & 0xFF) << (8 * k);
   return out;
 }
@@ -236,13 +245,15 @@ void glass_downsample(const canvas& c, int64_t x, int64_t y, int64_t ow, int64_t
                       uint32_t* out) {
   const int64_t t = int64_t{1} << s;
   const int64_t W = static_cast<int64_t>(c.width), H = static_cast<int64_t>(c.height);
-  const bool inside = x >= 0 && y >= 0 && x + ow * t <= W && y + oh * t <= H;
-  const bool exact_lanes = s <= 4;  // a block of up to 256 pixels sums in lanes without carrying
+  // Clamping changes nothing for a block wholly inside the canvas, so each block that is reads
+  // directly, whether or not the whole rectangle lies inside.
   for (int64_t j = 0; j < oh; ++j) {
+    const int64_t by = y + j * t;
+    const bool rows_inside = by >= 0 && by + t <= H;
     for (int64_t i = 0; i < ow; ++i) {
-      const int64_t bx = x + i * t, by = y + j * t;
-      out[j * ow + i] = inside && exact_lanes ? block_direct(c, bx, by, t, s)
-                                              : block_clamped(c, bx, by, t, s);
+      const int64_t bx = x + i * t;
+      const bool inside = rows_inside && bx >= 0 && bx + t <= W && s <= 4;
+      out[j * ow + i] = inside ? block_direct(c, bx, by, t, s) : block_clamped(c, bx, by, t, s);
     }
   }
 }

@@ -115,7 +115,18 @@ TEST_F(glass_kernels, LaneArithmeticMatchesChannelByChannel) {
       ASSERT_EQ(channel(got, c), (channel(a, c) * (256 - w) + channel(b, c) * w) >> 8) << "lerp256";
     ASSERT_EQ(lanes_pack(lanes_spread(a)), a);
   }
-  // A window sum of 121 bright pixels divided back gives the pixel.
+  // Window sums divided back, against the rule lane by lane.
+  for (int64_t r : {0, 1, 4, 60}) {
+    const uint64_t n = 2 * r + 1, recip = (r + 65536) / n;
+    for (int i = 0; i < 2000; ++i) {
+      uint64_t sum = 0;
+      for (uint64_t k = 0; k < n; ++k) sum += lanes_spread(i == 0 ? 0xFFFFFFFFu : rng());
+      const uint32_t got = lanes_div(sum, recip);
+      for (int c = 0; c < 4; ++c)
+        ASSERT_EQ(channel(got, c), ((((sum >> (16 * c)) & 0xFFFF) * recip + 32768) >> 16) & 0xFF)
+            << "div radius " << r << " channel " << c;
+    }
+  }
   EXPECT_EQ(lanes_div(121 * lanes_spread(0xFFFEFD01u), (60 + 65536) / 121), 0xFFFEFD01u);
 }
 
