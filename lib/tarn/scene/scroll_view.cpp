@@ -4,6 +4,7 @@
 #include "tarn/canvas.h"
 #include "tarn/painter.h"
 #include "tarn/scene/ctl_geometry.h"
+#include "tarn/scene/ctl_paint.h"
 
 namespace tarn {
 namespace {
@@ -285,6 +286,18 @@ scene_node* scroll_bar_node(scene_node* out, const scroll_view* view, bool verti
   node_set_rect(out, x, y, w, h);
   node_set_value(out, value);
   return out;
+}
+
+void scroll_paint_bars(scenepaint_ctx* ctx, const scroll_view* view) {
+  scene_node bar;
+  if (scroll_has_vbar(view)) {
+    scroll_bar_node(&bar, view, true, scroll_vvalue(view));
+    ctl_paint_scroll_bar(ctx, &bar);
+  }
+  if (scroll_has_hbar(view)) {
+    scroll_bar_node(&bar, view, false, scroll_hvalue(view));
+    ctl_paint_scroll_bar(ctx, &bar);
+  }
 }
 
 flex_rect* scroll_thumb_rect(flex_rect* out, const scenepaint_ctx* ctx, const scroll_view* view,

@@ -100,6 +100,7 @@ bool scroll_clip_push(scenepaint_ctx* ctx, const scroll_view* view);
 void scroll_clip_pop(scenepaint_ctx* ctx, const scroll_view* view);
 
 scene_node* scroll_bar_node(scene_node* out, const scroll_view* view, bool vertical, int64_t value);
+void scroll_paint_bars(scenepaint_ctx* ctx, const scroll_view* view);
 // axis 1 vertical, any other horizontal.
 flex_rect* scroll_thumb_rect(flex_rect* out, const scenepaint_ctx* ctx, const scroll_view* view,
                              uint32_t axis);
