@@ -47,14 +47,15 @@ inline uint32_t lanes_pack(uint64_t lanes) {
 }
 
 // Each lane x reciprocal (a 16.16 fraction) rounded, low 8 bits kept: a window sum back to a
-// pixel. Lanes may hold full 16-bit sums; the products are taken lane by lane.
+// pixel. Even and odd lanes go in two multiplications with 32 bits a product, which holds every
+// window sum (lane x reciprocal stays below 2^32 - 2^15: at most 121 x 255 x 21845 for a
+// radius of 60, 255 x 65536 for the one-pixel window).
 inline uint32_t lanes_div(uint64_t lanes, uint64_t reciprocal) {
-  uint32_t out = 0;
-  for (int i = 0; i < 4; ++i) {
-    const uint64_t v = ((((lanes >> (16 * i)) & 0xFFFF) * reciprocal + 32768) >> 16) & 0xFF;
-    out |= static_cast<uint32_t>(v << (8 * i));
-  }
-  return out;
+  constexpr uint64_t FIELDS = 0x0000FFFF0000FFFFull, HALF = 0x0000800000008000ull;
+  constexpr uint64_t BYTES = 0x000000FF000000FFull;
+  const uint64_t even = (((lanes & FIELDS) * reciprocal + HALF) >> 16) & BYTES;
+  const uint64_t odd = ((((lanes >> 16) & FIELDS) * reciprocal + HALF) >> 16) & BYTES;
+  return static_cast<uint32_t>(even | (even >> 16) | (odd << 8) | (odd >> 8));
 }
 
 // Each lane x f / 255 rounded, f in 0..255. Lanes must hold bytes (0..255): then every
