@@ -1,7 +1,8 @@
 // The control gallery: every control kind in every visual state and in the values that change
-// its face, light and dark, painted through ctl_paint_any and written to
-// <build>/gallery/controls_<theme>.png for a person to look at. Each row is checked at one or
-// two points against the palette word expected in each state.
+// its face, light and dark, at UI scale 1000 and 2000, painted through ctl_paint_any and written
+// to <build>/gallery/controls_<theme>_<scale>.png for a person to look at. Each row is checked at
+// one or two points against the palette word expected in each state; at scale 2000 every size
+// and point doubles.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -110,15 +111,18 @@ constexpr uint64_t CELL_W = 160, CELL_H = 80, MARGIN = 20;
 struct control_gallery : testing::control_canvas {
   std::string dir = std::string(SM_BINARY_DIR) + "/gallery";
 
-  void run(bool dark) {
+  void run(bool dark, uint64_t scale) {
     use_theme(dark);
+    theme::scenetheme_set_scale(&theme, scale);
+    const uint64_t k = scale / 1000;
     const uint64_t rows = sizeof(ROWS) / sizeof(ROWS[0]);
-    make(CELL_W * STATE_COUNT, CELL_H * rows);
+    make(CELL_W * k * STATE_COUNT, CELL_H * k * rows);
     for (uint64_t r = 0; r < rows; ++r) {
       const row& row = ROWS[r];
       for (uint64_t s = 0; s < STATE_COUNT; ++s) {
-        const double x = double(s * CELL_W + MARGIN), y = double(r * CELL_H + MARGIN);
-        scene_node n = testing::make_node(row.kind, x, y, row.w, row.h);
+        const double x = double((s * CELL_W + MARGIN) * k), y = double((r * CELL_H + MARGIN) * k);
+        const double w = row.w * double(k), h = row.h * double(k);
+        scene_node n = testing::make_node(row.kind, x, y, w, h);
         node_set_value(&n, row.value);
         node_set_flags(&n, STATES[s].flags);
         node_set_measured(&n, row.w > row.h ? row.measured : 0, row.w > row.h ? 0 : row.measured);
@@ -126,23 +130,26 @@ struct control_gallery : testing::control_canvas {
         ctl_paint_any(&ctx, &n);
         for (const probe& pr : {row.a, row.b}) {
           if (pr.word[s] == SKIP) continue;
-          const uint64_t px = uint64_t(x) + uint64_t(pr.dx), py = uint64_t(y) + uint64_t(pr.dy);
+          const uint64_t px = uint64_t(x) + uint64_t(pr.dx) * k, py = uint64_t(y) + uint64_t(pr.dy) * k;
           EXPECT_EQ(rgb(px, py), palette(uint64_t(pr.word[s])))
-              << (dark ? "dark " : "light ") << row.name << ", " << STATES[s].name << " at +"
+              << (dark ? "dark " : "light ") << scale << " " << row.name << ", " << STATES[s].name << " at +"
               << pr.dx << ",+" << pr.dy;
         }
       }
     }
 #ifdef SM_HAVE_PNG
     std::filesystem::create_directories(dir);
-    const std::string path = dir + (dark ? "/controls_dark.png" : "/controls_light.png");
+    const std::string path =
+        dir + (dark ? "/controls_dark_" : "/controls_light_") + std::to_string(scale) + ".png";
     ASSERT_TRUE(tarn::testing::write_png(c, path)) << path;
 #endif
   }
 };
 
-TEST_F(control_gallery, light) { run(false); }
-TEST_F(control_gallery, dark) { run(true); }
+TEST_F(control_gallery, light) { run(false, 1000); }
+TEST_F(control_gallery, dark) { run(true, 1000); }
+TEST_F(control_gallery, light_scale_2000) { run(false, 2000); }
+TEST_F(control_gallery, dark_scale_2000) { run(true, 2000); }
 
 }  // namespace
 }  // namespace tarn

@@ -245,6 +245,20 @@ TEST_F(control_paint, glass_panel_at_level_zero_is_a_plain_box) {
   EXPECT_GT(count_near(18, 10, 84, 60, palette(10), 24), 0u) << "text";
 }
 
+TEST_F(control_paint, glass_panel_with_glass_on_draws_glass_and_an_outline) {
+  for (int64_t level : {1, 2, 7}) {
+    theme.metrics.word[20] = level;
+    clear();
+    for (uint64_t x = 0; x < 240; x += 8) painter_fill_rect(p, 0xFF8000, double(x), 0, 4, 100);
+    scene_node n = make_node(NODE_GLASS, 10, 10, 100, 60);
+    ctl_paint_glass_panel(&ctx, &n);
+    expect(60, 10, 8, "outline");
+    EXPECT_NE(rgb(60, 40), palette(2)) << "glass, not the plain box, level " << level;
+    EXPECT_NE(rgb(61, 40), rgb(65, 40)) << "the stripes show through, level " << level;
+  }
+  theme.metrics.word[20] = 0;
+}
+
 TEST_F(control_paint, list_boxes) {
   for (int32_t kind : {NODE_LIST, NODE_FRAME_A, NODE_FRAME_B}) {
     paint(ctl_paint_list_box, kind, 10, 10, 100, 60, 0, 0);
