@@ -153,6 +153,9 @@ void ctl_paint_group_box(scenepaint_ctx* ctx, scene_node* node) {
   caption_of(&caption, node, cx, node->y - size / 2, tw + 2, size);
   style_base* base = node_style_base(&caption);
   style_with_text_colour(base, base, ctl_tagged(CTL_TEXT_SECONDARY));
+  // The caption is drawn at the size its gap was measured at; at the default size a smaller
+  // style size would not fit its own gap and end in "...".
+  if (has(node, STYLE_TEXT_SIZE)) style_with_font(base, base, 0, s.text_size);
   scenepaint_text(ctx, &caption);
 }
 

@@ -226,6 +226,26 @@ TEST_F(control_paint, group_box) {
   EXPECT_LT(count_near(22, 20, 40, 1, palette(8), 0), 5u) << "frame line under the caption";
 }
 
+TEST_F(control_paint, group_box_caption_takes_the_style_text_size) {
+  // At 8 pixels "Group" is about six rows of ink; drawn at the default 14 it would reach ten.
+  for (uint16_t size : {8, 20}) {
+    clear();
+    scene_node n = make_node(NODE_GROUP_BOX, 10, 30, 200, 60);
+    node_set_text(&n, "Group", 5);
+    style_base* base = node_style_base(&n);
+    style_with_font(base, base, 0, size);
+    ctl_paint_group_box(&ctx, &n);
+    uint64_t rows = 0;
+    for (uint64_t y = 10; y < 50; ++y)
+      if (count_near(26, y, 60, 1, palette(11), 40) > 0) ++rows;
+    if (size == 8) {
+      EXPECT_LE(rows, 7u);
+    } else {
+      EXPECT_GE(rows, 13u);
+    }
+  }
+}
+
 TEST_F(control_paint, group_box_gap_takes_its_own_background) {
   clear();
   scene_node n = make_node(NODE_GROUP_BOX, 10, 20, 200, 60);
