@@ -2,10 +2,12 @@
 // transform, and the scroll view's bars painted through the scroll-bar painter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "tarn/scene/anim_table.h"
 #include "tarn/scene/ctl_paint.h"
+#include "tarn/scene/ctl_parts.h"
 #include "tarn/scene/scroll_view.h"
 #include "tarn/scene/tests/ctl_fixture.h"
 #include "tarn/scene/xform_stack.h"
@@ -55,9 +57,15 @@ TEST_F(control_motion, a_check_box_animates_its_fill_and_mark) {
 
   animate(2075);
   clear();
-  ctl_paint_check_box(&ctx, &n);  // halfway in time: between the two fills
+  ctl_paint_check_box(&ctx, &n);  // halfway in time: between the two fills, channel by channel
   EXPECT_NE(rgb(20, 18), palette(6));
   EXPECT_NE(rgb(20, 18), palette(14));
+  for (int shift : {0, 8, 16}) {
+    const uint32_t v = (rgb(20, 18) >> shift) & 255, a = (palette(6) >> shift) & 255,
+                   b = (palette(14) >> shift) & 255;
+    EXPECT_GE(v, std::min(a, b)) << shift;
+    EXPECT_LE(v, std::max(a, b)) << shift;
+  }
 
   anim_table_take_frame(table.get());
   animate(2150);
@@ -66,6 +74,26 @@ TEST_F(control_motion, a_check_box_animates_its_fill_and_mark) {
   EXPECT_EQ(rgb(20, 18), palette(14));
   EXPECT_EQ(rgb(18, 29), palette(13));
   EXPECT_FALSE(anim_frame_wanted(table.get()));
+}
+
+TEST_F(control_motion, colours_drawn_opaque_tween_as_opaque_and_stay_so) {
+  scene_node n = make_node(NODE_CHECK, 0, 0, 10, 10);
+  EXPECT_EQ(ctl_tween_colour(&ctx, &n, 9, 0x123456, 100), 0x123456u) << "no table: the target";
+  EXPECT_EQ(ctl_tween_colour(&ctx, &n, 9, 0x80123456, 100), 0x80123456u);
+  animate(0);
+  EXPECT_EQ(ctl_tween_colour(&ctx, &n, 9, 0x000000, 100), 0x000000u);
+  animate(10);
+  EXPECT_EQ(ctl_tween_colour(&ctx, &n, 9, 0xFFFFFF, 100), 0x000000u) << "the change starts";
+  animate(60);
+  const uint32_t mid = ctl_tween_colour(&ctx, &n, 9, 0xFFFFFF, 100);
+  EXPECT_EQ(mid >> 24, 0u) << "alpha cleared again";
+  EXPECT_GT(mid & 0xFF, 0x40u) << "a mix of opaque colours, not of transparent ones";
+  EXPECT_EQ(mid & 0xFF, (mid >> 16) & 0xFF);
+  animate(10);
+  EXPECT_EQ(ctl_tween_colour(&ctx, &n, 10, 0x40FF0000, 100), 0x40FF0000u);
+  animate(20);
+  EXPECT_EQ(ctl_tween_colour(&ctx, &n, 10, 0x400000FF, 100) >> 24, 0x40u)
+      << "translucent colours keep their alpha";
 }
 
 TEST_F(control_motion, switch_knob_travels_with_the_tween) {
