@@ -8,6 +8,9 @@
 namespace tarn {
 namespace {
 
+// A new field in the style record must be compared below too; the size notices one.
+static_assert(sizeof(style_base) == 116, "style_base changed: update style_same");
+
 // Field by field: the record has padding whose bytes say nothing about the style.
 bool style_same(const style_base& a, const style_base& b) {
   return a.background == b.background && a.border_colour == b.border_colour &&

@@ -4,6 +4,7 @@
 
 #include "tarn/scene/scene_node.h"
 #include "tarn/scene/scenepaint.h"
+#include "tarn/scene/scenepaint_box.h"
 #include "tarn/scene/style_block.h"
 
 namespace tarn {
@@ -11,37 +12,6 @@ namespace {
 
 constexpr double STATE_RADIUS_STEP = 2;  // hover rounds a corner a little more, pressing less
 constexpr uint64_t METRIC_BORDER = 4, METRIC_FOCUS = 5;
-
-// The kind's default background and corner radius for a visual state. Stand-ins for the node box
-// painter's look tables until those are in this tree.
-tagged_colour default_background(int32_t kind, uint32_t s) {
-  const auto p = [](uint32_t i) { return style_colour_palette(i); };
-  switch (kind) {
-    case NODE_BUTTON: case NODE_TAB: case NODE_ITEM:
-      if (s == VISUAL_HOVER) return p(4);
-      if (s == VISUAL_PRESSED) return p(5);
-      if (s == VISUAL_CHECKED) return p(14);
-      return p(3);
-    case NODE_TEXT_FIELD: return p(s == VISUAL_FOCUSED ? 7 : 6);
-    case NODE_BOX: case NODE_LABEL: case NODE_SWITCH: case NODE_CHECK: case NODE_RADIO:
-    case NODE_SLIDER: case NODE_BADGE: case NODE_GLASS:
-      return COLOUR_NONE;
-    case NODE_PROGRESS: return p(6);
-    case NODE_HEADER: case NODE_SCROLL_BAR: return p(1);
-    case NODE_CARD: case NODE_CHIP: return p(2);
-    case NODE_SEPARATOR: return p(9);
-    default: return p(3);
-  }
-}
-int64_t default_radius(const scenepaint_ctx* ctx, int32_t kind) {
-  const int64_t* m = ctx->theme->metrics.word;
-  switch (kind) {
-    case NODE_LABEL: case NODE_SEPARATOR: return 0;
-    case NODE_TEXT_FIELD: return m[3];
-    case NODE_CARD: case NODE_CHIP: return m[1];
-    default: return m[2];
-  }
-}
 
 int64_t metric(const scenepaint_ctx* ctx, uint64_t i) { return ctx->theme->metrics.word[i]; }
 
@@ -144,10 +114,10 @@ anim_look anim_target_look(const scenepaint_ctx* ctx, const scene_node* node, ui
   const style_block* style = &node->style;
   const style_base* base = &style->base;
   anim_look look{};
-  const tagged_colour bg = style_background_for_state(style, s, default_background(node->kind, s));
+  const tagged_colour bg = style_background_for_state(style, s, scenepaint_background_role(node->kind, s));
   look.colour = style_colour_is_set(bg) ? scenepaint_colour(ctx, bg) | 0xFF000000u : 0;
 
-  double radius = static_cast<double>(style_pick(base, STYLE_RADIUS, base->radius, default_radius(ctx, node->kind)));
+  double radius = static_cast<double>(style_pick(base, STYLE_RADIUS, base->radius, scenepaint_radius(ctx, node->kind)));
   radius -= offset_for(s) * STATE_RADIUS_STEP;
   look.radius = radius < 0 ? 0 : radius;
 

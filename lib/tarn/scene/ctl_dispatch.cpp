@@ -17,18 +17,24 @@ struct kind_painter {
 // Text fields and lists are not here: a field has its own painter, and a list takes its look
 // in ctl_paint_default_look.
 constexpr kind_painter CONTROL_PAINTERS[] = {
-    {NODE_SWITCH, ctl_paint_switch},       {NODE_CHECK, ctl_paint_check_box},
-    {NODE_RADIO, ctl_paint_radio},         {NODE_SLIDER, ctl_paint_slider},
-    {NODE_PROGRESS, ctl_paint_progress},   {NODE_DROP_DOWN, ctl_paint_drop_down},
-    {NODE_TAB, ctl_paint_tab},             {NODE_HEADER, ctl_paint_header_strip},
-    {NODE_CARD, ctl_paint_card},           {NODE_SCROLL_BAR, ctl_paint_scroll_bar},
-    {NODE_SEPARATOR, ctl_paint_separator}, {NODE_GROUP_BOX, ctl_paint_group_box},
+    {NODE_SWITCH, ctl_paint_switch},
+    {NODE_CHECK, ctl_paint_check_box},
+    {NODE_RADIO, ctl_paint_radio},
+    {NODE_SLIDER, ctl_paint_slider},
+    {NODE_PROGRESS, ctl_paint_progress},
+    {NODE_DROP_DOWN, ctl_paint_drop_down},
+    {NODE_TAB, ctl_paint_tab},
+    {NODE_HEADER, ctl_paint_header_strip},
+    {NODE_CARD, ctl_paint_card},
+    {NODE_SCROLL_BAR, ctl_paint_scroll_bar},
+    {NODE_SEPARATOR, ctl_paint_separator},
+    {NODE_GROUP_BOX, ctl_paint_group_box},
     {NODE_GLASS, ctl_paint_glass_panel},
 };
 
 constexpr kind_painter DEFAULT_LOOKS[] = {
-    {NODE_LIST, ctl_paint_list_box},  {NODE_FRAME_A, ctl_paint_list_box},
-    {NODE_FRAME_B, ctl_paint_list_box}, {NODE_CHIP, ctl_paint_chip},
+    {NODE_LIST, ctl_paint_list_box},      {NODE_FRAME_A, ctl_paint_list_box},
+    {NODE_FRAME_B, ctl_paint_list_box},   {NODE_CHIP, ctl_paint_chip},
     {NODE_BADGE, ctl_paint_status_badge},
 };
 

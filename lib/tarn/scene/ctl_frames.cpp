@@ -138,21 +138,25 @@ void ctl_paint_group_box(scenepaint_ctx* ctx, scene_node* node) {
   scenepaint_box(ctx, node);
   if (node->text_len == 0) return;
   const style_base& s = node->style.base;
-  const double size = has(node, STYLE_TEXT_SIZE) ? ctl_px(ctx, s.text_size)
-                                                 : ctl_metric_px(ctx, CTL_M_TEXT);
+  const double size =
+      has(node, STYLE_TEXT_SIZE) ? ctl_px(ctx, s.text_size) : ctl_metric_px(ctx, CTL_M_TEXT);
   painter& p = *scenepaint_painter(ctx);
   const double tw = text_width_at(p, node->text, node->text_len, size);
   const double dot = ctl_metric_px(ctx, CTL_M_GAP);
   const double cx = node->x + ctl_metric_px(ctx, CTL_M_INSET);
   // The gap takes the colour behind the caption: the box's own, else the window's.
-  const tagged_colour behind =
-      has(node, STYLE_BACKGROUND) && scenepaint_paints(s.background) ? s.background : ctl_tagged(CTL_WINDOW);
+  const tagged_colour behind = has(node, STYLE_BACKGROUND) && scenepaint_paints(s.background)
+                                   ? s.background
+                                   : ctl_tagged(CTL_WINDOW);
   painter_fill_rect(p, scenepaint_colour(ctx, behind), cx - dot / 2, node->y - GAP_LIFT, tw + dot,
                     GAP_HEIGHT);
   scene_node caption;
   caption_of(&caption, node, cx, node->y - size / 2, tw + 2, size);
   style_base* base = node_style_base(&caption);
   style_with_text_colour(base, base, ctl_tagged(CTL_TEXT_SECONDARY));
+  // The caption is drawn at the size its gap was measured at; at the default size a smaller
+  // style size would not fit its own gap and end in "...".
+  if (has(node, STYLE_TEXT_SIZE)) style_with_font(base, base, 0, s.text_size);
   scenepaint_text(ctx, &caption);
 }
 

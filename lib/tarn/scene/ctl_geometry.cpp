@@ -86,7 +86,8 @@ void ctl_scroll_thumb(const scenepaint_ctx* ctx, const scene_node* node, double*
   }
 }
 
-flex_rect* ctl_scroll_thumb_rect(flex_rect* out, const scenepaint_ctx* ctx, const scene_node* node) {
+flex_rect* ctl_scroll_thumb_rect(flex_rect* out, const scenepaint_ctx* ctx,
+                                 const scene_node* node) {
   double x, y, w, h;
   ctl_scroll_thumb(ctx, node, &x, &y, &w, &h);
   auto round = [](double v) { return static_cast<int64_t>(std::floor(v + 0.5)); };
@@ -97,7 +98,8 @@ flex_rect* ctl_slider_track(flex_rect* out, const scenepaint_ctx* ctx, const sce
   const double t = scaled(ctx, SLIDER_TRACK);
   const scene_node& n = *node;
   if (n.h > n.w)
-    return flex_rect_make(out, int64_t(n.x + (n.w - t) / 2), int64_t(n.y), int64_t(t), int64_t(n.h));
+    return flex_rect_make(out, int64_t(n.x + (n.w - t) / 2), int64_t(n.y), int64_t(t),
+                          int64_t(n.h));
   return flex_rect_make(out, int64_t(n.x), int64_t(n.y + (n.h - t) / 2), int64_t(n.w), int64_t(t));
 }
 
@@ -107,8 +109,8 @@ flex_rect* ctl_slider_thumb(flex_rect* out, const scenepaint_ctx*, const scene_n
   if (n.h > n.w)
     return flex_rect_make(out, int64_t(n.x), int64_t(n.y + (n.h - n.w) * v / PER_MILLE),
                           int64_t(n.w), int64_t(n.w));
-  return flex_rect_make(out, int64_t(n.x + (n.w - n.h) * v / PER_MILLE), int64_t(n.y),
-                        int64_t(n.h), int64_t(n.h));
+  return flex_rect_make(out, int64_t(n.x + (n.w - n.h) * v / PER_MILLE), int64_t(n.y), int64_t(n.h),
+                        int64_t(n.h));
 }
 
 ctl_box ctl_progress_bar(const scenepaint_ctx* ctx, const scene_node* node) {

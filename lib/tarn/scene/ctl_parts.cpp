@@ -18,7 +18,9 @@ uint32_t ctl_palette(const scenepaint_ctx* ctx, uint64_t word) {
   return theme::scenetheme_palette_colour(ctx->theme, word);
 }
 
-tagged_colour ctl_tagged(uint64_t word) { return style_colour_palette(static_cast<uint32_t>(word)); }
+tagged_colour ctl_tagged(uint64_t word) {
+  return style_colour_palette(static_cast<uint32_t>(word));
+}
 
 int64_t ctl_metric(const scenepaint_ctx* ctx, uint64_t word) {
   return ctx->theme->metrics.word[word];
@@ -75,7 +77,8 @@ uint32_t ctl_tween_colour(scenepaint_ctx* ctx, const scene_node* node, int32_t p
 
 void ctl_tween_rect(scenepaint_ctx* ctx, const scene_node* node) {
   const double m = ctl_px(ctx, TWEEN_MARGIN);
-  tween_set_damage_rect(ctx, node->x - m, node->y - m, node->x + node->w + m, node->y + node->h + m);
+  tween_set_damage_rect(ctx, node->x - m, node->y - m, node->x + node->w + m,
+                        node->y + node->h + m);
 }
 
 }  // namespace tarn

@@ -12,10 +12,10 @@ namespace tarn {
 namespace {
 
 constexpr uint64_t CHECK_PEN = 2;
-constexpr uint64_t PILL = 999;            // a radius no control reaches: fully round ends
-constexpr double MARK_SHOWN = 0.01;       // an animating mark below this progress is not drawn
-constexpr double BORDER_UNTIL = 0.5;      // the outline shows until the mark is half in
-constexpr double DOT_SHARE = 0.4;         // radio dot against the mark
+constexpr uint64_t PILL = 999;        // a radius no control reaches: fully round ends
+constexpr double MARK_SHOWN = 0.01;   // an animating mark below this progress is not drawn
+constexpr double BORDER_UNTIL = 0.5;  // the outline shows until the mark is half in
+constexpr double DOT_SHARE = 0.4;     // radio dot against the mark
 constexpr double KNOB = 0.6, KNOB_HOVER = 0.7;
 
 struct mark_square {
@@ -125,8 +125,8 @@ void ctl_paint_switch(scenepaint_ctx* ctx, scene_node* node) {
   ctl_tween_rect(ctx, node);
   const bool lit = on && !disabled;
   const double t = tween_double(ctx, node, CTL_TWEEN_CHECK, CTL_SWITCH_MS, on ? 1.0 : 0.0);
-  const uint32_t fill = ctl_tween_colour(ctx, node, CTL_TWEEN_FILL,
-                                         ctl_palette(ctx, lit ? CTL_ACCENT : CTL_FIELD), CTL_SWITCH_MS);
+  const uint32_t fill = ctl_tween_colour(
+      ctx, node, CTL_TWEEN_FILL, ctl_palette(ctx, lit ? CTL_ACCENT : CTL_FIELD), CTL_SWITCH_MS);
   scene_node track;
   ctl_part_node(&track, ctx, node, NODE_BOX, style_colour_rgb(fill & 0xFFFFFF), true, m.x, m.y,
                 2 * d, d, PILL);
@@ -139,7 +139,9 @@ void ctl_paint_switch(scenepaint_ctx* ctx, scene_node* node) {
   const bool hover = node_visual_state(node) == VISUAL_HOVER && !disabled;
   const double k = (hover ? KNOB_HOVER : KNOB) * d;
   const double f = tween_double(ctx, node, CTL_TWEEN_KNOB_SIZE, CTL_SIZE_MS, k);
-  const uint64_t knob_word = disabled ? CTL_TEXT_DISABLED : on ? CTL_TEXT_ON_ACCENT : CTL_TEXT_SECONDARY;
+  const uint64_t knob_word = disabled ? CTL_TEXT_DISABLED
+                             : on     ? CTL_TEXT_ON_ACCENT
+                                      : CTL_TEXT_SECONDARY;
   const uint32_t knob = ctl_tween_colour(ctx, node, CTL_TWEEN_KNOB_COLOUR,
                                          ctl_palette(ctx, knob_word), CTL_SWITCH_MS);
   // The knob's centre travels from d/2 to 3d/2 along the track.

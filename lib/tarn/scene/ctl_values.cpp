@@ -15,8 +15,8 @@ constexpr uint64_t TRACK_RADIUS = 2;
 constexpr uint64_t KNOB_MAX = 20;
 constexpr double DOT_PRESSED = 0.5, DOT_HOVER = 0.7, DOT = 0.6;
 
-void paint_part(scenepaint_ctx* ctx, const scene_node* node, tagged_colour background,
-                double x, double y, double w, double h, uint64_t radius) {
+void paint_part(scenepaint_ctx* ctx, const scene_node* node, tagged_colour background, double x,
+                double y, double w, double h, uint64_t radius) {
   scene_node part;
   ctl_part_node(&part, ctx, node, NODE_BOX, background, true, x, y, w, h, radius);
   scenepaint_box(ctx, &part);
@@ -31,7 +31,8 @@ void ctl_paint_slider(scenepaint_ctx* ctx, scene_node* node) {
   flex_rect track, thumb;
   ctl_slider_track(&track, ctx, node);
   ctl_slider_thumb(&thumb, ctx, node);
-  const double tx = double(track.x), ty = double(track.y), tw = double(track.w), th = double(track.h);
+  const double tx = double(track.x), ty = double(track.y), tw = double(track.w),
+               th = double(track.h);
   paint_part(ctx, node, ctl_tagged(CTL_FIELD), tx, ty, tw, th, TRACK_RADIUS);
   const double cx = double(thumb.x) + double(thumb.w) / 2;
   const double cy = double(thumb.y) + double(thumb.h) / 2;
@@ -51,7 +52,9 @@ void ctl_paint_slider(scenepaint_ctx* ctx, scene_node* node) {
   scenepaint_box(ctx, &knob);
 
   const uint32_t state = node_visual_state(node);
-  const double share = state == VISUAL_PRESSED ? DOT_PRESSED : state == VISUAL_HOVER ? DOT_HOVER : DOT;
+  const double share = state == VISUAL_PRESSED ? DOT_PRESSED
+                       : state == VISUAL_HOVER ? DOT_HOVER
+                                               : DOT;
   ctl_tween_rect(ctx, node);
   const double ds = tween_double(ctx, node, CTL_TWEEN_KNOB_SIZE, CTL_SIZE_MS, ks * share);
   tween_clear_damage_rect(ctx);

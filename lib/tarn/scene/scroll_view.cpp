@@ -130,8 +130,12 @@ double scroll_vfraction(const scroll_view* view) {
 double scroll_hfraction(const scroll_view* view) {
   return fraction(scroll_visible_w(view), view->content_w);
 }
-int64_t scroll_vvalue(const scroll_view* view) { return per_mille(view->offset_y, scroll_max_y(view)); }
-int64_t scroll_hvalue(const scroll_view* view) { return per_mille(view->offset_x, scroll_max_x(view)); }
+int64_t scroll_vvalue(const scroll_view* view) {
+  return per_mille(view->offset_y, scroll_max_y(view));
+}
+int64_t scroll_hvalue(const scroll_view* view) {
+  return per_mille(view->offset_x, scroll_max_x(view));
+}
 
 double scroll_content_x(const scroll_view* view) {
   return view->viewport_x - view->offset_x - view->overscroll_x;
@@ -217,8 +221,8 @@ void scroll_set_overscroll(scroll_view* view, bool on) {
 double scroll_rubber_step(bool at_start, bool at_end, double o, double d, double limit) {
   // A viewport without size has no room to give; without this the step divides by zero.
   if (!(limit > 0)) return 0;
-  const bool pushing = (d < 0 && at_start) || (d > 0 && at_end) || (o < 0 && d < 0) ||
-                       (o > 0 && d > 0);
+  const bool pushing =
+      (d < 0 && at_start) || (d > 0 && at_end) || (o < 0 && d < 0) || (o > 0 && d > 0);
   if (pushing) {
     const double a = o < 0 ? -o : o;
     const double give = 1 - a / limit;
@@ -237,15 +241,15 @@ void scroll_overscroll(scroll_view* view, uint64_t time, double dx, double dy) {
   if (view->overscroll_on == 0) return;
   const double mx = scroll_max_x(view), my = scroll_max_y(view);
   if (dx != 0 && mx > 0) {
-    view->overscroll_x = scroll_rubber_step(view->offset_x <= 0, mx <= view->offset_x,
-                                            view->overscroll_x, dx,
-                                            OVERSCROLL_LIMIT * view->viewport_w);
+    view->overscroll_x =
+        scroll_rubber_step(view->offset_x <= 0, mx <= view->offset_x, view->overscroll_x, dx,
+                           OVERSCROLL_LIMIT * view->viewport_w);
     view->spring_velocity_x = 0;
   }
   if (dy != 0 && my > 0) {
-    view->overscroll_y = scroll_rubber_step(view->offset_y <= 0, my <= view->offset_y,
-                                            view->overscroll_y, dy,
-                                            OVERSCROLL_LIMIT * view->viewport_h);
+    view->overscroll_y =
+        scroll_rubber_step(view->offset_y <= 0, my <= view->offset_y, view->overscroll_y, dy,
+                           OVERSCROLL_LIMIT * view->viewport_h);
     view->spring_velocity_y = 0;
   }
   view->spring_tag = -1;
@@ -273,7 +277,8 @@ void scroll_clip_pop(scenepaint_ctx* ctx, const scroll_view*) {
   canvas_clip_pop(*painter_canvas(*ctx->paint));
 }
 
-scene_node* scroll_bar_node(scene_node* out, const scroll_view* view, bool vertical, int64_t value) {
+scene_node* scroll_bar_node(scene_node* out, const scroll_view* view, bool vertical,
+                            int64_t value) {
   node_init(out, NODE_SCROLL_BAR);
   double x, y, w, h;
   if (vertical) {
@@ -321,8 +326,10 @@ double scroll_thumb_travel(const scenepaint_ctx* ctx, const scroll_view* view, u
 
 uint32_t scroll_bar_hit(const scroll_view* view, double px, double py) {
   double x, y, w, h;
-  if (scroll_vbar_rect(view, &x, &y, &w, &h) && inside(px, py, x, y, w, h)) return SCROLL_AXIS_VERTICAL;
-  if (scroll_hbar_rect(view, &x, &y, &w, &h) && inside(px, py, x, y, w, h)) return SCROLL_AXIS_HORIZONTAL;
+  if (scroll_vbar_rect(view, &x, &y, &w, &h) && inside(px, py, x, y, w, h))
+    return SCROLL_AXIS_VERTICAL;
+  if (scroll_hbar_rect(view, &x, &y, &w, &h) && inside(px, py, x, y, w, h))
+    return SCROLL_AXIS_HORIZONTAL;
   return SCROLL_AXIS_NONE;
 }
 
@@ -383,8 +390,8 @@ uint64_t scroll_thumb_pos(uint64_t track, uint64_t length, uint64_t first, uint6
 }
 
 void scroll_draw_overlay_thumb(painter& p, uint64_t total, uint64_t visible, uint64_t first,
-                               uint32_t colour, bool active, double x, double y, double w,
-                               double h, double scale) {
+                               uint32_t colour, bool active, double x, double y, double w, double h,
+                               double scale) {
   if (visible == 0 || visible >= total) return;
   const double thickness = (active ? OVERLAY_WIDE : OVERLAY_THIN) * scale;
   const uint64_t track = h > 0 ? static_cast<uint64_t>(h) : 0;

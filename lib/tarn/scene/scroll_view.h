@@ -27,9 +27,9 @@ struct scroll_view {
   int64_t bar_thickness;      // 0: the bars take no room
   double inset;               // kept clear inside the viewport for the clip and the hit test
   double smooth_target_x, smooth_target_y;
-  int64_t smooth_tag;         // -1 or the tag of the pending smooth scroll
+  int64_t smooth_tag;  // -1 or the tag of the pending smooth scroll
   uint32_t smooth_active;
-  uint32_t drag_axis;         // 0 none, 1 vertical thumb, 2 horizontal thumb
+  uint32_t drag_axis;  // 0 none, 1 vertical thumb, 2 horizontal thumb
   double drag_start_pointer;
   double drag_start_offset;
   uint8_t overscroll_on;
@@ -39,11 +39,21 @@ struct scroll_view {
   uint64_t last_overscroll_time;
 };
 
-enum scroll_axis : uint32_t { SCROLL_AXIS_NONE = 0, SCROLL_AXIS_VERTICAL = 1, SCROLL_AXIS_HORIZONTAL = 2 };
+enum scroll_axis : uint32_t {
+  SCROLL_AXIS_NONE = 0,
+  SCROLL_AXIS_VERTICAL = 1,
+  SCROLL_AXIS_HORIZONTAL = 2
+};
 
 enum scroll_command_code : uint64_t {
-  SCROLL_LINE_UP = 1, SCROLL_LINE_DOWN = 2, SCROLL_LINE_LEFT = 3, SCROLL_LINE_RIGHT = 4,
-  SCROLL_PAGE_UP = 5, SCROLL_PAGE_DOWN = 6, SCROLL_TOP = 7, SCROLL_BOTTOM = 8,
+  SCROLL_LINE_UP = 1,
+  SCROLL_LINE_DOWN = 2,
+  SCROLL_LINE_LEFT = 3,
+  SCROLL_LINE_RIGHT = 4,
+  SCROLL_PAGE_UP = 5,
+  SCROLL_PAGE_DOWN = 6,
+  SCROLL_TOP = 7,
+  SCROLL_BOTTOM = 8,
 };
 
 // Canvas pixels, deliberately not scaled: a line is the same on every screen.
@@ -63,7 +73,8 @@ double scroll_overscroll_x(const scroll_view* view);
 double scroll_overscroll_y(const scroll_view* view);
 uint32_t scroll_drag_axis(const scroll_view* view);
 
-void scroll_bars_needed(const scroll_view* view, double thickness, bool* horizontal, bool* vertical);
+void scroll_bars_needed(const scroll_view* view, double thickness, bool* horizontal,
+                        bool* vertical);
 bool scroll_has_hbar(const scroll_view* view);
 bool scroll_has_vbar(const scroll_view* view);
 double scroll_visible_w(const scroll_view* view);
@@ -113,8 +124,8 @@ void scroll_end_drag(scroll_view* view);
 
 // The thin thumb at the right edge of a list: counts of items, rows shown and the first row shown.
 void scroll_draw_overlay_thumb(painter& p, uint64_t total, uint64_t visible, uint64_t first,
-                               uint32_t colour, bool active, double x, double y, double w,
-                               double h, double scale);
+                               uint32_t colour, bool active, double x, double y, double w, double h,
+                               double scale);
 uint64_t scroll_thumb_length(uint64_t track, uint64_t visible, uint64_t total, uint64_t minimum);
 uint64_t scroll_thumb_pos(uint64_t track, uint64_t length, uint64_t first, uint64_t total,
                           uint64_t visible);

@@ -78,9 +78,6 @@ struct control_routes : testing::control_canvas {
 
 TEST_F(control_routes, every_kind_reaches_its_painter) {
   make(200, 80);
-  // The text caches draw a run's first appearance slightly differently from its cached repeats;
-  // paint every route once so that all compared pictures come from warm caches.
-  for (const route& r : ROUTES) paint(r.any, r.kind);
   for (const route& r : ROUTES) {
     const std::vector<uint32_t> want_any = paint(r.any, r.kind);
     const std::vector<uint32_t> want_control = paint(r.control, r.kind);
