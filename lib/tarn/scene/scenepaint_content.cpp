@@ -1,9 +1,10 @@
-// Node content, text and measuring, and the paint sequences of a plain node.
+// Node content, text and measuring, and the paint sequences of a node, plain and under a transform.
 #include "tarn/scene/scenepaint_content.h"
 
 #include "tarn/image.h"
 #include "tarn/painter.h"
 #include "tarn/scene/scenepaint_box.h"
+#include "tarn/scene/xdraw.h"
 #include "tarn/text_measure.h"
 #include "tarn/text_run.h"
 #include "tarn/text_wrap.h"
@@ -12,6 +13,8 @@ namespace tarn {
 namespace {
 
 constexpr uint32_t P_DISABLED_TEXT = 12;
+constexpr uint32_t P_ACCENT = 14;
+constexpr uint32_t M_FOCUS = 5;
 constexpr uint32_t M_MIN_HEIGHT = 14;
 constexpr double PER_MILLE = 1000.0;
 
@@ -142,6 +145,21 @@ void scenepaint_content(scenepaint_ctx* ctx, const scene_node* node) {
   if (!(cw > 0) || !(ch > 0)) return;
   image_draw_fitted(painter_of(ctx), view, IMAGE_FIT_CONTAIN, scenepaint_content_tint(ctx, node), cx,
                     cy, cw, ch);
+}
+
+void scenepaint_content_transformed(scenepaint_ctx* ctx, const scene_node* node,
+                                    const xform_stack* stack) {
+  image_view view;
+  if (!content_view(view, node)) return;
+  const double px = padding_x_of(ctx, node), py = scenepaint_padding_y_of(ctx, node);
+  double cx = 0, cy = 0, cw = 0, ch = 0, tx = 0, tw = 0;
+  scenepaint_content_place(ctx, node, cx, cy, cw, ch, node->x + px, node->y + py, node->w - 2 * px,
+                           node->h - 2 * py, tx, tw);
+  if (!(cw > 0) || !(ch > 0) || !image_view_valid(view)) return;
+  double fx = 0, fy = 0, fw = 0, fh = 0;
+  image_fit_rect(view, IMAGE_FIT_CONTAIN, fx, fy, fw, fh, cx, cy, cw, ch);
+  xdraw_image_tinted(painter_of(ctx), stack, view, scenepaint_content_tint(ctx, node), fx, fy, fw,
+                     fh, 1.0);
 }
 
 uint64_t scenepaint_mask_secret(const char* text, uint64_t len, char* out, uint64_t capacity) {
@@ -340,6 +358,58 @@ void scenepaint_node(scenepaint_ctx* ctx, scene_node* node) {
     return;
   }
   scenepaint_hooked(ctx, node);
+}
+
+namespace {
+
+uint32_t opaque(const scenepaint_ctx* ctx, tagged_colour c) {
+  return static_cast<uint32_t>(theme::colour_opaque(scenepaint_colour(ctx, c)));
+}
+
+// An outer rounded box in one colour with the background filled again inside it, inset by t:
+// the transformed path has no stroke, so a border is a fill with the middle painted over.
+void inset_frame(scenepaint_ctx* ctx, const scene_node* node, const xform_stack* stack,
+                 uint32_t outer, uint32_t fill, double r, double t) {
+  painter& p = painter_of(ctx);
+  xdraw_fill_rrect(p, stack, outer, node->x, node->y, node->w, node->h, r);
+  xdraw_fill_rrect(p, stack, fill, node->x + t, node->y + t, node->w - 2 * t, node->h - 2 * t,
+                   r - t > 0 ? r - t : 0);
+}
+
+void transformed_text(scenepaint_ctx* ctx, const scene_node* node, const xform_stack* stack) {
+  const tagged_colour tc = scenepaint_text_colour_for(node);
+  if (!scenepaint_paints(tc)) return;
+  painter& p = painter_of(ctx);
+  const double size = text_size_of(ctx, node);
+  const double pad = padding_x_of(ctx, node);
+  const double baseline = text_baseline_centred(p, node->y, node->h, size);
+  xdraw_text(p, stack, opaque(ctx, tc), node->text, node->text_len, scenepaint_text_align(node),
+             node->x + pad, baseline, node->w - 2 * pad, size);
+}
+
+}  // namespace
+
+void scenepaint_node_transformed(scenepaint_ctx* ctx, scene_node* node, const xform_stack* stack) {
+  scenepaint_hook_call(ctx, node);
+  painter& p = painter_of(ctx);
+  const double r = scenepaint_radius_of(ctx, node);
+  const tagged_colour c = scenepaint_background_for(node);
+  const bool has_fill = scenepaint_paints(c);
+  const uint32_t fill = opaque(ctx, c);
+  if (has_fill) xdraw_fill_rrect(p, stack, fill, node->x, node->y, node->w, node->h, r);
+  const tagged_colour b = scenepaint_border_for(node);
+  const double t = scenepaint_border_width_of(ctx, node);
+  if (has_fill && scenepaint_paints(b) && t > 0) inset_frame(ctx, node, stack, opaque(ctx, b), fill, r, t);
+  if (has_fill && node_is_focused(node) && !node_is_disabled(node)) {
+    const uint32_t accent =
+        static_cast<uint32_t>(theme::colour_opaque(theme::scenetheme_palette_colour(ctx->theme, P_ACCENT)));
+    inset_frame(ctx, node, stack, accent, fill, r, metric_scaled(ctx, M_FOCUS));
+  }
+  if (!has_text(node)) return;
+  // Secret text goes through the bullets here as on every other path.
+  scene_node copy;
+  char bullets[SCENEPAINT_SECRET_BYTES];
+  transformed_text(ctx, masked(node, copy, bullets), stack);
 }
 
 }  // namespace tarn
