@@ -358,8 +358,10 @@ uint64_t gpu_atlas_hash(const gpu_key& key) {
 }
 
 const gpu_atlas_entry* gpu_atlas_find(const gpu_context* ctx, const gpu_key& key) {
+  // Until a free entry, as far as the add may have gone: the table is at most half full, so one
+  // is always met (the bound only guards a table filled by other means).
   uint64_t slot = gpu_atlas_hash(key) & (GPU_ATLAS_ENTRIES - 1);
-  for (uint64_t probe = 0; probe < GPU_ATLAS_PROBES; probe++) {
+  for (uint64_t probe = 0; probe < GPU_ATLAS_ENTRIES; probe++) {
     const gpu_atlas_entry& e = ctx->glyphs.entries[slot];
     if (e.key.words[0] == 0) return nullptr;
     if (same_key(e.key, key)) return &e;

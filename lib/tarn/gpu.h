@@ -157,7 +157,6 @@ constexpr int64_t GPU_STRIP_WIDTH = 2048;
 constexpr int64_t GPU_STRIP_HEIGHT = 1024;
 constexpr uint64_t GPU_ATLAS_ENTRIES = 16384;  // a power of two: slots wrap by masking
 constexpr uint64_t GPU_ATLAS_MAX_USED = GPU_ATLAS_ENTRIES / 2;  // kept at most half full
-constexpr uint64_t GPU_ATLAS_PROBES = 64;
 constexpr uint64_t GPU_KEY_WORDS = 8;
 
 struct gpu_key {

@@ -292,6 +292,28 @@ TEST_F(gpu_fixture, AtlasResetsAtHalfTheTable) {
   EXPECT_TRUE(gpu.of(GPU_SLOT_TEX_SUB_IMAGE_2D).empty());
 }
 
+// Keys that all hash to one slot sit one after another; the find goes as far as the add did.
+TEST_F(gpu_fixture, FindReachesEntriesFarFromTheirSlot) {
+  make(8, 8, 0);
+  gpu_fake gpu(c);
+  fill_raster(8, 8, 0, 0, 1, 1, [](uint64_t, uint64_t) { return 1.0; });
+  gpu_key key;
+  gpu_key_clear(key);
+  key.words[0] = 1;
+  const uint64_t home = gpu_atlas_hash(key) & (GPU_ATLAS_ENTRIES - 1);
+  std::vector<gpu_key> keys;
+  for (uint64_t g = 0; keys.size() < 80; g++) {
+    key.words[2] = g;
+    if ((gpu_atlas_hash(key) & (GPU_ATLAS_ENTRIES - 1)) == home) keys.push_back(key);
+  }
+  for (const gpu_key& k : keys) ASSERT_NE(gpu_atlas_add(&gpu.ctx, k, raster, 0, 0, 0, 0), nullptr);
+  for (uint64_t i = 0; i < keys.size(); i++) {
+    const gpu_atlas_entry* e = gpu_atlas_find(&gpu.ctx, keys[i]);
+    ASSERT_NE(e, nullptr) << i;
+    EXPECT_EQ(e->key.words[2], keys[i].words[2]);
+  }
+}
+
 TEST_F(gpu_fixture, UploadsTheDirtyParts) {
   make(64, 64, 0);
   gpu_fake gpu(c);

@@ -4,6 +4,7 @@
 // shader against formulas written here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -219,6 +220,7 @@ TEST_F(gl_text, GlyphsMatchACpuReferenceAtTheSamePens) {
     }
     std::copy(c.pixels, c.pixels + 200 * 100, want.begin());
   }
+  EXPECT_GT(std::count_if(want.begin(), want.end(), [](uint32_t v) { return v != 0xFFF0F0F0; }), 300);
   for (uint64_t i = 0; i < 200 * 100; i++) c.pixels[i] = 0xFFF0F0F0;
   gl_creator gc(c);
   ASSERT_TRUE(gc.ok()) << gc.log();
