@@ -534,8 +534,10 @@ void gpu_read_back(gpu_context* ctx, uint64_t x0, uint64_t y0, uint64_t x1, uint
 
 void gpu_read_back_detach(gpu_context* ctx, canvas& c, uint64_t x0, uint64_t y0, uint64_t x1,
                           uint64_t y1) {
-  if (x1 > c.width) x1 = c.width;
-  if (y1 > c.height) y1 = c.height;
+  // A canvas without pixels has no box to fill.
+  const uint64_t cw = canvas_ok(c) ? c.width : 0, ch = canvas_ok(c) ? c.height : 0;
+  if (x1 > cw) x1 = cw;
+  if (y1 > ch) y1 = ch;
   gpu_read_back(ctx, x0, y0, x1, y1, c.pixels, c.width * 4);
   canvas_set_gpu(c, nullptr);
 }
@@ -546,8 +548,9 @@ void gpu_attach_upload(gpu_context* ctx, canvas& c, uint64_t x0, uint64_t y0, ui
   const gpu_target& t = ctx->default_target;
   const uint64_t W = t.width > 0 ? static_cast<uint64_t>(t.width) : 0;
   const uint64_t H = t.height > 0 ? static_cast<uint64_t>(t.height) : 0;
-  if (x1 > c.width) x1 = c.width;
-  if (y1 > c.height) y1 = c.height;
+  const uint64_t cw = canvas_ok(c) ? c.width : 0, ch = canvas_ok(c) ? c.height : 0;
+  if (x1 > cw) x1 = cw;
+  if (y1 > ch) y1 = ch;
   if (x1 > W) x1 = W;
   if (y1 > H) y1 = H;
   if (x0 >= x1 || y0 >= y1) return;

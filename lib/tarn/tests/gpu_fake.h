@@ -133,7 +133,10 @@ struct gpu_fake {
   static uint32_t slot_of(const gpu_fn* self) { return reinterpret_cast<const fake_fn*>(self)->slot; }
   static call& record(const gpu_fn* self, std::vector<double> args) {
     gpu_fake& f = me(self);
-    f.calls.push_back({slot_of(self), std::move(args)});
+    call k;
+    k.slot = slot_of(self);
+    k.args = std::move(args);
+    f.calls.push_back(std::move(k));
     return f.calls.back();
   }
 
