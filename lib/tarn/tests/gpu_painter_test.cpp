@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "tarn/gpu.h"
@@ -518,6 +519,18 @@ TEST_F(gpu_text, EffectsTakeTheirOwnPasses) {
   EXPECT_FLOAT_EQ(in[3].f[GPU_F_C1 + 2], 255);
   EXPECT_FLOAT_EQ(in[3].f[GPU_F_P], float(40 - text_ascent(p, style.size)));
   EXPECT_FLOAT_EQ(in[3].f[GPU_F_P + 1], float(40 + text_descent(p, style.size)));
+}
+
+// A complex run goes glyph by glyph in visual order, each at the line's pen plus its own.
+TEST_F(gpu_text, ComplexRunsGoGlyphByGlyph) {
+  const std::string shalom = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
+  gpu_fake gpu(c);
+  text_draw(p, style, 0xFF000000, shalom.data(), shalom.size(), TEXT_ALIGN_LEFT, 10, 40, 0);
+  canvas_set_gpu(c, nullptr);
+  ASSERT_EQ(gpu.ctx.instance_count, 4u);
+  EXPECT_EQ(p.ctext_visible, 4u);
+  for (uint64_t k = 1; k < 4; k++)
+    EXPECT_GT(gpu.ctx.instances[k].f[GPU_F_BOX], gpu.ctx.instances[k - 1].f[GPU_F_BOX]) << k;
 }
 
 }  // namespace
