@@ -19,6 +19,7 @@
 #include "tarn/layer.h"
 #include "tarn/marks.h"
 #include "tarn/painter.h"
+#include "tarn/scene/glass_kernels.h"
 #include "tarn/tests/gpu_gl/gl_creator.h"
 #include "tarn/tests/text_fixture.h"
 #include "tarn/text/text_gamma.h"
@@ -390,6 +391,34 @@ TEST_F(gl_kinds, IntegerKindsAreExact) {
       }
     const GLuint t = src;
     glDeleteTextures(1, &t);
+  }
+}
+
+// Kinds 13 and 14 are the glass box pass: one pass across and one down, byte for byte, over
+// the radii the glass uses.
+TEST_F(gl_kinds, Box2KindsAreTheGlassBoxPass) {
+  std::vector<uint32_t> image(SW * SH), want(SW * SH);
+  for (int32_t y = 0; y < SH; y++)
+    for (int32_t x = 0; x < SW; x++) image[y * SW + x] = source_pixel(x, y);
+  std::vector<uint64_t> column_sums(SW);
+  for (const int64_t radius : {1, 2, 5, 9, 20}) {
+    for (const uint32_t kind : {13u, 14u}) {
+      if (kind == 13) glass_box_rows(image.data(), want.data(), SW, SH, radius);
+      else glass_box_columns(image.data(), want.data(), column_sums.data(), SW, SH, radius);
+      gl_creator gc(c);
+      ASSERT_TRUE(gc.ok()) << gc.log();
+      mark(gc);
+      const uint32_t src = source(&gc.ctx, true);
+      gpu_instance* in = quad(&gc.ctx, kind, 0, src, 0, 0, SW, SH);
+      gpu_instance_floats(in, GPU_F_P, double(radius), SW, SH, 0);
+      const std::vector<uint32_t> got = gc.pixels();
+      for (int32_t y = 0; y < SH; y++)
+        for (int32_t x = 0; x < SW; x++)
+          ASSERT_EQ(got[y * TW + x], want[y * SW + x])
+              << "kind " << kind << " radius " << radius << " at " << x << "," << y;
+      const GLuint t = src;
+      glDeleteTextures(1, &t);
+    }
   }
 }
 
