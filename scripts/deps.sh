@@ -11,6 +11,7 @@ packages=(
   libpng-dev zlib1g-dev libfreetype-dev libcairo2-dev libpixman-1-dev
   python3 fonts-dejavu-core fonts-dejavu-extra
   unicode-data libfribidi-dev nodejs libharfbuzz-dev libicu-dev
+  libegl-mesa0 libgl1-mesa-dri libegl-dev libgles-dev
 )
 
 # The flex layout oracle, the DOM event dispatch the listener test compares against, and the

@@ -79,6 +79,8 @@ uint32_t ctext_code_point(const painter& p, uint64_t i) { return code_points(p)[
 double ctext_advance(const painter& p, uint64_t i) { return advances(p)[i]; }
 uint8_t ctext_level(const painter& p, uint64_t i) { return levels(p)[i]; }
 uint32_t ctext_visible_glyph(const painter& p, uint64_t k) { return visible(p)[k]; }
+uint32_t ctext_glyph(const painter& p, uint64_t i) { return glyphs(p)[i]; }
+double ctext_pen(const painter& p, uint64_t i) { return pens(p)[i]; }
 
 bool ctext_is_invisible(const painter& p, uint64_t i) {
   const uint8_t c = classes(p)[i];

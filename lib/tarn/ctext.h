@@ -44,6 +44,9 @@ uint64_t ctext_break_line(const painter& p, const text_style& style, uint64_t st
 double ctext_visual_order(painter& p, const text_style& style, uint64_t start, uint64_t end);
 // Logical index (from the run start) of the k-th visible glyph of the line last ordered.
 uint32_t ctext_visible_glyph(const painter& p, uint64_t k);
+// Glyph index and pen (from the line's start) of logical glyph i of the line last ordered.
+uint32_t ctext_glyph(const painter& p, uint64_t i);
+double ctext_pen(const painter& p, uint64_t i);
 void ctext_outline(painter& p, const text_style& style, double x, double y, double dx, double dy);
 double ctext_draw(painter& p, const text_style& style, uint32_t colour, uint64_t start, uint64_t end,
                   uint32_t align, double x, double y, double width);

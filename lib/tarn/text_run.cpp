@@ -109,29 +109,114 @@ bool list_masks(painter& p, const text_style& style, const char* text, uint64_t 
   return true;
 }
 
+// What one GPU pass puts on every glyph.
+struct gpu_glyph_paint {
+  uint32_t colour;
+  uint32_t gradient;
+  uint32_t second;
+  double top, bottom;  // gradient rows
+  uint64_t gamma_class;
+};
+
+constexpr double GPU_GLYPH_PHASES = 4;  // quarter pixels, across and down
+constexpr double GPU_PEN_LIMIT = 2147483647.0;
+
+// One glyph from the GPU glyph atlas, rasterized and added on its first use at this phase.
+void text_gpu_glyph(gpu_context* ctx, painter& p, const text_style& style, const ttf_font* font,
+                    uint32_t glyph, double scale, double pen_x, double pen_y,
+                    const gpu_glyph_paint& g) {
+  if (!(std::fabs(pen_x) < GPU_PEN_LIMIT) || !(std::fabs(pen_y) < GPU_PEN_LIMIT)) return;
+  const double s = style.size;
+  double fx = std::floor(pen_x), fy = std::floor(pen_y);
+  auto x_phase = static_cast<uint64_t>((pen_x - fx) * GPU_GLYPH_PHASES + 0.5);
+  auto y_phase = static_cast<uint64_t>((pen_y - fy) * GPU_GLYPH_PHASES + 0.5);
+  if (x_phase == 4) x_phase = 0, fx += 1;
+  if (y_phase == 4) y_phase = 0, fy += 1;
+  const int64_t px = to_i64(fx), py = to_i64(fy);
+  gpu_key key;
+  gpu_key_clear(key);
+  key.words[0] = 1;
+  key.words[1] = reinterpret_cast<uint64_t>(p.font);
+  key.words[2] = glyph;
+  key.words[3] = std::bit_cast<uint64_t>(s);
+  key.words[4] = style.weight | (style.italic << 16) | (g.gamma_class << 32);
+  key.words[5] = x_phase | (y_phase << 8);
+  const gpu_atlas_entry* e = gpu_atlas_find(ctx, key);
+  if (e == nullptr) {
+    const double mw = static_cast<double>(p.max_width), mh = static_cast<double>(p.max_height);
+    const double rw = 4 * s + 6 < mw ? 4 * s + 6 : mw, rh = 3 * s + 6 < mh ? 3 * s + 6 : mh;
+    if (!(rw >= 1) || !(rh >= 1)) return;
+    // Whole-pixel origin: the atlas keeps the raster's place as integers.
+    const double ox = std::floor(fx - s - 2), oy = std::floor(fy - 2 * s - 2);
+    if (!cov_reset(p.raster, static_cast<uint64_t>(rw), static_cast<uint64_t>(rh), ox, oy)) return;
+    text_glyph_outline(p, style, font, glyph, fx + double(x_phase) / GPU_GLYPH_PHASES,
+                       fy + double(y_phase) / GPU_GLYPH_PHASES, scale);
+    cov_finish(p.raster);
+    textgamma_apply(p.raster, g.gamma_class);
+    e = gpu_atlas_add(ctx, key, p.raster, to_i64(ox), to_i64(oy), px, py);
+    if (e == nullptr) return;
+  }
+  gpu_atlas_draw(ctx, e, px, py, g.colour, g.gradient, g.top, g.bottom, g.second);
+}
+
+void text_gpu_glyphs(gpu_context* ctx, painter& p, const text_style& style, bool glyph_mode,
+                     const char* text, uint64_t len, double x, double y, double dx, double dy,
+                     const gpu_glyph_paint& g) {
+  const ttf_font* font = ttf_face_font(p.font);
+  const double scale = style.size / ttf_face_units_per_em(p.font);
+  if (glyph_mode) {
+    for (uint64_t k = 0; k < p.ctext_visible; k++) {
+      const uint32_t i = ctext_visible_glyph(p, k);
+      text_gpu_glyph(ctx, p, style, font, ctext_glyph(p, i), scale, x + dx + ctext_pen(p, i),
+                     y + dy, g);
+    }
+    return;
+  }
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+  double pen = x + dx;
+  uint64_t step;
+  for (uint64_t pos = 0; pos < len; pos += step) {
+    const uint32_t cp = painter_decode_utf8(bytes, len, pos, step);
+    text_gpu_glyph(ctx, p, style, font, ttf_glyph_index(font, cp), scale, pen, y + dy, g);
+    pen += text_advance(p, style, cp, text_next_code_point(text, len, pos, step));
+  }
+}
+
+// Glyphs go through the glyph atlas at quarter-pixel pens; the outline, drawn once, goes up as
+// one-off coverage.
 void text_gpu_draw(gpu_context* ctx, painter& p, const text_style& style, uint32_t colour,
                    const char* text, uint64_t len, bool glyph_mode, double x, double y,
                    const text_box& box) {
-  // The GPU glyph atlas is not part of this painter yet: every pass goes up as coverage.
   const double s = style.size;
   const canvas& c = *p.target;
   if (box_outside_clip(c, box.x - s, box.y - s, box.w + 2 * s, box.h + 2 * s)) return;
-  double ox, oy;
-  auto pass = [&](uint32_t col, double dx, double dy, bool eight) {
-    if (!painter_shape_bounds_clipped(p, ox, oy, box.x, box.y, box.w, box.h, s)) return;
-    if (eight) {
+  if (style.shadow != 0) {
+    const uint32_t sc = painter_opaque_if_clear(style.shadow_colour);
+    const gpu_glyph_paint g{sc, 0, 0, 0, 0, luminance_class(sc)};
+    text_gpu_glyphs(ctx, p, style, glyph_mode, text, len, x, y, style.shadow_dx, style.shadow_dy, g);
+  }
+  if (style.outline != 0 && style.outline_width > 0) {
+    double ox, oy;
+    if (painter_shape_bounds_clipped(p, ox, oy, box.x, box.y, box.w, box.h, s)) {
       for (const auto& d : OUTLINE_DIRECTIONS)
         text_outline_run(p, style, glyph_mode, text, len, x, y, d[0] * style.outline_width,
                          d[1] * style.outline_width);
-    } else {
-      text_outline_run(p, style, glyph_mode, text, len, x, y, dx, dy);
+      cov_finish(p.raster);
+      gpu_draw_coverage(ctx, p.raster, to_i64(ox), to_i64(oy),
+                        painter_opaque_if_clear(style.outline_colour));
     }
-    cov_finish(p.raster);
-    gpu_draw_coverage(ctx, p.raster, to_i64(ox), to_i64(oy), painter_opaque_if_clear(col));
-  };
-  if (style.shadow != 0) pass(style.shadow_colour, style.shadow_dx, style.shadow_dy, false);
-  if (style.outline != 0 && style.outline_width > 0) pass(style.outline_colour, 0, 0, true);
-  pass(colour, 0, 0, false);
+  }
+  if (style.gradient != 0) {
+    const auto top_colour = static_cast<uint32_t>(theme::colour_opaque(colour));
+    const auto bottom_colour = static_cast<uint32_t>(theme::colour_opaque(style.gradient_colour));
+    const gpu_glyph_paint g{top_colour, 1, bottom_colour, y - text_ascent(p, s),
+                            y + text_descent(p, s), 0};
+    text_gpu_glyphs(ctx, p, style, glyph_mode, text, len, x, y, 0, 0, g);
+  } else {
+    const uint32_t fc = painter_opaque_if_clear(colour);
+    const gpu_glyph_paint g{fc, 0, 0, 0, 0, luminance_class(fc)};
+    text_gpu_glyphs(ctx, p, style, glyph_mode, text, len, x, y, 0, 0, g);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "host/gate.h"
 #include "tarn/gpu.h"
+#include "tarn/tests/gpu_fake.h"
 #include "tarn/tests/painted_canvas.h"
 
 namespace tarn {
@@ -243,8 +244,7 @@ TEST_F(blob_fixture, TiledDrawingMatchesPerPixelEvaluation) {
 // and no tiles.
 TEST_F(blob_fixture, GpuContextTakesTheShapesUnmerged) {
   make(64, 40, 0);
-  int token = 0;
-  canvas_set_gpu(c, reinterpret_cast<gpu_context*>(&token));
+  testing::gpu_fake gpu(c);
   effect_blob b = two_boxes(4);
   effect_blob_draw(p, b, 0xFF000000);
   canvas_set_gpu(c, nullptr);

@@ -9,6 +9,7 @@
 
 #include "host/gate.h"
 #include "tarn/gpu.h"
+#include "tarn/tests/gpu_fake.h"
 #include "tarn/tests/painted_canvas.h"
 
 namespace tarn {
@@ -173,8 +174,7 @@ TEST(effect_box_distance, OctagonOutsideEdgeInside) {
 
 TEST_F(shadow_fixture, GpuContextTakesTheWholeShadow) {
   make(140, 100, 0xFFFFFFFF);
-  int token = 0;
-  canvas_set_gpu(c, reinterpret_cast<gpu_context*>(&token));
+  testing::gpu_fake gpu(c);
   effect_box_shadow(p, 0xFF000000, 10, 10, 100, 40, 8, 4, 8);
   canvas_set_gpu(c, nullptr);
   for (uint64_t i = 0; i < 140 * 100; ++i) ASSERT_EQ(c.pixels[i], 0xFFFFFFFFu) << i;

@@ -12,6 +12,7 @@
 
 #include "host/gate.h"
 #include "tarn/gpu.h"
+#include "tarn/tests/gpu_fake.h"
 
 #ifdef SM_HAVE_PIXMAN
 #include <pixman.h>
@@ -359,9 +360,8 @@ TEST_F(image_fixture, PixmanAgreesWithinTwo) {
 // the context is on the canvas again afterwards.
 TEST_F(image_fixture, GpuContextBracketsTheCpuDrawing) {
   make(8, 8);
-  int token = 0;
-  gpu_context* ctx = reinterpret_cast<gpu_context*>(&token);
-  canvas_set_gpu(c, ctx);
+  testing::gpu_fake gpu(c);
+  gpu_context* ctx = &gpu.ctx;
   const picture pic{1, 1, {255, 255, 255, 255}};
   image_draw(p, pic.view(), 0, 0, 0, 8, 8);
   EXPECT_EQ(canvas_gpu(c), ctx);

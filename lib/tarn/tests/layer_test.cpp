@@ -9,6 +9,7 @@
 
 #include "host/gate.h"
 #include "tarn/gpu.h"
+#include "tarn/tests/gpu_fake.h"
 #include "tarn/tests/painted_canvas.h"
 
 #ifdef SM_HAVE_PIXMAN
@@ -181,10 +182,9 @@ TEST_F(layer_fixture, LayerIsRemadeForANewTargetSizeAndClearedBeforeUse) {
 // A target with a GPU context gets the layer from the GPU painter: no CPU composite.
 TEST_F(layer_fixture, GpuTargetTakesTheComposite) {
   make(8, 8, 0xFFFFFFFF);
-  int token = 0;
   ASSERT_TRUE(effect_layer_push(p, 0, 0, 8, 8, 0));
   painter_fill_rect(p, 0xFFFF0000, 0, 0, 8, 8);
-  canvas_set_gpu(c, reinterpret_cast<gpu_context*>(&token));
+  testing::gpu_fake gpu(c);
   effect_layer_pop(p, 128);
   canvas_set_gpu(c, nullptr);
   EXPECT_EQ(painter_canvas(p), &c);

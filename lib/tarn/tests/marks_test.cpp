@@ -11,6 +11,7 @@
 
 #include "host/gate.h"
 #include "tarn/gpu.h"
+#include "tarn/tests/gpu_fake.h"
 
 namespace tarn {
 namespace {
@@ -181,8 +182,7 @@ TEST_F(marks_fixture, NonFiniteLinesDrawNothing) {
 
 TEST_F(marks_fixture, GpuContextTakesTheMarks) {
   reset();
-  int token = 0;
-  canvas_set_gpu(c, reinterpret_cast<gpu_context*>(&token));
+  testing::gpu_fake gpu(c);
   effect_check_mark(mine, INK, 3, 4, 10, 1.5);
   effect_dot(mine, INK, 4.5, 6.5, 9);
   effect_triangle(mine, EFFECT_DOWN, INK, 4, 5, 8);

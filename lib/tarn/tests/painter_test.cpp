@@ -15,6 +15,7 @@
 #include "base/syscall.h"
 #include "host/gate.h"
 #include "tarn/gpu.h"
+#include "tarn/tests/gpu_fake.h"
 #include "tarn/tests/rrect_contour.h"
 #include "tarn/text/tests/exact_area.h"
 
@@ -413,9 +414,8 @@ TEST_F(painter_fixture, BindingTakesComplexTextState) {
 // the canvas again afterwards.
 TEST_F(painter_fixture, GpuContextTakesTheShapes) {
   make(32, 32);
-  int token = 0;
-  gpu_context* ctx = reinterpret_cast<gpu_context*>(&token);
-  canvas_set_gpu(c, ctx);
+  testing::gpu_fake gpu(c);
+  gpu_context* ctx = &gpu.ctx;
   painter_fill_rect(p, 0xFFFFFFFF, 2, 2, 20, 20);
   painter_fill_rrect(p, 0xFFFFFFFF, 2, 2, 20, 20, 4);
   painter_stroke_rrect(p, 0xFFFFFFFF, 2, 2, 20, 20, 4, 2);
