@@ -4,6 +4,9 @@
 // at chosen points against the table below: fill, border and focus colours exact, box edges on
 // whole pixels exact, and the rounded corners of the last shape of every node against the
 // coverage of its flattened polygon (1e-9), with the corner pixels blended from that coverage.
+// Where cairo is installed it fills the plain boxes again with its own true-circle corners,
+// written beside the gallery (scene_nodes_cairo_light_1000.png): the same inside and on the
+// straight edges, a little apart in the corners.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +18,10 @@
 #include "tarn/tests/canvas_png.h"
 #include "tarn/tests/rrect_contour.h"
 #include "tarn/text/tests/exact_area.h"
+
+#ifdef SM_HAVE_CAIRO
+#include <cairo.h>
+#endif
 
 namespace tarn {
 namespace {
@@ -189,6 +196,65 @@ struct gallery : testing::scene_paint {
 #endif
   }
 };
+
+#ifdef SM_HAVE_CAIRO
+// cairo's corners are arcs and its coverage its own, so corner pixels differ by some 16/255 from
+// the flattened Bezier corners here; everything else must agree.
+TEST_F(gallery, plain_fills_beside_cairo) {
+  const uint64_t w = 64, h = 32, margin = 28, cell_w = w + 2 * margin, cell_h = h + 2 * margin;
+  const uint64_t n = sizeof(LOOKS) / sizeof(LOOKS[0]);
+  // On black, so that a corner's coverage shows in full in every channel.
+  make(cell_w * 2, cell_h * n, 0x000000);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(cell_w), int(cell_h * n));
+  cairo_t* cr = cairo_create(surface);
+  auto source = [&](uint32_t rgb) {
+    cairo_set_source_rgb(cr, (rgb >> 16 & 255) / 255.0, (rgb >> 8 & 255) / 255.0, (rgb & 255) / 255.0);
+  };
+  source(0x000000);
+  cairo_paint(cr);
+  uint64_t compared = 0;
+  int worst_corner = 0;
+  for (uint64_t row = 0; row < n; ++row) {
+    const look& l = LOOKS[row];
+    if (l.fill == NONE || l.border != NONE || l.elevation != 0) continue;
+    const double x = double(margin), y = double(row * cell_h + margin);
+    const double r = l.radius_metric == NONE ? 0 : double(metric(uint64_t(l.radius_metric)));
+    scene_node node;
+    node_init(&node, l.kind);
+    node_set_rect(&node, x, y, double(w), double(h));
+    scenepaint_box(&ctx, &node);
+    source(theme.palette[l.fill]);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_surface_flush(surface);
+    const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
+    const uint64_t stride = uint64_t(cairo_image_surface_get_stride(surface)) / 4;
+    for (uint64_t py = uint64_t(y) - 2; py < uint64_t(y) + h + 2; ++py)
+      for (uint64_t px = margin - 2; px < margin + w + 2; ++px) {
+        const uint32_t cw = canvas_word(data[py * stride + px] & 0xFFFFFF);
+        c.pixels[py * c.width + px + cell_w] = cw;
+        const double ex = std::fmin(double(px) - x, x + w - 1 - double(px));
+        const double ey = std::fmin(double(py) - y, y + h - 1 - double(py));
+        const bool corner = ex < r && ey < r;
+        const int gap = channel_gap(at(px, py), cw);
+        if (corner) worst_corner = std::max(worst_corner, gap);
+        else EXPECT_EQ(gap, 0) << "kind " << l.kind << " at " << px << "," << py;
+        ++compared;
+      }
+  }
+  EXPECT_GT(compared, 10u * (w + 4) * (h + 4)) << "boxes compared";
+  EXPECT_LE(worst_corner, 24) << "corners as far apart as the two corner shapes are";
+  EXPECT_GT(worst_corner, 0) << "cairo's corners are its own";
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  save("scene_nodes_cairo_light_1000.png");
+}
+#endif
 
 TEST_F(gallery, light_at_scale_1000) { run(false, 1000); }
 TEST_F(gallery, dark_at_scale_1000) { run(true, 1000); }
