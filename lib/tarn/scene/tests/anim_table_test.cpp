@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "tarn/scene/ctl_paint.h"
 #include "tarn/scene/scenepaint_content.h"
 #include "tarn/scene/tests/anim_fixture.h"
 #include "tarn/tests/painted_canvas.h"
@@ -242,6 +243,29 @@ TEST_F(painted_animation, a_hovered_button_glides_on_the_canvas) {
   anim.at(400);
   scenepaint_node(&anim.ctx, &n);
   EXPECT_EQ(centre(), anim.palette(4));
+}
+
+}  // namespace
+}  // namespace tarn
+
+namespace tarn {
+namespace {
+
+// Switches and tabs are on the animated list, but their control painters never call the
+// custom-paint hook, so a hover change on them starts no transition and takes no slot (their own
+// tweens may still ask for frames).
+TEST_F(painted_animation, switches_and_tabs_paint_without_transitions) {
+  for (int32_t kind : {NODE_SWITCH, NODE_TAB}) {
+    scene_node n;
+    node_init(&n, kind);
+    node_set_rect(&n, 0, 0, 40, 20);
+    anim.at(0);
+    ctl_paint_any(&anim.ctx, &n);
+    node_set_hover(&n, 1);
+    anim.at(16);
+    ctl_paint_any(&anim.ctx, &n);
+    EXPECT_EQ(anim.table.slot_count, 0u) << kind;
+  }
 }
 
 }  // namespace
