@@ -50,9 +50,15 @@ inline uint64_t box_area(uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
   return (x1 - x0) * (y1 - y0);
 }
 
+void record_clear_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1);
+
 // Records that cells [x0, x1) x [y0, y1) may become non-zero (beside growing the dirty box).
-void add_clear_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
-  if (r.clear_count == COV_CLEAR_OVERFLOW || x0 >= x1 || y0 >= y1) return;
+inline void add_clear_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+  if (r.clear_count != COV_CLEAR_OVERFLOW) record_clear_box(r, x0, y0, x1, y1);
+}
+
+void record_clear_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+  if (x0 >= x1 || y0 >= y1) return;
   if (x1 > UINT32_MAX || y1 > UINT32_MAX) {
     r.clear_count = COV_CLEAR_OVERFLOW;
     return;
@@ -357,6 +363,9 @@ bool cov_reset(cov_raster& r, uint64_t w, uint64_t h, double ox, double oy) {
   r.valid = 1;
   r.clear_stride = r.stride;
   const uint64_t used = h * r.stride;
+  // A raster this small is cleared and summed whole: its clear boxes would merge into the
+  // dirty box anyway, and keeping them costs more than the cells they could spare.
+  if (used <= COV_SMALL_RASTER) r.clear_count = COV_CLEAR_OVERFLOW;
   if (r.zeroed_extent < used) {
     for (uint64_t i = r.zeroed_extent; i < used; ++i) r.cells[i] = 0.0;
     r.zeroed_extent = used;
