@@ -171,7 +171,8 @@ void clear_dirty(cov_raster& r) {
 
 // One row piece from x0 to x1 (x0 <= x1, both within [0, width]) of signed height h. The cell
 // values sum to h, so a closed path's running sum returns to 0 right of its last edge.
-void deposit(double* row, uint64_t stride, double x0, double x1, double h) {
+[[gnu::always_inline]] inline void deposit(double* row, uint64_t stride, double x0, double x1,
+                                           double h) {
   // x0 and x1 lie in [0, width], where truncation is floor and one more than that (unless
   // exact) is ceil: the same whole numbers without the general rounding sequence.
   const uint64_t i0 = static_cast<uint64_t>(f64_to_i64_sat(x0, 0, INT64_MAX));
@@ -373,7 +374,19 @@ bool cov_reset(cov_raster& r, uint64_t w, uint64_t h, double ox, double oy) {
   return true;
 }
 
-void cov_line(cov_raster& r, double x0, double y0, double x1, double y1) {
+uint64_t cov_segments(double l) {
+  if (!(l > 0.0)) return 1;  // NaN and empty polygons
+  const double n = std::floor(std::sqrt(CURVE_DENSITY * l)) + 1.0;
+  return static_cast<uint64_t>(f64_to_i64_sat(n, 1, static_cast<int64_t>(COV_MAX_SEGMENTS)));
+}
+
+namespace {
+
+// The line step, the curve steps and the row pieces are inlined into two builds: the baseline
+// and one for processors with 32-byte vectors (chosen once at run time), where floor and ceil
+// are single instructions. The arithmetic is the same in both.
+[[gnu::always_inline]] inline void line_body(cov_raster& r, double x0, double y0, double x1,
+                                             double y1) {
   if (!r.valid || r.width == 0) return;  // an empty raster has no cells to write
   x0 -= r.origin_x, x1 -= r.origin_x;
   y0 -= r.origin_y, y1 -= r.origin_y;
@@ -434,14 +447,8 @@ void cov_line(cov_raster& r, double x0, double y0, double x1, double y1) {
   }
 }
 
-uint64_t cov_segments(double l) {
-  if (!(l > 0.0)) return 1;  // NaN and empty polygons
-  const double n = std::floor(std::sqrt(CURVE_DENSITY * l)) + 1.0;
-  return static_cast<uint64_t>(f64_to_i64_sat(n, 1, static_cast<int64_t>(COV_MAX_SEGMENTS)));
-}
-
-void cov_quad(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2) {
-  if (!r.valid) return;
+[[gnu::always_inline]] inline void quad_body(cov_raster& r, double x0, double y0, double x1, double y1,
+                                             double x2, double y2) {
   const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
   const uint64_t n = cov_segments(l);
   double px = x0, py = y0;
@@ -450,14 +457,14 @@ void cov_quad(cov_raster& r, double x0, double y0, double x1, double y1, double 
     const double u = 1.0 - t;
     const double qx = u * u * x0 + 2.0 * u * t * x1 + t * t * x2;
     const double qy = u * u * y0 + 2.0 * u * t * y1 + t * t * y2;
-    cov_line(r, px, py, qx, qy);
+    line_body(r, px, py, qx, qy);
     px = qx, py = qy;
   }
 }
 
-void cov_cubic(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2,
-               double x3, double y3) {
-  if (!r.valid) return;
+[[gnu::always_inline]] inline void cubic_body(cov_raster& r, double x0, double y0, double x1,
+                                              double y1, double x2, double y2, double x3,
+                                              double y3) {
   const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) +
                    std::fabs(y2 - y1) + std::fabs(x3 - x2) + std::fabs(y3 - y2);
   const uint64_t n = cov_segments(l);
@@ -468,8 +475,76 @@ void cov_cubic(cov_raster& r, double x0, double y0, double x1, double y1, double
     const double b0 = u * u * u, b1 = 3.0 * u * u * t, b2 = 3.0 * u * t * t, b3 = t * t * t;
     const double qx = b0 * x0 + b1 * x1 + b2 * x2 + b3 * x3;
     const double qy = b0 * y0 + b1 * y1 + b2 * y2 + b3 * y3;
-    cov_line(r, px, py, qx, qy);
+    line_body(r, px, py, qx, qy);
     px = qx, py = qy;
+  }
+}
+
+
+void line_plain(cov_raster& r, double x0, double y0, double x1, double y1) {
+  line_body(r, x0, y0, x1, y1);
+}
+void quad_plain(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2) {
+  quad_body(r, x0, y0, x1, y1, x2, y2);
+}
+void cubic_plain(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2,
+                 double x3, double y3) {
+  cubic_body(r, x0, y0, x1, y1, x2, y2, x3, y3);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void line_wide(cov_raster& r, double x0, double y0, double x1, double y1) {
+  line_body(r, x0, y0, x1, y1);
+}
+[[gnu::target("avx2")]] void quad_wide(cov_raster& r, double x0, double y0, double x1, double y1,
+                                       double x2, double y2) {
+  quad_body(r, x0, y0, x1, y1, x2, y2);
+}
+[[gnu::target("avx2")]] void cubic_wide(cov_raster& r, double x0, double y0, double x1, double y1,
+                                        double x2, double y2, double x3, double y3) {
+  cubic_body(r, x0, y0, x1, y1, x2, y2, x3, y3);
+}
+inline bool wide() { return base::cpu_has_wide_vectors(); }
+#else
+void line_wide(cov_raster& r, double x0, double y0, double x1, double y1) {
+  line_plain(r, x0, y0, x1, y1);
+}
+void quad_wide(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2) {
+  quad_plain(r, x0, y0, x1, y1, x2, y2);
+}
+void cubic_wide(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2,
+                double x3, double y3) {
+  cubic_plain(r, x0, y0, x1, y1, x2, y2, x3, y3);
+}
+inline bool wide() { return false; }
+#endif
+
+}  // namespace
+
+void cov_line(cov_raster& r, double x0, double y0, double x1, double y1) {
+  if (wide()) {
+    line_wide(r, x0, y0, x1, y1);
+  } else {
+    line_plain(r, x0, y0, x1, y1);
+  }
+}
+
+void cov_quad(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2) {
+  if (!r.valid) return;
+  if (wide()) {
+    quad_wide(r, x0, y0, x1, y1, x2, y2);
+  } else {
+    quad_plain(r, x0, y0, x1, y1, x2, y2);
+  }
+}
+
+void cov_cubic(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2,
+               double x3, double y3) {
+  if (!r.valid) return;
+  if (wide()) {
+    cubic_wide(r, x0, y0, x1, y1, x2, y2, x3, y3);
+  } else {
+    cubic_plain(r, x0, y0, x1, y1, x2, y2, x3, y3);
   }
 }
 

@@ -2,6 +2,7 @@
 // reader's parse); after that the reader's own bounded reads serve every glyph.
 #include "tarn/text/font_set.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -130,12 +131,32 @@ void put_word(uint8_t* buffer, uint64_t i, int64_t v) {
 // Plain comparisons rather than std::fmax / std::fmin, which are library calls here (their NaN
 // rules keep the compiler from inlining them); these give the same bytes for every input (a
 // signed zero and NaN both end at 0) and let the loop run on vector registers.
+using cell_quad = double __attribute__((vector_size(32)));
+using int_quad = int32_t __attribute__((vector_size(16)));
+using byte_lanes = uint8_t __attribute__((vector_size(16)));
+using byte_quad = uint8_t __attribute__((vector_size(4)));
+static_assert(std::endian::native == std::endian::little, "a lane's low byte comes first");
+
+inline uint8_t coverage_byte(double cell) {
+  const double c = cell > 0.0 ? cell : 0.0;
+  const double v = c < 1.0 ? c : 1.0;
+  return static_cast<uint8_t>(static_cast<int32_t>(v * 255 + 0.5));
+}
+
 [[gnu::always_inline]] inline void coverage_bytes_body(const double* row, uint64_t n, uint8_t* out) {
-  for (uint64_t x = 0; x < n; x++) {
-    const double c = row[x] > 0.0 ? row[x] : 0.0;
-    const double v = c < 1.0 ? c : 1.0;
-    out[x] = static_cast<uint8_t>(static_cast<int32_t>(v * 255 + 0.5));
+  const cell_quad zero = {0.0, 0.0, 0.0, 0.0}, one = {1.0, 1.0, 1.0, 1.0};
+  uint64_t x = 0;
+  for (; x + 4 <= n; x += 4) {
+    cell_quad q;
+    std::memcpy(&q, row + x, sizeof q);
+    q = q > zero ? q : zero;
+    q = q < one ? q : one;
+    // Each value is 0..255, so the low byte of each 32-bit lane is the whole of it.
+    const byte_lanes lanes = std::bit_cast<byte_lanes>(__builtin_convertvector(q * 255.0 + 0.5, int_quad));
+    const byte_quad b = __builtin_shufflevector(lanes, lanes, 0, 4, 8, 12);
+    std::memcpy(out + x, &b, sizeof b);
   }
+  for (; x < n; x++) out[x] = coverage_byte(row[x]);
 }
 
 void coverage_bytes_plain(const double* row, uint64_t n, uint8_t* out) {
