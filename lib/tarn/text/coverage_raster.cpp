@@ -390,7 +390,8 @@ namespace {
   if (!r.valid || r.width == 0) return;  // an empty raster has no cells to write
   x0 -= r.origin_x, x1 -= r.origin_x;
   y0 -= r.origin_y, y1 -= r.origin_y;
-  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+  // x - x is 0 for a finite x and NaN for an infinite or NaN one: one test for all four.
+  if (!((x0 - x0) + (y0 - y0) + (x1 - x1) + (y1 - y1) == 0.0)) return;
   if (y0 == y1) return;
   const double dir = y1 > y0 ? 1.0 : -1.0;
   double xt = x0, yt = y0, xb = x1, yb = y1;

@@ -20,15 +20,10 @@ namespace tarn {
 // Truncates v toward zero into [lo, hi]; NaN gives lo. Every double-to-integer conversion of the
 // drawing code goes through here, so that no non-finite or out-of-range value reaches a plain
 // conversion (which C++ leaves undefined).
-// Written with selects rather than early returns: the pixel loops convert every channel through
-// here, and values near the limits would make the branches hard to predict.
 inline int64_t f64_to_i64_sat(double v, int64_t lo, int64_t hi) {
-  const bool below = !(v >= static_cast<double>(lo));  // NaN lands here too
-  const bool above = !(v < static_cast<double>(hi));
-  const double inside = below || above ? 0.0 : v;  // converting 0 is always defined
-  int64_t r = static_cast<int64_t>(inside);
-  r = above ? hi : r;
-  return below ? lo : r;
+  if (!(v >= static_cast<double>(lo))) return lo;  // NaN lands here too
+  if (!(v < static_cast<double>(hi))) return hi;
+  return static_cast<int64_t>(v);
 }
 
 // Curve flattening bound: enough for a smooth outline of a shape as wide as a screen.
