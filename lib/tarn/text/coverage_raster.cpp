@@ -118,6 +118,7 @@ inline void fill_cells(double* p, uint64_t n, double v) { fill_cells_plain(p, n,
 // The widest box that is cleared cell by cell: the boxes of vertical lines are three cells wide
 // and a library call per row would cost more than the stores.
 constexpr uint64_t NARROW_BOX = 4;
+constexpr uint64_t SMALL_CLEAR_CELLS = 256;
 
 void zero_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
   const uint64_t n = x1 - x0;
@@ -132,6 +133,11 @@ void zero_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1)
         default: row[0] = 0.0;
       }
     }
+    return;
+  }
+  // A small box (a glyph's) of whole rows, which lie end to end: one fill, not a call per row.
+  if (n == r.clear_stride && (y1 - y0) * n <= SMALL_CLEAR_CELLS) {
+    std::memset(row, 0, (y1 - y0) * n * sizeof(double));
     return;
   }
   for (uint64_t y = y0; y < y1; ++y, row += r.clear_stride) std::memset(row, 0, n * sizeof(double));
