@@ -277,7 +277,7 @@ uint64_t sum_row(const cov_raster& r, const sorted_boxes& boxes, uint64_t y, cov
   // blocks of four such cells skip the adds (breaking the chain of dependent additions), and
   // the others add every cell without a branch per cell. Coverage only starts or ends where v
   // changes, so the covered columns are tracked here.
-  auto step = [&](uint64_t i) {
+  auto step = [&](uint64_t i) __attribute__((always_inline)) {
     s += row[i];
     const double nv = min_d(std::fabs(s), 1.0);
     if (nv > 0.0 && !span.any()) span.first = i;
@@ -285,7 +285,7 @@ uint64_t sum_row(const cov_raster& r, const sorted_boxes& boxes, uint64_t y, cov
     v = nv;
     row[i] = v;
   };
-  auto scan = [&](uint64_t x, uint64_t end) {
+  auto scan = [&](uint64_t x, uint64_t end) __attribute__((always_inline)) {
     for (; x + 4 <= end; x += 4) {
       if (no_area4(row + x)) {
         row[x] = v, row[x + 1] = v, row[x + 2] = v, row[x + 3] = v;
@@ -297,7 +297,7 @@ uint64_t sum_row(const cov_raster& r, const sorted_boxes& boxes, uint64_t y, cov
   };
   // Between the ranges that may hold area the cells are zero: they take the running coverage
   // without being read, and keep their zero when that is 0.
-  auto fill = [&](uint64_t x, uint64_t end) {
+  auto fill = [&](uint64_t x, uint64_t end) __attribute__((always_inline)) {
     if (v != 0.0 && x < end) fill_cells(row + x, end - x, v);
   };
   uint64_t x = r.dirty_x0;
