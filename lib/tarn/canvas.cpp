@@ -495,20 +495,10 @@ void canvas_row_spans(canvas_spans& spans, const double* cells, uint64_t n, bool
 
 namespace {
 
-// The row scans test several cells per branch, in vector types that the compiler maps onto the
-// target's vector registers.
-using cell_pair = double __attribute__((vector_size(16)));
-using bits_pair = uint64_t __attribute__((vector_size(16)));
-constexpr uint64_t SCAN_CELLS = 8;
-
-inline cell_pair pair_at(const double* c) {
-  cell_pair p;
-  std::memcpy(&p, c, sizeof p);
-  return p;
-}
-
 inline uint64_t bits_at(const double* c, uint64_t i) { return std::bit_cast<uint64_t>(c[i]); }
 
+// The row scan tests several cells per branch, in vector types that the compiler maps onto the
+// target's vector registers.
 using cell_quad = double __attribute__((vector_size(32)));
 using quad_mask = int64_t __attribute__((vector_size(32)));
 using pair_mask = int64_t __attribute__((vector_size(16)));
@@ -621,14 +611,6 @@ inline void opaque_row(uint32_t* row, const double* c, uint64_t n, opaque_source
   opaque_row_plain(row, c, n, src);
 }
 #endif
-
-// Eight cells of zero (either sign).
-inline bool zeros8(const double* c) {
-  bits_pair b = std::bit_cast<bits_pair>(pair_at(c)) | std::bit_cast<bits_pair>(pair_at(c + 2)) |
-                std::bit_cast<bits_pair>(pair_at(c + 4)) | std::bit_cast<bits_pair>(pair_at(c + 6));
-  b <<= 1;
-  return (b[0] | b[1]) == 0;
-}
 
 // One memo per span of the band: each repeated row meets the same coverage over the same
 // kind of pixels span by span, which a one-pixel memo loses as soon as a row has two edges.
