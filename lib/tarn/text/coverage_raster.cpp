@@ -391,19 +391,36 @@ namespace {
 // The line step, the curve steps and the row pieces are inlined into two builds: the baseline
 // and one for processors with 32-byte vectors (chosen once at run time), where floor and ceil
 // are single instructions. The arithmetic is the same in both.
-[[gnu::always_inline]] inline void line_body(cov_raster& r, double x0, double y0, double x1,
+// What the line step reads of the raster, read once for all the segments of a curve (the
+// raster's own fields could change under every store to the dirty box, so the compiler would
+// read and convert them again for each segment).
+struct line_frame {
+  cov_raster& r;
+  bool drawable;  // valid and with cells to write
+  double origin_x, origin_y;
+  double width, height;  // as doubles
+  uint64_t columns, rows, stride;
+  double* cells;
+  explicit line_frame(cov_raster& raster)
+      : r(raster), drawable(raster.valid && raster.width != 0), origin_x(raster.origin_x),
+        origin_y(raster.origin_y), width(static_cast<double>(raster.width)),
+        height(static_cast<double>(raster.height)), columns(raster.width), rows(raster.height),
+        stride(raster.stride), cells(raster.cells) {}
+};
+
+[[gnu::always_inline]] inline void line_body(const line_frame& f, double x0, double y0, double x1,
                                              double y1) {
-  if (!r.valid || r.width == 0) return;  // an empty raster has no cells to write
-  x0 -= r.origin_x, x1 -= r.origin_x;
-  y0 -= r.origin_y, y1 -= r.origin_y;
+  if (!f.drawable) return;  // an empty raster has no cells to write
+  cov_raster& r = f.r;
+  x0 -= f.origin_x, x1 -= f.origin_x;
+  y0 -= f.origin_y, y1 -= f.origin_y;
   // x - x is 0 for a finite x and NaN for an infinite or NaN one: one test for all four.
   if (!((x0 - x0) + (y0 - y0) + (x1 - x1) + (y1 - y1) == 0.0)) return;
   if (y0 == y1) return;
   const double dir = y1 > y0 ? 1.0 : -1.0;
   double xt = x0, yt = y0, xb = x1, yb = y1;
   if (y1 < y0) xt = x1, yt = y1, xb = x0, yb = y0;
-  const double height = static_cast<double>(r.height);
-  const double width = static_cast<double>(r.width);
+  const double height = f.height, width = f.width;
   if (yb <= 0.0 || yt >= height) return;
   const double slope = (xb - xt) / (yb - yt);
   if (yt < 0.0) {
@@ -416,10 +433,10 @@ namespace {
   const double xa = clamp_to(xt, 0.0, width);
   const double xe = clamp_to(xt + slope * (ye - yt), 0.0, width);
   const double xmin = min_d(xa, xe), xmax = max_d(xa, xe);
-  const uint64_t row_first = to_index(std::floor(yt), r.height);
-  const uint64_t row_end = min_u(to_index(std::ceil(ye), r.height), r.height);
-  const uint64_t col_first = to_index(std::floor(xmin), r.width);
-  const uint64_t col_end = min_u(to_index(std::ceil(xmax), r.width) + 2, r.stride);
+  const uint64_t row_first = to_index(std::floor(yt), f.rows);
+  const uint64_t row_end = min_u(to_index(std::ceil(ye), f.rows), f.rows);
+  const uint64_t col_first = to_index(std::floor(xmin), f.columns);
+  const uint64_t col_end = min_u(to_index(std::ceil(xmax), f.columns) + 2, f.stride);
   grow_dirty(r, col_first, row_first, col_end, row_end);
   add_clear_box(r, col_first, row_first, col_end, row_end);
 
@@ -435,9 +452,9 @@ namespace {
       const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
       if (!(dy > 0.0)) continue;
       const double h = dir * dy;
-      double* cells = r.cells + row * r.stride;
-      if (i0 < r.stride) cells[i0] += h * (1.0 - m);
-      if (i0 + 1 < r.stride) cells[i0 + 1] += h * m;
+      double* cells = f.cells + row * f.stride;
+      if (i0 < f.stride) cells[i0] += h * (1.0 - m);
+      if (i0 + 1 < f.stride) cells[i0 + 1] += h * m;
     }
     return;
   }
@@ -449,7 +466,7 @@ namespace {
     const double xn = x + slope * dy;
     const double lo = clamp_to(min_d(x, xn), 0.0, width);
     const double hi = clamp_to(max_d(x, xn), 0.0, width);
-    deposit(r.cells + row * r.stride, r.stride, lo, hi, dir * dy);
+    deposit(f.cells + row * f.stride, f.stride, lo, hi, dir * dy);
     x = xn;
   }
 }
@@ -458,13 +475,14 @@ namespace {
                                              double x2, double y2) {
   const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
   const uint64_t n = cov_segments(l);
+  const line_frame frame(r);
   double px = x0, py = y0;
   for (uint64_t i = 1; i <= n; ++i) {
     const double t = static_cast<double>(i) / static_cast<double>(n);
     const double u = 1.0 - t;
     const double qx = u * u * x0 + 2.0 * u * t * x1 + t * t * x2;
     const double qy = u * u * y0 + 2.0 * u * t * y1 + t * t * y2;
-    line_body(r, px, py, qx, qy);
+    line_body(frame, px, py, qx, qy);
     px = qx, py = qy;
   }
 }
@@ -475,6 +493,7 @@ namespace {
   const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) +
                    std::fabs(y2 - y1) + std::fabs(x3 - x2) + std::fabs(y3 - y2);
   const uint64_t n = cov_segments(l);
+  const line_frame frame(r);
   double px = x0, py = y0;
   for (uint64_t i = 1; i <= n; ++i) {
     const double t = static_cast<double>(i) / static_cast<double>(n);
@@ -482,14 +501,14 @@ namespace {
     const double b0 = u * u * u, b1 = 3.0 * u * u * t, b2 = 3.0 * u * t * t, b3 = t * t * t;
     const double qx = b0 * x0 + b1 * x1 + b2 * x2 + b3 * x3;
     const double qy = b0 * y0 + b1 * y1 + b2 * y2 + b3 * y3;
-    line_body(r, px, py, qx, qy);
+    line_body(frame, px, py, qx, qy);
     px = qx, py = qy;
   }
 }
 
 
 void line_plain(cov_raster& r, double x0, double y0, double x1, double y1) {
-  line_body(r, x0, y0, x1, y1);
+  line_body(line_frame(r), x0, y0, x1, y1);
 }
 void quad_plain(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2) {
   quad_body(r, x0, y0, x1, y1, x2, y2);
@@ -501,7 +520,7 @@ void cubic_plain(cov_raster& r, double x0, double y0, double x1, double y1, doub
 
 #if defined(__x86_64__)
 [[gnu::target("avx2")]] void line_wide(cov_raster& r, double x0, double y0, double x1, double y1) {
-  line_body(r, x0, y0, x1, y1);
+  line_body(line_frame(r), x0, y0, x1, y1);
 }
 [[gnu::target("avx2")]] void quad_wide(cov_raster& r, double x0, double y0, double x1, double y1,
                                        double x2, double y2) {
