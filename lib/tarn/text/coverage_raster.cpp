@@ -181,11 +181,16 @@ void clear_dirty(cov_raster& r) {
                                            double h) {
   // x0 and x1 lie in [0, width], where truncation is floor and one more than that (unless
   // exact) is ceil: the same whole numbers without the general rounding sequence.
-  const uint64_t i0 = static_cast<uint64_t>(f64_to_i64_sat(x0, 0, INT64_MAX));
-  const uint64_t t1 = static_cast<uint64_t>(f64_to_i64_sat(x1, 0, INT64_MAX));
-  const double f0 = static_cast<double>(i0);
-  const uint64_t i1 = static_cast<double>(t1) < x1 ? t1 + 1 : t1;
-  const double f1 = static_cast<double>(i1);
+  // The whole numbers go back to doubles from their signed form, which is one instruction
+  // (they are small and non-negative, so the values are the same).
+  const int64_t s0 = f64_to_i64_sat(x0, 0, INT64_MAX);
+  const int64_t s1 = f64_to_i64_sat(x1, 0, INT64_MAX);
+  const double f0 = static_cast<double>(s0);
+  const double g1 = static_cast<double>(s1);
+  const bool up = g1 < x1;
+  const uint64_t i0 = static_cast<uint64_t>(s0);
+  const uint64_t i1 = static_cast<uint64_t>(s1) + (up ? 1 : 0);
+  const double f1 = up ? g1 + 1.0 : g1;
   auto add = [&](uint64_t i, double v) {
     if (i < stride) row[i] += v;
   };
