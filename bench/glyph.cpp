@@ -1,9 +1,11 @@
 // One glyph rendered per iteration, the font set's path beside FreeType's, DejaVu Sans, the
 // glyphs of printable ASCII in turn, no cache: outline, rasterize and coverage bytes. Ours is
 // font_render_outline (the render hook without its lookups); FreeType's is FT_Load_Glyph
-// unhinted plus FT_Render_Glyph in normal (smooth) mode. Run with
-// --benchmark_enable_random_interleaving=true --benchmark_repetitions=N to interleave.
+// unhinted plus FT_Render_Glyph in normal (smooth) mode. Repetitions are interleaved at random
+// unless flags say otherwise.
 #include <benchmark/benchmark.h>
+
+#include "interleaved_main.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -88,4 +90,4 @@ void BM_RenderGlyph_FreeType(benchmark::State& state) {
 BENCHMARK(BM_RenderGlyph_Ours)->Arg(16)->Arg(48);
 BENCHMARK(BM_RenderGlyph_FreeType)->Arg(16)->Arg(48);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench_interleaved_main(argc, argv); }

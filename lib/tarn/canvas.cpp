@@ -495,75 +495,122 @@ void canvas_row_spans(canvas_spans& spans, const double* cells, uint64_t n, bool
 
 namespace {
 
-// The row scans test several cells per branch, in vector types that the compiler maps onto the
-// target's vector registers.
-using cell_pair = double __attribute__((vector_size(16)));
-using bits_pair = uint64_t __attribute__((vector_size(16)));
-constexpr uint64_t SCAN_CELLS = 8;
-
-inline cell_pair pair_at(const double* c) {
-  cell_pair p;
-  std::memcpy(&p, c, sizeof p);
-  return p;
-}
-
 inline uint64_t bits_at(const double* c, uint64_t i) { return std::bit_cast<uint64_t>(c[i]); }
 
-// The first cell from i on that is not exactly 1 (what every cell a shape wholly covers holds),
-// or a cell a little before it: sixteen cells are tested per step, and a step that fails leaves
-// i where it began.
+// The row scan tests several cells per branch, in vector types that the compiler maps onto the
+// target's vector registers.
 using cell_quad = double __attribute__((vector_size(32)));
 using quad_mask = int64_t __attribute__((vector_size(32)));
 using pair_mask = int64_t __attribute__((vector_size(16)));
 constexpr uint64_t RUN_STEP_CELLS = 16;
+constexpr uint64_t QUAD = 4;
+constexpr cell_quad FULL_QUAD = {CANVAS_FULL_COVERAGE, CANVAS_FULL_COVERAGE, CANVAS_FULL_COVERAGE,
+                                 CANVAS_FULL_COVERAGE};
 
-[[gnu::always_inline]] inline uint64_t ones_run_body(const double* c, uint64_t i, uint64_t n) {
-  const cell_quad one = {1.0, 1.0, 1.0, 1.0};
-  // Loads that start on their own size never straddle two cache lines.
-  for (; i < n && (reinterpret_cast<uintptr_t>(c + i) & (sizeof one - 1)) != 0; ++i)
-    if (c[i] != 1.0) return i;
-  for (; i + RUN_STEP_CELLS <= n; i += RUN_STEP_CELLS) {
-    cell_quad q0, q1, q2, q3;
-    std::memcpy(&q0, c + i, sizeof q0);
-    std::memcpy(&q1, c + i + 4, sizeof q1);
-    std::memcpy(&q2, c + i + 8, sizeof q2);
-    std::memcpy(&q3, c + i + 12, sizeof q3);
-    const quad_mask m = (q0 == one) & (q1 == one) & (q2 == one) & (q3 == one);
-    const pair_mask h = __builtin_shufflevector(m, m, 0, 1) & __builtin_shufflevector(m, m, 2, 3);
-    if ((h[0] & h[1]) == 0) break;
-  }
-  return i;
+// Four cells all at full coverage, and four cells none of which draws (zero, negative or NaN).
+inline bool full4(const double* c) {
+  cell_quad q;
+  std::memcpy(&q, c, sizeof q);
+  const quad_mask m = q >= FULL_QUAD;
+  const pair_mask h = __builtin_shufflevector(m, m, 0, 1) & __builtin_shufflevector(m, m, 2, 3);
+  return (h[0] & h[1]) != 0;
 }
 
-uint64_t ones_run_plain(const double* c, uint64_t i, uint64_t n) { return ones_run_body(c, i, n); }
-
-#if defined(__x86_64__)
-// The same scan built for processors with 32-byte vectors, chosen once at run time: the full
-// rows of a large shape are mostly this scan, and the wider compares take a good part of it.
-[[gnu::target("avx2")]] uint64_t ones_run_wide(const double* c, uint64_t i, uint64_t n) {
-  return ones_run_body(c, i, n);
+inline bool empty4(const double* c) {
+  cell_quad q;
+  std::memcpy(&q, c, sizeof q);
+  const cell_quad zero = {0.0, 0.0, 0.0, 0.0};
+  const quad_mask m = q > zero;
+  const pair_mask h = __builtin_shufflevector(m, m, 0, 1) | __builtin_shufflevector(m, m, 2, 3);
+  return (h[0] | h[1]) == 0;
 }
 
-inline uint64_t ones_run(const double* c, uint64_t i, uint64_t n) {
-  return base::cpu_has_wide_vectors() ? ones_run_wide(c, i, n) : ones_run_plain(c, i, n);
+// Sixteen cells all at full coverage.
+inline bool full16(const double* c) {
+  cell_quad q0, q1, q2, q3;
+  std::memcpy(&q0, c, sizeof q0);
+  std::memcpy(&q1, c + 4, sizeof q1);
+  std::memcpy(&q2, c + 8, sizeof q2);
+  std::memcpy(&q3, c + 12, sizeof q3);
+  const quad_mask m = (q0 >= FULL_QUAD) & (q1 >= FULL_QUAD) & (q2 >= FULL_QUAD) & (q3 >= FULL_QUAD);
+  const pair_mask h = __builtin_shufflevector(m, m, 0, 1) & __builtin_shufflevector(m, m, 2, 3);
+  return (h[0] & h[1]) != 0;
 }
-#else
-inline uint64_t ones_run(const double* c, uint64_t i, uint64_t n) { return ones_run_plain(c, i, n); }
-#endif
 
-// Eight cells of zero (either sign).
-inline bool zeros8(const double* c) {
-  bits_pair b = std::bit_cast<bits_pair>(pair_at(c)) | std::bit_cast<bits_pair>(pair_at(c + 2)) |
-                std::bit_cast<bits_pair>(pair_at(c + 4)) | std::bit_cast<bits_pair>(pair_at(c + 6));
-  b <<= 1;
-  return (b[0] | b[1]) == 0;
-}
+inline void store_words(uint32_t* p, const word_block& w) { std::memcpy(p, &w, sizeof w); }
 
 // Four cells with exactly the bits b over four pixels that all hold the word w.
 inline bool same4(const double* c, uint64_t b, const uint32_t* p, uint32_t w) {
   return (((bits_at(c, 0) ^ b) | (bits_at(c, 1) ^ b) | (bits_at(c, 2) ^ b) | (bits_at(c, 3) ^ b)) |
           ((p[0] ^ w) | (p[1] ^ w) | (p[2] ^ w) | (p[3] ^ w))) == 0;
 }
+
+// One pixel of an opaque colour in normal mode, by the per-pixel rule.
+inline void opaque_pixel(uint32_t* px, double v, opaque_source& src) {
+  if (v >= CANVAS_FULL_COVERAGE) {
+    *px = src.word;
+  } else if (v > 0.0) {
+    src.partial(px, v);
+  }
+}
+
+// A row of an opaque colour in normal mode, four cells per step. Steps whose cells are all full
+// or all empty take one branch each (full runs then go on sixteen cells per step), and a step
+// whose four cells and pixels equal the memo's takes its result at once: the straight top and
+// bottom edges of a shape are such runs. Every other step goes pixel by pixel.
+[[gnu::always_inline]] inline void opaque_row_body(uint32_t* row, const double* c, uint64_t n,
+                                                   opaque_source& src) {
+  const word_block w = {src.word, src.word, src.word, src.word,
+                        src.word, src.word, src.word, src.word};
+  uint64_t i = 0;
+  while (i + QUAD <= n) {
+    if (full4(c + i)) {
+      row[i] = row[i + 1] = row[i + 2] = row[i + 3] = src.word;
+      i += QUAD;
+      for (; i + RUN_STEP_CELLS <= n && full16(c + i); i += RUN_STEP_CELLS) {
+        store_words(row + i, w);
+        store_words(row + i + 8, w);
+      }
+      continue;
+    }
+    if (empty4(c + i)) {
+      i += QUAD;
+      continue;
+    }
+    if (same4(c + i, std::bit_cast<uint64_t>(src.coverage), row + i, src.old_word)) {
+      row[i] = row[i + 1] = row[i + 2] = row[i + 3] = src.result;
+      i += QUAD;
+      continue;
+    }
+    for (uint64_t e = i + QUAD; i < e; ++i) opaque_pixel(row + i, c[i], src);
+  }
+  for (; i < n; ++i) opaque_pixel(row + i, c[i], src);
+}
+
+void opaque_row_plain(uint32_t* row, const double* c, uint64_t n, opaque_source& src) {
+  opaque_row_body(row, c, n, src);
+}
+
+#if defined(__x86_64__)
+// The same loop built for processors with 32-byte vectors, chosen once at run time: the
+// compares and the run stores take twice the cells per instruction.
+[[gnu::target("avx2")]] void opaque_row_wide(uint32_t* row, const double* c, uint64_t n,
+                                             opaque_source& src) {
+  opaque_row_body(row, c, n, src);
+}
+
+inline void opaque_row(uint32_t* row, const double* c, uint64_t n, opaque_source& src) {
+  if (base::cpu_has_wide_vectors()) {
+    opaque_row_wide(row, c, n, src);
+  } else {
+    opaque_row_plain(row, c, n, src);
+  }
+}
+#else
+inline void opaque_row(uint32_t* row, const double* c, uint64_t n, opaque_source& src) {
+  opaque_row_plain(row, c, n, src);
+}
+#endif
 
 // One memo per span of the band: each repeated row meets the same coverage over the same
 // kind of pixels span by span, which a one-pixel memo loses as soon as a row has two edges.
@@ -612,37 +659,7 @@ void blend_row_with(const canvas& c, uint32_t* row, const double* cells, uint64_
       if (cells[i] > 0.0) memo.blend(c, row + i, colour, cells[i]);
     return;
   }
-  for (uint64_t i = 0; i < n;) {
-    const double v = cells[i];
-    if (v >= CANVAS_FULL_COVERAGE) {
-      uint64_t end = i + 1;
-      for (;;) {
-        end = ones_run(cells, end, n);
-        const uint64_t stop = end + RUN_STEP_CELLS < n ? end + RUN_STEP_CELLS : n;
-        while (end < stop && cells[end] >= CANVAS_FULL_COVERAGE) ++end;
-        if (end < stop || end == n) break;  // a cell below full coverage, or the row's end
-      }
-      fill_run(row + i, end - i, src.word);
-      i = end;
-      continue;
-    }
-    if (v > 0.0) {
-      src.partial(row + i, v);
-      // The memo gives its result to every following pixel of equal coverage and equal old
-      // word; such runs (the straight top and bottom edges of a shape) are taken four at a
-      // time. A positive coverage equals v exactly when its bits do.
-      const uint64_t vb = std::bit_cast<uint64_t>(v);
-      const uint32_t old = src.old_word, result = src.result;
-      uint64_t j = i + 1;
-      for (; j + 4 <= n && same4(cells + j, vb, row + j, old); j += 4)
-        row[j] = row[j + 1] = row[j + 2] = row[j + 3] = result;
-      for (; j < n && bits_at(cells, j) == vb && row[j] == old; ++j) row[j] = result;
-      i = j;
-      continue;
-    }
-    ++i;
-    while (i + SCAN_CELLS <= n && zeros8(cells + i)) i += SCAN_CELLS;
-  }
+  opaque_row(row, cells, n, src);
 }
 
 }  // namespace

@@ -222,6 +222,58 @@ void painter_rrect_path(cov_raster& r, double x, double y, double w, double h, d
   cov_cubic(r, x, y + rad, x, y + rad - k, x + rad - k, y, x + rad, y);
 }
 
+namespace {
+
+// A vertical side of the fill path from ya to yb (canvas y) without the rows [skip0, skip1) of
+// the raster. Those rows lie in the repeated-row band, which the finish never sums and the
+// composite never reads, so what the side would put there is never seen. The split points are
+// whole rows: every other row gets exactly the deposit the whole line gives it, in the same
+// order among the path's pieces. The side keeps its first and last rows, so the dirty box (and
+// with it the band the finish takes) stays as it was.
+void side_outside_band(cov_raster& r, double x, double ya, double yb, uint64_t skip0,
+                       uint64_t skip1) {
+  const double s0 = static_cast<double>(skip0) + r.origin_y;
+  const double s1 = static_cast<double>(skip1) + r.origin_y;
+  const double top = ya < yb ? ya : yb, bottom = ya < yb ? yb : ya;
+  if (!(skip0 < skip1 && top < s0 && bottom > s1)) {
+    cov_line(r, x, ya, x, yb);
+    return;
+  }
+  if (ya < yb) {
+    cov_line(r, x, ya, x, s0);
+    cov_line(r, x, s1, x, yb);
+  } else {
+    cov_line(r, x, ya, x, s1);
+    cov_line(r, x, s0, x, yb);
+  }
+}
+
+// painter_rrect_path for a fill whose rows band_from + 1 .. band_to - 1 repeat row band_from:
+// the same pieces in the same order, with the band left out of the two straight sides.
+void rrect_fill_path(cov_raster& r, double x, double y, double w, double h, double radius,
+                     uint64_t band_from, uint64_t band_to) {
+  const double rad = capped_radius(radius, w, h);
+  const uint64_t rows = cov_height(r);
+  const uint64_t end = band_to < rows ? band_to : rows;
+  if (rad == 0.0 || band_from + 1 >= end) {
+    painter_rrect_path(r, x, y, w, h, radius);
+    return;
+  }
+  const uint64_t skip0 = band_from + 1, skip1 = end - 1;
+  const double x1 = x + w, y1 = y + h;
+  const double k = rad * PAINTER_KAPPA;
+  cov_line(r, x + rad, y, x1 - rad, y);
+  cov_cubic(r, x1 - rad, y, x1 - rad + k, y, x1, y + rad - k, x1, y + rad);
+  side_outside_band(r, x1, y + rad, y1 - rad, skip0, skip1);
+  cov_cubic(r, x1, y1 - rad, x1, y1 - rad + k, x1 - rad + k, y1, x1 - rad, y1);
+  cov_line(r, x1 - rad, y1, x + rad, y1);
+  cov_cubic(r, x + rad, y1, x + rad - k, y1, x, y1 - rad + k, x, y1 - rad);
+  side_outside_band(r, x, y1 - rad, y + rad, skip0, skip1);
+  cov_cubic(r, x, y + rad, x, y + rad - k, x + rad - k, y, x + rad, y);
+}
+
+}  // namespace
+
 void painter_rrect_path_reversed(cov_raster& r, double x, double y, double w, double h,
                                  double radius) {
   const double rad = capped_radius(radius, w, h);
@@ -331,9 +383,9 @@ void painter_fill_rrect(painter& p, uint32_t colour, double x, double y, double 
   }
   double x0 = 0, y0 = 0;
   if (!painter_shape_bounds_clipped(p, x0, y0, x, y, w, h, SHAPE_MARGIN)) return;
-  painter_rrect_path(p.raster, x, y, w, h, radius);
   uint64_t from = 0, to = 0;
   painter_rrect_rows(from, to, x, y, w, h, radius, y0);
+  rrect_fill_path(p.raster, x, y, w, h, radius, from, to);
   cov_finish_rows(p.raster, from, to);
   canvas_draw_coverage(*p.target, p.raster, box_offset(x0), box_offset(y0), colour);
 }

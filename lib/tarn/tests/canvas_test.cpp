@@ -445,23 +445,27 @@ TEST_F(canvas_fixture, SpanOverflowFallsBackToRows) {
   }
 }
 
-// Rows built to meet the row step's run scans: long runs of exactly 1 broken by other full
+// Rows built to meet the row step's run scans: long runs of full coverage broken by other full
 // values, by a partial value, by NaN, by a negative value and by zeros, and runs of one partial
-// value over an even backdrop and over a backdrop that changes inside the run. Every pixel must
-// equal the per-pixel rule.
+// value over an even backdrop and over a backdrop that changes inside the run; rows of several
+// lengths, so that runs and row ends fall at every place within the scans' steps. Every pixel
+// must equal the per-pixel rule.
 TEST_F(canvas_fixture, CoverageRunsMatchPerPixelRule) {
-  constexpr uint64_t W = 120, H = 8;
-  make(W + 4, H);
+  constexpr uint64_t W_MAX = 120, H = 8;
+  make(W_MAX + 4, H);
   std::mt19937 rng(11);
-  std::vector<double> image(W * H, 0.0);
-  for (int iter = 0; iter < 60; ++iter) {
+  std::vector<double> image(W_MAX * H, 0.0);
+  for (int iter = 0; iter < 160; ++iter) {
+    const uint64_t W = W_MAX - uint64_t(iter % 17);
     for (uint64_t y = 0; y < H; ++y) {
       double* row = image.data() + y * W;
       for (uint64_t x = 0; x < W;) {
         const uint64_t len = 1 + rng() % 40;
         const double partial = double(1 + rng() % 999) / 1000.0;
         const double breaks[] = {0.9999995, 0.999998, partial, std::nan(""), -0.5, 0.0, -0.0, 1.5};
-        const double run = rng() % 3 == 0 ? partial : 1.0;
+        // Runs of full coverage are exactly 1 or a running sum that ended a little short of it.
+        const double full = rng() % 2 == 0 ? 1.0 : 1.0 - 1e-12;
+        const double run = rng() % 3 == 0 ? partial : full;
         for (uint64_t k = 0; k < len && x < W; ++k, ++x) row[x] = run;
         if (x < W) row[x++] = breaks[rng() % 8];
       }

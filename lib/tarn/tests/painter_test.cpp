@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "base/page_alloc.h"
@@ -258,6 +259,66 @@ TEST_F(painter_fixture, ShapeBoxAgainstTheMaximumSize) {
   EXPECT_EQ(y0, 5.0);  // rows narrowed to the clip
   EXPECT_EQ(cov_height(p.raster), 6u);
   canvas_clip_pop(c);
+}
+
+// The fill leaves the band's rows out of its straight sides. Its canvas and its raster must equal
+// the whole path finished with the same band, for shapes whose band meets the raster's top and
+// bottom (clips cutting through the corners and the band), pills, tiny radii, and every colour
+// kind.
+TEST_F(painter_fixture, FillMatchesTheWholePathWithItsBand) {
+  make(96, 80);
+  canvas ref;
+  canvas_clear(ref);
+  ASSERT_TRUE(canvas_init(ref, 96, 80));
+  painter q;
+  painter_init(q);
+  ASSERT_TRUE(painter_bind(q, &ref, 98, 83));
+  std::mt19937 rng(2718);
+  auto uniform = [&](double lo, double hi) {
+    return lo + (hi - lo) * double(rng() % 1000000) / 1000000.0;
+  };
+  const uint32_t colours[] = {0xFF3366CCu, 0x80A0B0C0u, 0x01FFFFFFu, 0x00102030u};
+  for (int iter = 0; iter < 400; ++iter) {
+    const double x = uniform(-20, 80), y = uniform(-30, 70);
+    const double w = uniform(0.2, 100), h = uniform(0.2, 120);
+    const double radius = iter % 9 == 0 ? 1000 : uniform(0.01, 30);
+    const uint32_t colour = colours[iter % 4];
+    const bool clip = iter % 3 != 0;
+    const double cx0 = uniform(-5, 40), cy0 = uniform(-5, 40);
+    const double cx1 = cx0 + uniform(1, 80), cy1 = cy0 + uniform(1, 60);
+    for (uint64_t i = 0; i < 96 * 80; ++i) c.pixels[i] = ref.pixels[i] = uint32_t(rng());
+    if (clip) {
+      ASSERT_TRUE(canvas_clip_push(c, cx0, cy0, cx1, cy1));
+      ASSERT_TRUE(canvas_clip_push(ref, cx0, cy0, cx1, cy1));
+    }
+    painter_fill_rrect(p, colour, x, y, w, h, radius);
+    double x0 = 0, y0 = 0;
+    if (painter_shape_bounds_clipped(q, x0, y0, x, y, w, h, 1.0)) {
+      painter_rrect_path(q.raster, x, y, w, h, radius);
+      uint64_t from = 0, to = 0;
+      painter_rrect_rows(from, to, x, y, w, h, radius, y0);
+      cov_finish_rows(q.raster, from, to);
+      canvas_draw_coverage(ref, q.raster, int64_t(x0), int64_t(y0),
+                           painter_opaque_if_clear(colour));
+      ASSERT_EQ(cov_height(p.raster), cov_height(q.raster)) << iter;
+      ASSERT_EQ(cov_width(p.raster), cov_width(q.raster)) << iter;
+      EXPECT_EQ(cov_box_x0(p.raster), cov_box_x0(q.raster)) << iter;
+      EXPECT_EQ(cov_box_y0(p.raster), cov_box_y0(q.raster)) << iter;
+      EXPECT_EQ(cov_box_x1(p.raster), cov_box_x1(q.raster)) << iter;
+      EXPECT_EQ(cov_box_y1(p.raster), cov_box_y1(q.raster)) << iter;
+      for (uint64_t ry = 0; ry < cov_height(q.raster); ++ry)
+        for (uint64_t rx = 0; rx < cov_width(q.raster); ++rx) {
+          const double a = cov_value(p.raster, rx, ry), b = cov_value(q.raster, rx, ry);
+          ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << iter << " cell " << rx << "," << ry;
+        }
+    }
+    if (clip) {
+      canvas_clip_pop(c);
+      canvas_clip_pop(ref);
+    }
+    ASSERT_EQ(std::memcmp(c.pixels, ref.pixels, 96 * 80 * 4), 0) << iter;
+  }
+  canvas_free(ref);
 }
 
 TEST(PainterRows, RepeatedRowBand) {

@@ -50,9 +50,15 @@ inline uint64_t box_area(uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
   return (x1 - x0) * (y1 - y0);
 }
 
+void record_clear_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1);
+
 // Records that cells [x0, x1) x [y0, y1) may become non-zero (beside growing the dirty box).
-void add_clear_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
-  if (r.clear_count == COV_CLEAR_OVERFLOW || x0 >= x1 || y0 >= y1) return;
+inline void add_clear_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+  if (r.clear_count != COV_CLEAR_OVERFLOW) record_clear_box(r, x0, y0, x1, y1);
+}
+
+void record_clear_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+  if (x0 >= x1 || y0 >= y1) return;
   if (x1 > UINT32_MAX || y1 > UINT32_MAX) {
     r.clear_count = COV_CLEAR_OVERFLOW;
     return;
@@ -112,6 +118,7 @@ inline void fill_cells(double* p, uint64_t n, double v) { fill_cells_plain(p, n,
 // The widest box that is cleared cell by cell: the boxes of vertical lines are three cells wide
 // and a library call per row would cost more than the stores.
 constexpr uint64_t NARROW_BOX = 4;
+constexpr uint64_t SMALL_CLEAR_CELLS = 256;
 
 void zero_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
   const uint64_t n = x1 - x0;
@@ -126,6 +133,11 @@ void zero_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1)
         default: row[0] = 0.0;
       }
     }
+    return;
+  }
+  // A small box (a glyph's) of whole rows, which lie end to end: one fill, not a call per row.
+  if (n == r.clear_stride && (y1 - y0) * n <= SMALL_CLEAR_CELLS) {
+    std::memset(row, 0, (y1 - y0) * n * sizeof(double));
     return;
   }
   for (uint64_t y = y0; y < y1; ++y, row += r.clear_stride) std::memset(row, 0, n * sizeof(double));
@@ -165,14 +177,20 @@ void clear_dirty(cov_raster& r) {
 
 // One row piece from x0 to x1 (x0 <= x1, both within [0, width]) of signed height h. The cell
 // values sum to h, so a closed path's running sum returns to 0 right of its last edge.
-void deposit(double* row, uint64_t stride, double x0, double x1, double h) {
+[[gnu::always_inline]] inline void deposit(double* row, uint64_t stride, double x0, double x1,
+                                           double h) {
   // x0 and x1 lie in [0, width], where truncation is floor and one more than that (unless
   // exact) is ceil: the same whole numbers without the general rounding sequence.
-  const uint64_t i0 = static_cast<uint64_t>(f64_to_i64_sat(x0, 0, INT64_MAX));
-  const uint64_t t1 = static_cast<uint64_t>(f64_to_i64_sat(x1, 0, INT64_MAX));
-  const double f0 = static_cast<double>(i0);
-  const uint64_t i1 = static_cast<double>(t1) < x1 ? t1 + 1 : t1;
-  const double f1 = static_cast<double>(i1);
+  // The whole numbers go back to doubles from their signed form, which is one instruction
+  // (they are small and non-negative, so the values are the same).
+  const int64_t s0 = f64_to_i64_sat(x0, 0, INT64_MAX);
+  const int64_t s1 = f64_to_i64_sat(x1, 0, INT64_MAX);
+  const double f0 = static_cast<double>(s0);
+  const double g1 = static_cast<double>(s1);
+  const bool up = g1 < x1;
+  const uint64_t i0 = static_cast<uint64_t>(s0);
+  const uint64_t i1 = static_cast<uint64_t>(s1) + (up ? 1 : 0);
+  const double f1 = up ? g1 + 1.0 : g1;
   auto add = [&](uint64_t i, double v) {
     if (i < stride) row[i] += v;
   };
@@ -264,7 +282,7 @@ uint64_t sum_row(const cov_raster& r, const sorted_boxes& boxes, uint64_t y, cov
   // blocks of four such cells skip the adds (breaking the chain of dependent additions), and
   // the others add every cell without a branch per cell. Coverage only starts or ends where v
   // changes, so the covered columns are tracked here.
-  auto step = [&](uint64_t i) {
+  auto step = [&](uint64_t i) __attribute__((always_inline)) {
     s += row[i];
     const double nv = min_d(std::fabs(s), 1.0);
     if (nv > 0.0 && !span.any()) span.first = i;
@@ -272,7 +290,7 @@ uint64_t sum_row(const cov_raster& r, const sorted_boxes& boxes, uint64_t y, cov
     v = nv;
     row[i] = v;
   };
-  auto scan = [&](uint64_t x, uint64_t end) {
+  auto scan = [&](uint64_t x, uint64_t end) __attribute__((always_inline)) {
     for (; x + 4 <= end; x += 4) {
       if (no_area4(row + x)) {
         row[x] = v, row[x + 1] = v, row[x + 2] = v, row[x + 3] = v;
@@ -284,7 +302,7 @@ uint64_t sum_row(const cov_raster& r, const sorted_boxes& boxes, uint64_t y, cov
   };
   // Between the ranges that may hold area the cells are zero: they take the running coverage
   // without being read, and keep their zero when that is 0.
-  auto fill = [&](uint64_t x, uint64_t end) {
+  auto fill = [&](uint64_t x, uint64_t end) __attribute__((always_inline)) {
     if (v != 0.0 && x < end) fill_cells(row + x, end - x, v);
   };
   uint64_t x = r.dirty_x0;
@@ -357,6 +375,9 @@ bool cov_reset(cov_raster& r, uint64_t w, uint64_t h, double ox, double oy) {
   r.valid = 1;
   r.clear_stride = r.stride;
   const uint64_t used = h * r.stride;
+  // A raster this small is cleared and summed whole: its clear boxes would merge into the
+  // dirty box anyway, and keeping them costs more than the cells they could spare.
+  if (used <= COV_SMALL_RASTER) r.clear_count = COV_CLEAR_OVERFLOW;
   if (r.zeroed_extent < used) {
     for (uint64_t i = r.zeroed_extent; i < used; ++i) r.cells[i] = 0.0;
     r.zeroed_extent = used;
@@ -364,17 +385,47 @@ bool cov_reset(cov_raster& r, uint64_t w, uint64_t h, double ox, double oy) {
   return true;
 }
 
-void cov_line(cov_raster& r, double x0, double y0, double x1, double y1) {
-  if (!r.valid || r.width == 0) return;  // an empty raster has no cells to write
-  x0 -= r.origin_x, x1 -= r.origin_x;
-  y0 -= r.origin_y, y1 -= r.origin_y;
-  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+uint64_t cov_segments(double l) {
+  if (!(l > 0.0)) return 1;  // NaN and empty polygons
+  const double n = std::floor(std::sqrt(CURVE_DENSITY * l)) + 1.0;
+  return static_cast<uint64_t>(f64_to_i64_sat(n, 1, static_cast<int64_t>(COV_MAX_SEGMENTS)));
+}
+
+namespace {
+
+// The line step, the curve steps and the row pieces are inlined into two builds: the baseline
+// and one for processors with 32-byte vectors (chosen once at run time), where floor and ceil
+// are single instructions. The arithmetic is the same in both.
+// What the line step reads of the raster, read once for all the segments of a curve (the
+// raster's own fields could change under every store to the dirty box, so the compiler would
+// read and convert them again for each segment).
+struct line_frame {
+  cov_raster& r;
+  bool drawable;  // valid and with cells to write
+  double origin_x, origin_y;
+  double width, height;  // as doubles
+  uint64_t columns, rows, stride;
+  double* cells;
+  explicit line_frame(cov_raster& raster)
+      : r(raster), drawable(raster.valid && raster.width != 0), origin_x(raster.origin_x),
+        origin_y(raster.origin_y), width(static_cast<double>(raster.width)),
+        height(static_cast<double>(raster.height)), columns(raster.width), rows(raster.height),
+        stride(raster.stride), cells(raster.cells) {}
+};
+
+[[gnu::always_inline]] inline void line_body(const line_frame& f, double x0, double y0, double x1,
+                                             double y1) {
+  if (!f.drawable) return;  // an empty raster has no cells to write
+  cov_raster& r = f.r;
+  x0 -= f.origin_x, x1 -= f.origin_x;
+  y0 -= f.origin_y, y1 -= f.origin_y;
+  // x - x is 0 for a finite x and NaN for an infinite or NaN one: one test for all four.
+  if (!((x0 - x0) + (y0 - y0) + (x1 - x1) + (y1 - y1) == 0.0)) return;
   if (y0 == y1) return;
   const double dir = y1 > y0 ? 1.0 : -1.0;
   double xt = x0, yt = y0, xb = x1, yb = y1;
   if (y1 < y0) xt = x1, yt = y1, xb = x0, yb = y0;
-  const double height = static_cast<double>(r.height);
-  const double width = static_cast<double>(r.width);
+  const double height = f.height, width = f.width;
   if (yb <= 0.0 || yt >= height) return;
   const double slope = (xb - xt) / (yb - yt);
   if (yt < 0.0) {
@@ -387,10 +438,10 @@ void cov_line(cov_raster& r, double x0, double y0, double x1, double y1) {
   const double xa = clamp_to(xt, 0.0, width);
   const double xe = clamp_to(xt + slope * (ye - yt), 0.0, width);
   const double xmin = min_d(xa, xe), xmax = max_d(xa, xe);
-  const uint64_t row_first = to_index(std::floor(yt), r.height);
-  const uint64_t row_end = min_u(to_index(std::ceil(ye), r.height), r.height);
-  const uint64_t col_first = to_index(std::floor(xmin), r.width);
-  const uint64_t col_end = min_u(to_index(std::ceil(xmax), r.width) + 2, r.stride);
+  const uint64_t row_first = to_index(std::floor(yt), f.rows);
+  const uint64_t row_end = min_u(to_index(std::ceil(ye), f.rows), f.rows);
+  const uint64_t col_first = to_index(std::floor(xmin), f.columns);
+  const uint64_t col_end = min_u(to_index(std::ceil(xmax), f.columns) + 2, f.stride);
   grow_dirty(r, col_first, row_first, col_end, row_end);
   add_clear_box(r, col_first, row_first, col_end, row_end);
 
@@ -406,9 +457,9 @@ void cov_line(cov_raster& r, double x0, double y0, double x1, double y1) {
       const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
       if (!(dy > 0.0)) continue;
       const double h = dir * dy;
-      double* cells = r.cells + row * r.stride;
-      if (i0 < r.stride) cells[i0] += h * (1.0 - m);
-      if (i0 + 1 < r.stride) cells[i0 + 1] += h * m;
+      double* cells = f.cells + row * f.stride;
+      if (i0 < f.stride) cells[i0] += h * (1.0 - m);
+      if (i0 + 1 < f.stride) cells[i0 + 1] += h * m;
     }
     return;
   }
@@ -420,38 +471,34 @@ void cov_line(cov_raster& r, double x0, double y0, double x1, double y1) {
     const double xn = x + slope * dy;
     const double lo = clamp_to(min_d(x, xn), 0.0, width);
     const double hi = clamp_to(max_d(x, xn), 0.0, width);
-    deposit(r.cells + row * r.stride, r.stride, lo, hi, dir * dy);
+    deposit(f.cells + row * f.stride, f.stride, lo, hi, dir * dy);
     x = xn;
   }
 }
 
-uint64_t cov_segments(double l) {
-  if (!(l > 0.0)) return 1;  // NaN and empty polygons
-  const double n = std::floor(std::sqrt(CURVE_DENSITY * l)) + 1.0;
-  return static_cast<uint64_t>(f64_to_i64_sat(n, 1, static_cast<int64_t>(COV_MAX_SEGMENTS)));
-}
-
-void cov_quad(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2) {
-  if (!r.valid) return;
+[[gnu::always_inline]] inline void quad_body(cov_raster& r, double x0, double y0, double x1, double y1,
+                                             double x2, double y2) {
   const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
   const uint64_t n = cov_segments(l);
+  const line_frame frame(r);
   double px = x0, py = y0;
   for (uint64_t i = 1; i <= n; ++i) {
     const double t = static_cast<double>(i) / static_cast<double>(n);
     const double u = 1.0 - t;
     const double qx = u * u * x0 + 2.0 * u * t * x1 + t * t * x2;
     const double qy = u * u * y0 + 2.0 * u * t * y1 + t * t * y2;
-    cov_line(r, px, py, qx, qy);
+    line_body(frame, px, py, qx, qy);
     px = qx, py = qy;
   }
 }
 
-void cov_cubic(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2,
-               double x3, double y3) {
-  if (!r.valid) return;
+[[gnu::always_inline]] inline void cubic_body(cov_raster& r, double x0, double y0, double x1,
+                                              double y1, double x2, double y2, double x3,
+                                              double y3) {
   const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) +
                    std::fabs(y2 - y1) + std::fabs(x3 - x2) + std::fabs(y3 - y2);
   const uint64_t n = cov_segments(l);
+  const line_frame frame(r);
   double px = x0, py = y0;
   for (uint64_t i = 1; i <= n; ++i) {
     const double t = static_cast<double>(i) / static_cast<double>(n);
@@ -459,8 +506,76 @@ void cov_cubic(cov_raster& r, double x0, double y0, double x1, double y1, double
     const double b0 = u * u * u, b1 = 3.0 * u * u * t, b2 = 3.0 * u * t * t, b3 = t * t * t;
     const double qx = b0 * x0 + b1 * x1 + b2 * x2 + b3 * x3;
     const double qy = b0 * y0 + b1 * y1 + b2 * y2 + b3 * y3;
-    cov_line(r, px, py, qx, qy);
+    line_body(frame, px, py, qx, qy);
     px = qx, py = qy;
+  }
+}
+
+
+void line_plain(cov_raster& r, double x0, double y0, double x1, double y1) {
+  line_body(line_frame(r), x0, y0, x1, y1);
+}
+void quad_plain(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2) {
+  quad_body(r, x0, y0, x1, y1, x2, y2);
+}
+void cubic_plain(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2,
+                 double x3, double y3) {
+  cubic_body(r, x0, y0, x1, y1, x2, y2, x3, y3);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void line_wide(cov_raster& r, double x0, double y0, double x1, double y1) {
+  line_body(line_frame(r), x0, y0, x1, y1);
+}
+[[gnu::target("avx2")]] void quad_wide(cov_raster& r, double x0, double y0, double x1, double y1,
+                                       double x2, double y2) {
+  quad_body(r, x0, y0, x1, y1, x2, y2);
+}
+[[gnu::target("avx2")]] void cubic_wide(cov_raster& r, double x0, double y0, double x1, double y1,
+                                        double x2, double y2, double x3, double y3) {
+  cubic_body(r, x0, y0, x1, y1, x2, y2, x3, y3);
+}
+inline bool wide() { return base::cpu_has_wide_vectors(); }
+#else
+void line_wide(cov_raster& r, double x0, double y0, double x1, double y1) {
+  line_plain(r, x0, y0, x1, y1);
+}
+void quad_wide(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2) {
+  quad_plain(r, x0, y0, x1, y1, x2, y2);
+}
+void cubic_wide(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2,
+                double x3, double y3) {
+  cubic_plain(r, x0, y0, x1, y1, x2, y2, x3, y3);
+}
+inline bool wide() { return false; }
+#endif
+
+}  // namespace
+
+void cov_line(cov_raster& r, double x0, double y0, double x1, double y1) {
+  if (wide()) {
+    line_wide(r, x0, y0, x1, y1);
+  } else {
+    line_plain(r, x0, y0, x1, y1);
+  }
+}
+
+void cov_quad(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2) {
+  if (!r.valid) return;
+  if (wide()) {
+    quad_wide(r, x0, y0, x1, y1, x2, y2);
+  } else {
+    quad_plain(r, x0, y0, x1, y1, x2, y2);
+  }
+}
+
+void cov_cubic(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2,
+               double x3, double y3) {
+  if (!r.valid) return;
+  if (wide()) {
+    cubic_wide(r, x0, y0, x1, y1, x2, y2, x3, y3);
+  } else {
+    cubic_plain(r, x0, y0, x1, y1, x2, y2, x3, y3);
   }
 }
 

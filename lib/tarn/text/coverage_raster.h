@@ -38,6 +38,8 @@ constexpr uint64_t COV_CLEAR_OVERFLOW = COV_CLEAR_BOXES + 1;  // clear the whole
 // Two boxes merge when their union wastes at most this many cells: the segments of one curve
 // then share a box.
 constexpr uint64_t COV_CLEAR_SLACK = 1024;
+// Rasters of at most this many cells (a glyph's, a small shape's) keep no clear boxes.
+constexpr uint64_t COV_SMALL_RASTER = 4096;
 
 struct cov_clear_box {
   uint32_t x0, y0, x1, y1;

@@ -2,9 +2,11 @@
 // reader's parse); after that the reader's own bounded reads serve every glyph.
 #include "tarn/text/font_set.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
+#include "base/cpu.h"
 #include "base/file.h"
 #include "base/syscall.h"
 #include "tarn/text/coverage_raster.h"
@@ -125,10 +127,58 @@ void put_word(uint8_t* buffer, uint64_t i, int64_t v) {
   for (uint64_t b = 0; b < 8; b++) buffer[i * 8 + b] = static_cast<uint8_t>(u >> (8 * b));
 }
 
-// Branch-free so that the row loop vectorizes; fmax puts NaN at 0.
-uint8_t coverage_byte(double c) {
-  return static_cast<uint8_t>(std::fmin(std::fmax(c, 0.0), 1.0) * 255 + 0.5);
+// One row of coverage as bytes: clamped to [0, 1] with NaN at 0, times 255, rounded half up.
+// Plain comparisons rather than std::fmax / std::fmin, which are library calls here (their NaN
+// rules keep the compiler from inlining them); these give the same bytes for every input (a
+// signed zero and NaN both end at 0) and let the loop run on vector registers.
+using cell_quad = double __attribute__((vector_size(32)));
+using int_quad = int32_t __attribute__((vector_size(16)));
+using byte_lanes = uint8_t __attribute__((vector_size(16)));
+using byte_quad = uint8_t __attribute__((vector_size(4)));
+static_assert(std::endian::native == std::endian::little, "a lane's low byte comes first");
+
+inline uint8_t coverage_byte(double cell) {
+  const double c = cell > 0.0 ? cell : 0.0;
+  const double v = c < 1.0 ? c : 1.0;
+  return static_cast<uint8_t>(static_cast<int32_t>(v * 255 + 0.5));
 }
+
+[[gnu::always_inline]] inline void coverage_bytes_body(const double* row, uint64_t n, uint8_t* out) {
+  const cell_quad zero = {0.0, 0.0, 0.0, 0.0}, one = {1.0, 1.0, 1.0, 1.0};
+  uint64_t x = 0;
+  for (; x + 4 <= n; x += 4) {
+    cell_quad q;
+    std::memcpy(&q, row + x, sizeof q);
+    q = q > zero ? q : zero;
+    q = q < one ? q : one;
+    // Each value is 0..255, so the low byte of each 32-bit lane is the whole of it.
+    const byte_lanes lanes = std::bit_cast<byte_lanes>(__builtin_convertvector(q * 255.0 + 0.5, int_quad));
+    const byte_quad b = __builtin_shufflevector(lanes, lanes, 0, 4, 8, 12);
+    std::memcpy(out + x, &b, sizeof b);
+  }
+  for (; x < n; x++) out[x] = coverage_byte(row[x]);
+}
+
+void coverage_bytes_plain(const double* row, uint64_t n, uint8_t* out) {
+  coverage_bytes_body(row, n, out);
+}
+
+#if defined(__x86_64__)
+// The same loop built for 32-byte vectors, chosen once at run time.
+[[gnu::target("avx2")]] void coverage_bytes_wide(const double* row, uint64_t n, uint8_t* out) {
+  coverage_bytes_body(row, n, out);
+}
+
+void coverage_bytes(const double* row, uint64_t n, uint8_t* out) {
+  if (base::cpu_has_wide_vectors()) {
+    coverage_bytes_wide(row, n, out);
+  } else {
+    coverage_bytes_plain(row, n, out);
+  }
+}
+#else
+void coverage_bytes(const double* row, uint64_t n, uint8_t* out) { coverage_bytes_plain(row, n, out); }
+#endif
 
 }  // namespace
 
@@ -259,10 +309,7 @@ int64_t font_render_outline(const ttf_font* font, uint32_t glyph, uint64_t size,
     cov_finish(r);
     if (!cov_is_valid(r)) return 0;
     uint8_t* out = buffer + GLYPH_HEADER_BYTES;
-    for (uint64_t y = 0; y < height; y++) {
-      const double* row = cov_row(r, y);
-      for (uint64_t x = 0; x < width; x++) out[y * width + x] = coverage_byte(row[x]);
-    }
+    for (uint64_t y = 0; y < height; y++) coverage_bytes(cov_row(r, y), width, out + y * width);
   }
   put_word(buffer, GLYPH_WIDTH, static_cast<int64_t>(width));
   put_word(buffer, GLYPH_HEIGHT, static_cast<int64_t>(height));

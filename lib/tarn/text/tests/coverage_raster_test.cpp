@@ -231,14 +231,20 @@ TEST(CoverageRaster, RandomPolygonsMatchReference) {
   std::mt19937_64 rng(20261221);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   // One raster reused across shapes of varying size: a fault in clearing or in the zeroed extent
-  // shows up as leftovers of an earlier shape.
-  std::vector<double> cells(cov_buffer_bytes(40, 40) / 8);
+  // shows up as leftovers of an earlier shape. Every other raster is larger than
+  // COV_SMALL_RASTER cells, so that shapes are cleared and summed both ways.
+  std::vector<double> cells(cov_buffer_bytes(110, 80) / 8);
   cov_raster r;
   cov_init(r);
   cov_attach(r, cells.data(), cells.size() * 8);
   int failures = 0;
   for (int iter = 0; iter < 400; ++iter) {
-    const uint64_t w = 3 + rng() % 38, h = 3 + rng() % 38;
+    const bool large = iter % 2 == 1;
+    const uint64_t w = large ? 70 + rng() % 40 : 3 + rng() % 38;
+    const uint64_t h = large ? 60 + rng() % 20 : 3 + rng() % 38;
+    if (large) {
+      ASSERT_GT(h * (w + 2), COV_SMALL_RASTER);
+    }
     const double ox = std::floor(unit(rng) * 100 - 50), oy = std::floor(unit(rng) * 100 - 50);
     ASSERT_TRUE(cov_reset(r, w, h, ox, oy));
     shape s;
@@ -284,12 +290,13 @@ TEST(CoverageRaster, RandomPolygonsMatchReference) {
 TEST(CoverageRaster, ResetClearsEverythingAShapeLeft) {
   std::mt19937_64 rng(99);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  std::vector<double> cells(cov_buffer_bytes(64, 64) / 8);
+  // Sizes on both sides of COV_SMALL_RASTER cells.
+  std::vector<double> cells(cov_buffer_bytes(100, 100) / 8);
   cov_raster r;
   cov_init(r);
   cov_attach(r, cells.data(), cells.size() * 8);
   for (int iter = 0; iter < 600; ++iter) {
-    const uint64_t w = 1 + rng() % 64, h = 1 + rng() % 64;
+    const uint64_t w = 1 + rng() % 100, h = 1 + rng() % 100;
     ASSERT_TRUE(cov_reset(r, w, h, 0, 0));
     for (size_t i = 0; i < cells.size(); ++i)
       ASSERT_EQ(cells[i], 0.0) << "iteration " << iter << " cell " << i;
