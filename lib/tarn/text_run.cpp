@@ -227,7 +227,7 @@ bool text_draw_cached(painter& p, const text_style& style, uint32_t colour, cons
   key.words[6] = std::bit_cast<uint64_t>(x - fx);
   key.words[7] = std::bit_cast<uint64_t>(y - fy);
   if (const runcache_entry* e = runcache_find(key, text, len))
-    return runcache_draw(*p.target, e, to_i64(fx), to_i64(fy), colour);
+    return runcache_draw(*p.target, e, to_i64(fx), to_i64(fy), painter_opaque_if_clear(colour));
   if (gy0 < 0 || gy1 > static_cast<double>(c.height)) return false;
   if (box_outside_clip(c, gx0, gy0, gx1 - gx0, gy1 - gy0)) return true;
   if (maskcache_enabled() && text_draw_masked(p, style, colour, text, len, false, x, y, box, &key))

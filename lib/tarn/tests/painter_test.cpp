@@ -15,6 +15,7 @@
 #include "base/syscall.h"
 #include "host/gate.h"
 #include "tarn/gpu.h"
+#include "tarn/tests/rrect_contour.h"
 #include "tarn/text/tests/exact_area.h"
 
 namespace tarn {
@@ -27,50 +28,8 @@ using testing::shape;
 
 uint8_t byte_of(uint32_t px, int i) { return static_cast<uint8_t>(px >> (8 * i)); }
 
-// A corner from a to d with control points b, c: flattened exactly as the rasterizer does, or
-// (n = 0) sampled finely from the true quarter circle about centre.
-void add_corner(contour& out, pt a, pt b, pt c, pt d, pt centre, bool true_circle) {
-  if (true_circle) {
-    const double a0 = std::atan2(a.y - centre.y, a.x - centre.x);
-    double a1 = std::atan2(d.y - centre.y, d.x - centre.x);
-    const double rad = std::hypot(a.x - centre.x, a.y - centre.y);
-    double sweep = a1 - a0;
-    while (sweep > M_PI) sweep -= 2 * M_PI;
-    while (sweep < -M_PI) sweep += 2 * M_PI;
-    for (int i = 1; i <= 2000; ++i) {
-      const double t = a0 + sweep * i / 2000.0;
-      out.push_back({centre.x + rad * std::cos(t), centre.y + rad * std::sin(t)});
-    }
-    return;
-  }
-  const double l = std::fabs(b.x - a.x) + std::fabs(b.y - a.y) + std::fabs(c.x - b.x) +
-                   std::fabs(c.y - b.y) + std::fabs(d.x - c.x) + std::fabs(d.y - c.y);
-  const uint64_t n = cov_segments(l);
-  for (uint64_t i = 1; i <= n; ++i) {
-    const double t = double(i) / double(n), u = 1 - t;
-    const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
-    out.push_back({b0 * a.x + b1 * b.x + b2 * c.x + b3 * d.x, b0 * a.y + b1 * b.y + b2 * c.y + b3 * d.y});
-  }
-}
-
-contour rrect_contour(double x, double y, double w, double h, double radius, bool true_circle) {
-  double r = std::fmin(radius, std::fmin(w, h) / 2);
-  if (r < 0) r = 0;
-  const double x1 = x + w, y1 = y + h, k = r * PAINTER_KAPPA;
-  if (r == 0) return {{x, y}, {x1, y}, {x1, y1}, {x, y1}};
-  contour c{{x + r, y}, {x1 - r, y}};
-  add_corner(c, {x1 - r, y}, {x1 - r + k, y}, {x1, y + r - k}, {x1, y + r}, {x1 - r, y + r}, true_circle);
-  c.push_back({x1, y1 - r});
-  add_corner(c, {x1, y1 - r}, {x1, y1 - r + k}, {x1 - r + k, y1}, {x1 - r, y1}, {x1 - r, y1 - r}, true_circle);
-  c.push_back({x + r, y1});
-  add_corner(c, {x + r, y1}, {x + r - k, y1}, {x, y1 - r + k}, {x, y1 - r}, {x + r, y1 - r}, true_circle);
-  c.push_back({x, y + r});
-  add_corner(c, {x, y + r}, {x, y + r - k}, {x + r - k, y}, {x + r, y}, {x + r, y + r}, true_circle);
-  c.pop_back();  // the last corner ends where the contour began
-  return c;
-}
-
-contour reversed(contour c) { return contour(c.rbegin(), c.rend()); }
+using testing::rrect_contour;
+using testing::reversed;
 
 struct painter_fixture : ::testing::Test {
   canvas c;

@@ -224,6 +224,20 @@ TEST_F(Caches, RunCacheHitEqualsFreshDraw) {
   EXPECT_EQ(std::vector<uint32_t>(c.pixels, c.pixels + c.width * c.height), first);
 }
 
+// An alpha byte of 0 means an opaque colour to every text entry, on a cache hit as well: the hit
+// used to composite the stored run at alpha 0, which drew nothing.
+TEST_F(Caches, RunCacheHitWithClearAlphaColour) {
+  runcache_set_budget_for_tests(RUNCACHE_BUDGET);
+  const double w = text_width(p, style, "Clear", 5);
+  text_draw_run(p, style, 0x00FFFFFF, "Clear", 5, false, 20.25, 60.5, w);
+  std::vector<uint32_t> first(c.pixels, c.pixels + c.width * c.height);
+  std::memset(c.pixels, 0, c.byte_size);
+  const uint64_t hits = runcache_get()->hits;
+  text_draw_run(p, style, 0x00FFFFFF, "Clear", 5, false, 20.25, 60.5, w);
+  EXPECT_EQ(runcache_get()->hits, hits + 1);
+  EXPECT_EQ(std::vector<uint32_t>(c.pixels, c.pixels + c.width * c.height), first);
+}
+
 TEST_F(Caches, RunCacheGammaChangeEmptiesIt) {
   runcache_set_budget_for_tests(RUNCACHE_BUDGET);
   const double w = text_width(p, style, "Gamma", 5);
