@@ -142,7 +142,8 @@ uint64_t glass_backdrop_hash(const uint32_t* pixels, uint64_t width, int64_t x0,
            D = 0x13198A2E03707344ull;
   // A step of 0 would never leave the first row.
   if (step < 1) step = 1;
-  for (int64_t y = y0; y < y1; y += step) {
+  // Steps are taken only while they stay below the end, so a huge step cannot overflow.
+  for (int64_t y = y0; y < y1; y = y1 - y > step ? y + step : y1) {
     const uint32_t* row = pixels + static_cast<uint64_t>(y) * width;
     if (step == 1) {
       int64_t x = x0;
@@ -158,7 +159,7 @@ uint64_t glass_backdrop_hash(const uint32_t* pixels, uint64_t width, int64_t x0,
       for (; x1 - x >= 2; x += 2) A = (A ^ word(x)) * K;
       if (x < x1) D = (D ^ row[x]) * K;
     } else {
-      for (int64_t x = x0; x < x1; x += step) A = (A ^ row[x]) * K;
+      for (int64_t x = x0; x < x1; x = x1 - x > step ? x + step : x1) A = (A ^ row[x]) * K;
     }
     B ^= D >> 31;
     C ^= A >> 29;

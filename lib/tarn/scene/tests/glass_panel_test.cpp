@@ -401,6 +401,8 @@ TEST_F(glass_panel, BackdropHashStepBelowOneCountsAsOne) {
   for (int64_t step : {0, -5}) {
     EXPECT_EQ(glass_backdrop_hash(c.pixels, W, 3, 4, 77, 50, step), glass_backdrop_hash(c.pixels, W, 3, 4, 77, 50, 1));
   }
+  // A step past the region reads its first pixel alone, and cannot overflow the row index.
+  EXPECT_EQ(glass_backdrop_hash(c.pixels, W, 3, 4, 77, 50, INT64_MAX), glass_backdrop_hash(c.pixels, W, 3, 4, 77, 50, 1000));
   const uint64_t h = glass_backdrop_hash(c.pixels, W, 3, 4, 77, 50, 1);
   c.pixels[49 * W + 76] ^= 1;  // the last pixel of the region
   EXPECT_NE(glass_backdrop_hash(c.pixels, W, 3, 4, 77, 50, 1), h);
