@@ -72,9 +72,90 @@ bool box_usable(int64_t x, int64_t y, int64_t w, int64_t h) {
 // A clock that failed once reads 0; a stage never shows a negative time.
 inline uint64_t elapsed(uint64_t from, uint64_t to) { return to > from ? to - from : 0; }
 
-void reuse(glass_state* s, canvas& target, int64_t x, int64_t y, int64_t w, int64_t h) {
+bool reuse(glass_state* s, canvas& target, int64_t x, int64_t y, int64_t w, int64_t h) {
   s->reuse_count++;
   glass_blit(s, target, x, y, w, h);
+  return true;
+}
+
+// The panel box grown by the margin (gx0, gy0 its corner before clipping), the part of it on the
+// backdrop canvas, the result key that tells how much was clipped, and the small backdrop's size.
+struct backdrop_region {
+  int64_t margin, gx0, gy0, x0, y0, x1, y1, sw, sh;
+  uint64_t key;
+};
+
+backdrop_region region_of(const canvas& backdrop, int64_t x, int64_t y, int64_t w, int64_t h,
+                          const glass_params& p, uint64_t params_key) {
+  backdrop_region r;
+  const int64_t t = int64_t{1} << p.shift;
+  r.margin = p.blur_radius * 2 * t + p.refraction_strength + t + 2;
+  const int64_t M = r.margin;
+  r.gx0 = x - M;
+  r.gy0 = y - M;
+  const int64_t gx1 = r.gx0 + w + 2 * M, gy1 = r.gy0 + h + 2 * M;
+  r.x0 = max_i(r.gx0, 0);
+  r.y0 = max_i(r.gy0, 0);
+  r.x1 = min_i(gx1, static_cast<int64_t>(backdrop.width));
+  r.y1 = min_i(gy1, static_cast<int64_t>(backdrop.height));
+  const uint64_t L = static_cast<uint64_t>(r.x0 - r.gx0), T = static_cast<uint64_t>(r.y0 - r.gy0);
+  const uint64_t R = static_cast<uint64_t>(gx1 - r.x1), B = static_cast<uint64_t>(gy1 - r.y1);
+  r.key = params_key ^ (31 * (L ^ (T << 16) ^ (R << 32) ^ (B << 48)));
+  r.sw = (w + 2 * M) / t + 2;
+  r.sh = (h + 2 * M) / t + 2;
+  return r;
+}
+
+bool reserve_render_buffers(glass_state* s, int64_t w, int64_t h, const backdrop_region& r) {
+  const uint64_t small_bytes = static_cast<uint64_t>(r.sw) * static_cast<uint64_t>(r.sh) * 4;
+  const uint64_t columns = static_cast<uint64_t>(r.sw) * 8;
+  return glass_buffer_reserve(&s->result, static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4) &&
+         glass_buffer_reserve(&s->small, small_bytes) &&
+         glass_buffer_reserve(&s->scratch, small_bytes) &&
+         glass_buffer_reserve(&s->column_sums, columns) &&
+         glass_buffer_reserve(&s->row_lanes, columns) &&
+         glass_buffer_reserve(&s->column_table, static_cast<uint64_t>(w) * 8);
+}
+
+// The sharper backdrop mixed in where refraction bends it; shift -1 when not in use.
+struct half_backdrop {
+  int64_t shift = -1, w = 0, h = 0, bend = 0;
+};
+
+// The backdrop shrunk into small: straight at the shift, or, for refraction, one step less into
+// the half buffer and halved from there.
+bool shrink_backdrop(glass_state* s, const canvas& backdrop, const backdrop_region& r,
+                     const glass_params& p, half_backdrop* half) {
+  uint32_t* small = glass_buffer_as<uint32_t>(s->small);
+  if (!(p.refraction_distance > 0 && p.refraction_strength > 0 && p.shift > 0)) {
+    glass_downsample(backdrop, r.gx0, r.gy0, r.sw, r.sh, p.shift, small);
+    return true;
+  }
+  half->w = 2 * r.sw;
+  half->h = 2 * r.sh;
+  if (!glass_buffer_reserve(&s->half, static_cast<uint64_t>(half->w) * static_cast<uint64_t>(half->h) * 4))
+    return false;
+  half->shift = p.shift - 1;
+  half->bend = p.refraction_strength * 16;
+  uint32_t* pixels = glass_buffer_as<uint32_t>(s->half);
+  glass_downsample(backdrop, r.gx0, r.gy0, half->w, half->h, half->shift, pixels);
+  glass_halve(pixels, half->w, half->h, small, r.sw, r.sh);
+  return true;
+}
+
+// Blur small, with the Gaussian of the same variance as three box passes when asked, then
+// adjust its saturation.
+bool blur_small(glass_state* s, const backdrop_region& r, const glass_params& p) {
+  uint32_t* small = glass_buffer_as<uint32_t>(s->small);
+  if (p.gaussian) {
+    const double n = static_cast<double>(2 * p.blur_radius + 1);
+    if (!glass_gauss_blur(small, r.sw, r.sh, glass_sqrt(3.0 * (n * n - 1.0) / 12.0))) return false;
+  } else {
+    glass_box_blur(small, glass_buffer_as<uint32_t>(s->scratch),
+                   glass_buffer_as<uint64_t>(s->column_sums), r.sw, r.sh, p.blur_radius);
+  }
+  glass_saturate(small, static_cast<uint64_t>(r.sw) * static_cast<uint64_t>(r.sh), p.saturation);
+  return true;
 }
 
 }  // namespace
@@ -223,76 +304,34 @@ bool glass_render(glass_state* s, canvas& target, canvas& backdrop, int64_t x, i
     if (!glass_build_layers(s, w, h, radius, p, k)) return false;
   }
 
-  const int64_t t = int64_t{1} << p.shift;
-  const int64_t M = p.blur_radius * 2 * t + p.refraction_strength + t + 2;
-  const int64_t BW = static_cast<int64_t>(backdrop.width), BH = static_cast<int64_t>(backdrop.height);
-  const int64_t gx0 = x - M, gy0 = y - M, gx1 = gx0 + w + 2 * M, gy1 = gy0 + h + 2 * M;
-  const int64_t x0 = max_i(gx0, 0), y0 = max_i(gy0, 0), x1 = min_i(gx1, BW), y1 = min_i(gy1, BH);
-  const uint64_t L = static_cast<uint64_t>(x0 - gx0), T = static_cast<uint64_t>(y0 - gy0);
-  const uint64_t R = static_cast<uint64_t>(gx1 - x1), B = static_cast<uint64_t>(gy1 - y1);
-  const uint64_t key = k ^ (31 * (L ^ (T << 16) ^ (R << 32) ^ (B << 48)));
-  const int64_t sw = (w + 2 * M) / t + 2, sh = (h + 2 * M) / t + 2;
+  const backdrop_region r = region_of(backdrop, x, y, w, h, p, k);
   const int64_t step = p.hash_step < 1 ? 1 : p.hash_step;
-
+  auto hash_region = [&] {
+    return glass_backdrop_hash(backdrop.pixels, backdrop.width, r.x0, r.y0, r.x1, r.y1, step);
+  };
   bool hashed = false;
   uint64_t hash = 0;
-  if (s->result_valid && s->result_key == key) {
-    if (mode == GLASS_MODE_TRUSTED) {
-      reuse(s, target, x, y, w, h);
-      return true;
-    }
+  if (s->result_valid && s->result_key == r.key) {
+    if (mode == GLASS_MODE_TRUSTED) return reuse(s, target, x, y, w, h);
     if (mode == GLASS_MODE_CHECKED) {
-      hash = glass_backdrop_hash(backdrop.pixels, backdrop.width, x0, y0, x1, y1, step);
+      hash = hash_region();
       hashed = true;
-      if (hash == s->backdrop_hash) {
-        reuse(s, target, x, y, w, h);
-        return true;
-      }
+      if (hash == s->backdrop_hash) return reuse(s, target, x, y, w, h);
     }
   }
 
   // From here the result buffer is rewritten (or given back by a failing reserve).
   s->result_valid = 0;
-  const uint64_t small_bytes = static_cast<uint64_t>(sw) * static_cast<uint64_t>(sh) * 4;
-  if (!glass_buffer_reserve(&s->result, static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4) ||
-      !glass_buffer_reserve(&s->small, small_bytes) || !glass_buffer_reserve(&s->scratch, small_bytes) ||
-      !glass_buffer_reserve(&s->column_sums, static_cast<uint64_t>(sw) * 8) ||
-      !glass_buffer_reserve(&s->row_lanes, static_cast<uint64_t>(sw) * 8) ||
-      !glass_buffer_reserve(&s->column_table, static_cast<uint64_t>(w) * 8))
-    return false;
-
+  if (!reserve_render_buffers(s, w, h, r)) return false;
   const uint64_t t0 = now_ns();
-  if (!hashed) hash = glass_backdrop_hash(backdrop.pixels, backdrop.width, x0, y0, x1, y1, step);
+  if (!hashed) hash = hash_region();
   const uint64_t t1 = now_ns();
-
-  uint32_t* small = glass_buffer_as<uint32_t>(s->small);
-  const bool refracting = p.refraction_distance > 0 && p.refraction_strength > 0 && p.shift > 0;
-  int64_t half_shift = -1, hw = 0, hh = 0, bend = 0;
-  if (refracting) {
-    hw = 2 * sw;
-    hh = 2 * sh;
-    if (!glass_buffer_reserve(&s->half, static_cast<uint64_t>(hw) * static_cast<uint64_t>(hh) * 4))
-      return false;
-    half_shift = p.shift - 1;
-    bend = p.refraction_strength * 16;
-    glass_downsample(backdrop, gx0, gy0, hw, hh, half_shift, glass_buffer_as<uint32_t>(s->half));
-    glass_halve(glass_buffer_as<uint32_t>(s->half), hw, hh, small, sw, sh);
-  } else {
-    glass_downsample(backdrop, gx0, gy0, sw, sh, p.shift, small);
-  }
-
+  half_backdrop half;
+  if (!shrink_backdrop(s, backdrop, r, p, &half)) return false;
   const uint64_t t2 = now_ns();
-  if (p.gaussian) {
-    const double n = static_cast<double>(2 * p.blur_radius + 1);
-    if (!glass_gauss_blur(small, sw, sh, glass_sqrt(3.0 * (n * n - 1.0) / 12.0))) return false;
-  } else {
-    glass_box_blur(small, glass_buffer_as<uint32_t>(s->scratch),
-                   glass_buffer_as<uint64_t>(s->column_sums), sw, sh, p.blur_radius);
-  }
-  glass_saturate(small, static_cast<uint64_t>(sw) * static_cast<uint64_t>(sh), p.saturation);
-
+  if (!blur_small(s, r, p)) return false;
   const uint64_t t3 = now_ns();
-  glass_composite(s, w, h, M, p.shift, sw, sh, half_shift, hw, hh, bend);
+  glass_composite(s, w, h, r.margin, p.shift, r.sw, r.sh, half.shift, half.w, half.h, half.bend);
   const uint64_t t4 = now_ns();
 
   s->stage_ns[GLASS_STAGE_HASH] = elapsed(t0, t1);
@@ -301,11 +340,11 @@ bool glass_render(glass_state* s, canvas& target, canvas& backdrop, int64_t x, i
   s->stage_ns[GLASS_STAGE_COMPOSITE] = elapsed(t3, t4);
   s->result_valid = 1;
   s->backdrop_hash = hash;
-  s->result_key = key;
-  s->region_x0 = x0;
-  s->region_y0 = y0;
-  s->region_x1 = x1;
-  s->region_y1 = y1;
+  s->result_key = r.key;
+  s->region_x0 = r.x0;
+  s->region_y0 = r.y0;
+  s->region_x1 = r.x1;
+  s->region_y1 = r.y1;
   s->render_count++;
   glass_blit(s, target, x, y, w, h);
   s->stage_ns[GLASS_STAGE_BLIT] = elapsed(t4, now_ns());
