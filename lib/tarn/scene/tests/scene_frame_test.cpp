@@ -293,11 +293,11 @@ TEST_F(Frame, BlobGroups) {
     kids.push_back(placed(root, TREE_CONTAINER, 5 + 22.0 * k, 10, 20, 20));
     background(kids.back(), RED);
   }
-  at_index(kids[3])->box_suppress = 1;
+  at_index(clear)->box_suppress = 1;  // rewritten at every paint of the parent
   scene_paint_pass(&tree, &ctx);
   EXPECT_EQ(at_index(clear)->box_suppress, 0u);
   EXPECT_EQ(at(20, 75), testing::canvas_word(WHITE));
-  for (int k = 0; k < 16; ++k) EXPECT_EQ(at_index(kids[k])->box_suppress, 1u) << k;
+  for (uint64_t k = 0; k < 16; ++k) EXPECT_EQ(at_index(kids[k])->box_suppress, 1u) << k;
   EXPECT_EQ(at_index(kids[16])->box_suppress, 0u);
   EXPECT_EQ(at(15, 20), testing::canvas_word(RED));
   EXPECT_EQ(at(5 + 22 * 16 + 10, 20), testing::canvas_word(RED));
