@@ -3,7 +3,8 @@
 // frame on its own (style, measure, arrange, paint with culling on) and the whole frame. Beside
 // it a 1,000-node flex tree (containers of 1 to 16 children with every direction, justification,
 // alignment and wrap, leaves of fixed sizes or short labels) through the whole measure and
-// arrange. DejaVu Sans; the text caches warm, as every frame after the first.
+// arrange, and the launcher's measure and arrange with a layout cache. DejaVu Sans; the text
+// caches warm, as every frame after the first.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "host/gate.h"
 #include "tarn/canvas.h"
 #include "tarn/painter.h"
+#include "tarn/scene/layout_cache.h"
 #include "tarn/scene/measure.h"
 #include "tarn/scene/scene_frame.h"
 #include "tarn/scene/tests/launcher_scene.h"
@@ -96,6 +98,23 @@ BENCHMARK_CAPTURE(BM_launcher_frame, measure_1000, MEASURE, 1000)->Unit(benchmar
 BENCHMARK_CAPTURE(BM_launcher_frame, arrange_1000, ARRANGE, 1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_launcher_frame, paint_1000, PAINT, 1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_launcher_frame, whole_1000, WHOLE, 1000)->Unit(benchmark::kMicrosecond);
+// Measure and arrange of the unchanged scene with a layout cache attached (nothing in the system
+// attaches one): what the keys cost and what the hits save.
+void BM_launcher_layout_cached(benchmark::State& state) {
+  frame_bench b(1000);
+  layout_cache cache;
+  layout_cache_init(&cache);
+  layout_cache_attach(&b.tree, &cache);
+  for (auto _ : state) {
+    scene_measure_pass(&b.tree, &b.ctx);
+    scene_arrange_pass(&b.tree, &b.ctx, 0, 0, b.w, b.h);
+  }
+  state.counters["measure_hits"] =
+      benchmark::Counter(static_cast<double>(cache.measure_hits), benchmark::Counter::kAvgIterations);
+  base::page_free(cache.entries, LAYOUT_CACHE_ENTRIES * sizeof(layout_cache_entry));
+}
+BENCHMARK(BM_launcher_layout_cached)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_CAPTURE(BM_launcher_frame, style_2000, STYLE, 2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_launcher_frame, measure_2000, MEASURE, 2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_launcher_frame, arrange_2000, ARRANGE, 2000)->Unit(benchmark::kMicrosecond);
