@@ -3,6 +3,7 @@
 // follow the tree's links.
 #include "tarn/scene/measure.h"
 
+#include "tarn/scene/layout_cache.h"
 #include "tarn/scene/scene_walk.h"
 #include "tarn/scene/scenepaint_content.h"
 #include "tarn/scene/scroll_view.h"
@@ -38,17 +39,24 @@ void measure_wrapped(tree_node* n, scenepaint_ctx* ctx, double& w, double& h) {
   h = height;
 }
 
-void measure_leaf(tree_node* n, scenepaint_ctx* ctx, double& w, double& h) {
+void measure_leaf(scene_tree* tree, scenepaint_ctx* ctx, uint64_t i, double& w, double& h) {
+  tree_node* n = &tree->nodes[i];
   const char* text = n->node.text;
   const uint64_t len = n->node.text_len;
   if (n->alt_text_len > 0) node_set_text(&n->node, n->alt_text, n->alt_text_len);
-  scenepaint_measure(ctx, &n->node, w, h);
-  if (n->wrap_lines != 0 && n->node.text_len != 0) measure_wrapped(n, ctx, w, h);
+  if (tree->cache == nullptr || !layout_cache_measure_get(tree, ctx, i, w, h)) {
+    scenepaint_measure(ctx, &n->node, w, h);
+    if (n->wrap_lines != 0 && n->node.text_len != 0) measure_wrapped(n, ctx, w, h);
+    if (tree->cache != nullptr) layout_cache_measure_put(tree, i, w, h);
+  }
   node_set_text(&n->node, text, len);
 }
 
-void measure_container(scene_tree* tree, scenepaint_ctx* ctx, uint64_t i, double& w, double& h) {
+// Answers the container key (0 without a cache).
+uint64_t measure_container(scene_tree* tree, scenepaint_ctx* ctx, uint64_t i, double& w, double& h) {
   tree_node* n = &tree->nodes[i];
+  const uint64_t key = tree->cache != nullptr ? layout_cache_container_key(tree, i) : 0;
+  if (key != 0 && layout_cache_container_get(tree, i, key, w, h)) return key;
   flex_item items[FLEX_MAX_ITEMS];
   const uint64_t count = scene_collect_items(tree, ctx, i, items);
   flex_container c;
@@ -61,19 +69,24 @@ void measure_container(scene_tree* tree, scenepaint_ctx* ctx, uint64_t i, double
     cross = flex_wrapped_cross_size(&c, items, count, whole(scene_scale_length(ctx, fixed_main)));
   w = static_cast<double>(row ? main : cross);
   h = static_cast<double>(row ? cross : main);
+  layout_cache_container_put(tree, i, key, w, h);
+  return key;
 }
 
 void measure_one(scene_tree* tree, scenepaint_ctx* ctx, uint64_t i) {
   tree_node* n = &tree->nodes[i];
   double w = 0, h = 0;
+  uint64_t key = 0;  // what the cache entry keeps: 0 for a scroll view
   if (n->tree_kind == TREE_SCROLL && n->scroll != nullptr) {
     w = scroll_viewport_w(n->scroll);
     h = scroll_viewport_h(n->scroll);
   } else if (n->child_count != 0) {
-    measure_container(tree, ctx, i, w, h);
+    key = measure_container(tree, ctx, i, w, h);
   } else {
-    measure_leaf(n, ctx, w, h);
+    measure_leaf(tree, ctx, i, w, h);
+    key = LAYOUT_LEAF_KEY;
   }
+  if (tree->cache != nullptr) layout_cache_store_key(tree, i, key);
   const style_base* s = &n->style.base;
   if (s->set_flags & STYLE_FIXED_W) w = scenepaint_scaled(ctx, s->fixed_w).value;
   if (s->set_flags & STYLE_FIXED_H) h = scenepaint_scaled(ctx, s->fixed_h).value;
@@ -104,6 +117,7 @@ bool arrange_one(scene_tree* tree, scenepaint_ctx* ctx, uint64_t i, double x, do
     bw = scroll_content_w(n->scroll);
     bh = scroll_content_h(n->scroll);
   }
+  if (tree->cache != nullptr && layout_cache_arrange(tree, ctx, i, x, y, w, h)) return false;
   if (n->child_count == 0) return false;
 
   flex_item items[FLEX_MAX_ITEMS];
@@ -192,6 +206,8 @@ void scene_arrange_node(scene_tree* tree, scenepaint_ctx* ctx, uint64_t index, d
 
 void scene_measure_pass(scene_tree* tree, scenepaint_ctx* ctx) {
   if (scene_walk_live(tree, tree->root) == nullptr) return;
+  // A cache whose entries cannot be had is dropped here, before anything is keyed.
+  if (tree->cache != nullptr && layout_cache_entry_of(tree, 0) != nullptr) layout_cache_frame_key(tree, ctx);
   tree->flex_overflow = 0;
   scene_measure_node(tree, ctx, tree->root);
   tree->stage = STAGE_MEASURED;

@@ -180,8 +180,8 @@ double scene_ink_margin(const scene_tree* tree, const scenepaint_ctx* ctx, uint6
   const int64_t f = metric[METRIC_FOCUS_WIDTH], k = metric[METRIC_INK_SPREAD];
   const style_base& s = n->style.base;
   const bool shadow = (s.set_flags & STYLE_BOX_SHADOW) != 0;
-  double base = static_cast<double>(n->node.kind == NODE_BUTTON && n->hook_set == 0 && !shadow ? BUTTON_INK + f
-                                                                                                 : NODE_INK + f + 2 * k);
+  const bool plain_button = n->node.kind == NODE_BUTTON && n->hook_set == 0 && !shadow;
+  double base = static_cast<double>(plain_button ? BUTTON_INK + f : NODE_INK + f + 2 * k);
   if (shadow) base += static_cast<double>(magnitude(s.shadow_lift) + 2 * int64_t{s.shadow_blur});
   const int64_t sdx = magnitude(s.shadow_dx), sdy = magnitude(s.shadow_dy);
   base += static_cast<double>((sdx > sdy ? sdx : sdy) + int64_t{s.outline_width});
