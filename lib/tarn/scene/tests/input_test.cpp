@@ -345,6 +345,39 @@ TEST_F(dispatcher, wheel_and_keys_scroll_a_scroll_view) {
   EXPECT_EQ(scroll_offset_y(&view), 144.0);
 }
 
+TEST_F(dispatcher, dragging_a_scroll_bar_thumb) {
+  scroll_view view{};
+  view.bar_thickness = 12;
+  start(&view, true);
+  const uint64_t v = scene_node_count(&tree) - 1;
+  flex_rect t;
+  scroll_thumb_rect(&t, &ctx, &view, SCROLL_AXIS_VERTICAL);
+  const double px = double(t.x) + double(t.w) / 2, py = double(t.y) + 2;
+  ASSERT_EQ(scroll_bar_hit(&view, px, py), uint32_t(SCROLL_AXIS_VERTICAL));
+  settle();
+  EXPECT_EQ(input_button(&d, 1, px, py), INPUT_REPAINT);
+  EXPECT_EQ(d.bar_drag, v);
+  EXPECT_EQ(d.damage.full, 1);
+  EXPECT_EQ(input_refresh_hover(&d), INPUT_IGNORED) << "no hover during a bar drag";
+  settle();
+  EXPECT_EQ(input_pointer_move(&d, px, py + 10), INPUT_REPAINT);
+  EXPECT_GT(scroll_offset_y(&view), 0.0);
+  EXPECT_EQ(d.damage.full, 1);
+  EXPECT_EQ(input_release(&d, 1, px, py + 10), INPUT_HANDLED);
+  EXPECT_EQ(d.bar_drag, SCENE_NONE);
+  EXPECT_EQ(scroll_drag_axis(&view), uint32_t(SCROLL_AXIS_NONE));
+
+  // A rebuild without the view in the middle of a drag: the next move is an ordinary one.
+  EXPECT_EQ(input_button(&d, 1, px, py + 10), INPUT_REPAINT);
+  ASSERT_EQ(d.bar_drag, v);
+  build(nullptr);
+  paint(true);
+  input_bind_scene(&d);
+  input_pointer_move(&d, cx(ok), cy(ok));
+  EXPECT_EQ(d.bar_drag, SCENE_NONE);
+  EXPECT_EQ(d.focus.hover, int64_t(ok));
+}
+
 TEST_F(dispatcher, an_active_grab_takes_keys_and_characters) {
   d.grab_enabled = 1;
   d.grab_active = &GRAB_ON;
