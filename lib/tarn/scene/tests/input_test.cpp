@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tarn/scene/anim_table.h"
+#include "tarn/scene/listeners.h"
 #include "tarn/scene/scene_frame.h"
 #include "tarn/scene/scene_tree.h"
 #include "tarn/scene/scroll_view.h"
@@ -54,6 +55,13 @@ bool record_activation(uint64_t, uint64_t node, uint32_t source, uint32_t, doubl
   return true;
 }
 const input_activate_hook_cell RECORD_ACTIVATION = {record_activation};
+
+uint64_t g_listener_calls = 0;
+uint64_t handle_activation(uint64_t, input_event*, const input_listener_cell*) {
+  g_listener_calls++;
+  return INPUT_ANSWER_HANDLED;
+}
+const input_listener_cell HANDLE_ACTIVATION = {handle_activation};
 
 void hook_paint(uint64_t, scenepaint_ctx*, scene_node*, const scene_paint_hook_cell*) {}
 const scene_paint_hook_cell PAINT_HOOK = {hook_paint};
@@ -407,6 +415,20 @@ TEST_F(dispatcher, context_activation_goes_to_the_hook) {
   EXPECT_EQ(input_nav_key(&d, INPUT_NAV_CONTEXT_SHIFT, INPUT_MOD_SHIFT), INPUT_HANDLED);
   EXPECT_EQ(g_activations, (std::vector<uint64_t>{field * 10 + 1, check * 10 + 4, check * 10 + 5}));
   EXPECT_EQ(d.damage.full, 1);
+
+  // A listener table that handles the field's activations ends them before the hook.
+  input_listener_table table;
+  input_listeners_init(&table);
+  ASSERT_TRUE(input_listeners_add(&table, 3, input_event_type_bit(INPUT_EVENT_ACTIVATE), false,
+                                  &HANDLE_ACTIVATION, 0));
+  d.listeners = &table;
+  g_listener_calls = 0;
+  EXPECT_EQ(input_button(&d, 3, cx(field), cy(field)), INPUT_IGNORED);
+  EXPECT_EQ(g_listener_calls, 1u);
+  EXPECT_EQ(input_button(&d, 3, cx(ok), cy(ok)), INPUT_HANDLED) << "no listener on the button";
+  EXPECT_EQ(g_listener_calls, 1u);
+  EXPECT_EQ(g_activations.size(), 4u);
+  EXPECT_EQ(g_activations.back(), ok * 10 + 1);
 }
 
 TEST_F(dispatcher, end_of_frame_takes_the_animation_damage_once) {
