@@ -11,20 +11,11 @@
 
 #include "base/page_alloc.h"
 #include "host/gate.h"
+#include "tarn/scene/scene_frame.h"
 #include "tarn/scene/scene_tree.h"
 
 namespace tarn {
 namespace {
-
-// The tree's own hit test takes only enabled control nodes; this stand-in does the same for the
-// flat trees here (no control lies inside another, so the deepest-node rule does not arise).
-bool control_hit(void* object, scene_node* node, double px, double py, const focus_hit_cell*) {
-  auto* tree = static_cast<scene_tree*>(object);
-  const char* base = reinterpret_cast<const char*>(scene_node_of(tree, 0));
-  const uint64_t i = static_cast<uint64_t>(reinterpret_cast<const char*>(node) - base) / tree->stride;
-  return scene_kind(tree, i) == TREE_CONTROL && node_contains(node, px, py);
-}
-const focus_hit_cell control_hit_cell = {control_hit};
 
 // A child of the root: a control of the given kind, or a text node when kind is NODE_LABEL.
 struct child {
@@ -160,19 +151,27 @@ struct FocusScenario : ::testing::TestWithParam<scenario> {
     host::install();
     scene_reset(&tree);
     const uint64_t root = scene_create(&tree, SCENE_NONE, TREE_CONTAINER);
-    node_set_rect(scene_node_of(&tree, root), 0, 0, 1000, 100);
+    place(root, 0, 0, 1000, 100);
     int64_t i = 1;
     for (const child& c : GetParam().children) {
       const uint64_t k = scene_create(&tree, root, c.kind == NODE_LABEL ? TREE_TEXT : TREE_CONTROL);
       if (c.kind != NODE_LABEL) scene_set_control_kind(&tree, k, c.kind);
       scene_node* n = scene_node_of(&tree, k);
-      node_set_rect(n, left_of(i++), TOP, CHILD_W, CHILD_H);
+      place(k, left_of(i++), TOP, CHILD_W, CHILD_H);
       node_set_disabled(n, c.disabled);
       node_set_value(n, c.value);
     }
     focus_init(&m);
-    focus_bind_stride(&m, scene_node_of(&tree, 0), scene_node_count(&tree), tree.stride);
-    focus_set_hit_hook(&m, &tree, &control_hit_cell);
+    scene_bind_focus(&tree, &m);
+  }
+  // The laid-out rectangle the tree's hit test reads and the node box the manager reads.
+  void place(uint64_t i, double x, double y, double w, double h) {
+    tree_node* n = scene_tree_node(&tree, i);
+    n->x = x;
+    n->y = y;
+    n->w = w;
+    n->h = h;
+    node_set_rect(&n->node, x, y, w, h);
   }
   uint64_t run(const step& s) {
     switch (s.op) {
