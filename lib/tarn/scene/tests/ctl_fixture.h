@@ -1,7 +1,6 @@
 // For the control painter tests: a canvas filled with the window background, a painter with
 // DejaVu Sans, a scene theme (light or dark) and a paint context over them, and helpers that
-// read pixels as 0xRRGGBB. The text-run cache is off here: a run drawn once through the glyph
-// masks comes back from that cache as nothing, which would hide every repeated label.
+// read pixels as 0xRRGGBB.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +12,6 @@
 #include "tarn/scene/scene_node.h"
 #include "tarn/scene/scenepaint.h"
 #include "tarn/tests/text_fixture.h"
-#include "tarn/text_run_cache.h"
 
 namespace tarn::testing {
 
@@ -23,12 +21,7 @@ struct control_canvas : text_test::TextFixture {
 
   void SetUp() override {
     TextFixture::SetUp();
-    runcache_set_budget_for_tests(0);
     use_theme(false);
-  }
-  void TearDown() override {
-    runcache_set_budget_for_tests(RUNCACHE_BUDGET);
-    TextFixture::TearDown();
   }
   void use_theme(bool dark) {
     theme::scenetheme_init(&theme, dark);
