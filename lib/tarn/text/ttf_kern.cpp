@@ -35,34 +35,57 @@ void insert_lookup(ttf_font* f, uint32_t index) {
   ++f->kern_lookup_count;
 }
 
+// The searches count their work in a local: font bytes may alias the caller's counter, so
+// counting through the pointer would store and reload it around every read.
+
 // Binary search over `count` records of `size` bytes from `base`, keyed by the u16 at their
 // start. Returns the record's index or -1; -2 when the budget ran out.
 int64_t search_u16(const ttf_font* f, uint64_t base, uint64_t count, uint64_t size, uint32_t key,
                    uint64_t* work) {
+  uint64_t spent = *work;
+  int64_t found = -1;
   uint64_t lo = 0, hi = count;
   while (lo < hi) {
-    if (!spend(work)) return -2;
+    if (!spend(&spent)) {
+      found = -2;
+      break;
+    }
     const uint64_t mid = lo + (hi - lo) / 2;
     const uint32_t v = ttf_u16(f, base + mid * size);
-    if (v == key) return static_cast<int64_t>(mid);
+    if (v == key) {
+      found = static_cast<int64_t>(mid);
+      break;
+    }
     if (v < key) lo = mid + 1; else hi = mid;
   }
-  return -1;
+  *work = spent;
+  return found;
 }
 
 // Range records (start, end, value) of 6 bytes from `base`: the record holding glyph, or -1/-2.
 int64_t search_range(const ttf_font* f, uint64_t base, uint64_t count, uint32_t glyph,
                      uint64_t* work) {
+  uint64_t spent = *work;
+  int64_t found = -1;
   uint64_t lo = 0, hi = count;
   while (lo < hi) {
-    if (!spend(work)) return -2;
+    if (!spend(&spent)) {
+      found = -2;
+      break;
+    }
     const uint64_t mid = lo + (hi - lo) / 2;
     const uint64_t rec = base + 6 * mid;
-    if (glyph < ttf_u16(f, rec)) hi = mid;
-    else if (glyph > ttf_u16(f, rec + 2)) lo = mid + 1;
-    else return static_cast<int64_t>(mid);
+    if (glyph < ttf_u16(f, rec)) {
+      hi = mid;
+    } else if (glyph > ttf_u16(f, rec + 2)) {
+      lo = mid + 1;
+    } else {
+      found = static_cast<int64_t>(mid);
+      break;
+    }
   }
-  return -1;
+  *work = spent;
+  return found;
 }
 
 // Coverage index of glyph, -1 when not covered, -2 when out of budget.
@@ -190,15 +213,23 @@ int32_t ttf_kern_pair_counted(const ttf_font* f, uint32_t left, uint32_t right, 
     const uint64_t length = ttf_u16(f, sub + 2);
     const uint32_t coverage = ttf_u16(f, sub + 4);
     if ((coverage & KERN_COVERAGE_HORIZONTAL) && (coverage >> 8) == 0) {
+      uint64_t spent = *work;
       uint64_t lo = 0, hi = ttf_u16(f, sub + 6);
       while (lo < hi) {
-        if (!spend(work)) return 0;
+        if (!spend(&spent)) {
+          *work = spent;
+          return 0;
+        }
         const uint64_t mid = lo + (hi - lo) / 2;
         const uint64_t pair = sub + 14 + KERN_PAIR_BYTES * mid;
         const uint32_t k = ttf_u32(f, pair);
-        if (k == key) return ttf_s16(f, pair + 4);
+        if (k == key) {
+          *work = spent;
+          return ttf_s16(f, pair + 4);
+        }
         if (k < key) lo = mid + 1; else hi = mid;
       }
+      *work = spent;
     }
     if (length == 0) break;
     sub += length;
