@@ -219,6 +219,50 @@ void text_gpu_draw(gpu_context* ctx, painter& p, const text_style& style, uint32
   }
 }
 
+// One walk over a run measured simply: its whole width (the sum text_width forms) and the bytes
+// that fit in `limit` (where text_fit stops), from the same advances added in the same order.
+struct simple_measure {
+  double total;
+  uint64_t fit;
+};
+
+simple_measure measure_simple(painter& p, const text_style& style, const char* text, uint64_t len,
+                              double limit) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+  simple_measure m{0, len};
+  bool over = false;
+  uint64_t step;
+  for (uint64_t pos = 0; pos < len; pos += step) {
+    const uint32_t cp = painter_decode_utf8(bytes, len, pos, step);
+    m.total += text_advance(p, style, cp, text_next_code_point(text, len, pos, step));
+    if (!over && m.total > limit) {
+      m.fit = pos;
+      over = true;
+    }
+  }
+  return m;
+}
+
+// The end of text_draw_simple once the drawn length and its width w are known.
+double draw_simple_placed(painter& p, const text_style& style, uint32_t colour, const char* text,
+                          uint64_t len, uint32_t align, double x, double y, double width, double w) {
+  if (align == TEXT_ALIGN_CENTRE) x += (width - w) / 2;
+  else if (align == TEXT_ALIGN_RIGHT) x += width - w;
+  const double pen = std::floor(x + 0.5);
+  return text_draw_run(p, style, colour, text, len, false, pen, y, w);
+}
+
+// text_draw_simple with a width limit for a run the complex path does not take (`m` measured
+// with the limit): the fitting bytes and their width come from the one walk; only a run cut
+// short is measured again, since its last character then kerns with nothing.
+double draw_simple_fitted(painter& p, const text_style& style, uint32_t colour, const char* text,
+                          uint64_t len, uint32_t align, double x, double y, double width,
+                          const simple_measure& m) {
+  if (m.fit == 0) return x;
+  const double w = m.fit == len ? m.total : text_width(p, style, text, m.fit);
+  return draw_simple_placed(p, style, colour, text, m.fit, align, x, y, width, w);
+}
+
 }  // namespace
 
 text_box text_run_box(const text_style& style, double x, double y, double width) {
@@ -390,14 +434,14 @@ double text_draw_simple(painter& p, const text_style& style, uint32_t colour, co
                         uint64_t len, uint32_t align, double x, double y, double width) {
   if (!can_draw(p) || len == 0) return x;
   if (width > 0) {
+    if (ctext_prepare(p, style, text, len) == 0)
+      return draw_simple_fitted(p, style, colour, text, len, align, x, y, width,
+                                measure_simple(p, style, text, len, width));
     len = text_fit(p, style, text, len, width);
     if (len == 0) return x;
   }
-  const double w = text_width(p, style, text, len);
-  if (align == TEXT_ALIGN_CENTRE) x += (width - w) / 2;
-  else if (align == TEXT_ALIGN_RIGHT) x += width - w;
-  const double pen = std::floor(x + 0.5);
-  return text_draw_run(p, style, colour, text, len, false, pen, y, w);
+  return draw_simple_placed(p, style, colour, text, len, align, x, y, width,
+                            text_width(p, style, text, len));
 }
 
 double text_ascent(const painter& p, double size) { return ttf_face_ascent_px(p.font, size); }
@@ -430,6 +474,10 @@ double text_draw_fitted(painter& p, const text_style& style, uint32_t colour, co
   if (width <= 0) return text_draw(p, style, colour, text, len, align, x, y, 0);
   if (const uint64_t n = ctext_prepare(p, style, text, len))
     return ctext_draw_fitted(p, style, colour, 0, n, align, x, y, width);
+  // Without the ellipsis this is text_draw with the width, which takes the simple path for this
+  // run too: one walk serves the ellipsis test, the fit and the width.
+  const simple_measure m = measure_simple(p, style, text, len, width);
+  if (width >= m.total) return draw_simple_fitted(p, style, colour, text, len, align, x, y, width, m);
   bool dots = false;
   const uint64_t fit = text_ellipsize(p, style, text, len, dots, width);
   if (!dots) return text_draw(p, style, colour, text, len, align, x, y, width);

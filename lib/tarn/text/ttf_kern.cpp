@@ -35,34 +35,73 @@ void insert_lookup(ttf_font* f, uint32_t index) {
   ++f->kern_lookup_count;
 }
 
+// The searches count their work in a local: font bytes may alias the caller's counter, so
+// counting through the pointer would store and reload it around every read. A search whose
+// records all lie inside the font reads them without the per-read end test.
+
+// Whether the n bytes from offset lie inside the font (overflow-safe).
+bool inside(const ttf_font* f, uint64_t offset, uint64_t n) {
+  return offset <= f->length && f->length - offset >= n;
+}
+
+uint32_t be16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
+uint32_t be32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
 // Binary search over `count` records of `size` bytes from `base`, keyed by the u16 at their
 // start. Returns the record's index or -1; -2 when the budget ran out.
 int64_t search_u16(const ttf_font* f, uint64_t base, uint64_t count, uint64_t size, uint32_t key,
                    uint64_t* work) {
+  uint64_t spent = *work;
+  int64_t found = -1;
+  const bool direct = count == 0 || inside(f, base, (count - 1) * size + 2);
   uint64_t lo = 0, hi = count;
   while (lo < hi) {
-    if (!spend(work)) return -2;
+    if (!spend(&spent)) {
+      found = -2;
+      break;
+    }
     const uint64_t mid = lo + (hi - lo) / 2;
-    const uint32_t v = ttf_u16(f, base + mid * size);
-    if (v == key) return static_cast<int64_t>(mid);
+    const uint64_t at = base + mid * size;
+    const uint32_t v = direct ? be16(f->data + at) : ttf_u16(f, at);
+    if (v == key) {
+      found = static_cast<int64_t>(mid);
+      break;
+    }
     if (v < key) lo = mid + 1; else hi = mid;
   }
-  return -1;
+  *work = spent;
+  return found;
 }
 
 // Range records (start, end, value) of 6 bytes from `base`: the record holding glyph, or -1/-2.
 int64_t search_range(const ttf_font* f, uint64_t base, uint64_t count, uint32_t glyph,
                      uint64_t* work) {
+  uint64_t spent = *work;
+  int64_t found = -1;
+  const bool direct = count == 0 || inside(f, base, 6 * (count - 1) + 4);
   uint64_t lo = 0, hi = count;
   while (lo < hi) {
-    if (!spend(work)) return -2;
+    if (!spend(&spent)) {
+      found = -2;
+      break;
+    }
     const uint64_t mid = lo + (hi - lo) / 2;
     const uint64_t rec = base + 6 * mid;
-    if (glyph < ttf_u16(f, rec)) hi = mid;
-    else if (glyph > ttf_u16(f, rec + 2)) lo = mid + 1;
-    else return static_cast<int64_t>(mid);
+    const uint32_t start = direct ? be16(f->data + rec) : ttf_u16(f, rec);
+    const uint32_t end = direct ? be16(f->data + rec + 2) : ttf_u16(f, rec + 2);
+    if (glyph < start) {
+      hi = mid;
+    } else if (glyph > end) {
+      lo = mid + 1;
+    } else {
+      found = static_cast<int64_t>(mid);
+      break;
+    }
   }
-  return -1;
+  *work = spent;
+  return found;
 }
 
 // Coverage index of glyph, -1 when not covered, -2 when out of budget.
@@ -190,15 +229,24 @@ int32_t ttf_kern_pair_counted(const ttf_font* f, uint32_t left, uint32_t right, 
     const uint64_t length = ttf_u16(f, sub + 2);
     const uint32_t coverage = ttf_u16(f, sub + 4);
     if ((coverage & KERN_COVERAGE_HORIZONTAL) && (coverage >> 8) == 0) {
+      uint64_t spent = *work;
       uint64_t lo = 0, hi = ttf_u16(f, sub + 6);
+      const bool direct = hi == 0 || inside(f, sub + 14, KERN_PAIR_BYTES * (hi - 1) + 4);
       while (lo < hi) {
-        if (!spend(work)) return 0;
+        if (!spend(&spent)) {
+          *work = spent;
+          return 0;
+        }
         const uint64_t mid = lo + (hi - lo) / 2;
         const uint64_t pair = sub + 14 + KERN_PAIR_BYTES * mid;
-        const uint32_t k = ttf_u32(f, pair);
-        if (k == key) return ttf_s16(f, pair + 4);
+        const uint32_t k = direct ? be32(f->data + pair) : ttf_u32(f, pair);
+        if (k == key) {
+          *work = spent;
+          return ttf_s16(f, pair + 4);
+        }
         if (k < key) lo = mid + 1; else hi = mid;
       }
+      *work = spent;
     }
     if (length == 0) break;
     sub += length;
