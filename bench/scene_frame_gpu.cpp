@@ -38,6 +38,7 @@ namespace {
 using namespace tarn;
 
 constexpr uint64_t WIDTH = 640, HEIGHT = 720, SCALE = 1000;
+constexpr uint32_t GPU_KINDS = 17;  // the fragment shader's kinds 0 .. 16
 
 std::string& font_bytes() {
   static std::string font = [] {
@@ -108,13 +109,40 @@ struct frame_rig {
 struct gl_calls {
   uint64_t draws = 0, instances = 0, uploads = 0, upload_bytes = 0, reads = 0, read_bytes = 0;
   double read_seconds = 0;  // a read-back waits for every draw queued before it
+  // With timing on, each draw is finished on its own and its time shared among the kinds of its
+  // instances by the area of their boxes: a rough split of where the rasterizer spends a frame.
+  const gpu_context* timed = nullptr;
+  double kind_seconds[GPU_KINDS] = {};
+  double kind_area[GPU_KINDS] = {};
 };
 gl_calls calls;
 
 void count_draw(uint32_t m, int32_t f, int32_t c, int32_t n, const gpu_fn* self) {
   calls.draws++;
   calls.instances += static_cast<uint64_t>(n);
+  if (calls.timed == nullptr) {
+    testing::gl_adapter::draw_instanced(m, f, c, n, self);
+    return;
+  }
+  glFinish();
+  const auto start = std::chrono::steady_clock::now();
   testing::gl_adapter::draw_instanced(m, f, c, n, self);
+  glFinish();
+  const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double area[GPU_KINDS] = {}, total = 0;
+  for (int32_t i = 0; i < n; i++) {
+    const float* v = calls.timed->instances[i].f;
+    const auto k = static_cast<uint32_t>(v[GPU_F_K]);
+    const double a = std::max(0.0, double(v[GPU_F_BOX + 2]) - v[GPU_F_BOX]) *
+                     std::max(0.0, double(v[GPU_F_BOX + 3]) - v[GPU_F_BOX + 1]);
+    if (k >= GPU_KINDS) continue;
+    area[k] += a;
+    total += a;
+  }
+  for (uint32_t k = 0; k < GPU_KINDS; k++) {
+    calls.kind_area[k] += area[k];
+    if (total > 0) calls.kind_seconds[k] += t * area[k] / total;
+  }
 }
 void count_upload(uint32_t t, int32_t level, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t format,
                   uint32_t type, const void* d, uint64_t bytes, int32_t row, const gpu_fn* self) {
@@ -138,7 +166,7 @@ void count_calls(testing::gl_creator& gl) {
 
 int channel(uint32_t v, int q) { return static_cast<int>(v >> (8 * q) & 0xFF); }
 
-// The first frame of each canvas, compared once.
+// The first frame of each canvas compared once, then what a warm GPU frame asks of the GL.
 void compare_once() {
   frame_rig cpu(false), gpu(true);
   if (!gpu.ok()) {
@@ -149,23 +177,7 @@ void compare_once() {
   cpu.frame();
   gpu.frame();
   const gl_calls first = calls;
-  calls = {};
-  const auto start = std::chrono::steady_clock::now();
-  gpu.frame();
-  const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf(
-      "GL calls, first frame / warm frame: %llu / %llu draws of %llu / %llu instances, %llu / %llu "
-      "uploads of %llu / %llu bytes, %llu / %llu read-backs of %llu / %llu bytes\n",
-      static_cast<unsigned long long>(first.draws), static_cast<unsigned long long>(calls.draws),
-      static_cast<unsigned long long>(first.instances), static_cast<unsigned long long>(calls.instances),
-      static_cast<unsigned long long>(first.uploads), static_cast<unsigned long long>(calls.uploads),
-      static_cast<unsigned long long>(first.upload_bytes), static_cast<unsigned long long>(calls.upload_bytes),
-      static_cast<unsigned long long>(first.reads), static_cast<unsigned long long>(calls.reads),
-      static_cast<unsigned long long>(first.read_bytes), static_cast<unsigned long long>(calls.read_bytes));
-  std::printf("warm frame %.2f ms, of which %.2f ms waiting in read-backs\n", whole * 1e3,
-              calls.read_seconds * 1e3);
-  // Both canvases compared after two frames each (the second paints over the first).
-  cpu.frame();
+  // The first frame of each, on canvases that started out clear.
   const std::vector<uint32_t> got = gpu.gl->pixels();
   int most = 0;
   uint64_t total = 0, differing = 0, over_8 = 0, at_x = 0, at_y = 0;
@@ -194,6 +206,29 @@ void compare_once() {
       static_cast<unsigned long long>(at_x), static_cast<unsigned long long>(at_y),
       static_cast<double>(total) / (pixels * 4), 100.0 * static_cast<double>(differing) / pixels,
       100.0 * static_cast<double>(over_8) / pixels);
+  calls = {};
+  const auto start = std::chrono::steady_clock::now();
+  gpu.frame();
+  const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf(
+      "GL calls, first frame / warm frame: %llu / %llu draws of %llu / %llu instances, %llu / %llu "
+      "uploads of %llu / %llu bytes, %llu / %llu read-backs of %llu / %llu bytes\n",
+      static_cast<unsigned long long>(first.draws), static_cast<unsigned long long>(calls.draws),
+      static_cast<unsigned long long>(first.instances), static_cast<unsigned long long>(calls.instances),
+      static_cast<unsigned long long>(first.uploads), static_cast<unsigned long long>(calls.uploads),
+      static_cast<unsigned long long>(first.upload_bytes), static_cast<unsigned long long>(calls.upload_bytes),
+      static_cast<unsigned long long>(first.reads), static_cast<unsigned long long>(calls.reads),
+      static_cast<unsigned long long>(first.read_bytes), static_cast<unsigned long long>(calls.read_bytes));
+  std::printf("warm frame %.2f ms, of which %.2f ms waiting in read-backs\n", whole * 1e3,
+              calls.read_seconds * 1e3);
+  calls = {};
+  calls.timed = &gpu.gl->ctx;
+  gpu.frame();
+  std::printf("draws finished one by one, by kind (ms, thousands of box pixels):");
+  for (uint32_t k = 0; k < GPU_KINDS; k++)
+    if (calls.kind_area[k] > 0)
+      std::printf(" %u: %.2f ms %.0fk", k, calls.kind_seconds[k] * 1e3, calls.kind_area[k] / 1e3);
+  std::printf("\n");
 }
 
 enum finish { CPU, GPU_FINISH, GPU_READ_BACK };
