@@ -2,6 +2,7 @@
 #include "tarn/image.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "tarn/gpu.h"
 
@@ -187,6 +188,71 @@ bool blit_area(canvas& c, const image_view& v, uint32_t tint, double x, double y
   return true;
 }
 
+// The last small picture shrunk into a small box on whole-pixel places, kept with a copy of the
+// picture's bytes: a row of equal icons samples once. The copy, not the address, decides a hit,
+// since the pixels belong to someone else and may change between draws.
+constexpr uint64_t MEMO_MAX_SIDE = 64;
+struct sample_memo {
+  bool valid;
+  uint64_t src_w, src_h, box_w, box_h;
+  uint8_t src[MEMO_MAX_SIDE * MEMO_MAX_SIDE * 4];
+  uint32_t words[MEMO_MAX_SIDE * MEMO_MAX_SIDE];
+};
+sample_memo memo_slot;
+
+bool memo_holds(const sample_memo& m, const image_view& v, uint64_t bw, uint64_t bh) {
+  if (!m.valid || m.src_w != v.width || m.src_h != v.height || m.box_w != bw || m.box_h != bh)
+    return false;
+  const uint64_t row = v.width * 4;
+  for (uint64_t r = 0; r < v.height; ++r) {
+    if (std::memcmp(m.src + r * row, v.pixels + r * v.stride, row) != 0) return false;
+  }
+  return true;
+}
+
+// False when the picture or the box is too large or not placed on whole pixels.
+bool blit_memo(canvas& c, const image_view& v, uint32_t tint, double x, double y, double w,
+               double h, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+  constexpr double SIDE = static_cast<double>(MEMO_MAX_SIDE);
+  if (v.width > MEMO_MAX_SIDE || v.height > MEMO_MAX_SIDE || !(w <= SIDE) || !(h <= SIDE) ||
+      w != std::floor(w) || h != std::floor(h) || x != std::floor(x) || y != std::floor(y) ||
+      !(std::fabs(x) < 1e15) || !(std::fabs(y) < 1e15)) {
+    return false;
+  }
+  const uint64_t bw = static_cast<uint64_t>(w), bh = static_cast<uint64_t>(h);
+  sample_memo& m = memo_slot;
+  if (!memo_holds(m, v, bw, bh)) {
+    m.valid = false;
+    const double fx = static_cast<double>(v.width) / w;
+    const double fy = static_cast<double>(v.height) / h;
+    const double iw = static_cast<double>(v.width), ih = static_cast<double>(v.height);
+    area_taps cols[MEMO_MAX_SIDE];
+    for (uint64_t u = 0; u < bw; ++u) {
+      // As (j - x) x fx with j - x = u: the difference of whole numbers is exact.
+      if (!footprint(static_cast<double>(u) * fx, static_cast<double>(u + 1) * fx, iw, cols[u]))
+        return false;
+    }
+    area_taps row;
+    for (uint64_t t = 0; t < bh; ++t) {
+      if (!footprint(static_cast<double>(t) * fy, static_cast<double>(t + 1) * fy, ih, row))
+        return false;
+      for (uint64_t u = 0; u < bw; ++u) m.words[t * bw + u] = sample_area_taps(v, cols[u], row);
+    }
+    const uint64_t bytes = v.width * 4;
+    for (uint64_t r = 0; r < v.height; ++r) std::memcpy(m.src + r * bytes, v.pixels + r * v.stride, bytes);
+    m.src_w = v.width, m.src_h = v.height, m.box_w = bw, m.box_h = bh;
+    m.valid = true;
+  }
+  const int64_t ox = static_cast<int64_t>(x), oy = static_cast<int64_t>(y);
+  for (uint64_t i = y0; i < y1; ++i) {
+    const uint64_t t = static_cast<uint64_t>(static_cast<int64_t>(i) - oy);
+    for (uint64_t j = x0; j < x1; ++j) {
+      plot_sample(c, j, i, m.words[t * bw + static_cast<uint64_t>(static_cast<int64_t>(j) - ox)], tint);
+    }
+  }
+  return true;
+}
+
 void blit(canvas& c, const image_view& v, uint32_t tint, double x, double y, double w, double h,
           uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
   const double fx = static_cast<double>(v.width) / w;
@@ -198,7 +264,10 @@ void blit(canvas& c, const image_view& v, uint32_t tint, double x, double y, dou
     blit_identity(c, v, tint, x, y, x0, y0, x1, y1);
     return;
   }
-  if ((fx > 1.0 || fy > 1.0) && blit_area(c, v, tint, x, y, w, h, x0, y0, x1, y1)) return;
+  if ((fx > 1.0 || fy > 1.0) && (blit_memo(c, v, tint, x, y, w, h, x0, y0, x1, y1) ||
+                                 blit_area(c, v, tint, x, y, w, h, x0, y0, x1, y1))) {
+    return;
+  }
   blit_plain(c, v, tint, x, y, w, h, x0, y0, x1, y1);
 }
 

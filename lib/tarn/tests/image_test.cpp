@@ -446,5 +446,46 @@ TEST_F(image_fixture, NaturalSizeShortcutOverEveryAlphaAndChannel) {
   canvas_free(ref);
 }
 
+
+// One picture drawn again and again, shrunk on whole places, sometimes changed in place between
+// draws (a kept result must not outlive the pixels it came from), against the general samplers.
+TEST_F(image_fixture, RepeatedShrinkingFollowsThePicturesPixels) {
+  std::mt19937 rng(77);
+  canvas ref;
+  canvas_clear(ref);
+  ASSERT_TRUE(canvas_init(ref, 64, 48));
+  painter rp;
+  painter_init(rp);
+  ASSERT_TRUE(painter_bind(rp, &ref, 66, 51));
+  make(64, 48);
+  picture pic = random_picture(32, 32, 5);
+  const double sizes[] = {16, 24, 8, 11, 31, 32};
+  double w = 16, h = 16;
+  for (int round = 0; round < 600; ++round) {
+    // Pairs of rounds draw one size; between them the picture may change in place.
+    if (round % 2 == 0) {
+      w = sizes[rng() % 6], h = rng() % 2 ? w : sizes[rng() % 6];
+      if (rng() % 20 == 0) pic = random_picture(1 + rng() % 64, 1 + rng() % 64, uint32_t(round));
+    } else if (rng() % 2 == 0) {
+      const uint64_t at = (rng() % (pic.w * pic.h)) * 4;
+      pic.rgba[at + 3] = uint8_t(1 + rng() % 255);  // never transparent, so the change shows
+      pic.rgba[at + rng() % 3] ^= uint8_t(1 + rng() % 255);
+    }
+    const image_view v = pic.view();
+    const double x = double(int(rng() % 70) - 20), y = double(int(rng() % 60) - 20);
+    const uint32_t tint = rng() % 4 == 0 ? (0xFF000000u | (rng() & 0xFFFFFF)) : 0;
+    const uint32_t ground = rng();
+    for (canvas* k : {&c, &ref}) {
+      for (uint64_t i = 0; i < k->width * k->height; ++i) k->pixels[i] = ground;
+    }
+    image_draw(p, v, tint, x, y, w, h);
+    image_draw_plain(rp, v, tint, x, y, w, h);
+    ASSERT_EQ(0, std::memcmp(c.pixels, ref.pixels, c.width * c.height * 4))
+        << "round " << round << " " << pic.w << "x" << pic.h << " into " << x << "," << y << " "
+        << w << "x" << h;
+  }
+  canvas_free(ref);
+}
+
 }  // namespace
 }  // namespace tarn
