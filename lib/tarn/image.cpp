@@ -89,10 +89,34 @@ void blit_plain(canvas& c, const image_view& v, uint32_t tint, double x, double 
   }
 }
 
-inline void plot_sample(canvas& c, uint64_t j, uint64_t i, uint32_t s, uint32_t tint) {
+// Pixels wholly inside the clip, where canvas_plot's clip cover is exactly 1 (none with a mask
+// or a GPU context, whose plots go through canvas_plot).
+struct clip_interior {
+  uint64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  explicit clip_interior(const canvas& c) {
+    if (!c.ok || c.gpu || c.clip_mask[c.clip_depth]) return;
+    x0 = whole_in(c.width, std::ceil(canvas_clip_x0(c)));
+    y0 = whole_in(c.height, std::ceil(canvas_clip_y0(c)));
+    x1 = whole_in(c.width, std::floor(canvas_clip_x1(c)));
+    y1 = whole_in(c.height, std::floor(canvas_clip_y1(c)));
+  }
+  static uint64_t whole_in(uint64_t n, double v) {
+    return static_cast<uint64_t>(f64_to_i64_sat(v, 0, static_cast<int64_t>(n)));
+  }
+  bool holds(uint64_t x, uint64_t y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+inline void plot_sample(canvas& c, const clip_interior& in, uint64_t j, uint64_t i, uint32_t s,
+                        uint32_t tint) {
   const uint32_t a = s >> 24;
   if (a == 0) return;
-  canvas_plot(c, j, i, (tint != 0 ? tint : s) | 0xFF000000u, static_cast<double>(a) / 255.0);
+  const uint32_t colour = (tint != 0 ? tint : s) | 0xFF000000u;
+  const double v = static_cast<double>(a) / 255.0;
+  if (in.holds(j, i)) {
+    canvas_blend_word(c, c.pixels + i * c.width + j, colour, v);
+  } else {
+    canvas_plot(c, j, i, colour, v);
+  }
 }
 
 // At natural size on whole-pixel places each destination centre falls on a source pixel's
@@ -100,12 +124,13 @@ inline void plot_sample(canvas& c, uint64_t j, uint64_t i, uint32_t s, uint32_t 
 // of alpha 0 gives 0).
 void blit_identity(canvas& c, const image_view& v, uint32_t tint, double x, double y, uint64_t x0,
                    uint64_t y0, uint64_t x1, uint64_t y1) {
+  const clip_interior in(c);
   const int64_t ox = static_cast<int64_t>(x), oy = static_cast<int64_t>(y);
   for (uint64_t i = y0; i < y1; ++i) {
     const uint64_t sy = static_cast<uint64_t>(static_cast<int64_t>(i) - oy);
     for (uint64_t j = x0; j < x1; ++j) {
       const uint32_t s = fetch(v, static_cast<uint64_t>(static_cast<int64_t>(j) - ox), sy);
-      plot_sample(c, j, i, s, tint);
+      plot_sample(c, in, j, i, s, tint);
     }
   }
 }
@@ -178,11 +203,12 @@ bool blit_area(canvas& c, const image_view& v, uint32_t tint, double x, double y
     const double sy0 = (static_cast<double>(i) - y) * fy, sy1 = (static_cast<double>(i) + 1 - y) * fy;
     if (!footprint(sy0, sy1, ih, row)) return false;
   }
+  const clip_interior in(c);
   for (uint64_t i = y0; i < y1; ++i) {
     const double sy0 = (static_cast<double>(i) - y) * fy, sy1 = (static_cast<double>(i) + 1 - y) * fy;
     footprint(sy0, sy1, ih, row);
     for (uint64_t j = x0; j < x1; ++j) {
-      plot_sample(c, j, i, sample_area_taps(v, cols[j - x0], row), tint);
+      plot_sample(c, in, j, i, sample_area_taps(v, cols[j - x0], row), tint);
     }
   }
   return true;
@@ -244,10 +270,11 @@ bool blit_memo(canvas& c, const image_view& v, uint32_t tint, double x, double y
     m.valid = true;
   }
   const int64_t ox = static_cast<int64_t>(x), oy = static_cast<int64_t>(y);
+  const clip_interior in(c);
   for (uint64_t i = y0; i < y1; ++i) {
     const uint64_t t = static_cast<uint64_t>(static_cast<int64_t>(i) - oy);
     for (uint64_t j = x0; j < x1; ++j) {
-      plot_sample(c, j, i, m.words[t * bw + static_cast<uint64_t>(static_cast<int64_t>(j) - ox)], tint);
+      plot_sample(c, in, j, i, m.words[t * bw + static_cast<uint64_t>(static_cast<int64_t>(j) - ox)], tint);
     }
   }
   return true;
