@@ -542,7 +542,7 @@ TEST_F(painter_fixture, LayersAroundASolidFillMatchWholeLayers) {
     const double radius = uniform(0.2, 15);
     const uint32_t alpha = rng() % 4 == 0 ? uint32_t(rng() % 256) : 255;
     const uint32_t fill = (alpha << 24) | (rng() & 0xFFFFFF);
-    const uint32_t mode = rng() % 8 == 0 ? 1 : BLEND_NORMAL;
+    const uint32_t mode = rng() % 8 == 0 ? uint32_t{BLEND_MULTIPLY} : uint32_t{BLEND_NORMAL};
     const uint32_t ground = 0xFF000000u | rng();
     for (canvas* k : {&c, &ref}) {
       for (uint64_t i = 0; i < k->width * k->height; ++i) k->pixels[i] = ground;
