@@ -698,7 +698,11 @@ struct raster_rows {
 
 }  // namespace
 
-void canvas_draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy, uint32_t colour) {
+namespace {
+
+// Both composites; pixels in [hx0, hx1) x [hy0, hy1) that lie wholly inside the clip are left.
+void draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy, uint32_t colour,
+                   uint64_t hx0, uint64_t hy0, uint64_t hx1, uint64_t hy1) {
   if (!c.ok) return;
   if (has_gpu(c)) return;
   const uint64_t W = c.width, H = c.height;
@@ -735,7 +739,19 @@ void canvas_draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy
     if (cy >= iy0 && cy < iy1) {
       for (uint64_t x = bx0; x < ia; ++x) plot_cell(c, base + x, cy, colour, cells[x]);
       for (uint64_t x = ib; x < bx1; ++x) plot_cell(c, base + x, cy, colour, cells[x]);
-      if (ia < ib) {
+      if (ia < ib && cy >= hy0 && cy < hy1) {
+        // The part left of the hole, then the part right of it, in raster columns.
+        const __int128 l = static_cast<__int128>(hx0) - ox, g = static_cast<__int128>(hx1) - ox;
+        const uint64_t la = l < static_cast<__int128>(ia) ? ia : l > static_cast<__int128>(ib) ? ib : static_cast<uint64_t>(l);
+        const uint64_t ga = g < static_cast<__int128>(la) ? la : g > static_cast<__int128>(ib) ? ib : static_cast<uint64_t>(g);
+        uint32_t* px = c.pixels + cy * W + base;
+        if (ia < la) blend_row_with(c, px + ia, cells + ia, la - ia, colour, opaque, src, memo);
+        if (ga < ib) blend_row_with(c, px + ga, cells + ga, ib - ga, colour, opaque, src, memo);
+        if (!rows.is_repeat(y) && rows.is_repeat(y + 1)) {
+          canvas_row_spans(spans, cells + ia, ib - ia, opaque);
+          sm.valid = 0;
+        }
+      } else if (ia < ib) {
         uint32_t* px = c.pixels + cy * W + (base + ia);
         if (rows.is_repeat(y) && spans.count <= CANVAS_MAX_SPANS) {
           blend_spans_with(c, px, spans, colour, opaque, src, memo, sm);
@@ -751,6 +767,18 @@ void canvas_draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy
       for (uint64_t x = bx0; x < bx1; ++x) plot_cell(c, base + x, cy, colour, cells[x]);
     }
   }
+}
+
+}  // namespace
+
+void canvas_draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy, uint32_t colour) {
+  draw_coverage(c, r, ox, oy, colour, 0, 0, 0, 0);
+}
+
+void canvas_draw_coverage_around(canvas& c, const cov_raster& r, int64_t ox, int64_t oy,
+                                 uint32_t colour, uint64_t hx0, uint64_t hy0, uint64_t hx1,
+                                 uint64_t hy1) {
+  draw_coverage(c, r, ox, oy, colour, hx0, hy0, hx1, hy1);
 }
 
 }  // namespace tarn

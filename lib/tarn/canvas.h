@@ -89,6 +89,11 @@ void canvas_plot(canvas& c, uint64_t x, uint64_t y, uint32_t colour, double cove
 void canvas_fill_rect(canvas& c, uint32_t colour, double x0, double y0, double x1, double y1);
 // Composites a finished raster, its cell (x, y) on pixel (ox + x, oy + y).
 void canvas_draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy, uint32_t colour);
+// The same, leaving the pixels of [hx0, hx1) x [hy0, hy1) that lie wholly inside the clip: for
+// layers under a shape that will set those pixels outright.
+void canvas_draw_coverage_around(canvas& c, const cov_raster& r, int64_t ox, int64_t oy,
+                                 uint32_t colour, uint64_t hx0, uint64_t hy0, uint64_t hx1,
+                                 uint64_t hy1);
 
 // The pixel blend rule at a position (nothing outside the canvas) or at an address.
 void canvas_blend_px(canvas& c, uint64_t x, uint64_t y, uint32_t colour, double coverage);

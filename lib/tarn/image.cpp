@@ -2,6 +2,7 @@
 #include "tarn/image.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "tarn/gpu.h"
 
@@ -66,8 +67,10 @@ void dest_range(uint64_t n, double pos, double len, uint64_t& from, uint64_t& to
   to = static_cast<uint64_t>(f64_to_i64_sat(std::floor(hi + DEST_EDGE_SLACK), 0, INT64_MAX));
 }
 
-void blit(canvas& c, const image_view& v, uint32_t tint, double x, double y, double w, double h,
-          uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+// Every destination pixel through the general samplers: the reference the faster blits below
+// must match bit for bit.
+void blit_plain(canvas& c, const image_view& v, uint32_t tint, double x, double y, double w,
+                double h, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
   const double fx = static_cast<double>(v.width) / w;
   const double fy = static_cast<double>(v.height) / h;
   const bool minify = fx > 1.0 || fy > 1.0;
@@ -84,6 +87,215 @@ void blit(canvas& c, const image_view& v, uint32_t tint, double x, double y, dou
       canvas_plot(c, j, i, colour, static_cast<double>(a) / 255.0);
     }
   }
+}
+
+// Pixels wholly inside the clip, where canvas_plot's clip cover is exactly 1 (none with a mask
+// or a GPU context, whose plots go through canvas_plot).
+struct clip_interior {
+  uint64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  explicit clip_interior(const canvas& c) {
+    if (!c.ok || c.gpu || c.clip_mask[c.clip_depth]) return;
+    x0 = whole_in(c.width, std::ceil(canvas_clip_x0(c)));
+    y0 = whole_in(c.height, std::ceil(canvas_clip_y0(c)));
+    x1 = whole_in(c.width, std::floor(canvas_clip_x1(c)));
+    y1 = whole_in(c.height, std::floor(canvas_clip_y1(c)));
+  }
+  static uint64_t whole_in(uint64_t n, double v) {
+    return static_cast<uint64_t>(f64_to_i64_sat(v, 0, static_cast<int64_t>(n)));
+  }
+  bool holds(uint64_t x, uint64_t y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+inline void plot_sample(canvas& c, const clip_interior& in, uint64_t j, uint64_t i, uint32_t s,
+                        uint32_t tint) {
+  const uint32_t a = s >> 24;
+  if (a == 0) return;
+  const uint32_t colour = (tint != 0 ? tint : s) | 0xFF000000u;
+  const double v = static_cast<double>(a) / 255.0;
+  if (in.holds(j, i)) {
+    canvas_blend_word(c, c.pixels + i * c.width + j, colour, v);
+  } else {
+    canvas_plot(c, j, i, colour, v);
+  }
+}
+
+// At natural size on whole-pixel places each destination centre falls on a source pixel's
+// centre, where the bilinear sampler has one tap of weight 1 and gives the pixel itself (a pixel
+// of alpha 0 gives 0).
+void blit_identity(canvas& c, const image_view& v, uint32_t tint, double x, double y, uint64_t x0,
+                   uint64_t y0, uint64_t x1, uint64_t y1) {
+  const clip_interior in(c);
+  const int64_t ox = static_cast<int64_t>(x), oy = static_cast<int64_t>(y);
+  for (uint64_t i = y0; i < y1; ++i) {
+    const uint64_t sy = static_cast<uint64_t>(static_cast<int64_t>(i) - oy);
+    for (uint64_t j = x0; j < x1; ++j) {
+      const uint32_t s = fetch(v, static_cast<uint64_t>(static_cast<int64_t>(j) - ox), sy);
+      plot_sample(c, in, j, i, s, tint);
+    }
+  }
+}
+
+// One destination pixel's footprint along one axis: its first source index and the overlap of
+// each source pixel it reaches, as image_sample_area works them out.
+constexpr uint64_t AREA_MAX_TAPS = 8;
+constexpr uint64_t AREA_MAX_COLUMNS = 512;
+struct area_taps {
+  int64_t first;
+  uint64_t count;  // 0: the footprint misses the picture
+  double part[AREA_MAX_TAPS];
+};
+
+// False when the footprint reaches more source pixels than the table holds.
+bool footprint(double s0, double s1, double lim, area_taps& t) {
+  const double a0 = s0 > 0.0 ? s0 : 0.0, a1 = s1 < lim ? s1 : lim;
+  t.count = 0;
+  t.first = 0;
+  if (!(a0 < a1)) return true;
+  const int64_t c0 = floor_i64(a0), c1 = floor_i64(a1 - AREA_EDGE_SLACK);
+  if (c1 < c0) return true;
+  if (static_cast<uint64_t>(c1 - c0) >= AREA_MAX_TAPS) return false;
+  t.first = c0;
+  t.count = static_cast<uint64_t>(c1 - c0 + 1);
+  for (int64_t col = c0; col <= c1; ++col) {
+    const double fc = static_cast<double>(col);
+    t.part[col - c0] = (a1 < fc + 1 ? a1 : fc + 1) - (a0 > fc ? a0 : fc);
+  }
+  return true;
+}
+
+// image_sample_area with both footprints worked out beforehand; the sums run in the same order
+// over the same products, so the result is the same word.
+uint32_t sample_area_taps(const image_view& v, const area_taps& tx, const area_taps& ty) {
+  if (tx.count == 0 || ty.count == 0) return 0;
+  weighted_sum s;
+  double area = 0.0;
+  for (uint64_t r = 0; r < ty.count; ++r) {
+    const double vy = ty.part[r];
+    const uint64_t row = static_cast<uint64_t>(ty.first) + r;
+    for (uint64_t k = 0; k < tx.count; ++k) {
+      const double u = tx.part[k] * vy;
+      if (!(u > 0.0)) continue;
+      area += u;
+      s.add(fetch(v, static_cast<uint64_t>(tx.first) + k, row), u);
+    }
+  }
+  if (!(area > 0.0) || !(s.m > 0.0)) return 0;
+  return s.colour(s.m / area * 255.0);
+}
+
+// Shrinking: the column footprints are the same on every row, so they are worked out once.
+// False (nothing drawn) when a footprint or the row is too wide for the tables.
+bool blit_area(canvas& c, const image_view& v, uint32_t tint, double x, double y, double w,
+               double h, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+  if (x1 - x0 > AREA_MAX_COLUMNS) return false;
+  const double fx = static_cast<double>(v.width) / w;
+  const double fy = static_cast<double>(v.height) / h;
+  const double iw = static_cast<double>(v.width), ih = static_cast<double>(v.height);
+  static_assert(sizeof(area_taps) * AREA_MAX_COLUMNS <= 48 * 1024, "column table on the stack");
+  area_taps cols[AREA_MAX_COLUMNS];
+  for (uint64_t j = x0; j < x1; ++j) {
+    const double sx0 = (static_cast<double>(j) - x) * fx;
+    const double sx1 = (static_cast<double>(j) + 1 - x) * fx;
+    if (!footprint(sx0, sx1, iw, cols[j - x0])) return false;
+  }
+  area_taps row;
+  for (uint64_t i = y0; i < y1; ++i) {
+    const double sy0 = (static_cast<double>(i) - y) * fy, sy1 = (static_cast<double>(i) + 1 - y) * fy;
+    if (!footprint(sy0, sy1, ih, row)) return false;
+  }
+  const clip_interior in(c);
+  for (uint64_t i = y0; i < y1; ++i) {
+    const double sy0 = (static_cast<double>(i) - y) * fy, sy1 = (static_cast<double>(i) + 1 - y) * fy;
+    footprint(sy0, sy1, ih, row);
+    for (uint64_t j = x0; j < x1; ++j) {
+      plot_sample(c, in, j, i, sample_area_taps(v, cols[j - x0], row), tint);
+    }
+  }
+  return true;
+}
+
+// The last small picture shrunk into a small box on whole-pixel places, kept with a copy of the
+// picture's bytes: a row of equal icons samples once. The copy, not the address, decides a hit,
+// since the pixels belong to someone else and may change between draws.
+constexpr uint64_t MEMO_MAX_SIDE = 64;
+struct sample_memo {
+  bool valid;
+  uint64_t src_w, src_h, box_w, box_h;
+  uint8_t src[MEMO_MAX_SIDE * MEMO_MAX_SIDE * 4];
+  uint32_t words[MEMO_MAX_SIDE * MEMO_MAX_SIDE];
+};
+sample_memo memo_slot;
+
+bool memo_holds(const sample_memo& m, const image_view& v, uint64_t bw, uint64_t bh) {
+  if (!m.valid || m.src_w != v.width || m.src_h != v.height || m.box_w != bw || m.box_h != bh)
+    return false;
+  const uint64_t row = v.width * 4;
+  for (uint64_t r = 0; r < v.height; ++r) {
+    if (std::memcmp(m.src + r * row, v.pixels + r * v.stride, row) != 0) return false;
+  }
+  return true;
+}
+
+// False when the picture or the box is too large or not placed on whole pixels.
+bool blit_memo(canvas& c, const image_view& v, uint32_t tint, double x, double y, double w,
+               double h, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+  constexpr double SIDE = static_cast<double>(MEMO_MAX_SIDE);
+  if (v.width > MEMO_MAX_SIDE || v.height > MEMO_MAX_SIDE || !(w <= SIDE) || !(h <= SIDE) ||
+      w != std::floor(w) || h != std::floor(h) || x != std::floor(x) || y != std::floor(y) ||
+      !(std::fabs(x) < 1e15) || !(std::fabs(y) < 1e15)) {
+    return false;
+  }
+  const uint64_t bw = static_cast<uint64_t>(w), bh = static_cast<uint64_t>(h);
+  sample_memo& m = memo_slot;
+  if (!memo_holds(m, v, bw, bh)) {
+    m.valid = false;
+    const double fx = static_cast<double>(v.width) / w;
+    const double fy = static_cast<double>(v.height) / h;
+    const double iw = static_cast<double>(v.width), ih = static_cast<double>(v.height);
+    area_taps cols[MEMO_MAX_SIDE];
+    for (uint64_t u = 0; u < bw; ++u) {
+      // As (j - x) x fx with j - x = u: the difference of whole numbers is exact.
+      if (!footprint(static_cast<double>(u) * fx, static_cast<double>(u + 1) * fx, iw, cols[u]))
+        return false;
+    }
+    area_taps row;
+    for (uint64_t t = 0; t < bh; ++t) {
+      if (!footprint(static_cast<double>(t) * fy, static_cast<double>(t + 1) * fy, ih, row))
+        return false;
+      for (uint64_t u = 0; u < bw; ++u) m.words[t * bw + u] = sample_area_taps(v, cols[u], row);
+    }
+    const uint64_t bytes = v.width * 4;
+    for (uint64_t r = 0; r < v.height; ++r) std::memcpy(m.src + r * bytes, v.pixels + r * v.stride, bytes);
+    m.src_w = v.width, m.src_h = v.height, m.box_w = bw, m.box_h = bh;
+    m.valid = true;
+  }
+  const int64_t ox = static_cast<int64_t>(x), oy = static_cast<int64_t>(y);
+  const clip_interior in(c);
+  for (uint64_t i = y0; i < y1; ++i) {
+    const uint64_t t = static_cast<uint64_t>(static_cast<int64_t>(i) - oy);
+    for (uint64_t j = x0; j < x1; ++j) {
+      plot_sample(c, in, j, i, m.words[t * bw + static_cast<uint64_t>(static_cast<int64_t>(j) - ox)], tint);
+    }
+  }
+  return true;
+}
+
+void blit(canvas& c, const image_view& v, uint32_t tint, double x, double y, double w, double h,
+          uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+  const double fx = static_cast<double>(v.width) / w;
+  const double fy = static_cast<double>(v.height) / h;
+  // Whole places well inside the range where pixel indices convert exactly.
+  constexpr double PLACE_LIMIT = 1e15;
+  if (fx == 1.0 && fy == 1.0 && x == std::floor(x) && y == std::floor(y) &&
+      std::fabs(x) < PLACE_LIMIT && std::fabs(y) < PLACE_LIMIT) {
+    blit_identity(c, v, tint, x, y, x0, y0, x1, y1);
+    return;
+  }
+  if ((fx > 1.0 || fy > 1.0) && (blit_memo(c, v, tint, x, y, w, h, x0, y0, x1, y1) ||
+                                 blit_area(c, v, tint, x, y, w, h, x0, y0, x1, y1))) {
+    return;
+  }
+  blit_plain(c, v, tint, x, y, w, h, x0, y0, x1, y1);
 }
 
 }  // namespace
@@ -137,8 +349,10 @@ void image_draw_fitted(painter& p, const image_view& v, int64_t mode, uint32_t t
   image_draw(p, v, tint, fx, fy, fw, fh);
 }
 
-void image_draw(painter& p, const image_view& v, uint32_t tint, double x, double y, double w,
-                double h) {
+namespace {
+
+void draw_scaled(painter& p, const image_view& v, uint32_t tint, double x, double y, double w,
+                 double h, bool plain) {
   if (!painter_ok(p) || !p.target || !image_view_valid(v) || !(w > 0.0) || !(h > 0.0)) return;
   // A box without a finite origin or size has no destination pixels.
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) return;
@@ -151,8 +365,24 @@ void image_draw(painter& p, const image_view& v, uint32_t tint, double x, double
   if (x0 >= x1 || y0 >= y1) return;
   gpu_context* g = gpu_context_of(c);
   if (g) gpu_read_back_detach(g, c, x0, y0, x1, y1);
-  blit(c, v, tint, x, y, w, h, x0, y0, x1, y1);
+  if (plain) {
+    blit_plain(c, v, tint, x, y, w, h, x0, y0, x1, y1);
+  } else {
+    blit(c, v, tint, x, y, w, h, x0, y0, x1, y1);
+  }
   if (g) gpu_attach_upload(g, c, x0, y0, x1, y1);
+}
+
+}  // namespace
+
+void image_draw(painter& p, const image_view& v, uint32_t tint, double x, double y, double w,
+                double h) {
+  draw_scaled(p, v, tint, x, y, w, h, false);
+}
+
+void image_draw_plain(painter& p, const image_view& v, uint32_t tint, double x, double y, double w,
+                      double h) {
+  draw_scaled(p, v, tint, x, y, w, h, true);
 }
 
 uint32_t image_sample_area(const image_view& v, double sx0, double sx1, double sy0, double sy1) {

@@ -53,6 +53,10 @@ void image_draw_fitted(painter& p, const image_view& v, int64_t mode, uint32_t t
 // The whole picture scaled into (x, y, w, h); a non-zero tint replaces the picture's colours.
 void image_draw(painter& p, const image_view& v, uint32_t tint, double x, double y, double w,
                 double h);
+// The same with every pixel through the general samplers: the reference image_draw's shortcuts
+// (natural size, shrinking) are held to bit for bit.
+void image_draw_plain(painter& p, const image_view& v, uint32_t tint, double x, double y, double w,
+                      double h);
 
 // Samplers in source pixels, giving 0xAARRGGBB with straight colour.
 uint32_t image_sample_area(const image_view& v, double sx0, double sx1, double sy0, double sy1);

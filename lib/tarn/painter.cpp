@@ -369,8 +369,28 @@ void painter_fill_rect(painter& p, uint32_t colour, double x, double y, double w
   canvas_fill_rect(*p.target, colour, x, y, x + w, y + h);
 }
 
+namespace {
+
+// The raster of a filled rounded box, finished; false when nothing is to be drawn.
+bool rrect_raster(painter& p, double& x0, double& y0, double x, double y, double w, double h,
+                  double radius) {
+  if (!painter_shape_bounds_clipped(p, x0, y0, x, y, w, h, SHAPE_MARGIN)) return false;
+  uint64_t from = 0, to = 0;
+  painter_rrect_rows(from, to, x, y, w, h, radius, y0);
+  rrect_fill_path(p.raster, x, y, w, h, radius, from, to);
+  cov_finish_rows(p.raster, from, to);
+  return true;
+}
+
+}  // namespace
+
 void painter_fill_rrect(painter& p, uint32_t colour, double x, double y, double w, double h,
                         double radius) {
+  painter_fill_rrect_around(p, colour, x, y, w, h, radius, painter_hole{0, 0, 0, 0});
+}
+
+void painter_fill_rrect_around(painter& p, uint32_t colour, double x, double y, double w, double h,
+                               double radius, const painter_hole& hole) {
   if (!p.ok || !(w > 0.0) || !(h > 0.0)) return;
   if (radius <= 0.0) {
     painter_fill_rect(p, colour, x, y, w, h);
@@ -382,12 +402,54 @@ void painter_fill_rrect(painter& p, uint32_t colour, double x, double y, double 
     return;
   }
   double x0 = 0, y0 = 0;
-  if (!painter_shape_bounds_clipped(p, x0, y0, x, y, w, h, SHAPE_MARGIN)) return;
-  uint64_t from = 0, to = 0;
-  painter_rrect_rows(from, to, x, y, w, h, radius, y0);
-  rrect_fill_path(p.raster, x, y, w, h, radius, from, to);
-  cov_finish_rows(p.raster, from, to);
-  canvas_draw_coverage(*p.target, p.raster, box_offset(x0), box_offset(y0), colour);
+  if (!rrect_raster(p, x0, y0, x, y, w, h, radius)) return;
+  canvas_draw_coverage_around(*p.target, p.raster, box_offset(x0), box_offset(y0), colour, hole.x0,
+                              hole.y0, hole.x1, hole.y1);
+}
+
+painter_hole painter_rrect_solid(painter& p, uint32_t colour, double x, double y, double w,
+                                 double h, double radius) {
+  painter_hole none{0, 0, 0, 0};
+  if (!p.ok || !p.target || !(w > 0.0) || !(h > 0.0) || !(radius > 0.0)) return none;
+  canvas& c = *p.target;
+  colour = painter_opaque_if_clear(colour);
+  if ((colour >> 24) != 255 || c.blend_mode != BLEND_NORMAL || c.clip_mask[c.clip_depth] ||
+      gpu_context_of(c)) {
+    return none;
+  }
+  double x0 = 0, y0 = 0;
+  if (!rrect_raster(p, x0, y0, x, y, w, h, radius)) return none;
+  const cov_raster& r = p.raster;
+  if (!(r.band_from + 1 < r.band_to)) return none;
+  // The longest run of full cells in the straight band's row: every row of the band repeats it.
+  const double* cells = cov_row(r, r.band_from);
+  const uint64_t bx0 = cov_box_x0(r), bx1 = cov_box_x1(r);
+  uint64_t best_from = 0, best_to = 0;
+  for (uint64_t i = bx0; i < bx1;) {
+    if (!(cells[i] >= CANVAS_FULL_COVERAGE)) {
+      ++i;
+      continue;
+    }
+    uint64_t e = i;
+    while (e < bx1 && cells[e] >= CANVAS_FULL_COVERAGE) ++e;
+    if (e - i > best_to - best_from) best_from = i, best_to = e;
+    i = e;
+  }
+  if (best_from >= best_to) return none;
+  const int64_t ox = box_offset(x0), oy = box_offset(y0);
+  if (ox < 0 || oy < 0) return none;
+  const uint64_t W = c.width, H = c.height;
+  painter_hole h_{static_cast<uint64_t>(ox) + best_from, static_cast<uint64_t>(oy) + r.band_from,
+                  static_cast<uint64_t>(ox) + best_to, static_cast<uint64_t>(oy) + r.band_to};
+  // Only pixels wholly inside the clip take the full coverage unscaled.
+  const uint64_t ix0 = canvas_ceil_in(W, canvas_clip_x0(c)), ix1 = canvas_floor_in(W, canvas_clip_x1(c));
+  const uint64_t iy0 = canvas_ceil_in(H, canvas_clip_y0(c)), iy1 = canvas_floor_in(H, canvas_clip_y1(c));
+  if (h_.x0 < ix0) h_.x0 = ix0;
+  if (h_.y0 < iy0) h_.y0 = iy0;
+  if (h_.x1 > ix1) h_.x1 = ix1;
+  if (h_.y1 > iy1) h_.y1 = iy1;
+  if (h_.x0 >= h_.x1 || h_.y0 >= h_.y1) return none;
+  return h_;
 }
 
 void painter_stroke_rrect(painter& p, uint32_t colour, double x, double y, double w, double h,

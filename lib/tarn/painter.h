@@ -67,6 +67,18 @@ void painter_draw_coverage(painter& p, const cov_raster& r, int64_t ox, int64_t 
 void painter_fill_rect(painter& p, uint32_t colour, double x, double y, double w, double h);
 void painter_fill_rrect(painter& p, uint32_t colour, double x, double y, double w, double h,
                         double radius);
+// Whole canvas pixels [x0, x1) x [y0, y1); empty when x0 >= x1 or y0 >= y1.
+struct painter_hole {
+  uint64_t x0, y0, x1, y1;
+};
+// The same fill leaving the hole's pixels: for layers under a shape that sets them outright.
+void painter_fill_rrect_around(painter& p, uint32_t colour, double x, double y, double w, double h,
+                               double radius, const painter_hole& hole);
+// Pixels that painter_fill_rrect of this box, drawn now, sets to its colour whatever lies under
+// them (the straight band's full cells inside the clip); empty when the fill would blend there.
+// Uses the painter's raster.
+painter_hole painter_rrect_solid(painter& p, uint32_t colour, double x, double y, double w,
+                                 double h, double radius);
 // An outline of width t lying inside the box.
 void painter_stroke_rrect(painter& p, uint32_t colour, double x, double y, double w, double h,
                           double radius, double t);

@@ -98,6 +98,29 @@ uint32_t accent(const scenepaint_ctx* ctx) {
   return theme::scenetheme_palette_colour(ctx->theme, P_ACCENT);
 }
 
+void shadow_layers(scenepaint_ctx* ctx, uint64_t level, uint64_t opacity, double x, double y,
+                   double w, double h, double radius, const painter_hole& hole) {
+  if (level == 0 || metric(ctx, M_SHADOW) == 0) return;
+  const uint64_t l = level < SCENEPAINT_SHADOW_MAX_LEVEL ? level : SCENEPAINT_SHADOW_MAX_LEVEL;
+  uint64_t a = theme::scenetheme_shadow_alpha(l);
+  if (theme::scenetheme_is_dark(ctx->theme)) {
+    a = a * 3 / 2;
+    if (a > SCENEPAINT_DARK_SHADOW_CAP) a = SCENEPAINT_DARK_SHADOW_CAP;
+  }
+  a = a * (opacity < SHADOW_OPACITY_FULL ? opacity : SHADOW_OPACITY_FULL) / SHADOW_OPACITY_FULL;
+  if (a == 0) return;
+  const double blur = scenepaint_scaled(ctx, theme::scenetheme_shadow_blur(l)).value;
+  const double offset = scenepaint_scaled(ctx, theme::scenetheme_shadow_offset(l)).value;
+  const uint64_t layer_alpha = a / SCENEPAINT_SHADOW_LAYERS > 0 ? a / SCENEPAINT_SHADOW_LAYERS : 1;
+  const uint32_t colour = scenepaint_with_alpha(0x000000, layer_alpha);
+  // Widest layer first: the layers pile up towards the box, darkest next to it.
+  for (uint64_t k = SCENEPAINT_SHADOW_LAYERS; k >= 1; --k) {
+    const double g = blur * static_cast<double>(k) / SCENEPAINT_SHADOW_LAYERS;
+    painter_fill_rrect_around(painter_of(ctx), colour, x - g, y - g + offset, w + 2 * g, h + 2 * g,
+                              radius + g, hole);
+  }
+}
+
 void box_shadow(scenepaint_ctx* ctx, const scene_node* node, double radius) {
   const style_base& s = node->style.base;
   if (!(s.set_flags & STYLE_BOX_SHADOW) || s.shadow_alpha == 0) return;
@@ -109,7 +132,16 @@ void box_shadow(scenepaint_ctx* ctx, const scene_node* node, double radius) {
 
 void box_fill(scenepaint_ctx* ctx, const scene_node* node, tagged_colour c, double radius) {
   const style_base& s = node->style.base;
-  if (scenepaint_has_elevation(node->kind)) scenepaint_node_shadow(ctx, node);
+  if (scenepaint_has_elevation(node->kind)) {
+    // The shadow's layers skip the pixels the opaque fill then sets outright.
+    const painter_hole hole =
+        (s.set_flags & STYLE_BOX_GRADIENT)
+            ? painter_hole{0, 0, 0, 0}
+            : painter_rrect_solid(painter_of(ctx), scenepaint_colour(ctx, c), node->x, node->y,
+                                  node->w, node->h, radius);
+    shadow_layers(ctx, scenepaint_elevation(node->kind), SHADOW_OPACITY_FULL, node->x, node->y,
+                  node->w, node->h, scenepaint_radius_of(ctx, node), hole);
+  }
   if (s.set_flags & STYLE_BOX_GRADIENT) {
     const uint32_t c1 = scenepaint_with_alpha(scenepaint_colour(ctx, c), s.gradient_alpha1);
     const uint32_t c2 =
@@ -229,25 +261,7 @@ void scenepaint_box(scenepaint_ctx* ctx, const scene_node* node) {
 
 void scenepaint_shadow(scenepaint_ctx* ctx, uint64_t level, uint64_t opacity, double x, double y,
                        double w, double h, double radius) {
-  if (level == 0 || metric(ctx, M_SHADOW) == 0) return;
-  const uint64_t l = level < SCENEPAINT_SHADOW_MAX_LEVEL ? level : SCENEPAINT_SHADOW_MAX_LEVEL;
-  uint64_t a = theme::scenetheme_shadow_alpha(l);
-  if (theme::scenetheme_is_dark(ctx->theme)) {
-    a = a * 3 / 2;
-    if (a > SCENEPAINT_DARK_SHADOW_CAP) a = SCENEPAINT_DARK_SHADOW_CAP;
-  }
-  a = a * (opacity < SHADOW_OPACITY_FULL ? opacity : SHADOW_OPACITY_FULL) / SHADOW_OPACITY_FULL;
-  if (a == 0) return;
-  const double blur = scenepaint_scaled(ctx, theme::scenetheme_shadow_blur(l)).value;
-  const double offset = scenepaint_scaled(ctx, theme::scenetheme_shadow_offset(l)).value;
-  const uint64_t layer_alpha = a / SCENEPAINT_SHADOW_LAYERS > 0 ? a / SCENEPAINT_SHADOW_LAYERS : 1;
-  const uint32_t colour = scenepaint_with_alpha(0x000000, layer_alpha);
-  // Widest layer first: the layers pile up towards the box, darkest next to it.
-  for (uint64_t k = SCENEPAINT_SHADOW_LAYERS; k >= 1; --k) {
-    const double g = blur * static_cast<double>(k) / SCENEPAINT_SHADOW_LAYERS;
-    painter_fill_rrect(painter_of(ctx), colour, x - g, y - g + offset, w + 2 * g, h + 2 * g,
-                       radius + g);
-  }
+  shadow_layers(ctx, level, opacity, x, y, w, h, radius, painter_hole{0, 0, 0, 0});
 }
 
 void scenepaint_elevation_shadow(scenepaint_ctx* ctx, uint64_t level, double x, double y, double w,

@@ -369,5 +369,123 @@ TEST_F(image_fixture, GpuContextBracketsTheCpuDrawing) {
   EXPECT_EQ(at(7, 7), 0xFFFFFFFFu);
 }
 
+
+// The natural-size and shrinking shortcuts against the general samplers, on random pictures,
+// boxes (whole and fractional places, partly off the canvas, footprints past the tables), tints
+// and a fractional clip: every pixel must match.
+TEST_F(image_fixture, ShortcutsMatchTheGeneralSamplers) {
+  std::mt19937 rng(1609);
+  auto uniform = [&](double lo, double hi) {
+    return lo + (hi - lo) * double(rng() % 1000001) / 1000000.0;
+  };
+  canvas ref;
+  canvas_clear(ref);
+  ASSERT_TRUE(canvas_init(ref, 48, 40));
+  painter rp;
+  painter_init(rp);
+  ASSERT_TRUE(painter_bind(rp, &ref, 50, 43));
+  make(48, 40);
+  for (int round = 0; round < 600; ++round) {
+    const uint64_t pw = 1 + rng() % 40, ph = 1 + rng() % 40;
+    const picture pic = random_picture(pw, ph, uint32_t(round));
+    const image_view v = pic.view();
+    double w = double(pw), h = double(ph);
+    switch (rng() % 4) {
+      case 0: break;  // natural size
+      case 1: w = double(pw) / double(1 + rng() % 3), h = double(ph) / double(1 + rng() % 3); break;
+      case 2: w = uniform(0.5, double(pw)), h = uniform(0.5, double(ph)); break;
+      default: w = uniform(0.5, 2.0 * double(pw)), h = uniform(0.5, 2.0 * double(ph)); break;
+    }
+    double x = double(int(rng() % 60) - 20), y = double(int(rng() % 60) - 20);
+    if (rng() % 3 == 0) x += uniform(0, 1), y += uniform(0, 1);
+    const uint32_t tint = rng() % 4 == 0 ? (0xFF000000u | (rng() & 0xFFFFFF)) : 0;
+    const uint32_t ground = rng();
+    for (canvas* k : {&c, &ref}) {
+      for (uint64_t i = 0; i < k->width * k->height; ++i) k->pixels[i] = ground;
+    }
+    const bool clipped = rng() % 4 == 0;
+    const double cx0 = uniform(0, 20), cy0 = uniform(0, 20), cx1 = uniform(25, 48), cy1 = uniform(25, 40);
+    if (clipped) {
+      ASSERT_TRUE(canvas_clip_push(c, cx0, cy0, cx1, cy1));
+      ASSERT_TRUE(canvas_clip_push(ref, cx0, cy0, cx1, cy1));
+    }
+    image_draw(p, v, tint, x, y, w, h);
+    image_draw_plain(rp, v, tint, x, y, w, h);
+    if (clipped) {
+      canvas_clip_pop(c);
+      canvas_clip_pop(ref);
+    }
+    ASSERT_EQ(0, std::memcmp(c.pixels, ref.pixels, c.width * c.height * 4))
+        << "round " << round << " " << pw << "x" << ph << " into " << x << "," << y << " " << w
+        << "x" << h;
+  }
+  canvas_free(ref);
+}
+
+// Every alpha with every channel value at natural size: the shortcut gives the pixel itself
+// where the bilinear sampler works it out.
+TEST_F(image_fixture, NaturalSizeShortcutOverEveryAlphaAndChannel) {
+  picture pic{256, 256, std::vector<uint8_t>(256 * 256 * 4)};
+  for (uint64_t y = 0; y < 256; ++y)
+    for (uint64_t x = 0; x < 256; ++x) {
+      uint8_t* px = &pic.rgba[(y * 256 + x) * 4];
+      px[0] = uint8_t(x), px[1] = uint8_t(255 - x), px[2] = uint8_t(x ^ y), px[3] = uint8_t(y);
+    }
+  canvas ref;
+  canvas_clear(ref);
+  ASSERT_TRUE(canvas_init(ref, 256, 256));
+  painter rp;
+  painter_init(rp);
+  ASSERT_TRUE(painter_bind(rp, &ref, 258, 259));
+  make(256, 256);
+  fill(0xFF336699u);
+  for (uint64_t i = 0; i < 256 * 256; ++i) ref.pixels[i] = 0xFF336699u;
+  image_draw(p, pic.view(), 0, 0, 0, 256, 256);
+  image_draw_plain(rp, pic.view(), 0, 0, 0, 256, 256);
+  EXPECT_EQ(0, std::memcmp(c.pixels, ref.pixels, 256 * 256 * 4));
+  canvas_free(ref);
+}
+
+
+// One picture drawn again and again, shrunk on whole places, sometimes changed in place between
+// draws (a kept result must not outlive the pixels it came from), against the general samplers.
+TEST_F(image_fixture, RepeatedShrinkingFollowsThePicturesPixels) {
+  std::mt19937 rng(77);
+  canvas ref;
+  canvas_clear(ref);
+  ASSERT_TRUE(canvas_init(ref, 64, 48));
+  painter rp;
+  painter_init(rp);
+  ASSERT_TRUE(painter_bind(rp, &ref, 66, 51));
+  make(64, 48);
+  picture pic = random_picture(32, 32, 5);
+  const double sizes[] = {16, 24, 8, 11, 31, 32};
+  double w = 16, h = 16;
+  for (int round = 0; round < 600; ++round) {
+    // Pairs of rounds draw one size; between them the picture may change in place.
+    if (round % 2 == 0) {
+      w = sizes[rng() % 6], h = rng() % 2 ? w : sizes[rng() % 6];
+      if (rng() % 20 == 0) pic = random_picture(1 + rng() % 64, 1 + rng() % 64, uint32_t(round));
+    } else if (rng() % 2 == 0) {
+      const uint64_t at = (rng() % (pic.w * pic.h)) * 4;
+      pic.rgba[at + 3] = uint8_t(1 + rng() % 255);  // never transparent, so the change shows
+      pic.rgba[at + rng() % 3] ^= uint8_t(1 + rng() % 255);
+    }
+    const image_view v = pic.view();
+    const double x = double(int(rng() % 70) - 20), y = double(int(rng() % 60) - 20);
+    const uint32_t tint = rng() % 4 == 0 ? (0xFF000000u | (rng() & 0xFFFFFF)) : 0;
+    const uint32_t ground = rng();
+    for (canvas* k : {&c, &ref}) {
+      for (uint64_t i = 0; i < k->width * k->height; ++i) k->pixels[i] = ground;
+    }
+    image_draw(p, v, tint, x, y, w, h);
+    image_draw_plain(rp, v, tint, x, y, w, h);
+    ASSERT_EQ(0, std::memcmp(c.pixels, ref.pixels, c.width * c.height * 4))
+        << "round " << round << " " << pic.w << "x" << pic.h << " into " << x << "," << y << " "
+        << w << "x" << h;
+  }
+  canvas_free(ref);
+}
+
 }  // namespace
 }  // namespace tarn

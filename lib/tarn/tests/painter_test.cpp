@@ -520,5 +520,60 @@ TEST_F(painter_fixture, NonFiniteInput) {
   for (uint64_t i = 0; i < 32 * 32; ++i) ASSERT_EQ(c.pixels[i], 0u) << i;
 }
 
+
+// Layers drawn around the solid part of an opaque rounded fill, then the fill, against the same
+// layers drawn whole: random boxes, radii, layer colours and clips (fractional ones too), and
+// fills that are translucent or in another blend mode (no solid part then). Every pixel must match.
+TEST_F(painter_fixture, LayersAroundASolidFillMatchWholeLayers) {
+  std::mt19937 rng(4242);
+  auto uniform = [&](double lo, double hi) {
+    return lo + (hi - lo) * double(rng() % 1000001) / 1000000.0;
+  };
+  canvas ref;
+  canvas_clear(ref);
+  ASSERT_TRUE(canvas_init(ref, 96, 80));
+  painter rp;
+  painter_init(rp);
+  ASSERT_TRUE(painter_bind(rp, &ref, 98, 83));
+  make(96, 80);
+  uint64_t solid = 0;
+  for (int round = 0; round < 400; ++round) {
+    const double x = uniform(-20, 70), y = uniform(-20, 60), w = uniform(1, 60), h = uniform(1, 60);
+    const double radius = uniform(0.2, 15);
+    const uint32_t alpha = rng() % 4 == 0 ? uint32_t(rng() % 256) : 255;
+    const uint32_t fill = (alpha << 24) | (rng() & 0xFFFFFF);
+    const uint32_t mode = rng() % 8 == 0 ? uint32_t{BLEND_MULTIPLY} : uint32_t{BLEND_NORMAL};
+    const uint32_t ground = 0xFF000000u | rng();
+    for (canvas* k : {&c, &ref}) {
+      for (uint64_t i = 0; i < k->width * k->height; ++i) k->pixels[i] = ground;
+      k->blend_mode = mode;
+    }
+    const bool clipped = rng() % 3 == 0;
+    const double cx0 = uniform(0, 40), cy0 = uniform(0, 30), cx1 = uniform(45, 96), cy1 = uniform(35, 80);
+    if (clipped) {
+      ASSERT_TRUE(canvas_clip_push(c, cx0, cy0, cx1, cy1));
+      ASSERT_TRUE(canvas_clip_push(ref, cx0, cy0, cx1, cy1));
+    }
+    const painter_hole hole = painter_rrect_solid(p, fill, x, y, w, h, radius);
+    if (hole.x0 < hole.x1 && hole.y0 < hole.y1) ++solid;
+    for (int k = 6; k >= 1; --k) {
+      const double g = 0.9 * k, lift = uniform(0, 3);
+      const uint32_t layer = (uint32_t(1 + rng() % 60) << 24) | (rng() & 0xFFFFFF);
+      painter_fill_rrect_around(p, layer, x - g, y - g + lift, w + 2 * g, h + 2 * g, radius + g, hole);
+      painter_fill_rrect(rp, layer, x - g, y - g + lift, w + 2 * g, h + 2 * g, radius + g);
+    }
+    painter_fill_rrect(p, fill, x, y, w, h, radius);
+    painter_fill_rrect(rp, fill, x, y, w, h, radius);
+    if (clipped) {
+      canvas_clip_pop(c);
+      canvas_clip_pop(ref);
+    }
+    ASSERT_EQ(0, std::memcmp(c.pixels, ref.pixels, c.width * c.height * 4))
+        << "round " << round << " box " << x << "," << y << " " << w << "x" << h << " r " << radius;
+  }
+  EXPECT_GT(solid, 100u);
+  canvas_free(ref);
+}
+
 }  // namespace
 }  // namespace tarn
