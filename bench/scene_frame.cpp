@@ -29,17 +29,13 @@ namespace {
 
 using namespace tarn;
 
-struct frame_bench {
+struct frame_bench : testing::launcher_scene {
   std::string font;
   ttf_face face;
   canvas c;
   painter p;
   theme::scenetheme theme;
   scenepaint_ctx ctx;
-  scene_tree tree{};
-  style_sheet sheet;
-  uint8_t icon[testing::LAUNCHER_ICON * testing::LAUNCHER_ICON * 4];
-  image_view icon_view;
   double w, h;
 
   explicit frame_bench(uint64_t scale) {
@@ -61,18 +57,10 @@ struct frame_bench {
     if (!painter_bind(p, &c, cw + 2, ch + 3)) std::abort();
     painter_set_font(p, &face);
     scenepaint_init(&ctx, &theme, &p);
-    testing::launcher_icon_pixels(icon);
-    image_view_init(icon_view, icon, testing::LAUNCHER_ICON, testing::LAUNCHER_ICON, 0);
-    testing::launcher_sheet(&sheet);
-    scene_reset(&tree);
-    testing::launcher_tree(&tree, &icon_view);
-    scene_set_culling(&tree, 1);
+    build_launcher();
     scene_frame(&tree, &ctx, &sheet, 0, 0, w, h);  // fills the text caches
   }
-  ~frame_bench() {
-    canvas_free(c);
-    base::page_free(tree.nodes, SCENE_MAX_NODES * sizeof(tree_node));
-  }
+  ~frame_bench() { canvas_free(c); }
 };
 
 enum pass { STYLE, MEASURE, ARRANGE, PAINT, WHOLE };

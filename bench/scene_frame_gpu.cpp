@@ -49,16 +49,12 @@ std::string& font_bytes() {
 }
 
 // One scene on one canvas; with gpu set, the canvas is a GPU canvas before the first frame.
-struct frame_rig {
+struct frame_rig : testing::launcher_scene {
   ttf_face face;
   canvas c;
   painter p;
   theme::scenetheme theme;
   scenepaint_ctx ctx;
-  scene_tree tree{};
-  style_sheet sheet;
-  uint8_t icon[testing::LAUNCHER_ICON * testing::LAUNCHER_ICON * 4];
-  image_view icon_view;
   std::unique_ptr<testing::gl_creator> gl;
 
   explicit frame_rig(bool gpu) {
@@ -80,18 +76,12 @@ struct frame_rig {
     if (!painter_bind(p, &c, WIDTH + 2, HEIGHT + 3)) std::abort();
     painter_set_font(p, &face);
     scenepaint_init(&ctx, &theme, &p);
-    testing::launcher_icon_pixels(icon);
-    image_view_init(icon_view, icon, testing::LAUNCHER_ICON, testing::LAUNCHER_ICON, 0);
-    testing::launcher_sheet(&sheet);
-    scene_reset(&tree);
-    testing::launcher_tree(&tree, &icon_view);
-    scene_set_culling(&tree, 1);
+    build_launcher();
   }
   ~frame_rig() {
     if (gl) canvas_set_gpu(c, nullptr);
     gl.reset();
     canvas_free(c);
-    if (tree.nodes != nullptr) base::page_free(tree.nodes, SCENE_MAX_NODES * sizeof(tree_node));
   }
   bool ok() const { return !gl || gl->ok(); }
 

@@ -100,13 +100,7 @@ void ctl_paint_tab(scenepaint_ctx* ctx, scene_node* node) {
   const double p = ctl_metric_px(ctx, CTL_M_PAD_X);
   scene_node label;
   caption_of(&label, node, node->x + p, node->y, node->w - 2 * p, node->h);
-  label.content = node->content;
-  label.content_type = node->content_type;
-  label.content_align = node->content_align;
-  label.content_w = node->content_w;
-  label.content_h = node->content_h;
-  label.content_gap = node->content_gap;
-  label.icon_tint = node->icon_tint;
+  ctl_copy_content(&label, node);
   style_base* base = node_style_base(&label);
   style_with_align(base, base, 1);
   if (!checked && !disabled) style_with_text_colour(base, base, ctl_tagged(CTL_TEXT_SECONDARY));

@@ -46,6 +46,16 @@ scene_node* ctl_part_node(scene_node* out, const scenepaint_ctx*, const scene_no
   return out;
 }
 
+void ctl_copy_content(scene_node* to, const scene_node* from) {
+  to->content = from->content;
+  to->content_type = from->content_type;
+  to->content_align = from->content_align;
+  to->content_w = from->content_w;
+  to->content_h = from->content_h;
+  to->content_gap = from->content_gap;
+  to->icon_tint = from->icon_tint;
+}
+
 void ctl_paint_label(scenepaint_ctx* ctx, const scene_node* node, double x, double w) {
   if (node->text_len == 0 && !node_has_content(node)) return;
   scene_node label;
@@ -53,13 +63,7 @@ void ctl_paint_label(scenepaint_ctx* ctx, const scene_node* node, double x, doub
   node_set_rect(&label, x, node->y, w, node->h);
   node_set_text(&label, node->text, node->text_len);
   label.style = node->style;
-  label.content = node->content;
-  label.content_type = node->content_type;
-  label.content_align = node->content_align;
-  label.content_w = node->content_w;
-  label.content_h = node->content_h;
-  label.content_gap = node->content_gap;
-  label.icon_tint = node->icon_tint;
+  ctl_copy_content(&label, node);
   style_base* base = node_style_base(&label);
   style_with_background(base, base, COLOUR_NONE);
   style_with_padding(base, base, 0, 0);

@@ -61,6 +61,8 @@ constexpr int64_t CTL_CHECK_MS = 150, CTL_SWITCH_MS = 167, CTL_SIZE_MS = 83;
 scene_node* ctl_part_node(scene_node* out, const scenepaint_ctx* ctx, const scene_node* node,
                           int32_t kind, tagged_colour background, bool has_radius, double x,
                           double y, double w, double h, uint64_t radius);
+// Copies the picture content with its size, alignment, gap and tint from `from` to `to`.
+void ctl_copy_content(scene_node* to, const scene_node* from);
 // The node's text and content as a transparent, unpadded label over (x, node y, w, node h).
 void ctl_paint_label(scenepaint_ctx* ctx, const scene_node* node, double x, double w);
 

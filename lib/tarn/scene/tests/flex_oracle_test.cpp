@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "tarn/scene/tests/node_oracle.h"
+
 namespace tarn {
 namespace {
 
@@ -250,13 +252,9 @@ verdict judge(const oracle_case& k) {
 }
 
 TEST(FlexOracle, AgreesWithYogaOnSeededCases) {
-  const std::string root = SM_SOURCE_DIR;
-  const char* env = std::getenv("SM_YOGA_DIR");
-  const std::string yoga = env ? env : root + "/build-node";
-  if (std::system("node --version > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "node is not installed: the yoga-layout comparison did not run";
-  if (!std::ifstream(yoga + "/node_modules/yoga-layout/package.json"))
-    GTEST_SKIP() << "yoga-layout is not installed in " << yoga << " (scripts/deps.sh installs it)";
+  const std::string yoga = testing::node_modules_dir("SM_YOGA_DIR");
+  const std::string missing = testing::node_oracle_missing(yoga, "yoga-layout");
+  if (!missing.empty()) GTEST_SKIP() << missing << ": the yoga-layout comparison did not run";
 
   std::mt19937_64 rng(SEED);
   std::vector<oracle_case> cases;
@@ -268,13 +266,9 @@ TEST(FlexOracle, AgreesWithYogaOnSeededCases) {
       f << encode(cases.back()) << '\n';
     }
   }
-  const std::string cmd = "node '" + root + "/lib/tarn/scene/tests/flex_oracle.mjs' '" + yoga + "' < '" + input + "'";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
   std::string output;
-  char buf[65536];
-  for (size_t got; (got = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, got);
-  ASSERT_EQ(pclose(p), 0) << "the oracle script failed";
+  ASSERT_TRUE(testing::run_node_oracle("flex_oracle.mjs", yoga, input, &output))
+      << "the oracle script failed";
 
   std::istringstream lines(output);
   int exact = 0, within = 0, carved_clamps = 0, carved_free = 0, carved_one_line = 0, carved_spaced = 0, carved_oracle_fault = 0,

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/page_alloc.h"
 #include "tarn/image.h"
+#include "tarn/scene/scene_frame.h"
 #include "tarn/scene/scene_tree.h"
 #include "tarn/scene/style_sheet.h"
 
@@ -250,5 +252,26 @@ inline uint64_t launcher_tree(scene_tree* tree, const image_view* icon) {
   }
   return scene_node_count(tree);
 }
+
+// The scene ready for frames, as the frame benchmarks hold it: the icon picture, the rules and
+// the tree with culling on. The tree's nodes go back to the page allocator with the holder.
+struct launcher_scene {
+  scene_tree tree{};
+  style_sheet sheet;
+  uint8_t icon[LAUNCHER_ICON * LAUNCHER_ICON * 4];
+  image_view icon_view;
+
+  void build_launcher() {
+    launcher_icon_pixels(icon);
+    image_view_init(icon_view, icon, LAUNCHER_ICON, LAUNCHER_ICON, 0);
+    launcher_sheet(&sheet);
+    scene_reset(&tree);
+    launcher_tree(&tree, &icon_view);
+    scene_set_culling(&tree, 1);
+  }
+  ~launcher_scene() {
+    if (tree.nodes != nullptr) base::page_free(tree.nodes, SCENE_MAX_NODES * sizeof(tree_node));
+  }
+};
 
 }  // namespace tarn::testing

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tarn/scene/tests/listener_fixture.h"
+#include "tarn/scene/tests/node_oracle.h"
 
 namespace tarn {
 namespace {
@@ -111,13 +112,9 @@ std::string show(const std::vector<call>& log) {
 }
 
 TEST(ListenerOracle, AgreesWithTheDomOnSeededCases) {
-  const std::string root = SM_SOURCE_DIR;
-  const char* env = std::getenv("SM_JSDOM_DIR");
-  const std::string modules = env ? env : root + "/build-node";
-  if (std::system("node --version > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "node is not installed: the DOM comparison did not run";
-  if (!std::ifstream(modules + "/node_modules/jsdom/package.json"))
-    GTEST_SKIP() << "jsdom is not installed in " << modules << " (scripts/deps.sh installs it)";
+  const std::string modules = testing::node_modules_dir("SM_JSDOM_DIR");
+  const std::string missing = testing::node_oracle_missing(modules, "jsdom");
+  if (!missing.empty()) GTEST_SKIP() << missing << ": the DOM comparison did not run";
 
   std::mt19937_64 rng(SEED);
   std::vector<oracle_case> cases;
@@ -129,14 +126,9 @@ TEST(ListenerOracle, AgreesWithTheDomOnSeededCases) {
       f << encode(cases.back()) << '\n';
     }
   }
-  const std::string cmd =
-      "node '" + root + "/lib/tarn/scene/tests/listener_oracle.mjs' '" + modules + "' < '" + input + "'";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
   std::string output;
-  char buf[65536];
-  for (size_t got; (got = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, got);
-  ASSERT_EQ(pclose(p), 0) << "the oracle script failed";
+  ASSERT_TRUE(testing::run_node_oracle("listener_oracle.mjs", modules, input, &output))
+      << "the oracle script failed";
 
   listener_world w;
   std::istringstream lines(output);
