@@ -31,13 +31,13 @@ inline uint64_t logging_handler(uint64_t argument, input_event* event, const inp
 }
 inline const input_listener_cell logging_cell = {logging_handler};
 
-struct listener_spec {
+struct listener_row {
   uint32_t user_id, type_mask;
   bool capture;
   uint64_t answer;
 };
 
-// A tree from parents (-1 for none) and user ids, and a table from listener specs.
+// A tree from parents (-1 for none) and user ids, and a table from listener rows.
 struct listener_world {
   scene_tree tree{};
   input_listener_table table{};
@@ -61,11 +61,11 @@ struct listener_world {
       scene_set_id(&tree, i, ids[i]);
     }
   }
-  void listen(const std::vector<listener_spec>& specs) {
+  void listen(const std::vector<listener_row>& rows) {
     input_listeners_init(&table);
     probes.clear();
-    probes.reserve(specs.size());  // the table keeps their addresses
-    for (const listener_spec& s : specs) {
+    probes.reserve(rows.size());  // the table keeps their addresses
+    for (const listener_row& s : rows) {
       probes.push_back({&log, probes.size(), s.answer});
       input_listeners_add(&table, s.user_id, s.type_mask, s.capture, &logging_cell,
                           reinterpret_cast<uint64_t>(&probes.back()));

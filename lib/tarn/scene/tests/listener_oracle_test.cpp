@@ -31,7 +31,7 @@ namespace tarn {
 namespace {
 
 using listener_test::call;
-using listener_test::listener_spec;
+using listener_test::listener_row;
 using listener_test::listener_world;
 
 constexpr int CASES = 3000;
@@ -44,7 +44,7 @@ struct oracle_case {
   std::vector<uint32_t> ids;
   uint64_t target;
   uint32_t type;
-  std::vector<listener_spec> listeners;
+  std::vector<listener_row> listeners;
 };
 
 uint32_t random_type(std::mt19937_64& rng) {
@@ -75,7 +75,7 @@ oracle_case generate(std::mt19937_64& rng, int index) {
   const int64_t m = pick(0, 3) == 0 ? pick(0, 64) : pick(0, 16);
   static const uint64_t answers[] = {1, 2, 4, 5, 6, 3, 7};
   for (int64_t l = 0; l < m; ++l) {
-    listener_spec s;
+    listener_row s;
     s.user_id = pick(0, 5) == 0 ? k.ids[static_cast<size_t>(pick(0, n - 1))]
                                 : on_path[static_cast<size_t>(pick(0, static_cast<int64_t>(on_path.size()) - 1))];
     s.type_mask = 0;
@@ -94,7 +94,7 @@ std::string encode(const oracle_case& k) {
   for (int64_t p : k.parents) s << ' ' << p;
   for (uint32_t id : k.ids) s << ' ' << id;
   s << ' ' << k.target << ' ' << k.type << ' ' << k.listeners.size();
-  for (const listener_spec& l : k.listeners)
+  for (const listener_row& l : k.listeners)
     s << ' ' << l.user_id << ' ' << l.type_mask << ' ' << l.capture << ' ' << l.answer;
   return s.str();
 }
@@ -160,7 +160,7 @@ TEST(ListenerOracle, AgreesWithTheDomOnSeededCases) {
     bool expected_result = ours_result;
     bool target_stop = false;
     for (const call& c : ours) {
-      const listener_spec& l = k.listeners[c.listener];
+      const listener_row& l = k.listeners[c.listener];
       if (c.phase == INPUT_PHASE_TARGET && l.capture && (l.answer & INPUT_ANSWER_STOP)) target_stop = true;
     }
     if (target_stop) {

@@ -13,7 +13,7 @@ namespace tarn {
 namespace {
 
 using listener_test::call;
-using listener_test::listener_spec;
+using listener_test::listener_row;
 using listener_test::listener_world;
 
 constexpr uint32_t ACT = uint32_t{1} << INPUT_EVENT_ACTIVATE;
@@ -24,14 +24,14 @@ constexpr uint32_t P1 = INPUT_PHASE_CAPTURE, P2 = INPUT_PHASE_TARGET, P3 = INPUT
 struct chain_case {
   const char* name;
   uint32_t leaf_id;  // the target's user id
-  std::vector<listener_spec> listeners;
+  std::vector<listener_row> listeners;
   std::vector<call> want;  // (listener, node, phase); nodes 0 root, 1 mid, 2 leaf
   bool want_result;
 };
 
 // A listener on each node and phase, in an order unlike the tree's, so that the log shows the
 // phase order and not the table order.
-std::vector<listener_spec> everywhere(uint64_t a0, uint64_t a1, uint64_t a2, uint64_t a3, uint64_t a4, uint64_t a5) {
+std::vector<listener_row> everywhere(uint64_t a0, uint64_t a1, uint64_t a2, uint64_t a3, uint64_t a4, uint64_t a5) {
   return {{LEAF, ACT, BUB, a0}, {MID, ACT, BUB, a1}, {ROOT, ACT, BUB, a2},
           {LEAF, ACT, CAP, a3}, {MID, ACT, CAP, a4}, {ROOT, ACT, CAP, a5}};
 }
@@ -104,9 +104,9 @@ TEST(Listeners, LongChainKeepsTheTargetAndItsNearestAncestors) {
     ids.push_back(static_cast<uint32_t>(100 + i));
   }
   w.build(parents, ids);
-  std::vector<listener_spec> specs;
-  for (uint32_t id : ids) specs.push_back({id, ACT, CAP, 0});
-  w.listen(specs);
+  std::vector<listener_row> rows;
+  for (uint32_t id : ids) rows.push_back({id, ACT, CAP, 0});
+  w.listen(rows);
 
   EXPECT_TRUE(w.dispatch(39, INPUT_EVENT_ACTIVATE));
   ASSERT_EQ(w.log.size(), 32u);  // nodes 8..38 capture, 39 at the target
