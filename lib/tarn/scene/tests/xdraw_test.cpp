@@ -32,22 +32,28 @@ using testing::shape;
 
 constexpr uint32_t BACKGROUND = 0xFF336699;  // an opaque word, so blending shows everywhere
 
-struct xdraw_canvas : testing::painted_canvas {
+// A canvas fixture (plain or with fonts) with a transform stack and whole-canvas pixel checks.
+template <typename Base>
+struct with_stack : Base {
   xform_stack stack;
   void SetUp() override {
-    testing::painted_canvas::SetUp();
+    Base::SetUp();
     xdraw_stack_init(&stack);
   }
   void fill(uint32_t word) {
-    for (uint64_t i = 0; i < c.width * c.height; ++i) c.pixels[i] = word;
+    for (uint64_t i = 0; i < this->c.width * this->c.height; ++i) this->c.pixels[i] = word;
   }
-  std::vector<uint32_t> pixels() const { return {c.pixels, c.pixels + c.width * c.height}; }
+  std::vector<uint32_t> pixels() const {
+    return {this->c.pixels, this->c.pixels + this->c.width * this->c.height};
+  }
   bool untouched(uint32_t word) const {
-    for (uint64_t i = 0; i < c.width * c.height; ++i)
-      if (c.pixels[i] != word) return false;
+    for (uint64_t i = 0; i < this->c.width * this->c.height; ++i)
+      if (this->c.pixels[i] != word) return false;
     return true;
   }
 };
+
+struct xdraw_canvas : with_stack<testing::painted_canvas> {};
 
 // ---- pictures ----
 
@@ -309,22 +315,7 @@ const degenerate_case NOTHING_DRAWN[] = {
     {"translated_out_of_range", {1, 0, 0, 1, 1e300, -1e300}},
 };
 
-struct text_canvas : text_test::TextFixture {
-  xform_stack stack;
-  void SetUp() override {
-    text_test::TextFixture::SetUp();
-    xdraw_stack_init(&stack);
-  }
-  void fill(uint32_t word) {
-    for (uint64_t i = 0; i < c.width * c.height; ++i) c.pixels[i] = word;
-  }
-  std::vector<uint32_t> pixels() const { return {c.pixels, c.pixels + c.width * c.height}; }
-  bool untouched(uint32_t word) const {
-    for (uint64_t i = 0; i < c.width * c.height; ++i)
-      if (c.pixels[i] != word) return false;
-    return true;
-  }
-};
+struct text_canvas : with_stack<text_test::TextFixture> {};
 
 TEST_F(text_canvas, degenerate_and_non_finite_transforms_draw_and_hit_nothing) {
   for (const degenerate_case& k : NOTHING_DRAWN) {
