@@ -3,7 +3,6 @@
 #include "tarn/text/font_set.h"
 
 #include <bit>
-#include <cmath>
 #include <cstring>
 
 #include "base/cpu.h"
@@ -122,9 +121,23 @@ const ttf_font* serving_font(uint64_t family) {
   return slot_font(static_cast<uint64_t>(slot));
 }
 
-void put_word(uint8_t* buffer, uint64_t i, int64_t v) {
-  const uint64_t u = static_cast<uint64_t>(v);
-  for (uint64_t b = 0; b < 8; b++) buffer[i * 8 + b] = static_cast<uint8_t>(u >> (8 * b));
+// Header words are little-endian, the machine's own order (asserted below).
+void put_word(uint8_t* buffer, uint64_t i, int64_t v) { std::memcpy(buffer + i * 8, &v, sizeof v); }
+
+uint64_t scale16(uint64_t units_per_em, uint64_t size) {
+  return units_per_em == 0 ? 0 : size * 65536 / units_per_em;
+}
+
+// std::floor and std::ceil as integers without the library calls they are in a baseline build.
+// Exact for every |v| below 2^63: the conversion truncates, and the truncated value is itself a
+// double, so the comparison that corrects it is exact too.
+int64_t floor_int(double v) {
+  const int64_t t = static_cast<int64_t>(v);
+  return static_cast<double>(t) > v ? t - 1 : t;
+}
+int64_t ceil_int(double v) {
+  const int64_t t = static_cast<int64_t>(v);
+  return static_cast<double>(t) < v ? t + 1 : t;
 }
 
 // One row of coverage as bytes: clamped to [0, 1] with NaN at 0, times 255, rounded half up.
@@ -143,41 +156,55 @@ inline uint8_t coverage_byte(double cell) {
   return static_cast<uint8_t>(static_cast<int32_t>(v * 255 + 0.5));
 }
 
-[[gnu::always_inline]] inline void coverage_bytes_body(const double* row, uint64_t n, uint8_t* out) {
+[[gnu::always_inline]] inline void coverage_quad(const double* cells, uint8_t* out) {
   const cell_quad zero = {0.0, 0.0, 0.0, 0.0}, one = {1.0, 1.0, 1.0, 1.0};
+  cell_quad q;
+  std::memcpy(&q, cells, sizeof q);
+  q = q > zero ? q : zero;
+  q = q < one ? q : one;
+  // Each value is 0..255, so the low byte of each 32-bit lane is the whole of it.
+  const byte_lanes lanes = std::bit_cast<byte_lanes>(__builtin_convertvector(q * 255.0 + 0.5, int_quad));
+  const byte_quad b = __builtin_shufflevector(lanes, lanes, 0, 4, 8, 12);
+  std::memcpy(out, &b, sizeof b);
+}
+
+[[gnu::always_inline]] inline void coverage_row(const double* row, uint64_t n, uint8_t* out) {
   uint64_t x = 0;
-  for (; x + 4 <= n; x += 4) {
-    cell_quad q;
-    std::memcpy(&q, row + x, sizeof q);
-    q = q > zero ? q : zero;
-    q = q < one ? q : one;
-    // Each value is 0..255, so the low byte of each 32-bit lane is the whole of it.
-    const byte_lanes lanes = std::bit_cast<byte_lanes>(__builtin_convertvector(q * 255.0 + 0.5, int_quad));
-    const byte_quad b = __builtin_shufflevector(lanes, lanes, 0, 4, 8, 12);
-    std::memcpy(out + x, &b, sizeof b);
-  }
+  for (; x + 4 <= n; x += 4) coverage_quad(row + x, out + x);
   for (; x < n; x++) out[x] = coverage_byte(row[x]);
 }
 
-void coverage_bytes_plain(const double* row, uint64_t n, uint8_t* out) {
-  coverage_bytes_body(row, n, out);
+// The finished raster's rows as bytes, row after row. Every row but the last is converted in
+// whole quads: the quad that runs past the row reads the row's spare cells and the start of the
+// next row (all inside the buffer) and writes bytes of the next row, which that row then writes
+// again. A row that repeats a band's source row is read from the source.
+[[gnu::always_inline]] inline void coverage_bytes_body(const cov_raster& r, uint8_t* out) {
+  const uint64_t w = r.width, h = r.height;
+  const bool repeats = r.band_from < r.band_to;
+  for (uint64_t y = 0; y + 1 < h; y++) {
+    const double* row = repeats ? cov_row(r, y) : r.cells + y * r.stride;
+    for (uint64_t x = 0; x < w; x += 4) coverage_quad(row + x, out + y * w + x);
+  }
+  coverage_row(cov_row(r, h - 1), w, out + (h - 1) * w);
 }
+
+void coverage_bytes_plain(const cov_raster& r, uint8_t* out) { coverage_bytes_body(r, out); }
 
 #if defined(__x86_64__)
-// The same loop built for 32-byte vectors, chosen once at run time.
-[[gnu::target("avx2")]] void coverage_bytes_wide(const double* row, uint64_t n, uint8_t* out) {
-  coverage_bytes_body(row, n, out);
+// The same loops built for 32-byte vectors, chosen once at run time.
+[[gnu::target("avx2")]] void coverage_bytes_wide(const cov_raster& r, uint8_t* out) {
+  coverage_bytes_body(r, out);
 }
 
-void coverage_bytes(const double* row, uint64_t n, uint8_t* out) {
+void coverage_bytes(const cov_raster& r, uint8_t* out) {
   if (base::cpu_has_wide_vectors()) {
-    coverage_bytes_wide(row, n, out);
+    coverage_bytes_wide(r, out);
   } else {
-    coverage_bytes_plain(row, n, out);
+    coverage_bytes_plain(r, out);
   }
 }
 #else
-void coverage_bytes(const double* row, uint64_t n, uint8_t* out) { coverage_bytes_plain(row, n, out); }
+void coverage_bytes(const cov_raster& r, uint8_t* out) { coverage_bytes_plain(r, out); }
 #endif
 
 }  // namespace
@@ -256,10 +283,7 @@ int64_t font_family_slot(uint64_t family) {
   return family < FONT_FAMILIES ? family_map[family] : NO_SLOT;
 }
 
-uint64_t font_scale16(const ttf_font* font, uint64_t size) {
-  const uint64_t upem = ttf_units_per_em(font);
-  return upem == 0 ? 0 : size * 65536 / upem;
-}
+uint64_t font_scale16(const ttf_font* font, uint64_t size) { return scale16(ttf_units_per_em(font), size); }
 
 int64_t font_fallback_slot(uint64_t family, uint64_t cp) {
   if (family == FAMILY_ICONS || cp < FALLBACK_MIN_CODE_POINT || cp > TTF_MAX_CODE_POINT) return NO_SLOT;
@@ -285,18 +309,23 @@ uint32_t font_missing_glyph(uint32_t cp, uint32_t units_per_em, ttf_missing_glyp
 
 int64_t font_render_outline(const ttf_font* font, uint32_t glyph, uint64_t size, uint8_t* buffer,
                             uint64_t capacity, cov_raster& r, uint32_t* points, uint64_t points_bytes) {
-  if (capacity < GLYPH_HEADER_BYTES || ttf_units_per_em(font) == 0) return 0;
+  const uint64_t upem = ttf_units_per_em(font);
+  if (capacity < GLYPH_HEADER_BYTES || upem == 0) return 0;
   const int64_t advance =
-      (static_cast<int64_t>(ttf_advance(font, glyph)) * static_cast<int64_t>(font_scale16(font, size))) >> 10;
-  const double s = static_cast<double>(size) / ttf_units_per_em(font);
+      (static_cast<int64_t>(ttf_advance(font, glyph)) * static_cast<int64_t>(scale16(upem, size))) >> 10;
+  const double s = static_cast<double>(size) / static_cast<double>(upem);
   int64_t left = 0, top = 0;
   uint64_t width = 0, height = 0;
-  const ttf_bbox box = ttf_glyph_bbox(font, glyph);
+  const ttf_glyph_ref found = ttf_glyph_find(font, glyph);
+  const ttf_bbox box = ttf_glyph_ref_bbox(found);
   if (box.found && box.x_min < box.x_max && box.y_min < box.y_max) {
-    left = static_cast<int64_t>(std::floor(box.x_min * s));
-    const int64_t right = static_cast<int64_t>(std::ceil(box.x_max * s));
-    const int64_t bottom = static_cast<int64_t>(std::floor(box.y_min * s));
-    top = static_cast<int64_t>(std::ceil(box.y_max * s));
+    // A box at least one unit wide would then be wider than the limit; refusing it here keeps
+    // the products below 2^24, well inside the range where floor_int and ceil_int are exact.
+    if (s > static_cast<double>(GLYPH_MAX_SIDE)) return 0;
+    left = floor_int(box.x_min * s);
+    const int64_t right = ceil_int(box.x_max * s);
+    const int64_t bottom = floor_int(box.y_min * s);
+    top = ceil_int(box.y_max * s);
     width = static_cast<uint64_t>(right - left);
     height = static_cast<uint64_t>(top - bottom);
   }
@@ -305,11 +334,10 @@ int64_t font_render_outline(const ttf_font* font, uint32_t glyph, uint64_t size,
   if (GLYPH_HEADER_BYTES + pixels > capacity) return 0;
   if (pixels > 0) {
     if (!cov_reset(r, width, height, static_cast<double>(left), static_cast<double>(-top))) return 0;
-    if (!ttf_outline_at(font, glyph, r, points, points_bytes, 0, 0, 0, s)) return 0;
+    if (!ttf_outline_ref_at(found, r, points, points_bytes, 0, 0, s)) return 0;
     cov_finish(r);
     if (!cov_is_valid(r)) return 0;
-    uint8_t* out = buffer + GLYPH_HEADER_BYTES;
-    for (uint64_t y = 0; y < height; y++) coverage_bytes(cov_row(r, y), width, out + y * width);
+    coverage_bytes(r, buffer + GLYPH_HEADER_BYTES);
   }
   put_word(buffer, GLYPH_WIDTH, static_cast<int64_t>(width));
   put_word(buffer, GLYPH_HEIGHT, static_cast<int64_t>(height));

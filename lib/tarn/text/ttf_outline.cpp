@@ -1,7 +1,16 @@
 // Glyph outlines: loca lookup, glyph boxes, and the decoding of simple and compound glyphs into
 // lines and quadratics. One walker serves every receiver; it is a template so that the raster
 // receiver costs no indirect call per segment.
+//
+// A simple glyph is decoded one of two ways. The word decoding keeps x, y and flags of every point
+// in the scratch and maps each point when the contour walk reaches it; it serves receivers that
+// look at the decoded glyph, and every glyph the other way declines. The mapped decoding expands
+// the flags, reads x and y in one pass and maps each point once into doubles in the scratch,
+// reading the font without a test per byte once it has checked that the point data lies inside.
+// Both hand the receiver the same segments with the same doubles in the same order.
 #include "tarn/text/ttf_outline.h"
+
+#include <array>
 
 #include "tarn/text/coverage_raster.h"
 
@@ -35,6 +44,11 @@ inline point map(const ttf_transform& t, int32_t x, int32_t y) {
 
 inline point mid(point p, point q) { return {(p.x + q.x) * 0.5, (p.y + q.y) * 0.5}; }
 
+// A mapped point in the scratch, whose bytes the word decoding uses as u32 words at other times.
+struct [[gnu::may_alias]] stored_point {
+  double x, y;
+};
+
 inline int32_t as_signed(uint32_t v) { return static_cast<int32_t>(v); }
 
 double f2dot14(const ttf_font* f, uint64_t at) { return ttf_s16(f, at) / 16384.0; }
@@ -54,7 +68,7 @@ struct walk {
   uint64_t components;
 };
 
-// One contour of k >= 2 points, xyf the x, y, flags triplets of its first point.
+// Word decoding: one contour of k >= 2 points, xyf the x, y, flags triplets of its first point.
 template <class Sink>
 void contour(Sink& sink, const ttf_transform& t, const uint32_t* xyf, uint64_t k) {
   auto at = [&](uint64_t i) { return map(t, as_signed(xyf[3 * i]), as_signed(xyf[3 * i + 1])); };
@@ -87,14 +101,11 @@ void contour(Sink& sink, const ttf_transform& t, const uint32_t* xyf, uint64_t k
   if (pending) sink.quad(cur, ctrl, start); else sink.line(cur, start);
 }
 
-// Reads the flags and coordinates of p points into the triplets; returns false only when the
-// scratch is too small.
+// Word decoding: reads the flags and coordinates of the p points into the triplets (the scratch
+// holds them), then walks the contours.
 template <class Sink>
-bool simple_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, const ttf_transform& t) {
+void word_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, uint64_t p, const ttf_transform& t) {
   const ttf_font* f = w.font;
-  if (n == 0) return true;
-  const uint64_t p = 1 + uint64_t{ttf_u16(f, glyph + 10 + 2 * (n - 1))};
-  if (w.scratch_bytes < ttf_scratch_bytes(p, n)) return false;
   uint32_t* ends = w.scratch;
   uint32_t* xyf = w.scratch + n;
   for (uint64_t i = 0; i < n; ++i) ends[i] = ttf_u16(f, glyph + 10 + 2 * i);
@@ -135,11 +146,174 @@ bool simple_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, const ttf_transform
     }
     start = end + 1;
   }
+}
+
+// Mapped decoding. The scratch holds one flag byte per point, then from the next 8-byte boundary
+// the mapped points.
+inline bool inside(const ttf_font* f, uint64_t offset, uint64_t n) {
+  return offset <= f->length && f->length - offset >= n;
+}
+
+inline uint32_t be16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
+
+// Coordinate bytes a flag asks for: x in the low word, y in the high word, so that one
+// multiply-add counts a whole run of repeated flags.
+constexpr uint64_t axis_bytes(uint32_t flag, uint32_t short_bit, uint32_t same_bit) {
+  return (flag & short_bit) ? 1 : (flag & same_bit) ? 0 : 2;
+}
+constexpr std::array<uint64_t, 64> COORD_BYTES = [] {
+  std::array<uint64_t, 64> bytes{};
+  for (uint32_t flag = 0; flag < 64; ++flag) {
+    bytes[flag] = axis_bytes(flag, FLAG_X_SHORT, FLAG_X_SAME) |
+                  axis_bytes(flag, FLAG_Y_SHORT, FLAG_Y_SAME) << 32;
+  }
+  return bytes;
+}();
+
+struct expanded_flags {
+  bool inside;       // false: the flags run past the end of the font
+  uint64_t x_at;     // where the x data begins
+  uint64_t x_bytes, y_bytes;
+};
+
+// Expands the flags of p points that begin at `at`, each repeat run cut at the point count.
+// Unchecked, the caller knows that the flags' greatest possible length lies inside the font.
+template <bool Checked>
+inline expanded_flags expand_flags(const ttf_font* f, uint64_t at, uint64_t p, uint8_t* flags) {
+  const uint8_t* const begin = f->data + at;
+  const uint8_t* const end = f->data + f->length;
+  const uint8_t* src = begin;
+  uint64_t sizes = 0;
+  for (uint64_t i = 0; i < p;) {
+    if (Checked && src == end) return {false, 0, 0, 0};
+    const uint8_t flag = *src++;
+    const uint64_t bytes = COORD_BYTES[flag & 0x3F];
+    flags[i++] = flag;
+    sizes += bytes;
+    if (flag & FLAG_REPEAT) {
+      if (Checked && src == end) return {false, 0, 0, 0};
+      uint64_t run = *src++;
+      if (run > p - i) run = p - i;
+      sizes += run * bytes;
+      for (; run > 0; --run) flags[i++] = flag;
+    }
+  }
+  return {true, at + static_cast<uint64_t>(src - begin), sizes & 0xFFFFFFFF, sizes >> 32};
+}
+
+// A flag byte and its repeat count at most: two bytes per point.
+inline expanded_flags expand_flags(const ttf_font* f, uint64_t at, uint64_t p, uint8_t* flags) {
+  if (at > f->length) return {false, 0, 0, 0};
+  if (f->length - at >= 2 * p) return expand_flags<false>(f, at, p, flags);
+  return expand_flags<true>(f, at, p, flags);
+}
+
+// One coordinate delta in 32-bit wrapping arithmetic; `at` moves past the bytes it used.
+inline uint32_t coord_delta(const uint8_t*& at, uint32_t flag, uint32_t short_bit, uint32_t same_bit) {
+  if (flag & short_bit) {
+    const uint32_t b = *at++;
+    return (flag & same_bit) ? b : 0u - b;
+  }
+  if (flag & same_bit) return 0;
+  const uint32_t word = be16(at);
+  at += 2;
+  return (word ^ 0x8000) - 0x8000;  // the s16, sign-extended
+}
+
+// Reads x and y of every point together and stores each point mapped.
+inline void map_points(const uint8_t* xs, const uint8_t* ys, const uint8_t* flags, uint64_t p,
+                       const ttf_transform& t, stored_point* out) {
+  const ttf_transform m = t;  // a local copy stays in registers across the stores
+  uint32_t x = 0, y = 0;      // accumulate with 32-bit wrap, read as signed
+  for (uint64_t i = 0; i < p; ++i) {
+    const uint32_t flag = flags[i];
+    x += coord_delta(xs, flag, FLAG_X_SHORT, FLAG_X_SAME);
+    y += coord_delta(ys, flag, FLAG_Y_SHORT, FLAG_Y_SAME);
+    const point q = map(m, as_signed(x), as_signed(y));
+    out[i].x = q.x;
+    out[i].y = q.y;
+  }
+}
+
+// The walk of `contour` over mapped points.
+template <class Sink>
+void mapped_contour(Sink& sink, const stored_point* pts, const uint8_t* flags, uint64_t k) {
+  auto at = [&](uint64_t i) { return point{pts[i].x, pts[i].y}; };
+  auto on = [&](uint64_t i) { return (flags[i] & FLAG_ON_CURVE) != 0; };
+  const bool first_on = on(0);
+  point start;
+  if (first_on) start = at(0);
+  else if (on(k - 1)) start = at(k - 1);
+  else start = mid(at(0), at(k - 1));
+
+  point cur = start, ctrl{};
+  bool pending = false;
+  auto visit = [&](uint64_t i) {
+    const point p = at(i);
+    if (on(i)) {
+      if (pending) sink.quad(cur, ctrl, p); else sink.line(cur, p);
+      cur = p;
+      pending = false;
+    } else {
+      if (pending) {
+        const point m = mid(ctrl, p);
+        sink.quad(cur, ctrl, m);
+        cur = m;
+      }
+      ctrl = p;
+      pending = true;
+    }
+  };
+  // A walk that starts on the first point ends by coming back to it.
+  for (uint64_t i = first_on ? 1 : 0; i < k; ++i) visit(i);
+  if (first_on) visit(0);
+  if (pending) sink.quad(cur, ctrl, start); else sink.line(cur, start);
+}
+
+// Decodes and draws the glyph the mapped way; false, with nothing drawn, when the scratch cannot
+// hold its layout or the point data does not lie inside the font (the word decoding then reads
+// it with the bytes past the end as 0).
+template <class Sink>
+bool mapped_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, uint64_t p, const ttf_transform& t) {
+  const ttf_font* f = w.font;
+  uint8_t* const flags = reinterpret_cast<uint8_t*>(w.scratch);
+  const uint64_t points_at = (-(reinterpret_cast<uintptr_t>(flags) + p) & 7) + p;
+  if (w.scratch_bytes < points_at || (w.scratch_bytes - points_at) / sizeof(stored_point) < p) return false;
+  if (!inside(f, glyph + 10, 2 * n + 2)) return false;
+  const uint8_t* const ends = f->data + glyph + 10;
+
+  const expanded_flags e = expand_flags(f, glyph + 12 + 2 * n + be16(ends + 2 * n), p, flags);
+  if (!e.inside || !inside(f, e.x_at, e.x_bytes + e.y_bytes)) return false;
+  stored_point* const pts = reinterpret_cast<stored_point*>(flags + points_at);
+  const uint8_t* const xs = f->data + e.x_at;
+  map_points(xs, xs + e.x_bytes, flags, p, t, pts);
+
+  uint64_t start = 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    const uint64_t end = be16(ends + 2 * i);
+    if (end >= start && end < p && end - start + 1 >= 2) {
+      mapped_contour(w.sink, pts + start, flags + start, end - start + 1);
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+// Returns false only when the scratch is too small for the word layout.
+template <class Sink>
+bool simple_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, const ttf_transform& t) {
+  if (n == 0) return true;
+  const uint64_t p = 1 + uint64_t{ttf_u16(w.font, glyph + 10 + 2 * (n - 1))};
+  if (w.scratch_bytes < ttf_scratch_bytes(p, n)) return false;
+  if (!w.sink.wants_words() && mapped_glyph(w, glyph, n, p, t)) return true;
+  word_glyph(w, glyph, n, p, t);
   return true;
 }
 
 template <class Sink>
 bool outline(walk<Sink>& w, const ttf_font* f, uint32_t id, uint32_t depth, const ttf_transform& t);
+template <class Sink>
+bool located_glyph(walk<Sink>& w, uint64_t glyph, uint32_t depth, const ttf_transform& t);
 
 template <class Sink>
 bool compound_glyph(walk<Sink>& w, uint64_t glyph, uint32_t depth, const ttf_transform& t) {
@@ -209,19 +383,27 @@ bool outline(walk<Sink>& w, const ttf_font* f, uint32_t id, uint32_t depth, cons
   }
   const ttf_glyph_loc loc = ttf_glyph_location(f, id);
   if (!loc.found) return true;
-  const int32_t n = ttf_s16(f, loc.offset);
-  if (n < 0) return compound_glyph(w, loc.offset, depth, t);
-  return simple_glyph(w, loc.offset, static_cast<uint64_t>(n), t);
+  return located_glyph(w, loc.offset, depth, t);
 }
 
-// Adapts a function-cell sink to the walker.
+template <class Sink>
+bool located_glyph(walk<Sink>& w, uint64_t glyph, uint32_t depth, const ttf_transform& t) {
+  const int32_t n = ttf_s16(w.font, glyph);
+  if (n < 0) return compound_glyph(w, glyph, depth, t);
+  return simple_glyph(w, glyph, static_cast<uint64_t>(n), t);
+}
+
+// Adapts a function-cell sink to the walker. A sink that looks at the decoded glyphs gets the
+// word decoding, which keeps them; so does one that asks for it.
 struct cell_sink {
   ttf_outline_sink* cell;
+  bool words;
   void line(point p, point q) { cell->line(p.x, p.y, q.x, q.y, cell); }
   void quad(point p, point c, point q) { cell->quad(p.x, p.y, c.x, c.y, q.x, q.y, cell); }
   void simple(const ttf_simple_glyph& g, const ttf_transform& t) {
     if (cell->simple) cell->simple(g, t, cell);
   }
+  bool wants_words() const { return words || cell->simple != nullptr; }
 };
 
 struct raster_sink {
@@ -229,6 +411,7 @@ struct raster_sink {
   void line(point p, point q) { cov_line(r, p.x, p.y, q.x, q.y); }
   void quad(point p, point c, point q) { cov_quad(r, p.x, p.y, c.x, c.y, q.x, q.y); }
   void simple(const ttf_simple_glyph&, const ttf_transform&) {}
+  bool wants_words() const { return false; }
 };
 
 template <class Sink>
@@ -254,16 +437,22 @@ ttf_glyph_loc ttf_glyph_location(const ttf_font* f, uint32_t index) {
   return {true, f->glyf_offset + start, end - start};
 }
 
-ttf_bbox ttf_glyph_bbox(const ttf_font* f, uint32_t id) {
+ttf_glyph_ref ttf_glyph_find(const ttf_font* f, uint32_t id) {
   if (id > TTF_GLYPH_MASK) {
-    const ttf_font* fb = ttf_fallback_font(f, id);
-    return fb ? ttf_glyph_bbox(fb, id & TTF_GLYPH_MASK) : ttf_bbox{false, 0, 0, 0, 0};
+    f = ttf_fallback_font(f, id);
+    if (f == nullptr) return {nullptr, {false, 0, 0}};
   }
-  const ttf_glyph_loc loc = ttf_glyph_location(f, id);
-  if (!loc.found) return {false, 0, 0, 0, 0};
-  return {true, ttf_s16(f, loc.offset + 2), ttf_s16(f, loc.offset + 4), ttf_s16(f, loc.offset + 6),
-          ttf_s16(f, loc.offset + 8)};
+  return {f, ttf_glyph_location(f, id & TTF_GLYPH_MASK)};
 }
+
+ttf_bbox ttf_glyph_ref_bbox(const ttf_glyph_ref& g) {
+  if (g.font == nullptr || !g.loc.found) return {false, 0, 0, 0, 0};
+  const uint64_t at = g.loc.offset;
+  return {true, ttf_s16(g.font, at + 2), ttf_s16(g.font, at + 4), ttf_s16(g.font, at + 6),
+          ttf_s16(g.font, at + 8)};
+}
+
+ttf_bbox ttf_glyph_bbox(const ttf_font* f, uint32_t id) { return ttf_glyph_ref_bbox(ttf_glyph_find(f, id)); }
 
 bool ttf_outline(const ttf_font* f, uint32_t id, cov_raster& raster, uint32_t* scratch,
                  uint64_t bytes, uint32_t depth, double ox, double oy, double s, double a, double b,
@@ -277,9 +466,23 @@ bool ttf_outline_at(const ttf_font* f, uint32_t id, cov_raster& raster, uint32_t
   return ttf_outline(f, id, raster, scratch, bytes, depth, ox, oy, s, 1, 0, 0, 1, 0, 0);
 }
 
+bool ttf_outline_ref_at(const ttf_glyph_ref& g, cov_raster& raster, uint32_t* scratch, uint64_t bytes,
+                        double ox, double oy, double s) {
+  if (g.font == nullptr || !g.loc.found) return true;
+  raster_sink sink{raster};
+  walk<raster_sink> w{g.font, sink, scratch, scratch ? bytes : 0, 0};
+  return located_glyph(w, g.loc.offset, 0, ttf_transform{ox, oy, s, 1, 0, 0, 1, 0, 0});
+}
+
 bool ttf_outline_to(const ttf_font* f, uint32_t id, ttf_outline_sink* sink, uint32_t* scratch,
                     uint64_t bytes, uint32_t depth, const ttf_transform& t) {
-  cell_sink s{sink};
+  cell_sink s{sink, false};
+  return run(f, id, s, scratch, bytes, depth, t);
+}
+
+bool ttf_outline_words_to(const ttf_font* f, uint32_t id, ttf_outline_sink* sink, uint32_t* scratch,
+                          uint64_t bytes, uint32_t depth, const ttf_transform& t) {
+  cell_sink s{sink, true};
   return run(f, id, s, scratch, bytes, depth, t);
 }
 

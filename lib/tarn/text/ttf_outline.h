@@ -38,6 +38,15 @@ struct ttf_bbox {
 };
 ttf_bbox ttf_glyph_bbox(const ttf_font* font, uint32_t glyph_id);
 
+// A top-level glyph looked up once for its box and its outline: the font that holds it (a
+// fallback id resolved; null when that font is missing) and its place in glyf.
+struct ttf_glyph_ref {
+  const ttf_font* font;
+  ttf_glyph_loc loc;
+};
+ttf_glyph_ref ttf_glyph_find(const ttf_font* font, uint32_t glyph_id);
+ttf_bbox ttf_glyph_ref_bbox(const ttf_glyph_ref& glyph);
+
 // The nine doubles of the mapping above.
 struct ttf_transform {
   double ox, oy, s;
@@ -51,6 +60,9 @@ bool ttf_outline(const ttf_font* font, uint32_t glyph_id, cov_raster& raster, ui
                  double b, double c, double d, double e, double f);
 bool ttf_outline_at(const ttf_font* font, uint32_t glyph_id, cov_raster& raster, uint32_t* scratch,
                     uint64_t scratch_bytes, uint32_t depth, double ox, double oy, double s);
+// ttf_outline_at of a glyph already found, at depth 0.
+bool ttf_outline_ref_at(const ttf_glyph_ref& glyph, cov_raster& raster, uint32_t* scratch,
+                        uint64_t scratch_bytes, double ox, double oy, double s);
 
 // A simple glyph as decoded into the scratch, with the mapping it is drawn under.
 struct ttf_simple_glyph {
@@ -63,6 +75,7 @@ struct ttf_simple_glyph {
 // The same decoding into any receiver instead of a raster (used by ttfdump and by the tests that
 // compare outlines with another reader). A function cell: each callback gets the sink itself.
 // `simple`, when not null, sees every simple glyph of the tree before its contours are drawn.
+// Every entry hands its receiver the same segments with the same doubles.
 struct ttf_outline_sink {
   void (*line)(double x0, double y0, double x1, double y1, ttf_outline_sink* sink);
   void (*quad)(double x0, double y0, double x1, double y1, double x2, double y2,
@@ -72,5 +85,10 @@ struct ttf_outline_sink {
 bool ttf_outline_to(const ttf_font* font, uint32_t glyph_id, ttf_outline_sink* sink,
                     uint32_t* scratch, uint64_t scratch_bytes, uint32_t depth,
                     const ttf_transform& t);
+// ttf_outline_to through the plain decoding that keeps every point's x, y and flags (the one a
+// sink with `simple` gets): the reference the tests hold the raster's decoding against.
+bool ttf_outline_words_to(const ttf_font* font, uint32_t glyph_id, ttf_outline_sink* sink,
+                          uint32_t* scratch, uint64_t scratch_bytes, uint32_t depth,
+                          const ttf_transform& t);
 
 }  // namespace tarn
