@@ -1,9 +1,13 @@
 // Outlines on built fonts: loca and boxes, the decoding of flags and coordinates, the contour
 // walk, compound transforms, the limits (depth, scratch, component count), and glyphs drawn
-// into the coverage rasterizer.
+// into the coverage rasterizer. Every drawing is made by both decodings of simple glyphs (the
+// recorder's `simple` callback asks for the word decoding; without it the mapped one serves),
+// which must give the same result and bit for bit the same segments.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <memory>
 
 #include "tarn/text/coverage_raster.h"
 #include "tarn/text/ttf_outline.h"
@@ -41,7 +45,7 @@ struct recorder {
   ttf_outline_sink cell;
   std::vector<seg> segs;
   uint32_t simple_glyphs = 0;
-  recorder() {
+  explicit recorder(bool with_simple = true) {
     cell.line = [](double x0, double y0, double x1, double y1, ttf_outline_sink* c) {
       reinterpret_cast<recorder*>(c)->segs.push_back(L(x0, y0, x1, y1));
     };
@@ -51,8 +55,33 @@ struct recorder {
     cell.simple = [](const ttf_simple_glyph&, const ttf_transform&, ttf_outline_sink* c) {
       ++reinterpret_cast<recorder*>(c)->simple_glyphs;
     };
+    if (!with_simple) cell.simple = nullptr;
   }
 };
+
+bool bitwise_equal(const std::vector<seg>& a, const std::vector<seg>& b) {
+  auto same = [](double x, double y) { return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y); };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const seg &p = a[i], &q = b[i];
+    if (p.kind != q.kind || !same(p.x0, q.x0) || !same(p.y0, q.y0) || !same(p.cx, q.cx) || !same(p.cy, q.cy) ||
+        !same(p.x1, q.x1) || !same(p.y1, q.y1)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Draws with the word decoding into r and checks the mapped decoding against it.
+bool draw_both(const ttf_font* font, uint32_t id, recorder& r, const ttf_transform& t, uint32_t* scratch,
+               uint64_t bytes, uint32_t depth) {
+  const bool ok = ttf_outline_to(font, id, &r.cell, scratch, bytes, depth, t);
+  recorder mapped(false);
+  const bool mapped_ok = ttf_outline_to(font, id, &mapped.cell, scratch, bytes, depth, t);
+  EXPECT_EQ(mapped_ok, ok) << "glyph " << id;
+  EXPECT_TRUE(bitwise_equal(mapped.segs, r.segs)) << "glyph " << id << ": the decodings differ";
+  return ok;
+}
 
 // Font units straight through: X = x, Y = -y.
 const ttf_transform UNIT{0, 0, 1, 1, 0, 0, 1, 0, 0};
@@ -75,7 +104,7 @@ struct glyph_font {
   }
   bool draw(uint32_t id, recorder& r, const ttf_transform& t = UNIT, uint64_t bytes = SCRATCH_BYTES,
             uint32_t depth = 0) {
-    return ttf_outline_to(&font, id, &r.cell, scratch.data(), bytes, depth, t);
+    return draw_both(&font, id, r, t, scratch.data(), bytes, depth);
   }
 };
 
@@ -181,6 +210,32 @@ TEST(TtfOutline, RepeatCountStopsAtThePointCount) {
   EXPECT_TRUE(f.draw(1, r));
   const std::vector<seg> want = {L(0, 0, 10, 0), L(10, 0, 20, -10), L(20, -10, 0, 0), L(0, 0, 0, 0)};
   EXPECT_EQ(r.segs, want);
+}
+
+// Flags that take two bytes per point (each with a repeat count of 0), in a font that ends inside
+// them or inside the coordinates: what lies past the end reads as 0 in both decodings. Each cut
+// font is copied to an allocation of exactly its length, so that a read past its end is caught
+// by the address sanitizer even where it would not change the segments.
+TEST(TtfOutline, FontEndingInsideTheFlagsOrCoordinates) {
+  constexpr uint32_t POINTS = 24;
+  writer w;
+  w.s16(1).s16(0).s16(0).s16(0).s16(0).u16(POINTS - 1).u16(0);
+  const size_t flags_at = w.size();
+  for (uint32_t i = 0; i < POINTS; ++i) w.u8(0x01 | 0x08).u8(0);
+  for (uint32_t i = 0; i < POINTS; ++i) w.s16(i % 2 ? 100 : -60);
+  for (uint32_t i = 0; i < POINTS; ++i) w.s16(i % 3 ? 70 : -50);
+  glyph_font f({bytes{}, w.b});
+  const uint64_t glyph = ttf_glyph_location(&f.font, 1).offset;
+  for (size_t keep = flags_at; keep <= w.size(); ++keep) {
+    const std::unique_ptr<uint8_t[]> exact(new uint8_t[glyph + keep]);
+    std::copy(f.data.begin(), f.data.begin() + static_cast<ptrdiff_t>(glyph + keep), exact.get());
+    ttf_font cut = f.font;
+    cut.data = exact.get();
+    cut.length = glyph + keep;
+    recorder r;
+    EXPECT_TRUE(draw_both(&cut, 1, r, UNIT, f.scratch.data(), SCRATCH_BYTES, 0)) << keep;
+    EXPECT_FALSE(r.segs.empty()) << keep;
+  }
 }
 
 TEST(TtfOutline, CorruptEndIndexSkipsOnlyItsContour) {

@@ -1,0 +1,254 @@
+// The mapped decoding of simple glyphs (the raster's, and that of sinks without a `simple`
+// callback) against the word decoding kept as its reference: the exact sequence of segments, bit
+// for bit, and the result, over every glyph of four DejaVu fonts under seeded random transforms,
+// over corrupted copies of their glyphs, over fonts cut short inside a glyph, and over scratch
+// sizes around the point where the mapped layout no longer fits. A third run draws through the
+// raster entry and compares the cells with the reference's segments drawn into another raster.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+#include "tarn/text/coverage_raster.h"
+#include "tarn/text/tests/font_root.h"
+#include "tarn/text/ttf_font.h"
+#include "tarn/text/ttf_outline.h"
+
+using namespace tarn;
+
+namespace {
+
+constexpr uint64_t SCRATCH_BYTES = 65536;
+const char* const FONTS[] = {"DejaVuSans.ttf", "DejaVuSansMono.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf"};
+
+// Every call as its kind and the bits of its doubles.
+struct recording {
+  ttf_outline_sink cell;  // first: the reader hands this address back
+  std::vector<uint64_t> calls;
+  explicit recording(bool with_simple) {
+    cell.line = [](double x0, double y0, double x1, double y1, ttf_outline_sink* c) {
+      reinterpret_cast<recording*>(c)->put('L', {x0, y0, x1, y1});
+    };
+    cell.quad = [](double x0, double y0, double x1, double y1, double x2, double y2, ttf_outline_sink* c) {
+      reinterpret_cast<recording*>(c)->put('Q', {x0, y0, x1, y1, x2, y2});
+    };
+    cell.simple = nullptr;
+    if (with_simple) cell.simple = [](const ttf_simple_glyph&, const ttf_transform&, ttf_outline_sink*) {};
+  }
+  void put(char kind, std::initializer_list<double> v) {
+    calls.push_back(static_cast<uint64_t>(kind));
+    for (const double d : v) calls.push_back(std::bit_cast<uint64_t>(d));
+  }
+};
+
+struct font_file {
+  std::string bytes;
+  ttf_font font;
+  explicit font_file(const char* name) : bytes(font_test::dejavu(name)) {
+    ttf_init(&font);
+    EXPECT_TRUE(ttf_parse(&font, bytes.data(), bytes.size())) << name;
+  }
+};
+
+struct comparer {
+  std::vector<uint32_t> scratch = std::vector<uint32_t>(SCRATCH_BYTES / 4);
+  uint64_t compared = 0, differed = 0, segments = 0;
+
+  // Both decodings of one glyph; the mapped one through a sink without `simple`, the reference
+  // through the words entry and through a sink with `simple`.
+  void glyph(const ttf_font* f, uint32_t id, const ttf_transform& t, uint64_t bytes, const char* what) {
+    recording mapped(false), words(false), simple(true);
+    const bool ok_mapped = ttf_outline_to(f, id, &mapped.cell, scratch.data(), bytes, 0, t);
+    const bool ok_words = ttf_outline_words_to(f, id, &words.cell, scratch.data(), bytes, 0, t);
+    const bool ok_simple = ttf_outline_to(f, id, &simple.cell, scratch.data(), bytes, 0, t);
+    compared++;
+    segments += mapped.calls.size();
+    const bool same = ok_mapped == ok_words && ok_simple == ok_words && mapped.calls == words.calls &&
+                      simple.calls == words.calls;
+    if (!same && differed++ < 5) {
+      ADD_FAILURE() << what << ": glyph " << id << " scratch " << bytes << ": results " << ok_mapped << "/"
+                    << ok_words << ", " << mapped.calls.size() << " vs " << words.calls.size() << " words";
+    }
+  }
+};
+
+void poison(std::string& bytes, uint64_t from, bool on) {
+#if defined(__SANITIZE_ADDRESS__)
+  if (on) ASAN_POISON_MEMORY_REGION(bytes.data() + from, bytes.size() - from);
+  else ASAN_UNPOISON_MEMORY_REGION(bytes.data() + from, bytes.size() - from);
+#else
+  (void)bytes, (void)from, (void)on;
+#endif
+}
+
+ttf_transform random_transform(std::mt19937_64& rng, const ttf_font* f) {
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::uniform_int_distribution<int> px(1, 300);
+  const double s = px(rng) / static_cast<double>(ttf_units_per_em(f));
+  switch (rng() % 4) {
+    case 0: return {0, 0, s, 1, 0, 0, 1, 0, 0};  // the glyph provider's
+    case 1: return {100 * unit(rng), 100 * unit(rng), s, 1, 0, 0.21, 1, 0, 0};  // italic at a pen
+    default:
+      return {100 * unit(rng), 100 * unit(rng), s,           2 * unit(rng),  2 * unit(rng),
+              2 * unit(rng),   2 * unit(rng),   500 * unit(rng), 500 * unit(rng)};
+  }
+}
+
+TEST(TtfOutlineDecode, EveryGlyphUnderRandomTransforms) {
+  std::mt19937_64 rng(0x5eed0001);
+  for (const char* name : FONTS) {
+    font_file file(name);
+    comparer c;
+    for (uint32_t id = 0; id < file.font.glyph_count; ++id) {
+      c.glyph(&file.font, id, random_transform(rng, &file.font), SCRATCH_BYTES, name);
+    }
+    std::printf("%s: %llu glyphs, %llu words of calls, %llu differed\n", name,
+                static_cast<unsigned long long>(c.compared), static_cast<unsigned long long>(c.segments),
+                static_cast<unsigned long long>(c.differed));
+    EXPECT_EQ(c.compared, file.font.glyph_count);
+    EXPECT_GT(c.segments, 100000u) << name << ": the glyphs drew";
+    EXPECT_EQ(c.differed, 0u) << name;
+  }
+}
+
+// Random bytes of a glyph overwritten (its header, end indices, instruction length, flags,
+// coordinates, or component records), then both decodings of it and of the glyphs that use it.
+TEST(TtfOutlineDecode, CorruptedGlyphs) {
+  std::mt19937_64 rng(0x5eed0002);
+  for (const char* name : FONTS) {
+    font_file file(name);
+    comparer c;
+    uint8_t* data = reinterpret_cast<uint8_t*>(file.bytes.data());
+    for (uint32_t round = 0; round < 3000; ++round) {
+      const uint32_t id = static_cast<uint32_t>(rng() % file.font.glyph_count);
+      const ttf_glyph_loc loc = ttf_glyph_location(&file.font, id);
+      if (!loc.found) continue;
+      std::vector<std::pair<uint64_t, uint8_t>> saved;
+      const uint64_t changes = 1 + rng() % 4;
+      for (uint64_t k = 0; k < changes; ++k) {
+        // Mostly the first bytes, where a change alters the layout of everything after it.
+        const uint64_t span = rng() % 2 ? std::min<uint64_t>(loc.length, 24) : loc.length;
+        const uint64_t at = loc.offset + rng() % span;
+        saved.push_back({at, data[at]});
+        data[at] = static_cast<uint8_t>(rng() % 3 == 0 ? data[at] ^ (1u << (rng() % 8)) : rng());
+      }
+      c.glyph(&file.font, id, random_transform(rng, &file.font), SCRATCH_BYTES, name);
+      for (auto it = saved.rbegin(); it != saved.rend(); ++it) data[it->first] = it->second;
+    }
+    EXPECT_GT(c.compared, 2500u) << name;
+    EXPECT_EQ(c.differed, 0u) << name;
+  }
+}
+
+// The font ends inside a glyph: the bytes past the end read as 0, and the mapped decoding must
+// either decline or read exactly what the word decoding reads. A simple glyph is copied to the
+// end of the file (glyf moved so that its location finds the copy) and the file cut short inside
+// it; under the address sanitizer the bytes past the cut are poisoned, so that a read there is
+// caught even where it would not change the segments. (Compound glyphs are left out: with glyf
+// moved their components would be garbage.)
+TEST(TtfOutlineDecode, FontCutShortInsideAGlyph) {
+  std::mt19937_64 rng(0x5eed0003);
+  for (const char* name : FONTS) {
+    font_file file(name);
+    comparer c;
+    const uint64_t end = file.bytes.size();
+    std::string bytes = file.bytes + std::string(65536, '\0');
+    for (uint32_t round = 0; round < 2000; ++round) {
+      const uint32_t id = static_cast<uint32_t>(rng() % file.font.glyph_count);
+      const ttf_glyph_loc loc = ttf_glyph_location(&file.font, id);
+      if (!loc.found || loc.length > 65536 || ttf_s16(&file.font, loc.offset) < 0) continue;
+      bytes.replace(end, loc.length, file.bytes, loc.offset, loc.length);
+      ttf_font cut = file.font;
+      cut.data = reinterpret_cast<const uint8_t*>(bytes.data());
+      cut.glyf_offset = file.font.glyf_offset + end - loc.offset;
+      cut.length = end + rng() % (loc.length + 1);
+      poison(bytes, cut.length, true);
+      c.glyph(&cut, id, random_transform(rng, &cut), SCRATCH_BYTES, name);
+      poison(bytes, cut.length, false);
+    }
+    EXPECT_GT(c.compared, 1000u) << name;
+    EXPECT_EQ(c.differed, 0u) << name;
+  }
+}
+
+// Scratch sizes from too small for the words to large enough for the mapped layout.
+TEST(TtfOutlineDecode, ScratchSizesAroundBothLayouts) {
+  std::mt19937_64 rng(0x5eed0004);
+  font_file file("DejaVuSans.ttf");
+  comparer c;
+  for (uint32_t round = 0; round < 3000; ++round) {
+    const uint32_t id = static_cast<uint32_t>(rng() % file.font.glyph_count);
+    const ttf_glyph_loc loc = ttf_glyph_location(&file.font, id);
+    if (!loc.found || ttf_s16(&file.font, loc.offset) <= 0) continue;
+    const uint64_t n = static_cast<uint64_t>(ttf_s16(&file.font, loc.offset));
+    const uint64_t p = 1 + uint64_t{ttf_u16(&file.font, loc.offset + 10 + 2 * (n - 1))};
+    const uint64_t low = ttf_scratch_bytes(p, n) - 4, high = 17 * p + 16;
+    c.glyph(&file.font, id, random_transform(rng, &file.font), low + rng() % (high - low), "scratch");
+  }
+  EXPECT_GT(c.compared, 1500u);
+  EXPECT_EQ(c.differed, 0u);
+}
+
+// The reference's segments drawn into a raster by hand.
+struct raster_forward {
+  ttf_outline_sink cell;
+  cov_raster* raster;
+  raster_forward() {
+    cell.line = [](double x0, double y0, double x1, double y1, ttf_outline_sink* c) {
+      cov_line(*reinterpret_cast<raster_forward*>(c)->raster, x0, y0, x1, y1);
+    };
+    cell.quad = [](double x0, double y0, double x1, double y1, double x2, double y2, ttf_outline_sink* c) {
+      cov_quad(*reinterpret_cast<raster_forward*>(c)->raster, x0, y0, x1, y1, x2, y2);
+    };
+    cell.simple = nullptr;
+  }
+};
+
+TEST(TtfOutlineDecode, RasterEntryDrawsTheReferenceSegments) {
+  constexpr uint64_t SIDE = 64;
+  std::mt19937_64 rng(0x5eed0005);
+  std::vector<double> cells_a(cov_buffer_bytes(SIDE, SIDE) / 8), cells_b(cells_a.size());
+  cov_raster a, b;
+  cov_init(a);
+  cov_init(b);
+  cov_attach(a, cells_a.data(), cells_a.size() * 8);
+  cov_attach(b, cells_b.data(), cells_b.size() * 8);
+  std::vector<uint32_t> scratch(SCRATCH_BYTES / 4);
+  font_file file("DejaVuSerif.ttf");
+  raster_forward forward;
+  forward.raster = &b;
+  uint64_t drawn = 0, differed = 0;
+  for (uint32_t id = 0; id < file.font.glyph_count; ++id) {
+    const ttf_transform t = random_transform(rng, &file.font);
+    // Origins that put the glyph somewhere on the raster, whatever its size.
+    const double ox = 8 + rng() % 32, oy = 40 + rng() % 16, s = (4 + rng() % 60) / 2048.0;
+    const bool ok_a = cov_reset(a, SIDE, SIDE, 0, 0) &&
+                      ttf_outline(&file.font, id, a, scratch.data(), SCRATCH_BYTES, 0, ox, oy, s, t.a, t.b, t.c,
+                                  t.d, t.e, t.f);
+    const ttf_transform tb{ox, oy, s, t.a, t.b, t.c, t.d, t.e, t.f};
+    const bool ok_b = cov_reset(b, SIDE, SIDE, 0, 0) &&
+                      ttf_outline_words_to(&file.font, id, &forward.cell, scratch.data(), SCRATCH_BYTES, 0, tb);
+    cov_finish(a);
+    cov_finish(b);
+    bool same = ok_a == ok_b;
+    for (uint64_t y = 0; y < SIDE && same; ++y) {
+      for (uint64_t x = 0; x < SIDE && same; ++x) {
+        same = std::bit_cast<uint64_t>(cov_value(a, x, y)) == std::bit_cast<uint64_t>(cov_value(b, x, y));
+      }
+    }
+    drawn += cov_box_x1(a) > cov_box_x0(a);
+    if (!same && differed++ < 5) ADD_FAILURE() << "glyph " << id;
+  }
+  EXPECT_GT(drawn, 2000u);
+  EXPECT_EQ(differed, 0u);
+}
+
+}  // namespace
