@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "tarn/text/glyph_cache.h"
 #include "tarn/text/tests/font_root.h"
 #include "tarn/text/tests/ttf_test_font.h"
+#include "tarn/text/ttf_outline.h"
 
 using namespace tarn;
 using font_test::dejavu;
@@ -223,6 +227,61 @@ TEST_F(FontRoot, ScaleInIntegers) {
   ttf_init(&empty);
   empty.units_per_em = 0;
   EXPECT_EQ(font_scale16(&empty, 15), 0u);
+}
+
+// The render path against its plain reading: header words from the box with std::floor and
+// std::ceil, and each pixel byte from the finished raster's coverage value, for seeded random
+// glyphs and sizes of four fonts. The buffer is allocated to exactly the glyph's bytes, so that
+// a write past them is caught by the address sanitizer.
+TEST(FontRenderOutline, BytesAndHeaderAreThePlainReading) {
+  std::mt19937_64 rng(0x5eed0101);
+  std::vector<double> cells(FONT_RASTER_BYTES / 8);
+  std::vector<uint32_t> scratch(FONT_SCRATCH_BYTES / 4);
+  cov_raster r;
+  cov_init(r);
+  cov_attach(r, cells.data(), FONT_RASTER_BYTES);
+  uint64_t rendered = 0, differed = 0;
+  for (const char* name : {"DejaVuSans.ttf", "DejaVuSansMono.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf"}) {
+    const std::string bytes = dejavu(name);
+    ttf_font font;
+    ttf_init(&font);
+    ASSERT_TRUE(ttf_parse(&font, bytes.data(), bytes.size()));
+    for (uint32_t round = 0; round < 1500; ++round) {
+      // Mostly real glyphs; now and then one past the count or a fallback id with no font.
+      uint32_t glyph = static_cast<uint32_t>(rng() % (font.glyph_count + 2));
+      if (rng() % 50 == 0) glyph |= 0x1000000;
+      const uint64_t size = 1 + rng() % 200;
+      const double s = static_cast<double>(size) / ttf_units_per_em(&font);
+      const ttf_bbox box = ttf_glyph_bbox(&font, glyph);
+      int64_t left = 0, top = 0, width = 0, height = 0;
+      if (box.found && box.x_min < box.x_max && box.y_min < box.y_max) {
+        left = static_cast<int64_t>(std::floor(box.x_min * s));
+        top = static_cast<int64_t>(std::ceil(box.y_max * s));
+        width = static_cast<int64_t>(std::ceil(box.x_max * s)) - left;
+        height = top - static_cast<int64_t>(std::floor(box.y_min * s));
+      }
+      if (width > 256 || height > 256) continue;
+      const uint64_t need = 48 + static_cast<uint64_t>(width * height);
+      const std::unique_ptr<uint8_t[]> out(new uint8_t[need]);
+      const int64_t n = font_render_outline(&font, glyph, size, out.get(), need, r, scratch.data(), FONT_SCRATCH_BYTES);
+      if (n == 0 && width * height > 0) continue;  // the outline did not fit the scratch
+      bool same = n == static_cast<int64_t>(need) && word(out.get(), GLYPH_WIDTH) == width &&
+                  word(out.get(), GLYPH_HEIGHT) == height && word(out.get(), GLYPH_LEFT) == left &&
+                  word(out.get(), GLYPH_TOP) == top && word(out.get(), GLYPH_BYTES) == width * height &&
+                  word(out.get(), GLYPH_ADVANCE) ==
+                      (static_cast<int64_t>(ttf_advance(&font, glyph)) * static_cast<int64_t>(font_scale16(&font, size))) >> 10;
+      for (int64_t y = 0; y < height && same; ++y) {
+        for (int64_t x = 0; x < width && same; ++x) {
+          const double c = std::fmin(std::fmax(cov_value(r, static_cast<uint64_t>(x), static_cast<uint64_t>(y)), 0.0), 1.0);
+          same = out[static_cast<size_t>(48 + y * width + x)] == static_cast<uint8_t>(static_cast<int32_t>(c * 255 + 0.5));
+        }
+      }
+      rendered += width * height > 0;
+      if (!same && differed++ < 5) ADD_FAILURE() << name << " glyph " << glyph << " at " << size << " px";
+    }
+  }
+  EXPECT_GT(rendered, 4000u);
+  EXPECT_EQ(differed, 0u);
 }
 
 }  // namespace
