@@ -174,18 +174,21 @@ inline uint8_t coverage_byte(double cell) {
   for (; x < n; x++) out[x] = coverage_byte(row[x]);
 }
 
-// The finished raster's rows as bytes, row after row. Every row but the last is converted in
-// whole quads: the quad that runs past the row reads the row's spare cells and the start of the
-// next row (all inside the buffer) and writes bytes of the next row, which that row then writes
-// again. A row that repeats a band's source row is read from the source.
+// The finished raster's rows as bytes, row after row. A glyph at least a quad wide has every row
+// but the last converted in whole quads: the quad that runs past a row reads the row's two spare
+// cells and the start of the next row (all inside the buffer) and writes at most three bytes of
+// the next row, which that row then writes again. Rows that repeat a band's source row (not made
+// by the glyph path, but the raster allows them) are read through cov_row, row by row.
 [[gnu::always_inline]] inline void coverage_bytes_body(const cov_raster& r, uint8_t* out) {
   const uint64_t w = r.width, h = r.height;
-  const bool repeats = r.band_from < r.band_to;
-  for (uint64_t y = 0; y + 1 < h; y++) {
-    const double* row = repeats ? cov_row(r, y) : r.cells + y * r.stride;
-    for (uint64_t x = 0; x < w; x += 4) coverage_quad(row + x, out + y * w + x);
+  uint64_t y = 0;
+  if (w >= 4 && r.band_from >= r.band_to) {
+    for (; y + 1 < h; y++) {
+      const double* row = r.cells + y * r.stride;
+      for (uint64_t x = 0; x < w; x += 4) coverage_quad(row + x, out + y * w + x);
+    }
   }
-  coverage_row(cov_row(r, h - 1), w, out + (h - 1) * w);
+  for (; y < h; y++) coverage_row(cov_row(r, y), w, out + y * w);
 }
 
 void coverage_bytes_plain(const cov_raster& r, uint8_t* out) { coverage_bytes_body(r, out); }

@@ -220,18 +220,30 @@ inline uint32_t coord_delta(const uint8_t*& at, uint32_t flag, uint32_t short_bi
   return (word ^ 0x8000) - 0x8000;  // the s16, sign-extended
 }
 
+// The identity matrix (the glyph provider's) maps a point to ox + x s, oy - y s exactly as `map`
+// does: a x + c y + e is then x plus zeros, which leaves x unchanged (a zero x stays +0).
+inline bool is_identity(const ttf_transform& t) {
+  return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && t.e == 0 && t.f == 0;
+}
+
 // Reads x and y of every point together and stores each point mapped.
-inline void map_points(const uint8_t* xs, const uint8_t* ys, const uint8_t* flags, uint64_t p,
-                       const ttf_transform& t, stored_point* out) {
+template <bool Identity>
+void map_points(const uint8_t* xs, const uint8_t* ys, const uint8_t* flags, uint64_t p,
+                const ttf_transform& t, stored_point* out) {
   const ttf_transform m = t;  // a local copy stays in registers across the stores
   uint32_t x = 0, y = 0;      // accumulate with 32-bit wrap, read as signed
   for (uint64_t i = 0; i < p; ++i) {
     const uint32_t flag = flags[i];
     x += coord_delta(xs, flag, FLAG_X_SHORT, FLAG_X_SAME);
     y += coord_delta(ys, flag, FLAG_Y_SHORT, FLAG_Y_SAME);
-    const point q = map(m, as_signed(x), as_signed(y));
-    out[i].x = q.x;
-    out[i].y = q.y;
+    if (Identity) {
+      out[i].x = m.ox + static_cast<double>(as_signed(x)) * m.s;
+      out[i].y = m.oy - static_cast<double>(as_signed(y)) * m.s;
+    } else {
+      const point q = map(m, as_signed(x), as_signed(y));
+      out[i].x = q.x;
+      out[i].y = q.y;
+    }
   }
 }
 
@@ -286,7 +298,8 @@ bool mapped_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, uint64_t p, const t
   if (!e.inside || !inside(f, e.x_at, e.x_bytes + e.y_bytes)) return false;
   stored_point* const pts = reinterpret_cast<stored_point*>(flags + points_at);
   const uint8_t* const xs = f->data + e.x_at;
-  map_points(xs, xs + e.x_bytes, flags, p, t, pts);
+  if (is_identity(t)) map_points<true>(xs, xs + e.x_bytes, flags, p, t, pts);
+  else map_points<false>(xs, xs + e.x_bytes, flags, p, t, pts);
 
   uint64_t start = 0;
   for (uint64_t i = 0; i < n; ++i) {

@@ -250,7 +250,8 @@ TEST(FontRenderOutline, BytesAndHeaderAreThePlainReading) {
       // Mostly real glyphs; now and then one past the count or a fallback id with no font.
       uint32_t glyph = static_cast<uint32_t>(rng() % (font.glyph_count + 2));
       if (rng() % 50 == 0) glyph |= 0x1000000;
-      const uint64_t size = 1 + rng() % 200;
+      // A quarter at the smallest sizes, where glyphs are one or two pixels wide.
+      const uint64_t size = rng() % 4 == 0 ? 1 + rng() % 8 : 1 + rng() % 200;
       const double s = static_cast<double>(size) / ttf_units_per_em(&font);
       const ttf_bbox box = ttf_glyph_bbox(&font, glyph);
       int64_t left = 0, top = 0, width = 0, height = 0;

@@ -93,8 +93,9 @@ ttf_transform random_transform(std::mt19937_64& rng, const ttf_font* f) {
   std::uniform_real_distribution<double> unit(-1, 1);
   std::uniform_int_distribution<int> px(1, 300);
   const double s = px(rng) / static_cast<double>(ttf_units_per_em(f));
-  switch (rng() % 4) {
+  switch (rng() % 5) {
     case 0: return {0, 0, s, 1, 0, 0, 1, 0, 0};  // the glyph provider's
+    case 4: return {100 * unit(rng), -0.0, s, 1, -0.0, -0.0, 1, -0.0, -0.0};  // the identity, signed zeros
     case 1: return {100 * unit(rng), 100 * unit(rng), s, 1, 0, 0.21, 1, 0, 0};  // italic at a pen
     default:
       return {100 * unit(rng), 100 * unit(rng), s,           2 * unit(rng),  2 * unit(rng),
