@@ -148,6 +148,7 @@ using cell_quad = double __attribute__((vector_size(32)));
 using int_quad = int32_t __attribute__((vector_size(16)));
 using byte_lanes = uint8_t __attribute__((vector_size(16)));
 using byte_quad = uint8_t __attribute__((vector_size(4)));
+using byte_oct = uint8_t __attribute__((vector_size(8)));
 static_assert(std::endian::native == std::endian::little, "a lane's low byte comes first");
 
 inline uint8_t coverage_byte(double cell) {
@@ -156,15 +157,26 @@ inline uint8_t coverage_byte(double cell) {
   return static_cast<uint8_t>(static_cast<int32_t>(v * 255 + 0.5));
 }
 
-[[gnu::always_inline]] inline void coverage_quad(const double* cells, uint8_t* out) {
+// Four cells as bytes in the low byte of each 32-bit lane (each value is 0..255, so that byte is
+// the whole of it).
+[[gnu::always_inline]] inline byte_lanes coverage_lanes(const double* cells) {
   const cell_quad zero = {0.0, 0.0, 0.0, 0.0}, one = {1.0, 1.0, 1.0, 1.0};
   cell_quad q;
   std::memcpy(&q, cells, sizeof q);
   q = q > zero ? q : zero;
   q = q < one ? q : one;
-  // Each value is 0..255, so the low byte of each 32-bit lane is the whole of it.
-  const byte_lanes lanes = std::bit_cast<byte_lanes>(__builtin_convertvector(q * 255.0 + 0.5, int_quad));
+  return std::bit_cast<byte_lanes>(__builtin_convertvector(q * 255.0 + 0.5, int_quad));
+}
+
+[[gnu::always_inline]] inline void coverage_quad(const double* cells, uint8_t* out) {
+  const byte_lanes lanes = coverage_lanes(cells);
   const byte_quad b = __builtin_shufflevector(lanes, lanes, 0, 4, 8, 12);
+  std::memcpy(out, &b, sizeof b);
+}
+
+[[gnu::always_inline]] inline void coverage_oct(const double* cells, uint8_t* out) {
+  const byte_lanes low = coverage_lanes(cells), high = coverage_lanes(cells + 4);
+  const byte_oct b = __builtin_shufflevector(low, high, 0, 4, 8, 12, 16, 20, 24, 28);
   std::memcpy(out, &b, sizeof b);
 }
 
@@ -175,17 +187,20 @@ inline uint8_t coverage_byte(double cell) {
 }
 
 // The finished raster's rows as bytes, row after row. A glyph at least a quad wide has every row
-// but the last converted in whole quads: the quad that runs past a row reads the row's two spare
-// cells and the start of the next row (all inside the buffer) and writes at most three bytes of
-// the next row, which that row then writes again. Rows that repeat a band's source row (not made
-// by the glyph path, but the raster allows them) are read through cov_row, row by row.
+// but the last converted in eights and at most one quad: the block that runs past a row reads the
+// row's two spare cells and the start of the next row (all inside the buffer) and writes at most
+// three bytes of the next row, which that row then writes again. Rows that repeat a band's source
+// row (not made by the glyph path, but the raster allows them) are read through cov_row.
 [[gnu::always_inline]] inline void coverage_bytes_body(const cov_raster& r, uint8_t* out) {
   const uint64_t w = r.width, h = r.height;
   uint64_t y = 0;
   if (w >= 4 && r.band_from >= r.band_to) {
     for (; y + 1 < h; y++) {
       const double* row = r.cells + y * r.stride;
-      for (uint64_t x = 0; x < w; x += 4) coverage_quad(row + x, out + y * w + x);
+      uint8_t* bytes = out + y * w;
+      uint64_t x = 0;
+      for (; x + 4 < w; x += 8) coverage_oct(row + x, bytes + x);
+      if (x < w) coverage_quad(row + x, bytes + x);
     }
   }
   for (; y < h; y++) coverage_row(cov_row(r, y), w, out + y * w);
