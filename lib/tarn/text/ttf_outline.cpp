@@ -176,8 +176,8 @@ struct expanded_flags {
   uint64_t x_bytes, y_bytes;
 };
 
-// Expands the flags of p points that begin at `at`, each repeat run cut at the point count.
-// Unchecked, the caller knows that the flags' greatest possible length lies inside the font.
+// Expands the flags of p points that begin at `at`, each repeat run cut at the point count. The
+// unchecked form is for flags whose greatest possible length lies inside the font.
 template <bool Checked>
 inline expanded_flags expand_flags(const ttf_font* f, uint64_t at, uint64_t p, uint8_t* flags) {
   const uint8_t* const begin = f->data + at;
