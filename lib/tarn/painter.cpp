@@ -407,6 +407,98 @@ void painter_fill_rrect_around(painter& p, uint32_t colour, double x, double y, 
                               hole.y0, hole.x1, hole.y1);
 }
 
+namespace {
+
+// Columns [from, to) of raster cells at full coverage.
+struct cell_run {
+  uint64_t from, to;
+  uint64_t size() const { return to > from ? to - from : 0; }
+};
+
+// The longest run of full cells in [x0, x1).
+cell_run longest_full_run(const double* cells, uint64_t x0, uint64_t x1) {
+  cell_run best{0, 0};
+  for (uint64_t i = x0; i < x1;) {
+    if (!(cells[i] >= CANVAS_FULL_COVERAGE)) {
+      ++i;
+      continue;
+    }
+    uint64_t e = i;
+    while (e < x1 && cells[e] >= CANVAS_FULL_COVERAGE) ++e;
+    if (e - i > best.size()) best = cell_run{i, e};
+    i = e;
+  }
+  return best;
+}
+
+// The run of full cells through column m (empty when that cell is not full).
+cell_run full_run_through(const double* cells, uint64_t x0, uint64_t x1, uint64_t m) {
+  if (!(cells[m] >= CANVAS_FULL_COVERAGE)) return cell_run{m, m};
+  uint64_t a = m, b = m + 1;
+  while (a > x0 && cells[a - 1] >= CANVAS_FULL_COVERAGE) --a;
+  while (b < x1 && cells[b] >= CANVAS_FULL_COVERAGE) ++b;
+  return cell_run{a, b};
+}
+
+inline cell_run narrowed(cell_run a, cell_run b) {
+  return cell_run{a.from > b.from ? a.from : b.from, a.to < b.to ? a.to : b.to};
+}
+
+// Raster cells [x0, x1) x [y0, y1) all at full coverage.
+struct cell_rect {
+  uint64_t x0, y0, x1, y1;
+};
+
+// Rows above or below the band that the search below takes at most: a corner's rows, with room.
+constexpr uint64_t SOLID_SEARCH_ROWS = 64;
+
+// The full runs through column m of the rows from `first` on, going by `step` (+1 or -1), each
+// narrowed to all before it: runs[k] is what rows first .. first + k * step have in common.
+// Answers how many rows were taken; it stops at the first row with no such run.
+uint64_t common_runs(const cov_raster& r, cell_run start, uint64_t first, uint64_t rows, int step,
+                     uint64_t m, cell_run* runs) {
+  const uint64_t bx0 = cov_box_x0(r), bx1 = cov_box_x1(r);
+  uint64_t n = 0;
+  cell_run run = start;
+  for (uint64_t y = first; n < rows && n < SOLID_SEARCH_ROWS; y += static_cast<uint64_t>(step)) {
+    run = narrowed(run, full_run_through(cov_row(r, y), bx0, bx1, m));
+    if (run.size() == 0) break;
+    runs[n++] = run;
+  }
+  return n;
+}
+
+// The largest rectangle of full cells of a finished rounded fill that holds the straight band.
+// Every band row repeats its source row, so the band is one block and only the rows above and
+// below it (the corners, a few rows each) are searched, as runs of full cells through the middle
+// of the band's longest run: the full cells of a row of a convex shape hold it or miss it.
+cell_rect largest_full_rect(const cov_raster& r) {
+  const uint64_t by0 = cov_box_y0(r), by1 = cov_box_y1(r);
+  const uint64_t source = r.band_source, end = r.band_to;
+  const cell_run band = longest_full_run(cov_row(r, source), cov_box_x0(r), cov_box_x1(r));
+  cell_rect best{band.from, source, band.to, end};
+  if (band.size() == 0 || source < by0 || end > by1) return best;
+  const uint64_t m = band.from + band.size() / 2;
+  cell_run above[SOLID_SEARCH_ROWS], below[SOLID_SEARCH_ROWS];
+  const uint64_t na = source > by0 ? common_runs(r, band, source - 1, source - by0, -1, m, above) : 0;
+  const uint64_t nb = common_runs(r, band, end, by1 - end, 1, m, below);
+  uint64_t best_area = band.size() * (end - source);
+  for (uint64_t i = 0; i <= na; ++i) {
+    const cell_run up = i == 0 ? band : above[i - 1];
+    for (uint64_t j = 0; j <= nb; ++j) {
+      const cell_run both = j == 0 ? up : narrowed(up, below[j - 1]);
+      const uint64_t area = both.size() * (end - source + i + j);
+      if (area > best_area) {
+        best_area = area;
+        best = cell_rect{both.from, source - i, both.to, end + j};
+      }
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
 painter_hole painter_rrect_solid(painter& p, uint32_t colour, double x, double y, double w,
                                  double h, double radius) {
   painter_hole none{0, 0, 0, 0};
@@ -421,26 +513,13 @@ painter_hole painter_rrect_solid(painter& p, uint32_t colour, double x, double y
   if (!rrect_raster(p, x0, y0, x, y, w, h, radius)) return none;
   const cov_raster& r = p.raster;
   if (!(r.band_from + 1 < r.band_to)) return none;
-  // The longest run of full cells in the straight band's row: every row of the band repeats it.
-  const double* cells = cov_row(r, r.band_from);
-  const uint64_t bx0 = cov_box_x0(r), bx1 = cov_box_x1(r);
-  uint64_t best_from = 0, best_to = 0;
-  for (uint64_t i = bx0; i < bx1;) {
-    if (!(cells[i] >= CANVAS_FULL_COVERAGE)) {
-      ++i;
-      continue;
-    }
-    uint64_t e = i;
-    while (e < bx1 && cells[e] >= CANVAS_FULL_COVERAGE) ++e;
-    if (e - i > best_to - best_from) best_from = i, best_to = e;
-    i = e;
-  }
-  if (best_from >= best_to) return none;
+  const cell_rect full = largest_full_rect(r);
+  if (full.x0 >= full.x1) return none;
   const int64_t ox = box_offset(x0), oy = box_offset(y0);
   if (ox < 0 || oy < 0) return none;
   const uint64_t W = c.width, H = c.height;
-  painter_hole h_{static_cast<uint64_t>(ox) + best_from, static_cast<uint64_t>(oy) + r.band_from,
-                  static_cast<uint64_t>(ox) + best_to, static_cast<uint64_t>(oy) + r.band_to};
+  painter_hole h_{static_cast<uint64_t>(ox) + full.x0, static_cast<uint64_t>(oy) + full.y0,
+                  static_cast<uint64_t>(ox) + full.x1, static_cast<uint64_t>(oy) + full.y1};
   // Only pixels wholly inside the clip take the full coverage unscaled.
   const uint64_t ix0 = canvas_ceil_in(W, canvas_clip_x0(c)), ix1 = canvas_floor_in(W, canvas_clip_x1(c));
   const uint64_t iy0 = canvas_ceil_in(H, canvas_clip_y0(c)), iy1 = canvas_floor_in(H, canvas_clip_y1(c));

@@ -522,8 +522,9 @@ TEST_F(painter_fixture, NonFiniteInput) {
 
 
 // Layers drawn around the solid part of an opaque rounded fill, then the fill, against the same
-// layers drawn whole: random boxes, radii, layer colours and clips (fractional ones too), and
-// fills that are translucent or in another blend mode (no solid part then). Every pixel must match.
+// layers drawn whole: random boxes (whole-pixel ones too), radii, layer colours and clips
+// (fractional ones too), and fills that are translucent or in another blend mode (no solid part
+// then). Every pixel must match.
 TEST_F(painter_fixture, LayersAroundASolidFillMatchWholeLayers) {
   std::mt19937 rng(4242);
   auto uniform = [&](double lo, double hi) {
@@ -538,8 +539,13 @@ TEST_F(painter_fixture, LayersAroundASolidFillMatchWholeLayers) {
   make(96, 80);
   uint64_t solid = 0;
   for (int round = 0; round < 400; ++round) {
-    const double x = uniform(-20, 70), y = uniform(-20, 60), w = uniform(1, 60), h = uniform(1, 60);
-    const double radius = uniform(0.2, 15);
+    double x = uniform(-20, 70), y = uniform(-20, 60), w = uniform(1, 60), h = uniform(1, 60);
+    double radius = uniform(0.2, 15);
+    if (round % 3 == 0) {
+      // Whole-pixel edges: the corner rows then hold full cells between the corners too.
+      x = std::floor(x), y = std::floor(y), w = std::ceil(w), h = std::ceil(h);
+      radius = std::ceil(radius);
+    }
     const uint32_t alpha = rng() % 4 == 0 ? uint32_t(rng() % 256) : 255;
     const uint32_t fill = (alpha << 24) | (rng() & 0xFFFFFF);
     const uint32_t mode = rng() % 8 == 0 ? uint32_t{BLEND_MULTIPLY} : uint32_t{BLEND_NORMAL};
