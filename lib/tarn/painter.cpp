@@ -298,9 +298,20 @@ void painter_rrect_path_reversed(cov_raster& r, double x, double y, double w, do
 
 // ---- shape boxes ----
 
-bool painter_shape_bounds(painter& p, double& out_x0, double& out_y0, bool use_clip, double x,
-                          double y, double w, double h, double margin) {
-  if (!p.target) return false;
+namespace {
+
+enum class box_fit { fits, empty, too_big };
+
+// The raster box of a shape: cell (0, 0) at (x0, y0), w x h cells.
+struct shape_box {
+  double x0 = 0, y0 = 0;
+  uint64_t w = 0, h = 0;
+  uint64_t cells() const { return h * (w + 2); }  // what the raster uses of its buffer
+};
+
+box_fit choose_shape_box(const painter& p, shape_box& out, bool use_clip, double x, double y,
+                         double w, double h, double margin) {
+  if (!p.target) return box_fit::empty;
   const canvas& c = *p.target;
   const double W = static_cast<double>(c.width), H = static_cast<double>(c.height);
   const double x0 = painter_floor(painter_clamp(x - margin, 0, W));
@@ -308,22 +319,32 @@ bool painter_shape_bounds(painter& p, double& out_x0, double& out_y0, bool use_c
   const double x1 = painter_clamp(x + w + margin, 0, W);
   double y1 = painter_clamp(y + h + margin, 0, H);
   if (use_clip) {
-    if (x + w + margin <= canvas_clip_x0(c) || x - margin >= canvas_clip_x1(c)) return false;
+    if (x + w + margin <= canvas_clip_x0(c) || x - margin >= canvas_clip_x1(c)) return box_fit::empty;
     const double cy0 = painter_floor(canvas_clip_y0(c)), cy1 = std::ceil(canvas_clip_y1(c));
     if (cy0 > y0) y0 = cy0;
     if (cy1 < y1) y1 = cy1;
-    if (!(y1 > y0)) return false;
+    if (!(y1 > y0)) return box_fit::empty;
   }
-  if (!(x0 < x1) || !(y0 < y1)) return false;
+  if (!(x0 < x1) || !(y0 < y1)) return box_fit::empty;
   const uint64_t span_w = trunc_u64(x1 - x0), span_h = trunc_u64(y1 - y0);
   uint64_t bw = span_w + 1, bh = span_h + 1;
   // The spare column (row) is dropped when only it would exceed the bound.
   if (bw > p.max_width && span_w <= p.max_width) bw = p.max_width;
   if (bh > p.max_height && span_h <= p.max_height) bh = p.max_height;
-  if (bw > p.max_width || bh > p.max_height) return false;
-  out_x0 = x0;
-  out_y0 = y0;
-  return cov_reset(p.raster, bw, bh, x0, y0);
+  if (bw > p.max_width || bh > p.max_height) return box_fit::too_big;
+  out = shape_box{x0, y0, bw, bh};
+  return box_fit::fits;
+}
+
+}  // namespace
+
+bool painter_shape_bounds(painter& p, double& out_x0, double& out_y0, bool use_clip, double x,
+                          double y, double w, double h, double margin) {
+  shape_box b;
+  if (choose_shape_box(p, b, use_clip, x, y, w, h, margin) != box_fit::fits) return false;
+  out_x0 = b.x0;
+  out_y0 = b.y0;
+  return cov_reset(p.raster, b.w, b.h, b.x0, b.y0);
 }
 
 bool painter_shape_bounds_clipped(painter& p, double& out_x0, double& out_y0, double x, double y,
@@ -371,14 +392,18 @@ void painter_fill_rect(painter& p, uint32_t colour, double x, double y, double w
 
 namespace {
 
-// The raster of a filled rounded box, finished; false when nothing is to be drawn.
-bool rrect_raster(painter& p, double& x0, double& y0, double x, double y, double w, double h,
-                  double radius) {
-  if (!painter_shape_bounds_clipped(p, x0, y0, x, y, w, h, SHAPE_MARGIN)) return false;
+// The raster of a filled rounded box in r, finished; false when nothing is to be drawn.
+bool rrect_raster(cov_raster& r, const painter& p, double& x0, double& y0, double x, double y,
+                  double w, double h, double radius) {
+  shape_box b;
+  if (choose_shape_box(p, b, true, x, y, w, h, SHAPE_MARGIN) != box_fit::fits) return false;
+  if (!cov_reset(r, b.w, b.h, b.x0, b.y0)) return false;
+  x0 = b.x0;
+  y0 = b.y0;
   uint64_t from = 0, to = 0;
   painter_rrect_rows(from, to, x, y, w, h, radius, y0);
-  rrect_fill_path(p.raster, x, y, w, h, radius, from, to);
-  cov_finish_rows(p.raster, from, to);
+  rrect_fill_path(r, x, y, w, h, radius, from, to);
+  cov_finish_rows(r, from, to);
   return true;
 }
 
@@ -402,7 +427,7 @@ void painter_fill_rrect_around(painter& p, uint32_t colour, double x, double y, 
     return;
   }
   double x0 = 0, y0 = 0;
-  if (!rrect_raster(p, x0, y0, x, y, w, h, radius)) return;
+  if (!rrect_raster(p.raster, p, x0, y0, x, y, w, h, radius)) return;
   canvas_draw_coverage_around(*p.target, p.raster, box_offset(x0), box_offset(y0), colour, hole.x0,
                               hole.y0, hole.x1, hole.y1);
 }
@@ -499,19 +524,23 @@ cell_rect largest_full_rect(const cov_raster& r) {
 
 }  // namespace
 
-painter_hole painter_rrect_solid(painter& p, uint32_t colour, double x, double y, double w,
-                                 double h, double radius) {
-  painter_hole none{0, 0, 0, 0};
-  if (!p.ok || !p.target || !(w > 0.0) || !(h > 0.0) || !(radius > 0.0)) return none;
-  canvas& c = *p.target;
-  colour = painter_opaque_if_clear(colour);
-  if ((colour >> 24) != 255 || c.blend_mode != BLEND_NORMAL || c.clip_mask[c.clip_depth] ||
-      gpu_context_of(c)) {
-    return none;
-  }
-  double x0 = 0, y0 = 0;
-  if (!rrect_raster(p, x0, y0, x, y, w, h, radius)) return none;
-  const cov_raster& r = p.raster;
+namespace {
+
+constexpr uint64_t CELL_ALIGN = 8;  // a second raster in the cell buffer starts on 64 bytes
+
+inline uint64_t round_up_cells(uint64_t n) { return (n + CELL_ALIGN - 1) / CELL_ALIGN * CELL_ALIGN; }
+
+// Whether an opaque rounded fill in this colour sets some pixels outright on the canvas as it is.
+bool fill_can_be_solid(const painter& p, uint32_t colour, double w, double h, double radius) {
+  if (!p.ok || !p.target || !(w > 0.0) || !(h > 0.0) || !(radius > 0.0)) return false;
+  const canvas& c = *p.target;
+  return (painter_opaque_if_clear(colour) >> 24) == 255 && c.blend_mode == BLEND_NORMAL &&
+         !c.clip_mask[c.clip_depth] && !gpu_context_of(c);
+}
+
+// The pixels a finished opaque rounded fill composited at (x0, y0) sets outright.
+painter_hole solid_hole(const canvas& c, const cov_raster& r, double x0, double y0) {
+  const painter_hole none{0, 0, 0, 0};
   if (!(r.band_from + 1 < r.band_to)) return none;
   const cell_rect full = largest_full_rect(r);
   if (full.x0 >= full.x1) return none;
@@ -529,6 +558,72 @@ painter_hole painter_rrect_solid(painter& p, uint32_t colour, double x, double y
   if (h_.y1 > iy1) h_.y1 = iy1;
   if (h_.x0 >= h_.x1 || h_.y0 >= h_.y1) return none;
   return h_;
+}
+
+}  // namespace
+
+painter_hole painter_rrect_solid(painter& p, uint32_t colour, double x, double y, double w,
+                                 double h, double radius) {
+  if (!fill_can_be_solid(p, colour, w, h, radius)) return painter_hole{0, 0, 0, 0};
+  double x0 = 0, y0 = 0;
+  if (!rrect_raster(p.raster, p, x0, y0, x, y, w, h, radius)) return painter_hole{0, 0, 0, 0};
+  return solid_hole(*p.target, p.raster, x0, y0);
+}
+
+void painter_hold_rrect(painter& p, painter_held_fill& f, uint32_t colour, double x, double y,
+                        double w, double h, double radius, double under_x, double under_y,
+                        double under_w, double under_h) {
+  f.hole = painter_hole{0, 0, 0, 0};
+  f.colour = colour;
+  f.x = x, f.y = y, f.w = w, f.h = h, f.radius = radius;
+  f.ox = f.oy = 0;
+  f.held = false;
+  if (!fill_can_be_solid(p, colour, w, h, radius)) return;
+  double x0 = 0, y0 = 0;
+  if (!rrect_raster(p.raster, p, x0, y0, x, y, w, h, radius)) return;
+  f.hole = solid_hole(*p.target, p.raster, x0, y0);
+  // The layers take the cells after the fill's. One pixel more than their margin: shapes inside
+  // the box but for rounding stay inside this.
+  shape_box under;
+  const box_fit fit = choose_shape_box(p, under, true, under_x, under_y, under_w, under_h,
+                                       SHAPE_MARGIN + 1.0);
+  if (fit == box_fit::too_big) return;
+  const uint64_t under_cells = fit == box_fit::fits ? under.cells() : 0;
+  const uint64_t total = p.cov_bytes / sizeof(double);
+  const uint64_t start = round_up_cells(p.raster.height * p.raster.stride);
+  if (start > total || under_cells > total - start) return;
+  cov_init(f.under);
+  cov_attach(f.under, p.cov_cells + start, under_cells * sizeof(double));
+  // The painter's raster keeps the cells it has zeroed zero outside its own shape; those the
+  // layers' raster is given there need no zeroing again.
+  if (start + under_cells <= p.raster.zeroed_extent) f.under.zeroed_extent = under_cells;
+  f.ox = box_offset(x0);
+  f.oy = box_offset(y0);
+  f.held = true;
+}
+
+void painter_fill_rrect_under(painter& p, painter_held_fill& f, uint32_t colour, double x,
+                              double y, double w, double h, double radius) {
+  if (!f.held || !(radius > 0.0)) {
+    painter_fill_rrect_around(p, colour, x, y, w, h, radius, f.hole);
+    return;
+  }
+  if (!(w > 0.0) || !(h > 0.0)) return;
+  double x0 = 0, y0 = 0;
+  if (!rrect_raster(f.under, p, x0, y0, x, y, w, h, radius)) return;
+  canvas_draw_coverage_around(*p.target, f.under, box_offset(x0), box_offset(y0),
+                              painter_opaque_if_clear(colour), f.hole.x0, f.hole.y0, f.hole.x1,
+                              f.hole.y1);
+}
+
+void painter_draw_held(painter& p, painter_held_fill& f) {
+  if (!f.held) {
+    painter_fill_rrect(p, f.colour, f.x, f.y, f.w, f.h, f.radius);
+    return;
+  }
+  canvas_draw_coverage(*p.target, p.raster, f.ox, f.oy, painter_opaque_if_clear(f.colour));
+  cov_reset(f.under, 0, 0, 0, 0);  // the layers' cells are zero again, as the painter's raster expects
+  f.held = false;
 }
 
 void painter_stroke_rrect(painter& p, uint32_t colour, double x, double y, double w, double h,
