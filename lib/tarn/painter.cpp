@@ -604,16 +604,25 @@ void painter_hold_rrect(painter& p, painter_held_fill& f, uint32_t colour, doubl
 
 void painter_fill_rrect_under(painter& p, painter_held_fill& f, uint32_t colour, double x,
                               double y, double w, double h, double radius) {
-  if (!f.held || !(radius > 0.0)) {
-    painter_fill_rrect_around(p, colour, x, y, w, h, radius, f.hole);
-    return;
+  if (f.held && radius > 0.0 && w > 0.0 && h > 0.0) {
+    shape_box b;
+    const box_fit fit = choose_shape_box(p, b, true, x, y, w, h, SHAPE_MARGIN);
+    if (fit == box_fit::empty) return;  // nothing to draw, as for the plain fill
+    double x0 = 0, y0 = 0;
+    if (fit == box_fit::fits && cov_buffer_bytes(b.w, b.h) <= f.under.capacity &&
+        rrect_raster(f.under, p, x0, y0, x, y, w, h, radius)) {
+      canvas_draw_coverage_around(*p.target, f.under, box_offset(x0), box_offset(y0),
+                                  painter_opaque_if_clear(colour), f.hole.x0, f.hole.y0,
+                                  f.hole.x1, f.hole.y1);
+      return;
+    }
   }
-  if (!(w > 0.0) || !(h > 0.0)) return;
-  double x0 = 0, y0 = 0;
-  if (!rrect_raster(f.under, p, x0, y0, x, y, w, h, radius)) return;
-  canvas_draw_coverage_around(*p.target, f.under, box_offset(x0), box_offset(y0),
-                              painter_opaque_if_clear(colour), f.hole.x0, f.hole.y0, f.hole.x1,
-                              f.hole.y1);
+  // The plain way takes the painter's raster: a held fill is then made again when drawn.
+  if (f.held) {
+    cov_reset(f.under, 0, 0, 0, 0);
+    f.held = false;
+  }
+  painter_fill_rrect_around(p, colour, x, y, w, h, radius, f.hole);
 }
 
 void painter_draw_held(painter& p, painter_held_fill& f) {

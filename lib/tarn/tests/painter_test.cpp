@@ -570,17 +570,25 @@ TEST_F(painter_fixture, LayersAroundASolidFillMatchWholeLayers) {
     if (hole.x0 < hole.x1 && hole.y0 < hole.y1) ++solid;
     // Wide layers in some rounds: then the layers and the fill may not fit in the buffer together.
     const double step = round % 4 == 0 ? 3.5 : 0.9, grow = step * 6, most_lift = 3;
+    // Now and then the box given for the layers is too small for them, or a layer has a NaN
+    // radius: the held fill is then let go and drawn afresh.
+    const bool small_under = round % 5 == 1;
     painter_held_fill f;
-    painter_hold_rrect(hp, f, fill, x, y, w, h, radius, x - grow, y - grow, w + 2 * grow,
-                       h + 2 * grow + most_lift);
+    if (small_under) {
+      painter_hold_rrect(hp, f, fill, x, y, w, h, radius, x, y, w, h);
+    } else {
+      painter_hold_rrect(hp, f, fill, x, y, w, h, radius, x - grow, y - grow, w + 2 * grow,
+                         h + 2 * grow + most_lift);
+    }
     if (f.held) ++kept;
-    if (!f.held && f.hole.x0 < f.hole.x1) ++no_room;
+    if (!f.held && f.hole.x0 < f.hole.x1 && !small_under) ++no_room;
     for (int k = 6; k >= 1; --k) {
       const double g = step * k, lift = uniform(0, most_lift);
       const uint32_t layer = (uint32_t(1 + rng() % 60) << 24) | (rng() & 0xFFFFFF);
-      painter_fill_rrect_around(p, layer, x - g, y - g + lift, w + 2 * g, h + 2 * g, radius + g, hole);
-      painter_fill_rrect_under(hp, f, layer, x - g, y - g + lift, w + 2 * g, h + 2 * g, radius + g);
-      painter_fill_rrect(rp, layer, x - g, y - g + lift, w + 2 * g, h + 2 * g, radius + g);
+      const double lr = round % 7 == 2 && k == 3 ? std::numeric_limits<double>::quiet_NaN() : radius + g;
+      painter_fill_rrect_around(p, layer, x - g, y - g + lift, w + 2 * g, h + 2 * g, lr, hole);
+      painter_fill_rrect_under(hp, f, layer, x - g, y - g + lift, w + 2 * g, h + 2 * g, lr);
+      painter_fill_rrect(rp, layer, x - g, y - g + lift, w + 2 * g, h + 2 * g, lr);
     }
     painter_fill_rrect(p, fill, x, y, w, h, radius);
     painter_draw_held(hp, f);
