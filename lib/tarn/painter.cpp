@@ -393,18 +393,24 @@ void painter_fill_rect(painter& p, uint32_t colour, double x, double y, double w
 namespace {
 
 // The raster of a filled rounded box in r, finished; false when nothing is to be drawn.
+// The same in a box already chosen.
+bool rrect_raster_in(cov_raster& r, const shape_box& b, double x, double y, double w, double h,
+                     double radius) {
+  if (!cov_reset(r, b.w, b.h, b.x0, b.y0)) return false;
+  uint64_t from = 0, to = 0;
+  painter_rrect_rows(from, to, x, y, w, h, radius, b.y0);
+  rrect_fill_path(r, x, y, w, h, radius, from, to);
+  cov_finish_rows(r, from, to);
+  return true;
+}
+
 bool rrect_raster(cov_raster& r, const painter& p, double& x0, double& y0, double x, double y,
                   double w, double h, double radius) {
   shape_box b;
   if (choose_shape_box(p, b, true, x, y, w, h, SHAPE_MARGIN) != box_fit::fits) return false;
-  if (!cov_reset(r, b.w, b.h, b.x0, b.y0)) return false;
   x0 = b.x0;
   y0 = b.y0;
-  uint64_t from = 0, to = 0;
-  painter_rrect_rows(from, to, x, y, w, h, radius, y0);
-  rrect_fill_path(r, x, y, w, h, radius, from, to);
-  cov_finish_rows(r, from, to);
-  return true;
+  return rrect_raster_in(r, b, x, y, w, h, radius);
 }
 
 }  // namespace
@@ -608,10 +614,9 @@ void painter_fill_rrect_under(painter& p, painter_held_fill& f, uint32_t colour,
     shape_box b;
     const box_fit fit = choose_shape_box(p, b, true, x, y, w, h, SHAPE_MARGIN);
     if (fit == box_fit::empty) return;  // nothing to draw, as for the plain fill
-    double x0 = 0, y0 = 0;
     if (fit == box_fit::fits && cov_buffer_bytes(b.w, b.h) <= f.under.capacity &&
-        rrect_raster(f.under, p, x0, y0, x, y, w, h, radius)) {
-      canvas_draw_coverage_around(*p.target, f.under, box_offset(x0), box_offset(y0),
+        rrect_raster_in(f.under, b, x, y, w, h, radius)) {
+      canvas_draw_coverage_around(*p.target, f.under, box_offset(b.x0), box_offset(b.y0),
                                   painter_opaque_if_clear(colour), f.hole.x0, f.hole.y0,
                                   f.hole.x1, f.hole.y1);
       return;
