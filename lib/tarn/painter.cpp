@@ -528,10 +528,6 @@ cell_rect largest_full_rect(const cov_raster& r) {
   return best;
 }
 
-}  // namespace
-
-namespace {
-
 constexpr uint64_t CELL_ALIGN = 8;  // a second raster in the cell buffer starts on 64 bytes
 
 inline uint64_t round_up_cells(uint64_t n) { return (n + CELL_ALIGN - 1) / CELL_ALIGN * CELL_ALIGN; }
