@@ -298,9 +298,20 @@ void painter_rrect_path_reversed(cov_raster& r, double x, double y, double w, do
 
 // ---- shape boxes ----
 
-bool painter_shape_bounds(painter& p, double& out_x0, double& out_y0, bool use_clip, double x,
-                          double y, double w, double h, double margin) {
-  if (!p.target) return false;
+namespace {
+
+enum class box_fit { fits, empty, too_big };
+
+// The raster box of a shape: cell (0, 0) at (x0, y0), w x h cells.
+struct shape_box {
+  double x0 = 0, y0 = 0;
+  uint64_t w = 0, h = 0;
+  uint64_t cells() const { return h * (w + 2); }  // what the raster uses of its buffer
+};
+
+box_fit choose_shape_box(const painter& p, shape_box& out, bool use_clip, double x, double y,
+                         double w, double h, double margin) {
+  if (!p.target) return box_fit::empty;
   const canvas& c = *p.target;
   const double W = static_cast<double>(c.width), H = static_cast<double>(c.height);
   const double x0 = painter_floor(painter_clamp(x - margin, 0, W));
@@ -308,22 +319,32 @@ bool painter_shape_bounds(painter& p, double& out_x0, double& out_y0, bool use_c
   const double x1 = painter_clamp(x + w + margin, 0, W);
   double y1 = painter_clamp(y + h + margin, 0, H);
   if (use_clip) {
-    if (x + w + margin <= canvas_clip_x0(c) || x - margin >= canvas_clip_x1(c)) return false;
+    if (x + w + margin <= canvas_clip_x0(c) || x - margin >= canvas_clip_x1(c)) return box_fit::empty;
     const double cy0 = painter_floor(canvas_clip_y0(c)), cy1 = std::ceil(canvas_clip_y1(c));
     if (cy0 > y0) y0 = cy0;
     if (cy1 < y1) y1 = cy1;
-    if (!(y1 > y0)) return false;
+    if (!(y1 > y0)) return box_fit::empty;
   }
-  if (!(x0 < x1) || !(y0 < y1)) return false;
+  if (!(x0 < x1) || !(y0 < y1)) return box_fit::empty;
   const uint64_t span_w = trunc_u64(x1 - x0), span_h = trunc_u64(y1 - y0);
   uint64_t bw = span_w + 1, bh = span_h + 1;
   // The spare column (row) is dropped when only it would exceed the bound.
   if (bw > p.max_width && span_w <= p.max_width) bw = p.max_width;
   if (bh > p.max_height && span_h <= p.max_height) bh = p.max_height;
-  if (bw > p.max_width || bh > p.max_height) return false;
-  out_x0 = x0;
-  out_y0 = y0;
-  return cov_reset(p.raster, bw, bh, x0, y0);
+  if (bw > p.max_width || bh > p.max_height) return box_fit::too_big;
+  out = shape_box{x0, y0, bw, bh};
+  return box_fit::fits;
+}
+
+}  // namespace
+
+bool painter_shape_bounds(painter& p, double& out_x0, double& out_y0, bool use_clip, double x,
+                          double y, double w, double h, double margin) {
+  shape_box b;
+  if (choose_shape_box(p, b, use_clip, x, y, w, h, margin) != box_fit::fits) return false;
+  out_x0 = b.x0;
+  out_y0 = b.y0;
+  return cov_reset(p.raster, b.w, b.h, b.x0, b.y0);
 }
 
 bool painter_shape_bounds_clipped(painter& p, double& out_x0, double& out_y0, double x, double y,
@@ -371,15 +392,25 @@ void painter_fill_rect(painter& p, uint32_t colour, double x, double y, double w
 
 namespace {
 
-// The raster of a filled rounded box, finished; false when nothing is to be drawn.
-bool rrect_raster(painter& p, double& x0, double& y0, double x, double y, double w, double h,
-                  double radius) {
-  if (!painter_shape_bounds_clipped(p, x0, y0, x, y, w, h, SHAPE_MARGIN)) return false;
+// The raster of a filled rounded box in r, finished; false when nothing is to be drawn.
+// The same in a box already chosen.
+bool rrect_raster_in(cov_raster& r, const shape_box& b, double x, double y, double w, double h,
+                     double radius) {
+  if (!cov_reset(r, b.w, b.h, b.x0, b.y0)) return false;
   uint64_t from = 0, to = 0;
-  painter_rrect_rows(from, to, x, y, w, h, radius, y0);
-  rrect_fill_path(p.raster, x, y, w, h, radius, from, to);
-  cov_finish_rows(p.raster, from, to);
+  painter_rrect_rows(from, to, x, y, w, h, radius, b.y0);
+  rrect_fill_path(r, x, y, w, h, radius, from, to);
+  cov_finish_rows(r, from, to);
   return true;
+}
+
+bool rrect_raster(cov_raster& r, const painter& p, double& x0, double& y0, double x, double y,
+                  double w, double h, double radius) {
+  shape_box b;
+  if (choose_shape_box(p, b, true, x, y, w, h, SHAPE_MARGIN) != box_fit::fits) return false;
+  x0 = b.x0;
+  y0 = b.y0;
+  return rrect_raster_in(r, b, x, y, w, h, radius);
 }
 
 }  // namespace
@@ -402,45 +433,124 @@ void painter_fill_rrect_around(painter& p, uint32_t colour, double x, double y, 
     return;
   }
   double x0 = 0, y0 = 0;
-  if (!rrect_raster(p, x0, y0, x, y, w, h, radius)) return;
+  if (!rrect_raster(p.raster, p, x0, y0, x, y, w, h, radius)) return;
   canvas_draw_coverage_around(*p.target, p.raster, box_offset(x0), box_offset(y0), colour, hole.x0,
                               hole.y0, hole.x1, hole.y1);
 }
 
-painter_hole painter_rrect_solid(painter& p, uint32_t colour, double x, double y, double w,
-                                 double h, double radius) {
-  painter_hole none{0, 0, 0, 0};
-  if (!p.ok || !p.target || !(w > 0.0) || !(h > 0.0) || !(radius > 0.0)) return none;
-  canvas& c = *p.target;
-  colour = painter_opaque_if_clear(colour);
-  if ((colour >> 24) != 255 || c.blend_mode != BLEND_NORMAL || c.clip_mask[c.clip_depth] ||
-      gpu_context_of(c)) {
-    return none;
-  }
-  double x0 = 0, y0 = 0;
-  if (!rrect_raster(p, x0, y0, x, y, w, h, radius)) return none;
-  const cov_raster& r = p.raster;
-  if (!(r.band_from + 1 < r.band_to)) return none;
-  // The longest run of full cells in the straight band's row: every row of the band repeats it.
-  const double* cells = cov_row(r, r.band_from);
-  const uint64_t bx0 = cov_box_x0(r), bx1 = cov_box_x1(r);
-  uint64_t best_from = 0, best_to = 0;
-  for (uint64_t i = bx0; i < bx1;) {
+namespace {
+
+// Columns [from, to) of raster cells at full coverage.
+struct cell_run {
+  uint64_t from, to;
+  uint64_t size() const { return to > from ? to - from : 0; }
+};
+
+// The longest run of full cells in [x0, x1).
+cell_run longest_full_run(const double* cells, uint64_t x0, uint64_t x1) {
+  cell_run best{0, 0};
+  for (uint64_t i = x0; i < x1;) {
     if (!(cells[i] >= CANVAS_FULL_COVERAGE)) {
       ++i;
       continue;
     }
     uint64_t e = i;
-    while (e < bx1 && cells[e] >= CANVAS_FULL_COVERAGE) ++e;
-    if (e - i > best_to - best_from) best_from = i, best_to = e;
+    while (e < x1 && cells[e] >= CANVAS_FULL_COVERAGE) ++e;
+    if (e - i > best.size()) best = cell_run{i, e};
     i = e;
   }
-  if (best_from >= best_to) return none;
+  return best;
+}
+
+// The run of full cells through column m (empty when that cell is not full).
+cell_run full_run_through(const double* cells, uint64_t x0, uint64_t x1, uint64_t m) {
+  if (!(cells[m] >= CANVAS_FULL_COVERAGE)) return cell_run{m, m};
+  uint64_t a = m, b = m + 1;
+  while (a > x0 && cells[a - 1] >= CANVAS_FULL_COVERAGE) --a;
+  while (b < x1 && cells[b] >= CANVAS_FULL_COVERAGE) ++b;
+  return cell_run{a, b};
+}
+
+inline cell_run narrowed(cell_run a, cell_run b) {
+  return cell_run{a.from > b.from ? a.from : b.from, a.to < b.to ? a.to : b.to};
+}
+
+// Raster cells [x0, x1) x [y0, y1) all at full coverage.
+struct cell_rect {
+  uint64_t x0, y0, x1, y1;
+};
+
+// Rows above or below the band that the search below takes at most: a corner's rows, with room.
+constexpr uint64_t SOLID_SEARCH_ROWS = 64;
+
+// The full runs through column m of the rows from `first` on, going by `step` (+1 or -1), each
+// narrowed to all before it: runs[k] is what rows first .. first + k * step have in common.
+// Answers how many rows were taken; it stops at the first row with no such run.
+uint64_t common_runs(const cov_raster& r, cell_run start, uint64_t first, uint64_t rows, int step,
+                     uint64_t m, cell_run* runs) {
+  const uint64_t bx0 = cov_box_x0(r), bx1 = cov_box_x1(r);
+  uint64_t n = 0;
+  cell_run run = start;
+  for (uint64_t y = first; n < rows && n < SOLID_SEARCH_ROWS; y += static_cast<uint64_t>(step)) {
+    run = narrowed(run, full_run_through(cov_row(r, y), bx0, bx1, m));
+    if (run.size() == 0) break;
+    runs[n++] = run;
+  }
+  return n;
+}
+
+// The largest rectangle of full cells of a finished rounded fill that holds the straight band.
+// Every band row repeats its source row, so the band is one block and only the rows above and
+// below it (the corners, a few rows each) are searched, as runs of full cells through the middle
+// of the band's longest run: the full cells of a row of a convex shape hold it or miss it.
+cell_rect largest_full_rect(const cov_raster& r) {
+  const uint64_t by0 = cov_box_y0(r), by1 = cov_box_y1(r);
+  const uint64_t source = r.band_source, end = r.band_to;
+  const cell_run band = longest_full_run(cov_row(r, source), cov_box_x0(r), cov_box_x1(r));
+  cell_rect best{band.from, source, band.to, end};
+  if (band.size() == 0 || source < by0 || end > by1) return best;
+  const uint64_t m = band.from + band.size() / 2;
+  cell_run above[SOLID_SEARCH_ROWS], below[SOLID_SEARCH_ROWS];
+  const uint64_t na = source > by0 ? common_runs(r, band, source - 1, source - by0, -1, m, above) : 0;
+  const uint64_t nb = common_runs(r, band, end, by1 - end, 1, m, below);
+  uint64_t best_area = band.size() * (end - source);
+  for (uint64_t i = 0; i <= na; ++i) {
+    const cell_run up = i == 0 ? band : above[i - 1];
+    for (uint64_t j = 0; j <= nb; ++j) {
+      const cell_run both = j == 0 ? up : narrowed(up, below[j - 1]);
+      const uint64_t area = both.size() * (end - source + i + j);
+      if (area > best_area) {
+        best_area = area;
+        best = cell_rect{both.from, source - i, both.to, end + j};
+      }
+    }
+  }
+  return best;
+}
+
+constexpr uint64_t CELL_ALIGN = 8;  // a second raster in the cell buffer starts on 64 bytes
+
+inline uint64_t round_up_cells(uint64_t n) { return (n + CELL_ALIGN - 1) / CELL_ALIGN * CELL_ALIGN; }
+
+// Whether an opaque rounded fill in this colour sets some pixels outright on the canvas as it is.
+bool fill_can_be_solid(const painter& p, uint32_t colour, double w, double h, double radius) {
+  if (!p.ok || !p.target || !(w > 0.0) || !(h > 0.0) || !(radius > 0.0)) return false;
+  const canvas& c = *p.target;
+  return (painter_opaque_if_clear(colour) >> 24) == 255 && c.blend_mode == BLEND_NORMAL &&
+         !c.clip_mask[c.clip_depth] && !gpu_context_of(c);
+}
+
+// The pixels a finished opaque rounded fill composited at (x0, y0) sets outright.
+painter_hole solid_hole(const canvas& c, const cov_raster& r, double x0, double y0) {
+  const painter_hole none{0, 0, 0, 0};
+  if (!(r.band_from + 1 < r.band_to)) return none;
+  const cell_rect full = largest_full_rect(r);
+  if (full.x0 >= full.x1) return none;
   const int64_t ox = box_offset(x0), oy = box_offset(y0);
   if (ox < 0 || oy < 0) return none;
   const uint64_t W = c.width, H = c.height;
-  painter_hole h_{static_cast<uint64_t>(ox) + best_from, static_cast<uint64_t>(oy) + r.band_from,
-                  static_cast<uint64_t>(ox) + best_to, static_cast<uint64_t>(oy) + r.band_to};
+  painter_hole h_{static_cast<uint64_t>(ox) + full.x0, static_cast<uint64_t>(oy) + full.y0,
+                  static_cast<uint64_t>(ox) + full.x1, static_cast<uint64_t>(oy) + full.y1};
   // Only pixels wholly inside the clip take the full coverage unscaled.
   const uint64_t ix0 = canvas_ceil_in(W, canvas_clip_x0(c)), ix1 = canvas_floor_in(W, canvas_clip_x1(c));
   const uint64_t iy0 = canvas_ceil_in(H, canvas_clip_y0(c)), iy1 = canvas_floor_in(H, canvas_clip_y1(c));
@@ -450,6 +560,80 @@ painter_hole painter_rrect_solid(painter& p, uint32_t colour, double x, double y
   if (h_.y1 > iy1) h_.y1 = iy1;
   if (h_.x0 >= h_.x1 || h_.y0 >= h_.y1) return none;
   return h_;
+}
+
+}  // namespace
+
+painter_hole painter_rrect_solid(painter& p, uint32_t colour, double x, double y, double w,
+                                 double h, double radius) {
+  if (!fill_can_be_solid(p, colour, w, h, radius)) return painter_hole{0, 0, 0, 0};
+  double x0 = 0, y0 = 0;
+  if (!rrect_raster(p.raster, p, x0, y0, x, y, w, h, radius)) return painter_hole{0, 0, 0, 0};
+  return solid_hole(*p.target, p.raster, x0, y0);
+}
+
+void painter_hold_rrect(painter& p, painter_held_fill& f, uint32_t colour, double x, double y,
+                        double w, double h, double radius, double under_x, double under_y,
+                        double under_w, double under_h) {
+  f.hole = painter_hole{0, 0, 0, 0};
+  f.colour = colour;
+  f.x = x, f.y = y, f.w = w, f.h = h, f.radius = radius;
+  f.ox = f.oy = 0;
+  f.held = false;
+  if (!fill_can_be_solid(p, colour, w, h, radius)) return;
+  double x0 = 0, y0 = 0;
+  if (!rrect_raster(p.raster, p, x0, y0, x, y, w, h, radius)) return;
+  f.hole = solid_hole(*p.target, p.raster, x0, y0);
+  // The layers take the cells after the fill's. One pixel more than their margin: shapes inside
+  // the box but for rounding stay inside this.
+  shape_box under;
+  const box_fit fit = choose_shape_box(p, under, true, under_x, under_y, under_w, under_h,
+                                       SHAPE_MARGIN + 1.0);
+  if (fit == box_fit::too_big) return;
+  const uint64_t under_cells = fit == box_fit::fits ? under.cells() : 0;
+  const uint64_t total = p.cov_bytes / sizeof(double);
+  const uint64_t start = round_up_cells(p.raster.height * p.raster.stride);
+  if (start > total || under_cells > total - start) return;
+  cov_init(f.under);
+  cov_attach(f.under, p.cov_cells + start, under_cells * sizeof(double));
+  // The painter's raster keeps the cells it has zeroed zero outside its own shape; those the
+  // layers' raster is given there need no zeroing again.
+  if (start + under_cells <= p.raster.zeroed_extent) f.under.zeroed_extent = under_cells;
+  f.ox = box_offset(x0);
+  f.oy = box_offset(y0);
+  f.held = true;
+}
+
+void painter_fill_rrect_under(painter& p, painter_held_fill& f, uint32_t colour, double x,
+                              double y, double w, double h, double radius) {
+  if (f.held && radius > 0.0 && w > 0.0 && h > 0.0) {
+    shape_box b;
+    const box_fit fit = choose_shape_box(p, b, true, x, y, w, h, SHAPE_MARGIN);
+    if (fit == box_fit::empty) return;  // nothing to draw, as for the plain fill
+    if (fit == box_fit::fits && cov_buffer_bytes(b.w, b.h) <= f.under.capacity &&
+        rrect_raster_in(f.under, b, x, y, w, h, radius)) {
+      canvas_draw_coverage_around(*p.target, f.under, box_offset(b.x0), box_offset(b.y0),
+                                  painter_opaque_if_clear(colour), f.hole.x0, f.hole.y0,
+                                  f.hole.x1, f.hole.y1);
+      return;
+    }
+  }
+  // The plain way takes the painter's raster: a held fill is then made again when drawn.
+  if (f.held) {
+    cov_reset(f.under, 0, 0, 0, 0);
+    f.held = false;
+  }
+  painter_fill_rrect_around(p, colour, x, y, w, h, radius, f.hole);
+}
+
+void painter_draw_held(painter& p, painter_held_fill& f) {
+  if (!f.held) {
+    painter_fill_rrect(p, f.colour, f.x, f.y, f.w, f.h, f.radius);
+    return;
+  }
+  canvas_draw_coverage(*p.target, p.raster, f.ox, f.oy, painter_opaque_if_clear(f.colour));
+  cov_reset(f.under, 0, 0, 0, 0);  // the layers' cells are zero again, as the painter's raster expects
+  f.held = false;
 }
 
 void painter_stroke_rrect(painter& p, uint32_t colour, double x, double y, double w, double h,

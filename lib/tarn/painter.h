@@ -79,6 +79,31 @@ void painter_fill_rrect_around(painter& p, uint32_t colour, double x, double y, 
 // Uses the painter's raster.
 painter_hole painter_rrect_solid(painter& p, uint32_t colour, double x, double y, double w,
                                  double h, double radius);
+// An opaque rounded fill held back while translucent rounded layers are drawn under it (an
+// elevation shadow): the pixels the fill will set outright, which the layers leave out, and the
+// fill's finished raster, kept in the painter's raster while the layers take the cells after
+// it, so that drawing it afterwards does not rasterize it again. When it cannot be held (not
+// opaque, another blend mode, a clip mask, no room) the layers and the fill are drawn as
+// painter_fill_rrect_around and painter_fill_rrect would draw them.
+struct painter_held_fill {
+  painter_hole hole;
+  cov_raster under;  // the layers' raster while held
+  double x, y, w, h, radius;
+  uint32_t colour;
+  int64_t ox, oy;
+  bool held;
+};
+// under: a box holding every layer (a layer beyond it is drawn all the same, the fill is then
+// made again). Until painter_draw_held the painter draws nothing but painter_fill_rrect_under,
+// and the canvas's clip, blend mode and target stay as they are.
+void painter_hold_rrect(painter& p, painter_held_fill& f, uint32_t colour, double x, double y,
+                        double w, double h, double radius, double under_x, double under_y,
+                        double under_w, double under_h);
+// The pixels of painter_fill_rrect_around with the held fill's hole.
+void painter_fill_rrect_under(painter& p, painter_held_fill& f, uint32_t colour, double x,
+                              double y, double w, double h, double radius);
+// Draws the held fill with exactly the pixels of painter_fill_rrect, and gives back the cells.
+void painter_draw_held(painter& p, painter_held_fill& f);
 // An outline of width t lying inside the box.
 void painter_stroke_rrect(painter& p, uint32_t colour, double x, double y, double w, double h,
                           double radius, double t);

@@ -43,10 +43,13 @@ void call_hook(tree_node* n, scenepaint_ctx* ctx) {
 
 void paint_node(tree_node* n, scenepaint_ctx* ctx) {
   ctx->box_suppress = n->box_suppress;
+  // Only transformed painters read the stack: a node without a transform leaves it unmade.
   xform_stack stack;
-  xdraw_stack_init(&stack);
   const bool t = has_transform(n);
-  if (t) layout_style_apply_transform(&n->style, &stack, n->x + n->w / 2, n->y + n->h / 2);
+  if (t) {
+    xdraw_stack_init(&stack);
+    layout_style_apply_transform(&n->style, &stack, n->x + n->w / 2, n->y + n->h / 2);
+  }
   scene_node* node = &n->node;
   switch (n->tree_kind) {
     case TREE_CONTAINER:

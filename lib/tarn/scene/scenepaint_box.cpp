@@ -98,9 +98,15 @@ uint32_t accent(const scenepaint_ctx* ctx) {
   return theme::scenetheme_palette_colour(ctx->theme, P_ACCENT);
 }
 
-void shadow_layers(scenepaint_ctx* ctx, uint64_t level, uint64_t opacity, double x, double y,
-                   double w, double h, double radius, const painter_hole& hole) {
-  if (level == 0 || metric(ctx, M_SHADOW) == 0) return;
+// An elevation shadow's look: the colour of every layer, the blur the widest grows by and the
+// offset that moves them all down.
+struct shadow_look {
+  uint32_t colour;
+  double blur, offset;
+};
+
+bool shadow_look_of(scenepaint_ctx* ctx, uint64_t level, uint64_t opacity, shadow_look& out) {
+  if (level == 0 || metric(ctx, M_SHADOW) == 0) return false;
   const uint64_t l = level < SCENEPAINT_SHADOW_MAX_LEVEL ? level : SCENEPAINT_SHADOW_MAX_LEVEL;
   uint64_t a = theme::scenetheme_shadow_alpha(l);
   if (theme::scenetheme_is_dark(ctx->theme)) {
@@ -108,17 +114,35 @@ void shadow_layers(scenepaint_ctx* ctx, uint64_t level, uint64_t opacity, double
     if (a > SCENEPAINT_DARK_SHADOW_CAP) a = SCENEPAINT_DARK_SHADOW_CAP;
   }
   a = a * (opacity < SHADOW_OPACITY_FULL ? opacity : SHADOW_OPACITY_FULL) / SHADOW_OPACITY_FULL;
-  if (a == 0) return;
-  const double blur = scenepaint_scaled(ctx, theme::scenetheme_shadow_blur(l)).value;
-  const double offset = scenepaint_scaled(ctx, theme::scenetheme_shadow_offset(l)).value;
+  if (a == 0) return false;
+  out.blur = scenepaint_scaled(ctx, theme::scenetheme_shadow_blur(l)).value;
+  out.offset = scenepaint_scaled(ctx, theme::scenetheme_shadow_offset(l)).value;
   const uint64_t layer_alpha = a / SCENEPAINT_SHADOW_LAYERS > 0 ? a / SCENEPAINT_SHADOW_LAYERS : 1;
-  const uint32_t colour = scenepaint_with_alpha(0x000000, layer_alpha);
+  out.colour = scenepaint_with_alpha(0x000000, layer_alpha);
+  return true;
+}
+
+// How far layer k (1 .. SCENEPAINT_SHADOW_LAYERS) grows the box on every side.
+double layer_growth(const shadow_look& look, uint64_t k) {
+  return look.blur * static_cast<double>(k) / SCENEPAINT_SHADOW_LAYERS;
+}
+
+// The layers go under the fill (painter_hold_rrect) when it is held, else they are drawn whole.
+void draw_shadow_layers(scenepaint_ctx* ctx, const shadow_look& look, double x, double y, double w,
+                        double h, double radius, painter_held_fill& under) {
   // Widest layer first: the layers pile up towards the box, darkest next to it.
   for (uint64_t k = SCENEPAINT_SHADOW_LAYERS; k >= 1; --k) {
-    const double g = blur * static_cast<double>(k) / SCENEPAINT_SHADOW_LAYERS;
-    painter_fill_rrect_around(painter_of(ctx), colour, x - g, y - g + offset, w + 2 * g, h + 2 * g,
-                              radius + g, hole);
+    const double g = layer_growth(look, k);
+    painter_fill_rrect_under(painter_of(ctx), under, look.colour, x - g, y - g + look.offset,
+                             w + 2 * g, h + 2 * g, radius + g);
   }
+}
+
+void shadow_layers(scenepaint_ctx* ctx, uint64_t level, uint64_t opacity, double x, double y,
+                   double w, double h, double radius) {
+  shadow_look look;
+  painter_held_fill none{};
+  if (shadow_look_of(ctx, level, opacity, look)) draw_shadow_layers(ctx, look, x, y, w, h, radius, none);
 }
 
 void box_shadow(scenepaint_ctx* ctx, const scene_node* node, double radius) {
@@ -130,28 +154,41 @@ void box_shadow(scenepaint_ctx* ctx, const scene_node* node, double radius) {
                     scenepaint_scaled(ctx, s.shadow_blur).value);
 }
 
-void box_fill(scenepaint_ctx* ctx, const scene_node* node, tagged_colour c, double radius) {
-  const style_base& s = node->style.base;
-  if (scenepaint_has_elevation(node->kind)) {
-    // The shadow's layers skip the pixels the opaque fill then sets outright.
-    const painter_hole hole =
-        (s.set_flags & STYLE_BOX_GRADIENT)
-            ? painter_hole{0, 0, 0, 0}
-            : painter_rrect_solid(painter_of(ctx), scenepaint_colour(ctx, c), node->x, node->y,
-                                  node->w, node->h, radius);
-    shadow_layers(ctx, scenepaint_elevation(node->kind), SHADOW_OPACITY_FULL, node->x, node->y,
-                  node->w, node->h, scenepaint_radius_of(ctx, node), hole);
-  }
-  if (s.set_flags & STYLE_BOX_GRADIENT) {
-    const uint32_t c1 = scenepaint_with_alpha(scenepaint_colour(ctx, c), s.gradient_alpha1);
-    const uint32_t c2 =
-        scenepaint_with_alpha(scenepaint_colour(ctx, s.box_gradient_colour), s.gradient_alpha2);
-    painter_gradient_rrect(painter_of(ctx), c1, c2, node->x, node->y, node->w, node->h, radius,
-                           s.gradient_dx / PER_MILLE, s.gradient_dy / PER_MILLE);
+// The elevation shadow under an opaque fill: the fill is held while the layers are drawn, so
+// that they leave out the pixels it then sets outright and its raster is made only once.
+void shadowed_fill(scenepaint_ctx* ctx, const scene_node* node, uint32_t colour, double radius) {
+  const double x = node->x, y = node->y, w = node->w, h = node->h;
+  shadow_look look;
+  if (!shadow_look_of(ctx, scenepaint_elevation(node->kind), SHADOW_OPACITY_FULL, look)) {
+    painter_fill_rrect(painter_of(ctx), colour, x, y, w, h, radius);
     return;
   }
-  painter_fill_rrect(painter_of(ctx), scenepaint_colour(ctx, c), node->x, node->y, node->w, node->h,
-                     radius);
+  const double r = scenepaint_radius_of(ctx, node);
+  const double g = layer_growth(look, SCENEPAINT_SHADOW_LAYERS);
+  painter_held_fill fill;
+  painter_hold_rrect(painter_of(ctx), fill, colour, x, y, w, h, radius, x - g, y - g + look.offset,
+                     w + 2 * g, h + 2 * g);
+  draw_shadow_layers(ctx, look, x, y, w, h, r, fill);
+  painter_draw_held(painter_of(ctx), fill);
+}
+
+void box_fill(scenepaint_ctx* ctx, const scene_node* node, tagged_colour c, double radius) {
+  const style_base& s = node->style.base;
+  if (!(s.set_flags & STYLE_BOX_GRADIENT)) {
+    if (scenepaint_has_elevation(node->kind)) {
+      shadowed_fill(ctx, node, scenepaint_colour(ctx, c), radius);
+    } else {
+      painter_fill_rrect(painter_of(ctx), scenepaint_colour(ctx, c), node->x, node->y, node->w,
+                         node->h, radius);
+    }
+    return;
+  }
+  if (scenepaint_has_elevation(node->kind)) scenepaint_node_shadow(ctx, node);
+  const uint32_t c1 = scenepaint_with_alpha(scenepaint_colour(ctx, c), s.gradient_alpha1);
+  const uint32_t c2 =
+      scenepaint_with_alpha(scenepaint_colour(ctx, s.box_gradient_colour), s.gradient_alpha2);
+  painter_gradient_rrect(painter_of(ctx), c1, c2, node->x, node->y, node->w, node->h, radius,
+                         s.gradient_dx / PER_MILLE, s.gradient_dy / PER_MILLE);
 }
 
 void box_highlight(scenepaint_ctx* ctx, const scene_node* node, double radius) {
@@ -261,7 +298,7 @@ void scenepaint_box(scenepaint_ctx* ctx, const scene_node* node) {
 
 void scenepaint_shadow(scenepaint_ctx* ctx, uint64_t level, uint64_t opacity, double x, double y,
                        double w, double h, double radius) {
-  shadow_layers(ctx, level, opacity, x, y, w, h, radius, painter_hole{0, 0, 0, 0});
+  shadow_layers(ctx, level, opacity, x, y, w, h, radius);
 }
 
 void scenepaint_elevation_shadow(scenepaint_ctx* ctx, uint64_t level, double x, double y, double w,

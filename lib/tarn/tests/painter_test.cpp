@@ -522,57 +522,91 @@ TEST_F(painter_fixture, NonFiniteInput) {
 
 
 // Layers drawn around the solid part of an opaque rounded fill, then the fill, against the same
-// layers drawn whole: random boxes, radii, layer colours and clips (fractional ones too), and
-// fills that are translucent or in another blend mode (no solid part then). Every pixel must match.
+// layers drawn whole: random boxes (whole-pixel ones too), radii, layer colours and clips
+// (fractional ones too), and fills that are translucent or in another blend mode (no solid part
+// then). Both ways of leaving the solid part out: the hole found first (painter_rrect_solid) and
+// the fill held while the layers are drawn, whose raster shares the cell buffer with theirs (too
+// little room for both in the larger rounds). Every pixel must match, round after round on the
+// same painters, so that cells a held fill left behind would show.
 TEST_F(painter_fixture, LayersAroundASolidFillMatchWholeLayers) {
   std::mt19937 rng(4242);
   auto uniform = [&](double lo, double hi) {
     return lo + (hi - lo) * double(rng() % 1000001) / 1000000.0;
   };
-  canvas ref;
+  canvas ref, held;
   canvas_clear(ref);
+  canvas_clear(held);
   ASSERT_TRUE(canvas_init(ref, 96, 80));
-  painter rp;
+  ASSERT_TRUE(canvas_init(held, 96, 80));
+  painter rp, hp;
   painter_init(rp);
+  painter_init(hp);
   ASSERT_TRUE(painter_bind(rp, &ref, 98, 83));
+  ASSERT_TRUE(painter_bind(hp, &held, 98, 83));
   make(96, 80);
-  uint64_t solid = 0;
-  for (int round = 0; round < 400; ++round) {
-    const double x = uniform(-20, 70), y = uniform(-20, 60), w = uniform(1, 60), h = uniform(1, 60);
-    const double radius = uniform(0.2, 15);
+  uint64_t solid = 0, kept = 0, no_room = 0;
+  for (int round = 0; round < 600; ++round) {
+    double x = uniform(-20, 70), y = uniform(-20, 60), w = uniform(1, 60), h = uniform(1, 60);
+    double radius = uniform(0.2, 15);
+    if (round % 3 == 0) {
+      // Whole-pixel edges: the corner rows then hold full cells between the corners too.
+      x = std::floor(x), y = std::floor(y), w = std::ceil(w), h = std::ceil(h);
+      radius = std::ceil(radius);
+    }
     const uint32_t alpha = rng() % 4 == 0 ? uint32_t(rng() % 256) : 255;
     const uint32_t fill = (alpha << 24) | (rng() & 0xFFFFFF);
     const uint32_t mode = rng() % 8 == 0 ? uint32_t{BLEND_MULTIPLY} : uint32_t{BLEND_NORMAL};
     const uint32_t ground = 0xFF000000u | rng();
-    for (canvas* k : {&c, &ref}) {
+    for (canvas* k : {&c, &ref, &held}) {
       for (uint64_t i = 0; i < k->width * k->height; ++i) k->pixels[i] = ground;
       k->blend_mode = mode;
     }
     const bool clipped = rng() % 3 == 0;
     const double cx0 = uniform(0, 40), cy0 = uniform(0, 30), cx1 = uniform(45, 96), cy1 = uniform(35, 80);
     if (clipped) {
-      ASSERT_TRUE(canvas_clip_push(c, cx0, cy0, cx1, cy1));
-      ASSERT_TRUE(canvas_clip_push(ref, cx0, cy0, cx1, cy1));
+      for (canvas* k : {&c, &ref, &held}) ASSERT_TRUE(canvas_clip_push(*k, cx0, cy0, cx1, cy1));
     }
     const painter_hole hole = painter_rrect_solid(p, fill, x, y, w, h, radius);
     if (hole.x0 < hole.x1 && hole.y0 < hole.y1) ++solid;
+    // Wide layers in some rounds: then the layers and the fill may not fit in the buffer together.
+    const double step = round % 4 == 0 ? 3.5 : 0.9, grow = step * 6, most_lift = 3;
+    // Now and then the box given for the layers is too small for them, or a layer has a NaN
+    // radius: the held fill is then let go and drawn afresh.
+    const bool small_under = round % 5 == 1;
+    painter_held_fill f;
+    if (small_under) {
+      painter_hold_rrect(hp, f, fill, x, y, w, h, radius, x, y, w, h);
+    } else {
+      painter_hold_rrect(hp, f, fill, x, y, w, h, radius, x - grow, y - grow, w + 2 * grow,
+                         h + 2 * grow + most_lift);
+    }
+    if (f.held) ++kept;
+    if (!f.held && f.hole.x0 < f.hole.x1 && !small_under) ++no_room;
     for (int k = 6; k >= 1; --k) {
-      const double g = 0.9 * k, lift = uniform(0, 3);
+      const double g = step * k, lift = uniform(0, most_lift);
       const uint32_t layer = (uint32_t(1 + rng() % 60) << 24) | (rng() & 0xFFFFFF);
-      painter_fill_rrect_around(p, layer, x - g, y - g + lift, w + 2 * g, h + 2 * g, radius + g, hole);
-      painter_fill_rrect(rp, layer, x - g, y - g + lift, w + 2 * g, h + 2 * g, radius + g);
+      const double lr = round % 7 == 2 && k == 3 ? std::numeric_limits<double>::quiet_NaN() : radius + g;
+      painter_fill_rrect_around(p, layer, x - g, y - g + lift, w + 2 * g, h + 2 * g, lr, hole);
+      painter_fill_rrect_under(hp, f, layer, x - g, y - g + lift, w + 2 * g, h + 2 * g, lr);
+      painter_fill_rrect(rp, layer, x - g, y - g + lift, w + 2 * g, h + 2 * g, lr);
     }
     painter_fill_rrect(p, fill, x, y, w, h, radius);
+    painter_draw_held(hp, f);
     painter_fill_rrect(rp, fill, x, y, w, h, radius);
     if (clipped) {
-      canvas_clip_pop(c);
-      canvas_clip_pop(ref);
+      for (canvas* k : {&c, &ref, &held}) canvas_clip_pop(*k);
     }
     ASSERT_EQ(0, std::memcmp(c.pixels, ref.pixels, c.width * c.height * 4))
         << "round " << round << " box " << x << "," << y << " " << w << "x" << h << " r " << radius;
+    ASSERT_EQ(0, std::memcmp(held.pixels, ref.pixels, c.width * c.height * 4))
+        << "held, round " << round << " box " << x << "," << y << " " << w << "x" << h << " r "
+        << radius;
   }
-  EXPECT_GT(solid, 100u);
+  EXPECT_GT(solid, 150u);
+  EXPECT_GT(kept, 100u);
+  EXPECT_GT(no_room, 2u);
   canvas_free(ref);
+  canvas_free(held);
 }
 
 }  // namespace
