@@ -82,73 +82,153 @@ inline uint32_t pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   return uint32_t{r} | (uint32_t{g} << 8) | (uint32_t{b} << 16) | (uint32_t{a} << 24);
 }
 
-// Partial coverage of an opaque colour in normal mode.
-inline uint32_t opaque_partial(uint32_t d, double sr, double sg, double sb, double v) {
+// Off only in tests, which compare the wide builds below against the plain ones.
+bool wide_allowed = true;
+
+inline bool use_wide() {
+#if defined(__x86_64__)
+  return wide_allowed && base::cpu_has_wide_vectors();
+#else
+  return false;
+#endif
+}
+
+// The last step of every partial blend: each byte of d moves toward the source by v, each colour
+// byte as to-byte(s x v + d x (1 - v)) and the alpha byte as to-byte(v + dA x (1 - v)). s holds
+// the source's channels as fractions in the pixel's byte order (R, G, B), then 1.
+inline uint32_t mix_plain(uint32_t d, const double* s, double v) {
   const double k = 1.0 - v;
-  return pack(canvas_to_byte(sr * v + byte_frac(d, 0) * k),
-              canvas_to_byte(sg * v + byte_frac(d, 8) * k),
-              canvas_to_byte(sb * v + byte_frac(d, 16) * k),
+  return pack(canvas_to_byte(s[0] * v + byte_frac(d, 0) * k),
+              canvas_to_byte(s[1] * v + byte_frac(d, 8) * k),
+              canvas_to_byte(s[2] * v + byte_frac(d, 16) * k),
               canvas_to_byte(v + byte_frac(d, 24) * k));
 }
 
-struct colour_fracs {
-  double r, g, b;
-  explicit colour_fracs(uint32_t colour)
-      : r(byte_frac(colour, 16)), g(byte_frac(colour, 8)), b(byte_frac(colour, 0)) {}
+#if defined(__x86_64__)
+using channel_quad = double __attribute__((vector_size(32)));
+using int_quad = int32_t __attribute__((vector_size(16)));
+using byte_lanes = uint8_t __attribute__((vector_size(16)));
+
+// The four bytes of a word widened into four 32-bit lanes, and the low bytes of four 32-bit
+// lanes gathered back into a word: one byte shuffle each.
+[[gnu::always_inline]] inline int_quad widen_bytes(uint32_t w) {
+  const int_quad in = {static_cast<int32_t>(w), 0, 0, 0};
+  const byte_lanes b = reinterpret_cast<byte_lanes>(in);
+  const byte_lanes z = {};
+  return reinterpret_cast<int_quad>(
+      __builtin_shufflevector(b, z, 0, 16, 16, 16, 1, 16, 16, 16, 2, 16, 16, 16, 3, 16, 16, 16));
+}
+[[gnu::always_inline]] inline uint32_t narrow_bytes(int_quad v) {
+  const byte_lanes b = reinterpret_cast<byte_lanes>(v);
+  const byte_lanes low = __builtin_shufflevector(b, b, 0, 4, 8, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  return static_cast<uint32_t>(reinterpret_cast<int_quad>(low)[0]);
+}
+
+// mix_plain with the four channels of the pixel as the four lanes of one vector, for the wide
+// builds only (it is inlined into them). Lane by lane it makes the same roundings: byte / 255 is
+// the correctly rounded quotient the table holds, the products and sums come in the same order
+// and are not fused (those builds enable no fused multiply-add), the alpha lane's 1 x v is v,
+// and the clamps keep to-byte's saturation, NaN included: t > 0 ? t : 0 gives 0 for NaN.
+[[gnu::always_inline]] inline uint32_t mix_wide(uint32_t d, const double* s, double v) {
+  channel_quad src;
+  std::memcpy(&src, s, sizeof src);
+  const channel_quad dst = __builtin_convertvector(widen_bytes(d), channel_quad) / 255.0;
+  const double k = 1.0 - v;
+  channel_quad t = (src * v + dst * k) * 255.0 + 0.5;
+  const channel_quad zero = {0.0, 0.0, 0.0, 0.0}, top = {255.0, 255.0, 255.0, 255.0};
+  t = t > zero ? t : zero;
+  t = t < top ? t : top;
+  return narrow_bytes(__builtin_convertvector(t, int_quad));
+}
+#endif
+
+template <bool wide>
+[[gnu::always_inline]] inline uint32_t mix(uint32_t d, const double* s, double v) {
+#if defined(__x86_64__)
+  if constexpr (wide) return mix_wide(d, s, v);
+#endif
+  return mix_plain(d, s, v);
+}
+
+// A colour's constants for the pixel rule, worked out once per draw.
+struct blend_source {
+  uint32_t colour, alpha, mode;
+  double alpha_frac;  // alpha / 255
+  double lane[4];     // the colour's R, G, B as fractions, then 1: the source of mix
+  blend_source(uint32_t c, uint32_t blend_mode)
+      : colour(c), alpha(alpha_of(c)), mode(blend_mode),
+        alpha_frac(static_cast<double>(alpha_of(c)) / 255.0),
+        lane{byte_frac(c, 16), byte_frac(c, 8), byte_frac(c, 0), 1.0} {}
 };
 
 // Rule 3: partial coverage, or any blend mode.
-uint32_t blend_general(uint32_t d, uint32_t colour, double c, uint32_t mode, bool& changed) {
-  const double alpha = static_cast<double>(alpha_of(colour)) / 255.0 * c;
+template <bool wide>
+[[gnu::always_inline]] inline uint32_t blend_general(uint32_t d, const blend_source& src, double c,
+                                                     bool& changed) {
+  const double alpha = src.alpha_frac * c;
   changed = alpha > 0.0;
   if (!changed) return d;
-  const double dr = byte_frac(d, 0), dg = byte_frac(d, 8), db = byte_frac(d, 16);
   const double da = byte_frac(d, 24);
-  colour_fracs s(colour);
-  if (mode != BLEND_NORMAL && da > 0.0) {
-    s.r = (1.0 - da) * s.r + da * canvas_blend_mode(mode, s.r, dr / da);
-    s.g = (1.0 - da) * s.g + da * canvas_blend_mode(mode, s.g, dg / da);
-    s.b = (1.0 - da) * s.b + da * canvas_blend_mode(mode, s.b, db / da);
-  }
-  const double k = 1.0 - alpha;
-  return pack(canvas_to_byte(s.r * alpha + dr * k), canvas_to_byte(s.g * alpha + dg * k),
-              canvas_to_byte(s.b * alpha + db * k), canvas_to_byte(alpha + da * k));
+  if (src.mode == BLEND_NORMAL || !(da > 0.0)) return mix<wide>(d, src.lane, alpha);
+  const double* s = src.lane;
+  const double mode_lane[4] = {
+      (1.0 - da) * s[0] + da * canvas_blend_mode(src.mode, s[0], byte_frac(d, 0) / da),
+      (1.0 - da) * s[1] + da * canvas_blend_mode(src.mode, s[1], byte_frac(d, 8) / da),
+      (1.0 - da) * s[2] + da * canvas_blend_mode(src.mode, s[2], byte_frac(d, 16) / da), 1.0};
+  return mix<wide>(d, mode_lane, alpha);
 }
 
 // The per-pixel rule on one word; false when the pixel stays as it was.
-inline bool blend_value(uint32_t& px, uint32_t colour, double coverage, uint32_t mode) {
+template <bool wide>
+[[gnu::always_inline]] inline bool blend_value(uint32_t& px, const blend_source& src,
+                                               double coverage) {
   if (!(coverage > 0.0)) return false;  // NaN coverage draws nothing as well
   if (coverage > 1.0) coverage = 1.0;
-  if (coverage >= CANVAS_FULL_COVERAGE && mode == BLEND_NORMAL) {
-    const uint32_t a = alpha_of(colour);
-    if (a == 255) {
-      px = opaque_word(colour);
+  if (coverage >= CANVAS_FULL_COVERAGE && src.mode == BLEND_NORMAL) {
+    if (src.alpha == 255) {
+      px = opaque_word(src.colour);
       return true;
     }
-    if (a == 0) return false;
-    px = over_exact(px, source_lanes(colour), 255 - a);
+    if (src.alpha == 0) return false;
+    px = over_exact(px, source_lanes(src.colour), 255 - src.alpha);
     return true;
   }
   bool changed = false;
-  const uint32_t out = blend_general(px, colour, coverage, mode, changed);
+  const uint32_t out = blend_general<wide>(px, src, coverage, changed);
   if (changed) px = out;
   return changed;
 }
+
+void blend_word_plain(uint32_t* px, const blend_source& src, double coverage) {
+  uint32_t v = *px;
+  if (blend_value<false>(v, src, coverage)) *px = v;
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void blend_word_wide(uint32_t* px, const blend_source& src,
+                                             double coverage) {
+  uint32_t v = *px;
+  if (blend_value<true>(v, src, coverage)) *px = v;
+}
+#endif
 
 // The one-pixel memo of the non-opaque row steps: equal old word and coverage give the last
 // result without computing it again.
 struct blend_memo {
   uint32_t old_word = 0, result = 0;
   double coverage = -1.0;
-  void blend(const canvas& c, uint32_t* px, uint32_t colour, double v) {
+  template <bool wide>
+  [[gnu::always_inline]] void blend(uint32_t* px, const blend_source& src, double v) {
     if (v == coverage && *px == old_word) {
       *px = result;
       return;
     }
     old_word = *px;
     coverage = v;
-    canvas_blend_word(c, px, colour, v);
-    result = *px;
+    uint32_t w = old_word;
+    blend_value<wide>(w, src, v);
+    result = w;
+    *px = w;
   }
 };
 
@@ -156,21 +236,22 @@ struct blend_memo {
 // and coverage give the same result, so the memo never changes a pixel).
 struct opaque_source {
   uint32_t word;
-  double r, g, b;
+  double lane[4];  // as blend_source's
   uint32_t old_word = 0, result = 0;
   double coverage = -1.0;
-  explicit opaque_source(uint32_t colour) : word(opaque_word(colour)) {
-    const colour_fracs f(colour);
-    r = f.r, g = f.g, b = f.b;
-  }
-  void partial(uint32_t* px, double v) {
+  explicit opaque_source(uint32_t colour)
+      : word(opaque_word(colour)),
+        lane{byte_frac(colour, 16), byte_frac(colour, 8), byte_frac(colour, 0), 1.0} {}
+  // Partial coverage v (between 0 and full): rule 3 with alpha 255, whose alpha is v itself.
+  template <bool wide>
+  [[gnu::always_inline]] void partial(uint32_t* px, double v) {
     if (v == coverage && *px == old_word) {
       *px = result;
       return;
     }
     old_word = *px;
     coverage = v;
-    result = opaque_partial(old_word, r, g, b, v);
+    result = mix<wide>(old_word, lane, v);
     *px = result;
   }
 };
@@ -402,9 +483,17 @@ void canvas_blend_exact(uint32_t* px, uint32_t colour) {
 }
 
 void canvas_blend_word(const canvas& c, uint32_t* px, uint32_t colour, double coverage) {
-  uint32_t v = *px;
-  if (blend_value(v, colour, coverage, c.blend_mode)) *px = v;
+  const blend_source src(colour, c.blend_mode);
+#if defined(__x86_64__)
+  if (use_wide()) {
+    blend_word_wide(px, src, coverage);
+    return;
+  }
+#endif
+  blend_word_plain(px, src, coverage);
 }
+
+void canvas_use_wide_vectors(bool on) { wide_allowed = on; }
 
 void canvas_blend_px(canvas& c, uint64_t x, uint64_t y, uint32_t colour, double coverage) {
   if (!c.ok || x >= c.width || y >= c.height) return;
@@ -546,11 +635,12 @@ inline bool same4(const double* c, uint64_t b, const uint32_t* p, uint32_t w) {
 }
 
 // One pixel of an opaque colour in normal mode, by the per-pixel rule.
-inline void opaque_pixel(uint32_t* px, double v, opaque_source& src) {
+template <bool wide>
+[[gnu::always_inline]] inline void opaque_pixel(uint32_t* px, double v, opaque_source& src) {
   if (v >= CANVAS_FULL_COVERAGE) {
     *px = src.word;
   } else if (v > 0.0) {
-    src.partial(px, v);
+    src.partial<wide>(px, v);
   }
 }
 
@@ -558,6 +648,7 @@ inline void opaque_pixel(uint32_t* px, double v, opaque_source& src) {
 // or all empty take one branch each (full runs then go on sixteen cells per step), and a step
 // whose four cells and pixels equal the memo's takes its result at once: the straight top and
 // bottom edges of a shape are such runs. Every other step goes pixel by pixel.
+template <bool wide>
 [[gnu::always_inline]] inline void opaque_row_body(uint32_t* row, const double* c, uint64_t n,
                                                    opaque_source& src) {
   const word_block w = {src.word, src.word, src.word, src.word,
@@ -582,35 +673,18 @@ inline void opaque_pixel(uint32_t* px, double v, opaque_source& src) {
       i += QUAD;
       continue;
     }
-    for (uint64_t e = i + QUAD; i < e; ++i) opaque_pixel(row + i, c[i], src);
+    for (uint64_t e = i + QUAD; i < e; ++i) opaque_pixel<wide>(row + i, c[i], src);
   }
-  for (; i < n; ++i) opaque_pixel(row + i, c[i], src);
+  for (; i < n; ++i) opaque_pixel<wide>(row + i, c[i], src);
 }
 
-void opaque_row_plain(uint32_t* row, const double* c, uint64_t n, opaque_source& src) {
-  opaque_row_body(row, c, n, src);
+// A row of any other colour or mode: the pixel rule on every cell above 0, through the memo.
+template <bool wide>
+[[gnu::always_inline]] inline void general_row_body(uint32_t* row, const double* cells, uint64_t n,
+                                                    const blend_source& src, blend_memo& memo) {
+  for (uint64_t i = 0; i < n; ++i)
+    if (cells[i] > 0.0) memo.blend<wide>(row + i, src, cells[i]);
 }
-
-#if defined(__x86_64__)
-// The same loop built for processors with 32-byte vectors, chosen once at run time: the
-// compares and the run stores take twice the cells per instruction.
-[[gnu::target("avx2")]] void opaque_row_wide(uint32_t* row, const double* c, uint64_t n,
-                                             opaque_source& src) {
-  opaque_row_body(row, c, n, src);
-}
-
-inline void opaque_row(uint32_t* row, const double* c, uint64_t n, opaque_source& src) {
-  if (base::cpu_has_wide_vectors()) {
-    opaque_row_wide(row, c, n, src);
-  } else {
-    opaque_row_plain(row, c, n, src);
-  }
-}
-#else
-inline void opaque_row(uint32_t* row, const double* c, uint64_t n, opaque_source& src) {
-  opaque_row_plain(row, c, n, src);
-}
-#endif
 
 // One memo per span of the band: each repeated row meets the same coverage over the same
 // kind of pixels span by span, which a one-pixel memo loses as soon as a row has two edges.
@@ -621,7 +695,8 @@ struct span_memo {
 };
 
 template <typename blend_fn>
-inline void blend_remembered(span_memo& sm, uint64_t k, uint32_t* px, blend_fn blend) {
+[[gnu::always_inline]] inline void blend_remembered(span_memo& sm, uint64_t k, uint32_t* px,
+                                                    blend_fn blend) {
   const uint64_t bit = uint64_t{1} << k;
   if ((sm.valid & bit) && *px == sm.old_word[k]) {
     *px = sm.result[k];
@@ -633,33 +708,91 @@ inline void blend_remembered(span_memo& sm, uint64_t k, uint32_t* px, blend_fn b
   sm.valid |= bit;
 }
 
-// The row steps with their memos passed in, so that one composite keeps them across its rows.
-void blend_spans_with(const canvas& c, uint32_t* row, const canvas_spans& spans, uint32_t colour,
-                      bool opaque, opaque_source& src, blend_memo& memo, span_memo& sm) {
-  if (spans.count > CANVAS_MAX_SPANS) return;
+// The memos of the row steps, passed in so that one composite keeps them across its rows.
+struct row_memos {
+  opaque_source& opaque;
+  blend_memo& general;
+  span_memo& spans;
+};
+
+template <bool wide>
+[[gnu::always_inline]] inline void spans_body(uint32_t* row, const canvas_spans& spans,
+                                              const blend_source& src, bool opaque,
+                                              row_memos& m) {
   for (uint64_t k = 0; k < spans.count; ++k) {
     const double v = spans.value[k];
     const uint32_t start = spans.start[k], end = spans.end[k];
     if (opaque && v >= CANVAS_FULL_COVERAGE) {
-      fill_run(row + start, end - start, src.word);
+      fill_run(row + start, end - start, m.opaque.word);
     } else if (opaque) {
       for (uint32_t i = start; i < end; ++i)
-        blend_remembered(sm, k, row + i, [&](uint32_t* px) { src.partial(px, v); });
+        blend_remembered(m.spans, k, row + i, [&](uint32_t* px) { m.opaque.partial<wide>(px, v); });
     } else {
       for (uint32_t i = start; i < end; ++i)
-        blend_remembered(sm, k, row + i, [&](uint32_t* px) { memo.blend(c, px, colour, v); });
+        blend_remembered(m.spans, k, row + i, [&](uint32_t* px) { m.general.blend<wide>(px, src, v); });
     }
   }
 }
 
-void blend_row_with(const canvas& c, uint32_t* row, const double* cells, uint64_t n,
-                    uint32_t colour, bool opaque, opaque_source& src, blend_memo& memo) {
-  if (!opaque) {
-    for (uint64_t i = 0; i < n; ++i)
-      if (cells[i] > 0.0) memo.blend(c, row + i, colour, cells[i]);
+// Each row step in a plain build and, on x86-64, in a build for processors with 32-byte vectors,
+// chosen at run time: there the compares and run stores take twice the cells per instruction
+// and a partial blend does its four channels at once.
+void opaque_row_plain(uint32_t* row, const double* c, uint64_t n, opaque_source& src) {
+  opaque_row_body<false>(row, c, n, src);
+}
+void general_row_plain(uint32_t* row, const double* c, uint64_t n, const blend_source& src,
+                       blend_memo& memo) {
+  general_row_body<false>(row, c, n, src, memo);
+}
+void spans_plain(uint32_t* row, const canvas_spans& spans, const blend_source& src, bool opaque,
+                 row_memos& m) {
+  spans_body<false>(row, spans, src, opaque, m);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void opaque_row_wide(uint32_t* row, const double* c, uint64_t n,
+                                             opaque_source& src) {
+  opaque_row_body<true>(row, c, n, src);
+}
+[[gnu::target("avx2")]] void general_row_wide(uint32_t* row, const double* c, uint64_t n,
+                                              const blend_source& src, blend_memo& memo) {
+  general_row_body<true>(row, c, n, src, memo);
+}
+[[gnu::target("avx2")]] void spans_wide(uint32_t* row, const canvas_spans& spans,
+                                        const blend_source& src, bool opaque, row_memos& m) {
+  spans_body<true>(row, spans, src, opaque, m);
+}
+#endif
+
+void blend_spans_with(uint32_t* row, const canvas_spans& spans, const blend_source& src,
+                      bool opaque, row_memos& m) {
+  if (spans.count > CANVAS_MAX_SPANS) return;
+#if defined(__x86_64__)
+  if (use_wide()) {
+    spans_wide(row, spans, src, opaque, m);
     return;
   }
-  opaque_row(row, cells, n, src);
+#endif
+  spans_plain(row, spans, src, opaque, m);
+}
+
+void blend_row_with(uint32_t* row, const double* cells, uint64_t n, const blend_source& src,
+                    bool opaque, row_memos& m) {
+#if defined(__x86_64__)
+  if (use_wide()) {
+    if (opaque) {
+      opaque_row_wide(row, cells, n, m.opaque);
+    } else {
+      general_row_wide(row, cells, n, src, m.general);
+    }
+    return;
+  }
+#endif
+  if (opaque) {
+    opaque_row_plain(row, cells, n, m.opaque);
+  } else {
+    general_row_plain(row, cells, n, src, m.general);
+  }
 }
 
 }  // namespace
@@ -669,14 +802,17 @@ void canvas_blend_spans(const canvas& c, uint32_t* row, const canvas_spans& span
   opaque_source src(colour);
   blend_memo memo;
   span_memo sm;
-  blend_spans_with(c, row, spans, colour, opaque, src, memo, sm);
+  row_memos m{src, memo, sm};
+  blend_spans_with(row, spans, blend_source(colour, c.blend_mode), opaque, m);
 }
 
 void canvas_blend_row(const canvas& c, uint32_t* row, const double* cells, uint64_t n,
                       uint32_t colour, bool opaque) {
   opaque_source src(colour);
   blend_memo memo;
-  blend_row_with(c, row, cells, n, colour, opaque, src, memo);
+  span_memo sm;
+  row_memos m{src, memo, sm};
+  blend_row_with(row, cells, n, blend_source(colour, c.blend_mode), opaque, m);
 }
 
 namespace {
@@ -716,9 +852,11 @@ void draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy, uint3
   const bool opaque = alpha_of(colour) == 255 && c.blend_mode == BLEND_NORMAL;
   canvas_spans spans;
   spans.count = CANVAS_SPANS_INVALID;
+  const blend_source general(colour, c.blend_mode);
   opaque_source src(colour);
   blend_memo memo;
   span_memo sm;
+  row_memos memos{src, memo, sm};
 
   const uint64_t bx0 = cov_box_x0(r), bx1 = cov_box_x1(r);
   const uint64_t by0 = cov_box_y0(r), by1 = cov_box_y1(r);
@@ -745,8 +883,8 @@ void draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy, uint3
         const uint64_t la = l < static_cast<__int128>(ia) ? ia : l > static_cast<__int128>(ib) ? ib : static_cast<uint64_t>(l);
         const uint64_t ga = g < static_cast<__int128>(la) ? la : g > static_cast<__int128>(ib) ? ib : static_cast<uint64_t>(g);
         uint32_t* px = c.pixels + cy * W + base;
-        if (ia < la) blend_row_with(c, px + ia, cells + ia, la - ia, colour, opaque, src, memo);
-        if (ga < ib) blend_row_with(c, px + ga, cells + ga, ib - ga, colour, opaque, src, memo);
+        if (ia < la) blend_row_with(px + ia, cells + ia, la - ia, general, opaque, memos);
+        if (ga < ib) blend_row_with(px + ga, cells + ga, ib - ga, general, opaque, memos);
         if (!rows.is_repeat(y) && rows.is_repeat(y + 1)) {
           canvas_row_spans(spans, cells + ia, ib - ia, opaque);
           sm.valid = 0;
@@ -754,9 +892,9 @@ void draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy, uint3
       } else if (ia < ib) {
         uint32_t* px = c.pixels + cy * W + (base + ia);
         if (rows.is_repeat(y) && spans.count <= CANVAS_MAX_SPANS) {
-          blend_spans_with(c, px, spans, colour, opaque, src, memo, sm);
+          blend_spans_with(px, spans, general, opaque, memos);
         } else {
-          blend_row_with(c, px, cells + ia, ib - ia, colour, opaque, src, memo);
+          blend_row_with(px, cells + ia, ib - ia, general, opaque, memos);
           if (rows.is_repeat(y + 1)) {
             canvas_row_spans(spans, cells + ia, ib - ia, opaque);
             sm.valid = 0;
