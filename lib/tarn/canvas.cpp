@@ -678,12 +678,48 @@ template <bool wide>
   for (; i < n; ++i) opaque_pixel<wide>(row + i, c[i], src);
 }
 
+// Full coverage of a colour in normal mode over a run: the same as the pixel rule on each pixel.
+inline void full_run(uint32_t* p, uint64_t n, const blend_source& src) {
+  if (src.alpha == 255) {
+    fill_run(p, n, opaque_word(src.colour));
+  } else if (src.alpha != 0) {
+    over_run(p, n, src.colour);
+  }
+}
+
 // A row of any other colour or mode: the pixel rule on every cell above 0, through the memo.
+// In normal mode the row is scanned four cells per step as the opaque row is: runs of full
+// cells take the integer over as one run, empty steps are skipped and steps equal to the memo
+// take its result.
 template <bool wide>
-[[gnu::always_inline]] inline void general_row_body(uint32_t* row, const double* cells, uint64_t n,
+[[gnu::always_inline]] inline void general_row_body(uint32_t* row, const double* c, uint64_t n,
                                                     const blend_source& src, blend_memo& memo) {
-  for (uint64_t i = 0; i < n; ++i)
-    if (cells[i] > 0.0) memo.blend<wide>(row + i, src, cells[i]);
+  uint64_t i = 0;
+  if (src.mode == BLEND_NORMAL) {
+    if (src.alpha == 0) return;  // no coverage changes a pixel
+    while (i + QUAD <= n) {
+      if (full4(c + i)) {
+        uint64_t e = i + QUAD;
+        while (e + QUAD <= n && full4(c + e)) e += QUAD;
+        full_run(row + i, e - i, src);
+        i = e;
+        continue;
+      }
+      if (empty4(c + i)) {
+        i += QUAD;
+        continue;
+      }
+      if (same4(c + i, std::bit_cast<uint64_t>(memo.coverage), row + i, memo.old_word)) {
+        row[i] = row[i + 1] = row[i + 2] = row[i + 3] = memo.result;
+        i += QUAD;
+        continue;
+      }
+      for (uint64_t e = i + QUAD; i < e; ++i)
+        if (c[i] > 0.0) memo.blend<wide>(row + i, src, c[i]);
+    }
+  }
+  for (; i < n; ++i)
+    if (c[i] > 0.0) memo.blend<wide>(row + i, src, c[i]);
 }
 
 // One memo per span of the band: each repeated row meets the same coverage over the same
@@ -727,6 +763,8 @@ template <bool wide>
     } else if (opaque) {
       for (uint32_t i = start; i < end; ++i)
         blend_remembered(m.spans, k, row + i, [&](uint32_t* px) { m.opaque.partial<wide>(px, v); });
+    } else if (src.mode == BLEND_NORMAL && v >= CANVAS_FULL_COVERAGE) {
+      full_run(row + start, end - start, src);
     } else {
       for (uint32_t i = start; i < end; ++i)
         blend_remembered(m.spans, k, row + i, [&](uint32_t* px) { m.general.blend<wide>(px, src, v); });
