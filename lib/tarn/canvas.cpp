@@ -153,11 +153,11 @@ template <bool wide>
 // A colour's constants for the pixel rule, worked out once per draw.
 struct blend_source {
   uint32_t colour, alpha, mode;
-  double alpha_frac;  // alpha / 255
+  double alpha_frac;  // alpha / 255, as the table holds it
   double lane[4];     // the colour's R, G, B as fractions, then 1: the source of mix
   blend_source(uint32_t c, uint32_t blend_mode)
       : colour(c), alpha(alpha_of(c)), mode(blend_mode),
-        alpha_frac(static_cast<double>(alpha_of(c)) / 255.0),
+        alpha_frac(BYTE_FRACTION.v[alpha_of(c)]),
         lane{byte_frac(c, 16), byte_frac(c, 8), byte_frac(c, 0), 1.0} {}
 };
 
@@ -199,16 +199,27 @@ template <bool wide>
   return changed;
 }
 
-void blend_word_plain(uint32_t* px, const blend_source& src, double coverage) {
-  uint32_t v = *px;
-  if (blend_value<false>(v, src, coverage)) *px = v;
+// The pixel rule over consecutive pixels, each with its own colour and coverage.
+template <bool wide>
+[[gnu::always_inline]] inline void words_body(uint32_t* px, const uint32_t* colours,
+                                              const double* coverages, uint64_t n, uint32_t mode) {
+  for (uint64_t i = 0; i < n; ++i) {
+    if (!(coverages[i] > 0.0)) continue;
+    const blend_source src(colours[i], mode);
+    uint32_t v = px[i];
+    if (blend_value<wide>(v, src, coverages[i])) px[i] = v;
+  }
+}
+
+void blend_words_plain(uint32_t* px, const uint32_t* colours, const double* coverages, uint64_t n,
+                       uint32_t mode) {
+  words_body<false>(px, colours, coverages, n, mode);
 }
 
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] void blend_word_wide(uint32_t* px, const blend_source& src,
-                                             double coverage) {
-  uint32_t v = *px;
-  if (blend_value<true>(v, src, coverage)) *px = v;
+[[gnu::target("avx2")]] void blend_words_wide(uint32_t* px, const uint32_t* colours,
+                                              const double* coverages, uint64_t n, uint32_t mode) {
+  words_body<true>(px, colours, coverages, n, mode);
 }
 #endif
 
@@ -483,14 +494,18 @@ void canvas_blend_exact(uint32_t* px, uint32_t colour) {
 }
 
 void canvas_blend_word(const canvas& c, uint32_t* px, uint32_t colour, double coverage) {
-  const blend_source src(colour, c.blend_mode);
+  canvas_blend_words(c, px, &colour, &coverage, 1);
+}
+
+void canvas_blend_words(const canvas& c, uint32_t* px, const uint32_t* colours,
+                        const double* coverages, uint64_t n) {
 #if defined(__x86_64__)
   if (use_wide()) {
-    blend_word_wide(px, src, coverage);
+    blend_words_wide(px, colours, coverages, n, c.blend_mode);
     return;
   }
 #endif
-  blend_word_plain(px, src, coverage);
+  blend_words_plain(px, colours, coverages, n, c.blend_mode);
 }
 
 void canvas_use_wide_vectors(bool on) { wide_allowed = on; }
