@@ -12,6 +12,11 @@
 #include "base/cpu.h"
 #include "base/syscall.h"
 
+// The helpers of the wide builds take and give 32-byte vectors; they are always inlined into
+// those builds, so no call ever passes one and the compiler's note on the calling convention
+// for such values does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace tarn {
 
 static_assert(std::endian::native == std::endian::little,
@@ -649,6 +654,60 @@ inline bool same4(const double* c, uint64_t b, const uint32_t* p, uint32_t w) {
           ((p[0] ^ w) | (p[1] ^ w) | (p[2] ^ w) | (p[3] ^ w))) == 0;
 }
 
+#if defined(__x86_64__)
+using word_quad = uint32_t __attribute__((vector_size(16)));
+using long_quad = uint64_t __attribute__((vector_size(32)));
+
+// Four pixels at once for the wide builds, a lane per pixel (inlined into those builds only).
+// Each lane makes exactly the roundings of mix_plain for its pixel: a byte becomes a double
+// exactly (2^52 + b has b in its low mantissa bits), byte / 255 is the table's quotient, and the
+// products and sums come in mix_plain's order without fusing.
+[[gnu::always_inline]] inline channel_quad byte_fractions_of(long_quad words, int shift) {
+  const long_quad magic = {0x4330000000000000ull, 0x4330000000000000ull, 0x4330000000000000ull,
+                           0x4330000000000000ull};
+  const channel_quad two52 = {0x1p52, 0x1p52, 0x1p52, 0x1p52};
+  const long_quad b = (words >> shift) & 0xFF;
+  return (reinterpret_cast<channel_quad>(b | magic) - two52) / 255.0;
+}
+
+[[gnu::always_inline]] inline word_quad to_byte_lanes(channel_quad v, int shift) {
+  const channel_quad zero = {0.0, 0.0, 0.0, 0.0}, top = {255.0, 255.0, 255.0, 255.0};
+  channel_quad t = v * 255.0 + 0.5;
+  t = t > zero ? t : zero;
+  t = t < top ? t : top;
+  return reinterpret_cast<word_quad>(__builtin_convertvector(t, int_quad)) << shift;
+}
+
+// mix_plain(d[i], s, alpha[i]) for each lane i.
+[[gnu::always_inline]] inline word_quad mix_quad(word_quad d, const double* s, channel_quad alpha) {
+  const long_quad w = __builtin_convertvector(d, long_quad);
+  const channel_quad k = 1.0 - alpha;
+  return to_byte_lanes(s[0] * alpha + byte_fractions_of(w, 0) * k, 0) |
+         to_byte_lanes(s[1] * alpha + byte_fractions_of(w, 8) * k, 8) |
+         to_byte_lanes(s[2] * alpha + byte_fractions_of(w, 16) * k, 16) |
+         to_byte_lanes(alpha + byte_fractions_of(w, 24) * k, 24);
+}
+
+// A 64-bit lane mask narrowed to the 32-bit lanes of four words.
+[[gnu::always_inline]] inline word_quad word_mask(quad_mask m) {
+  return reinterpret_cast<word_quad>(__builtin_convertvector(m, int_quad));
+}
+
+// Four cells of an opaque colour in normal mode over four pixels: opaque_pixel on each, without
+// a branch per pixel (a cell that is full, partial or empty picks its lane's result).
+[[gnu::always_inline]] inline void opaque_quad(uint32_t* px, const double* c, const opaque_source& src) {
+  cell_quad v;
+  word_quad d;
+  std::memcpy(&v, c, sizeof v);
+  std::memcpy(&d, px, sizeof d);
+  const cell_quad zero = {0.0, 0.0, 0.0, 0.0};
+  const quad_mask full = v >= FULL_QUAD;
+  const word_quad f = word_mask(full), p = word_mask((v > zero) & ~full);
+  const word_quad out = (d & ~(f | p)) | (src.word & f) | (mix_quad(d, src.lane, v) & p);
+  std::memcpy(px, &out, sizeof out);
+}
+#endif
+
 // One pixel of an opaque colour in normal mode, by the per-pixel rule.
 template <bool wide>
 [[gnu::always_inline]] inline void opaque_pixel(uint32_t* px, double v, opaque_source& src) {
@@ -688,6 +747,13 @@ template <bool wide>
       i += QUAD;
       continue;
     }
+#if defined(__x86_64__)
+    if constexpr (wide) {
+      opaque_quad(row + i, c + i, src);
+      i += QUAD;
+      continue;
+    }
+#endif
     for (uint64_t e = i + QUAD; i < e; ++i) opaque_pixel<wide>(row + i, c[i], src);
   }
   for (; i < n; ++i) opaque_pixel<wide>(row + i, c[i], src);
