@@ -300,33 +300,43 @@ void fill_run(uint32_t* p, uint64_t n, uint32_t word) {
   std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(word), n);
 }
 
-// The integer over of one colour across a run of pixels at full coverage: the lanes of
-// over_exact, a block of pixels at a time. Each 16-bit lane of a block holds two bytes of a
-// pixel; the even bytes (R, B) and the odd bytes (G, A) are blended in separate lane sets, so
-// no lane ever needs more than 16 bits and no unpacking is needed.
-void over_run(uint32_t* p, uint64_t n, uint32_t colour) {
-  const uint64_t src = source_lanes(colour);
-  const uint32_t inv = 255 - alpha_of(colour);
-  auto lane = [&](int k) { return static_cast<uint16_t>(((src >> (16 * k)) & 0xFFFF) + 128); };
-  // The rounding term of div255_lanes is folded into the source (at most 65,153 a lane).
-  lane_block even, odd;
-  for (uint64_t k = 0; k < 2 * LANE_BLOCK_PIXELS; ++k) {
-    even[k] = lane(k & 1 ? 2 : 0);  // R, B
-    odd[k] = lane(k & 1 ? 3 : 1);   // G, A
+// The integer over of one colour on a block of pixels at full coverage: the lanes of
+// over_exact. Each 16-bit lane of a block holds two bytes of a pixel; the even bytes (R, B) and
+// the odd bytes (G, A) are blended in separate lane sets, so no lane ever needs more than 16
+// bits and no unpacking is needed.
+struct over_lanes {
+  lane_block even, odd;  // the source's lanes with the rounding term of div255_lanes folded in
+  uint16_t inv;
+  explicit over_lanes(uint32_t colour) : inv(static_cast<uint16_t>(255 - alpha_of(colour))) {
+    const uint64_t src = source_lanes(colour);
+    // At most 65,153 a lane.
+    auto lane = [&](int k) { return static_cast<uint16_t>(((src >> (16 * k)) & 0xFFFF) + 128); };
+    for (uint64_t k = 0; k < 2 * LANE_BLOCK_PIXELS; ++k) {
+      even[k] = lane(k & 1 ? 2 : 0);  // R, B
+      odd[k] = lane(k & 1 ? 3 : 1);   // G, A
+    }
   }
-  const uint16_t inv16 = static_cast<uint16_t>(inv);
+  lane_block over(lane_block d) const {
+    lane_block e = even + (d & 0xFF) * inv;
+    lane_block o = odd + (d >> 8) * inv;
+    e = (e + (e >> 8)) >> 8;
+    o = (o + (o >> 8)) >> 8;
+    return e | (o << 8);
+  }
+};
+
+// The integer over across a run of pixels at full coverage, a block at a time.
+void over_run(uint32_t* p, uint64_t n, uint32_t colour) {
+  const over_lanes lanes(colour);
   uint64_t i = 0;
   for (; i + LANE_BLOCK_PIXELS <= n; i += LANE_BLOCK_PIXELS) {
     lane_block d;
     std::memcpy(&d, p + i, sizeof d);  // pixel rows need not be 16-byte aligned
-    lane_block e = even + (d & 0xFF) * inv16;
-    lane_block o = odd + (d >> 8) * inv16;
-    e = (e + (e >> 8)) >> 8;
-    o = (o + (o >> 8)) >> 8;
-    const lane_block out = e | (o << 8);
+    const lane_block out = lanes.over(d);
     std::memcpy(p + i, &out, sizeof out);
   }
-  for (; i < n; ++i) p[i] = over_exact(p[i], src, inv);
+  const uint64_t src = source_lanes(colour);
+  for (; i < n; ++i) p[i] = over_exact(p[i], src, lanes.inv);
 }
 
 inline const uint8_t* current_mask(const canvas& c) { return c.clip_mask[c.clip_depth]; }
@@ -706,6 +716,24 @@ using long_quad = uint64_t __attribute__((vector_size(32)));
   const word_quad out = (d & ~(f | p)) | (src.word & f) | (mix_quad(d, src.lane, v) & p);
   std::memcpy(px, &out, sizeof out);
 }
+
+// Four cells of a colour in normal mode over four pixels: the pixel rule on each (the integer
+// over where the cell is full, the mix where it is partial and the alpha it gives is above 0),
+// without a branch per pixel.
+[[gnu::always_inline]] inline void normal_quad(uint32_t* px, const double* c, const blend_source& src,
+                                               const over_lanes& over) {
+  cell_quad v;
+  word_quad d;
+  std::memcpy(&v, c, sizeof v);
+  std::memcpy(&d, px, sizeof d);
+  const cell_quad zero = {0.0, 0.0, 0.0, 0.0};
+  const cell_quad alpha = src.alpha_frac * v;
+  const quad_mask full = v >= FULL_QUAD;
+  const word_quad f = word_mask(full), p = word_mask((v > zero) & ~full & (alpha > zero));
+  const word_quad covered = reinterpret_cast<word_quad>(over.over(reinterpret_cast<lane_block>(d)));
+  const word_quad out = (d & ~(f | p)) | (covered & f) | (mix_quad(d, src.lane, alpha) & p);
+  std::memcpy(px, &out, sizeof out);
+}
 #endif
 
 // One pixel of an opaque colour in normal mode, by the per-pixel rule.
@@ -778,6 +806,7 @@ template <bool wide>
   uint64_t i = 0;
   if (src.mode == BLEND_NORMAL) {
     if (src.alpha == 0) return;  // no coverage changes a pixel
+    const over_lanes over(src.colour);
     while (i + QUAD <= n) {
       if (full4(c + i)) {
         uint64_t e = i + QUAD;
@@ -795,6 +824,13 @@ template <bool wide>
         i += QUAD;
         continue;
       }
+#if defined(__x86_64__)
+      if constexpr (wide) {
+        normal_quad(row + i, c + i, src, over);
+        i += QUAD;
+        continue;
+      }
+#endif
       for (uint64_t e = i + QUAD; i < e; ++i)
         if (c[i] > 0.0) memo.blend<wide>(row + i, src, c[i]);
     }
