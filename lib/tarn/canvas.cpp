@@ -680,15 +680,15 @@ using long_quad = uint64_t __attribute__((vector_size(32)));
   return (reinterpret_cast<channel_quad>(b | magic) - two52) / 255.0;
 }
 
+// to-byte in each lane of v, for values in [0, 1 + 2^-50]: t then lies in [0.5, 256), where
+// truncation is to-byte and no clamp is needed.
 [[gnu::always_inline]] inline word_quad to_byte_lanes(channel_quad v, int shift) {
-  const channel_quad zero = {0.0, 0.0, 0.0, 0.0}, top = {255.0, 255.0, 255.0, 255.0};
-  channel_quad t = v * 255.0 + 0.5;
-  t = t > zero ? t : zero;
-  t = t < top ? t : top;
-  return reinterpret_cast<word_quad>(__builtin_convertvector(t, int_quad)) << shift;
+  return reinterpret_cast<word_quad>(__builtin_convertvector(v * 255.0 + 0.5, int_quad)) << shift;
 }
 
-// mix_plain(d[i], s, alpha[i]) for each lane i.
+// mix_plain(d[i], s, alpha[i]) for each lane i, for alpha in (0, 1] and s in [0, 1]: each sum of
+// two products of numbers in [0, 1] whose exact sum is at most 1 stays within a few units in the
+// last place of 1, well inside to_byte_lanes's range.
 [[gnu::always_inline]] inline word_quad mix_quad(word_quad d, const double* s, channel_quad alpha) {
   const long_quad w = __builtin_convertvector(d, long_quad);
   const channel_quad k = 1.0 - alpha;
@@ -696,6 +696,13 @@ using long_quad = uint64_t __attribute__((vector_size(32)));
          to_byte_lanes(s[1] * alpha + byte_fractions_of(w, 8) * k, 8) |
          to_byte_lanes(s[2] * alpha + byte_fractions_of(w, 16) * k, 16) |
          to_byte_lanes(alpha + byte_fractions_of(w, 24) * k, 24);
+}
+
+// alpha in the lanes that blend, and a harmless 1/2 in the others (whose results are dropped),
+// so that mix_quad meets only alphas in its range.
+[[gnu::always_inline]] inline channel_quad blending_alpha(quad_mask blend, channel_quad alpha) {
+  const channel_quad half = {0.5, 0.5, 0.5, 0.5};
+  return blend ? alpha : half;
 }
 
 // A 64-bit lane mask narrowed to the 32-bit lanes of four words.
@@ -711,9 +718,10 @@ using long_quad = uint64_t __attribute__((vector_size(32)));
   std::memcpy(&v, c, sizeof v);
   std::memcpy(&d, px, sizeof d);
   const cell_quad zero = {0.0, 0.0, 0.0, 0.0};
-  const quad_mask full = v >= FULL_QUAD;
-  const word_quad f = word_mask(full), p = word_mask((v > zero) & ~full);
-  const word_quad out = (d & ~(f | p)) | (src.word & f) | (mix_quad(d, src.lane, v) & p);
+  const quad_mask full = v >= FULL_QUAD, partial = (v > zero) & ~full;
+  const word_quad f = word_mask(full), p = word_mask(partial);
+  const word_quad mixed = mix_quad(d, src.lane, blending_alpha(partial, v));
+  const word_quad out = (d & ~(f | p)) | (src.word & f) | (mixed & p);
   std::memcpy(px, &out, sizeof out);
 }
 
@@ -728,10 +736,11 @@ using long_quad = uint64_t __attribute__((vector_size(32)));
   std::memcpy(&d, px, sizeof d);
   const cell_quad zero = {0.0, 0.0, 0.0, 0.0};
   const cell_quad alpha = src.alpha_frac * v;
-  const quad_mask full = v >= FULL_QUAD;
-  const word_quad f = word_mask(full), p = word_mask((v > zero) & ~full & (alpha > zero));
+  const quad_mask full = v >= FULL_QUAD, partial = (v > zero) & ~full & (alpha > zero);
+  const word_quad f = word_mask(full), p = word_mask(partial);
   const word_quad covered = reinterpret_cast<word_quad>(over.over(reinterpret_cast<lane_block>(d)));
-  const word_quad out = (d & ~(f | p)) | (covered & f) | (mix_quad(d, src.lane, alpha) & p);
+  const word_quad mixed = mix_quad(d, src.lane, blending_alpha(partial, alpha));
+  const word_quad out = (d & ~(f | p)) | (covered & f) | (mixed & p);
   std::memcpy(px, &out, sizeof out);
 }
 #endif
