@@ -658,9 +658,11 @@ inline bool full16(const double* c) {
 
 inline void store_words(uint32_t* p, const word_block& w) { std::memcpy(p, &w, sizeof w); }
 
-// Four cells with exactly the bits b over four pixels that all hold the word w.
+// Four cells with exactly the bits b over four pixels that all hold the word w. The first cell
+// alone settles most misses (the cells of text seldom repeat), so it is tested first.
 inline bool same4(const double* c, uint64_t b, const uint32_t* p, uint32_t w) {
-  return (((bits_at(c, 0) ^ b) | (bits_at(c, 1) ^ b) | (bits_at(c, 2) ^ b) | (bits_at(c, 3) ^ b)) |
+  if (bits_at(c, 0) != b) return false;
+  return (((bits_at(c, 1) ^ b) | (bits_at(c, 2) ^ b) | (bits_at(c, 3) ^ b)) |
           ((p[0] ^ w) | (p[1] ^ w) | (p[2] ^ w) | (p[3] ^ w))) == 0;
 }
 
@@ -705,9 +707,12 @@ using long_quad = uint64_t __attribute__((vector_size(32)));
   return blend ? alpha : half;
 }
 
-// A 64-bit lane mask narrowed to the 32-bit lanes of four words.
+// A 64-bit lane mask narrowed to the 32-bit lanes of four words (each lane is all ones or all
+// zeros, so its low half will do).
+using word_octet = uint32_t __attribute__((vector_size(32)));
 [[gnu::always_inline]] inline word_quad word_mask(quad_mask m) {
-  return reinterpret_cast<word_quad>(__builtin_convertvector(m, int_quad));
+  const word_octet w = reinterpret_cast<word_octet>(m);
+  return __builtin_shufflevector(w, w, 0, 2, 4, 6);
 }
 
 // Four cells of an opaque colour in normal mode over four pixels: opaque_pixel on each, without
