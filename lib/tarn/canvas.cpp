@@ -993,9 +993,11 @@ inline void plot_cell(canvas& c, uint64_t col, uint64_t cy, uint32_t colour, dou
 // cov_row_is_repeat and cov_row for every row of a composite, without a call per row.
 struct raster_rows {
   const cov_raster& r;
-  bool is_repeat(uint64_t y) const {
-    return r.band_from < r.band_to && y >= r.band_from && y < r.band_to;
-  }
+  uint64_t band_from, band_rows;  // the repeated rows: y - band_from below band_rows
+  explicit raster_rows(const cov_raster& raster)
+      : r(raster), band_from(raster.band_from),
+        band_rows(raster.band_from < raster.band_to ? raster.band_to - raster.band_from : 0) {}
+  bool is_repeat(uint64_t y) const { return y - band_from < band_rows; }
   const double* row(uint64_t y) const {
     return r.cells + (is_repeat(y) ? r.band_source : y) * r.stride;
   }
@@ -1037,7 +1039,7 @@ void draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy, uint3
   if (a > static_cast<__int128>(bx1)) a = b = bx1;
   const uint64_t ia = static_cast<uint64_t>(a), ib = static_cast<uint64_t>(b);
 
-  const raster_rows rows{r};
+  const raster_rows rows(r);
   for (uint64_t y = by0; y < by1; ++y) {
     const uint64_t cy = static_cast<uint64_t>(oy) + y;  // wraps for negative rows: skipped
     if (cy >= H) continue;
