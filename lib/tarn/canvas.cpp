@@ -303,40 +303,66 @@ void fill_run(uint32_t* p, uint64_t n, uint32_t word) {
 // The integer over of one colour on a block of pixels at full coverage: the lanes of
 // over_exact. Each 16-bit lane of a block holds two bytes of a pixel; the even bytes (R, B) and
 // the odd bytes (G, A) are blended in separate lane sets, so no lane ever needs more than 16
-// bits and no unpacking is needed.
-struct over_lanes {
-  lane_block even, odd;  // the source's lanes with the rounding term of div255_lanes folded in
+// bits and no unpacking is needed. The wide builds use blocks of eight pixels.
+using wide_lane_block = uint16_t __attribute__((vector_size(32)));
+
+template <typename block>
+struct over_lanes_of {
+  static constexpr uint64_t PIXELS = sizeof(block) / 4;
+  block even, odd;  // the source's lanes with the rounding term of div255_lanes folded in
   uint16_t inv;
-  explicit over_lanes(uint32_t colour) : inv(static_cast<uint16_t>(255 - alpha_of(colour))) {
+  explicit over_lanes_of(uint32_t colour) : inv(static_cast<uint16_t>(255 - alpha_of(colour))) {
     const uint64_t src = source_lanes(colour);
     // At most 65,153 a lane.
     auto lane = [&](int k) { return static_cast<uint16_t>(((src >> (16 * k)) & 0xFFFF) + 128); };
-    for (uint64_t k = 0; k < 2 * LANE_BLOCK_PIXELS; ++k) {
+    for (uint64_t k = 0; k < 2 * PIXELS; ++k) {
       even[k] = lane(k & 1 ? 2 : 0);  // R, B
       odd[k] = lane(k & 1 ? 3 : 1);   // G, A
     }
   }
-  lane_block over(lane_block d) const {
-    lane_block e = even + (d & 0xFF) * inv;
-    lane_block o = odd + (d >> 8) * inv;
+  [[gnu::always_inline]] block over(block d) const {
+    block e = even + (d & 0xFF) * inv;
+    block o = odd + (d >> 8) * inv;
     e = (e + (e >> 8)) >> 8;
     o = (o + (o >> 8)) >> 8;
     return e | (o << 8);
   }
 };
+using over_lanes = over_lanes_of<lane_block>;
 
 // The integer over across a run of pixels at full coverage, a block at a time.
-void over_run(uint32_t* p, uint64_t n, uint32_t colour) {
-  const over_lanes lanes(colour);
+template <typename block>
+[[gnu::always_inline]] inline void over_blocks(uint32_t* p, uint64_t n, uint32_t colour) {
+  const over_lanes_of<block> lanes(colour);
   uint64_t i = 0;
-  for (; i + LANE_BLOCK_PIXELS <= n; i += LANE_BLOCK_PIXELS) {
-    lane_block d;
-    std::memcpy(&d, p + i, sizeof d);  // pixel rows need not be 16-byte aligned
-    const lane_block out = lanes.over(d);
+  for (; i + lanes.PIXELS <= n; i += lanes.PIXELS) {
+    block d;
+    std::memcpy(&d, p + i, sizeof d);  // pixel rows need not be aligned
+    const block out = lanes.over(d);
     std::memcpy(p + i, &out, sizeof out);
   }
   const uint64_t src = source_lanes(colour);
   for (; i < n; ++i) p[i] = over_exact(p[i], src, lanes.inv);
+}
+
+void over_run_plain(uint32_t* p, uint64_t n, uint32_t colour) {
+  over_blocks<lane_block>(p, n, colour);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void over_run_wide(uint32_t* p, uint64_t n, uint32_t colour) {
+  over_blocks<wide_lane_block>(p, n, colour);
+}
+#endif
+
+void over_run(uint32_t* p, uint64_t n, uint32_t colour) {
+#if defined(__x86_64__)
+  if (use_wide()) {
+    over_run_wide(p, n, colour);
+    return;
+  }
+#endif
+  over_run_plain(p, n, colour);
 }
 
 inline const uint8_t* current_mask(const canvas& c) { return c.clip_mask[c.clip_depth]; }
@@ -802,11 +828,18 @@ template <bool wide>
 }
 
 // Full coverage of a colour in normal mode over a run: the same as the pixel rule on each pixel.
-inline void full_run(uint32_t* p, uint64_t n, const blend_source& src) {
+template <bool wide>
+[[gnu::always_inline]] inline void full_run(uint32_t* p, uint64_t n, const blend_source& src) {
   if (src.alpha == 255) {
     fill_run(p, n, opaque_word(src.colour));
   } else if (src.alpha != 0) {
-    over_run(p, n, src.colour);
+#if defined(__x86_64__)
+    if constexpr (wide) {
+      over_run_wide(p, n, src.colour);
+      return;
+    }
+#endif
+    over_run_plain(p, n, src.colour);
   }
 }
 
@@ -825,7 +858,7 @@ template <bool wide>
       if (full4(c + i)) {
         uint64_t e = i + QUAD;
         while (e + QUAD <= n && full4(c + e)) e += QUAD;
-        full_run(row + i, e - i, src);
+        full_run<wide>(row + i, e - i, src);
         i = e;
         continue;
       }
@@ -895,7 +928,7 @@ template <bool wide>
       for (uint32_t i = start; i < end; ++i)
         blend_remembered(m.spans, k, row + i, [&](uint32_t* px) { m.opaque.partial<wide>(px, v); });
     } else if (src.mode == BLEND_NORMAL && v >= CANVAS_FULL_COVERAGE) {
-      full_run(row + start, end - start, src);
+      full_run<wide>(row + start, end - start, src);
     } else {
       for (uint32_t i = start; i < end; ++i)
         blend_remembered(m.spans, k, row + i, [&](uint32_t* px) { m.general.blend<wide>(px, src, v); });
