@@ -204,28 +204,13 @@ template <bool wide>
   return changed;
 }
 
-// The pixel rule over consecutive pixels, each with its own colour and coverage.
-template <bool wide>
-[[gnu::always_inline]] inline void words_body(uint32_t* px, const uint32_t* colours,
-                                              const double* coverages, uint64_t n, uint32_t mode) {
-  for (uint64_t i = 0; i < n; ++i) {
-    if (!(coverages[i] > 0.0)) continue;
-    const blend_source src(colours[i], mode);
-    uint32_t v = px[i];
-    if (blend_value<wide>(v, src, coverages[i])) px[i] = v;
-  }
-}
-
+// The pixel rule over consecutive pixels, each with its own colour and coverage (below, after
+// the four-lane steps their wide build uses).
 void blend_words_plain(uint32_t* px, const uint32_t* colours, const double* coverages, uint64_t n,
-                       uint32_t mode) {
-  words_body<false>(px, colours, coverages, n, mode);
-}
-
+                       uint32_t mode);
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] void blend_words_wide(uint32_t* px, const uint32_t* colours,
-                                              const double* coverages, uint64_t n, uint32_t mode) {
-  words_body<true>(px, colours, coverages, n, mode);
-}
+void blend_words_wide(uint32_t* px, const uint32_t* colours, const double* coverages, uint64_t n,
+                      uint32_t mode);
 #endif
 
 // The one-pixel memo of the non-opaque row steps: equal old word and coverage give the last
@@ -714,16 +699,24 @@ using long_quad = uint64_t __attribute__((vector_size(32)));
   return reinterpret_cast<word_quad>(__builtin_convertvector(v * 255.0 + 0.5, int_quad)) << shift;
 }
 
-// mix_plain(d[i], s, alpha[i]) for each lane i, for alpha in (0, 1] and s in [0, 1]: each sum of
-// two products of numbers in [0, 1] whose exact sum is at most 1 stays within a few units in the
-// last place of 1, well inside to_byte_lanes's range.
-[[gnu::always_inline]] inline word_quad mix_quad(word_quad d, const double* s, channel_quad alpha) {
+// mix_plain(d[i], {s0[i], s1[i], s2[i], 1}, alpha[i]) for each lane i, for alpha in (0, 1] and
+// sources in [0, 1]: each sum of two products of numbers in [0, 1] whose exact sum is at most 1
+// stays within a few units in the last place of 1, well inside to_byte_lanes's range.
+[[gnu::always_inline]] inline word_quad mix_lanes(word_quad d, channel_quad s0, channel_quad s1,
+                                                  channel_quad s2, channel_quad alpha) {
   const long_quad w = __builtin_convertvector(d, long_quad);
   const channel_quad k = 1.0 - alpha;
-  return to_byte_lanes(s[0] * alpha + byte_fractions_of(w, 0) * k, 0) |
-         to_byte_lanes(s[1] * alpha + byte_fractions_of(w, 8) * k, 8) |
-         to_byte_lanes(s[2] * alpha + byte_fractions_of(w, 16) * k, 16) |
+  return to_byte_lanes(s0 * alpha + byte_fractions_of(w, 0) * k, 0) |
+         to_byte_lanes(s1 * alpha + byte_fractions_of(w, 8) * k, 8) |
+         to_byte_lanes(s2 * alpha + byte_fractions_of(w, 16) * k, 16) |
          to_byte_lanes(alpha + byte_fractions_of(w, 24) * k, 24);
+}
+
+// The same with one source for every lane.
+[[gnu::always_inline]] inline word_quad mix_quad(word_quad d, const double* s, channel_quad alpha) {
+  const channel_quad s0 = {s[0], s[0], s[0], s[0]}, s1 = {s[1], s[1], s[1], s[1]},
+                     s2 = {s[2], s[2], s[2], s[2]};
+  return mix_lanes(d, s0, s1, s2, alpha);
 }
 
 // alpha in the lanes that blend, and a harmless 1/2 in the others (whose results are dropped),
@@ -773,6 +766,73 @@ using word_octet = uint32_t __attribute__((vector_size(32)));
   const word_quad mixed = mix_quad(d, src.lane, blending_alpha(partial, alpha));
   const word_quad out = (d & ~(f | p)) | (covered & f) | (mixed & p);
   std::memcpy(px, &out, sizeof out);
+}
+// over_exact of four pixels, each with its own colour (alpha 255 gives the colour itself and
+// alpha 0 the pixel, as the rule has it).
+[[gnu::always_inline]] inline word_quad over_each(word_quad d, word_quad colours) {
+  const word_quad a = colours >> 24, inv = 255 - a, full_alpha = {255, 255, 255, 255};
+  auto channel = [&](word_quad s, int shift) {
+    const word_quad t = s * a + ((d >> shift) & 0xFF) * inv + 128;
+    return ((t + (t >> 8)) >> 8) << shift;
+  };
+  return channel((colours >> 16) & 0xFF, 0) | channel((colours >> 8) & 0xFF, 8) |
+         channel(colours & 0xFF, 16) | channel(full_alpha, 24);
+}
+
+// Four words in normal mode, each with its own colour and coverage: the pixel rule on each.
+[[gnu::always_inline]] inline void words_quad(uint32_t* px, const uint32_t* colours,
+                                              const double* coverages) {
+  if (empty4(coverages)) return;  // the clear parts of a picture
+  cell_quad v;
+  word_quad d, col;
+  std::memcpy(&v, coverages, sizeof v);
+  std::memcpy(&d, px, sizeof d);
+  std::memcpy(&col, colours, sizeof col);
+  if (full4(coverages)) {  // and its solid parts
+    const word_quad out = over_each(d, col);
+    std::memcpy(px, &out, sizeof out);
+    return;
+  }
+  const cell_quad zero = {0.0, 0.0, 0.0, 0.0}, one = {1.0, 1.0, 1.0, 1.0};
+  v = v > one ? one : v;  // above 1 counts as 1; NaN stays and draws nothing
+  const long_quad cw = __builtin_convertvector(col, long_quad);
+  const cell_quad alpha = byte_fractions_of(cw, 24) * v;
+  const quad_mask full = v >= FULL_QUAD, partial = (v > zero) & ~full & (alpha > zero);
+  const word_quad f = word_mask(full), p = word_mask(partial);
+  const word_quad mixed = mix_lanes(d, byte_fractions_of(cw, 16), byte_fractions_of(cw, 8),
+                                    byte_fractions_of(cw, 0), blending_alpha(partial, alpha));
+  const word_quad out = (d & ~(f | p)) | (over_each(d, col) & f) | (mixed & p);
+  std::memcpy(px, &out, sizeof out);
+}
+#endif
+
+template <bool wide>
+[[gnu::always_inline]] inline void words_body(uint32_t* px, const uint32_t* colours,
+                                              const double* coverages, uint64_t n, uint32_t mode) {
+  uint64_t i = 0;
+#if defined(__x86_64__)
+  if constexpr (wide) {
+    if (mode == BLEND_NORMAL)
+      for (; i + QUAD <= n; i += QUAD) words_quad(px + i, colours + i, coverages + i);
+  }
+#endif
+  for (; i < n; ++i) {
+    if (!(coverages[i] > 0.0)) continue;
+    const blend_source src(colours[i], mode);
+    uint32_t v = px[i];
+    if (blend_value<wide>(v, src, coverages[i])) px[i] = v;
+  }
+}
+
+void blend_words_plain(uint32_t* px, const uint32_t* colours, const double* coverages, uint64_t n,
+                       uint32_t mode) {
+  words_body<false>(px, colours, coverages, n, mode);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void blend_words_wide(uint32_t* px, const uint32_t* colours,
+                                              const double* coverages, uint64_t n, uint32_t mode) {
+  words_body<true>(px, colours, coverages, n, mode);
 }
 #endif
 
