@@ -140,7 +140,7 @@ void plot_row(canvas& c, const clip_interior& in, bool blocks, uint64_t i, uint6
     for (uint64_t k = 0; k < n; ++k) {
       const uint32_t s = sample(j + k);
       colours[k] = (tint != 0 ? tint : s) | 0xFF000000u;
-      coverages[k] = static_cast<double>(s >> 24) / 255.0;  // 0, drawing nothing, for alpha 0
+      coverages[k] = ALPHA_FRACTION.v[s >> 24];  // alpha / 255; 0, drawing nothing, for alpha 0
     }
     canvas_blend_words(c, row + j, colours, coverages, n);
   }
