@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <functional>
 
 #include "tarn/gpu.h"
 
@@ -147,12 +146,14 @@ void plot_row(canvas& c, const clip_interior& in, bool blocks, uint64_t i, uint6
   for (uint64_t j = jb; j < x1; ++j) plot_sample(c, in, j, i, sample(j), tint);
 }
 
-// Whether the picture's bytes lie outside the canvas's pixels.
+// Whether the picture's bytes lie outside the canvas's pixels (as addresses, since the two
+// need not be parts of one object).
 bool apart(const canvas& c, const image_view& v) {
-  const auto* p = reinterpret_cast<const uint8_t*>(c.pixels);
-  const uint8_t* q = v.pixels;
+  const uintptr_t p = reinterpret_cast<uintptr_t>(c.pixels);
+  const uintptr_t q = reinterpret_cast<uintptr_t>(v.pixels);
+  const uint64_t canvas_bytes = c.width * c.height * 4;
   const uint64_t picture_bytes = (v.height - 1) * v.stride + v.width * 4;
-  return std::less<>{}(q + picture_bytes - 1, p) || std::less<>{}(p + c.byte_size - 1, q);
+  return q + picture_bytes <= p || p + canvas_bytes <= q;
 }
 
 // At natural size on whole-pixel places each destination centre falls on a source pixel's
