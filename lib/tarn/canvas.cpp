@@ -12,6 +12,11 @@
 #include "base/cpu.h"
 #include "base/syscall.h"
 
+// The helpers of the wide builds take and give 32-byte vectors; they are always inlined into
+// those builds, so no call ever passes one and the compiler's note on the calling convention
+// for such values does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace tarn {
 
 static_assert(std::endian::native == std::endian::little,
@@ -82,73 +87,149 @@ inline uint32_t pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   return uint32_t{r} | (uint32_t{g} << 8) | (uint32_t{b} << 16) | (uint32_t{a} << 24);
 }
 
-// Partial coverage of an opaque colour in normal mode.
-inline uint32_t opaque_partial(uint32_t d, double sr, double sg, double sb, double v) {
+// Off only in tests, which compare the wide builds below against the plain ones.
+bool wide_allowed = true;
+
+inline bool use_wide() {
+#if defined(__x86_64__)
+  return wide_allowed && base::cpu_has_wide_vectors();
+#else
+  return false;
+#endif
+}
+
+// The last step of every partial blend: each byte of d moves toward the source by v, each colour
+// byte as to-byte(s x v + d x (1 - v)) and the alpha byte as to-byte(v + dA x (1 - v)). s holds
+// the source's channels as fractions in the pixel's byte order (R, G, B), then 1.
+inline uint32_t mix_plain(uint32_t d, const double* s, double v) {
   const double k = 1.0 - v;
-  return pack(canvas_to_byte(sr * v + byte_frac(d, 0) * k),
-              canvas_to_byte(sg * v + byte_frac(d, 8) * k),
-              canvas_to_byte(sb * v + byte_frac(d, 16) * k),
+  return pack(canvas_to_byte(s[0] * v + byte_frac(d, 0) * k),
+              canvas_to_byte(s[1] * v + byte_frac(d, 8) * k),
+              canvas_to_byte(s[2] * v + byte_frac(d, 16) * k),
               canvas_to_byte(v + byte_frac(d, 24) * k));
 }
 
-struct colour_fracs {
-  double r, g, b;
-  explicit colour_fracs(uint32_t colour)
-      : r(byte_frac(colour, 16)), g(byte_frac(colour, 8)), b(byte_frac(colour, 0)) {}
+#if defined(__x86_64__)
+using channel_quad = double __attribute__((vector_size(32)));
+using int_quad = int32_t __attribute__((vector_size(16)));
+using byte_lanes = uint8_t __attribute__((vector_size(16)));
+
+// The four bytes of a word widened into four 32-bit lanes, and the low bytes of four 32-bit
+// lanes gathered back into a word: one byte shuffle each.
+[[gnu::always_inline]] inline int_quad widen_bytes(uint32_t w) {
+  const int_quad in = {static_cast<int32_t>(w), 0, 0, 0};
+  const byte_lanes b = reinterpret_cast<byte_lanes>(in);
+  const byte_lanes z = {};
+  return reinterpret_cast<int_quad>(
+      __builtin_shufflevector(b, z, 0, 16, 16, 16, 1, 16, 16, 16, 2, 16, 16, 16, 3, 16, 16, 16));
+}
+[[gnu::always_inline]] inline uint32_t narrow_bytes(int_quad v) {
+  const byte_lanes b = reinterpret_cast<byte_lanes>(v);
+  const byte_lanes low = __builtin_shufflevector(b, b, 0, 4, 8, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  return static_cast<uint32_t>(reinterpret_cast<int_quad>(low)[0]);
+}
+
+// mix_plain with the four channels of the pixel as the four lanes of one vector, for the wide
+// builds only (it is inlined into them). Lane by lane it makes the same roundings: byte / 255 is
+// the correctly rounded quotient the table holds, the products and sums come in the same order
+// and are not fused (those builds enable no fused multiply-add), the alpha lane's 1 x v is v,
+// and the clamps keep to-byte's saturation, NaN included: t > 0 ? t : 0 gives 0 for NaN.
+[[gnu::always_inline]] inline uint32_t mix_wide(uint32_t d, const double* s, double v) {
+  channel_quad src;
+  std::memcpy(&src, s, sizeof src);
+  const channel_quad dst = __builtin_convertvector(widen_bytes(d), channel_quad) / 255.0;
+  const double k = 1.0 - v;
+  channel_quad t = (src * v + dst * k) * 255.0 + 0.5;
+  const channel_quad zero = {0.0, 0.0, 0.0, 0.0}, top = {255.0, 255.0, 255.0, 255.0};
+  t = t > zero ? t : zero;
+  t = t < top ? t : top;
+  return narrow_bytes(__builtin_convertvector(t, int_quad));
+}
+#endif
+
+template <bool wide>
+[[gnu::always_inline]] inline uint32_t mix(uint32_t d, const double* s, double v) {
+#if defined(__x86_64__)
+  if constexpr (wide) return mix_wide(d, s, v);
+#endif
+  return mix_plain(d, s, v);
+}
+
+// A colour's constants for the pixel rule, worked out once per draw.
+struct blend_source {
+  uint32_t colour, alpha, mode;
+  double alpha_frac;  // alpha / 255, as the table holds it
+  double lane[4];     // the colour's R, G, B as fractions, then 1: the source of mix
+  blend_source(uint32_t c, uint32_t blend_mode)
+      : colour(c), alpha(alpha_of(c)), mode(blend_mode),
+        alpha_frac(BYTE_FRACTION.v[alpha_of(c)]),
+        lane{byte_frac(c, 16), byte_frac(c, 8), byte_frac(c, 0), 1.0} {}
 };
 
 // Rule 3: partial coverage, or any blend mode.
-uint32_t blend_general(uint32_t d, uint32_t colour, double c, uint32_t mode, bool& changed) {
-  const double alpha = static_cast<double>(alpha_of(colour)) / 255.0 * c;
+template <bool wide>
+[[gnu::always_inline]] inline uint32_t blend_general(uint32_t d, const blend_source& src, double c,
+                                                     bool& changed) {
+  const double alpha = src.alpha_frac * c;
   changed = alpha > 0.0;
   if (!changed) return d;
-  const double dr = byte_frac(d, 0), dg = byte_frac(d, 8), db = byte_frac(d, 16);
   const double da = byte_frac(d, 24);
-  colour_fracs s(colour);
-  if (mode != BLEND_NORMAL && da > 0.0) {
-    s.r = (1.0 - da) * s.r + da * canvas_blend_mode(mode, s.r, dr / da);
-    s.g = (1.0 - da) * s.g + da * canvas_blend_mode(mode, s.g, dg / da);
-    s.b = (1.0 - da) * s.b + da * canvas_blend_mode(mode, s.b, db / da);
-  }
-  const double k = 1.0 - alpha;
-  return pack(canvas_to_byte(s.r * alpha + dr * k), canvas_to_byte(s.g * alpha + dg * k),
-              canvas_to_byte(s.b * alpha + db * k), canvas_to_byte(alpha + da * k));
+  if (src.mode == BLEND_NORMAL || !(da > 0.0)) return mix<wide>(d, src.lane, alpha);
+  const double* s = src.lane;
+  const double mode_lane[4] = {
+      (1.0 - da) * s[0] + da * canvas_blend_mode(src.mode, s[0], byte_frac(d, 0) / da),
+      (1.0 - da) * s[1] + da * canvas_blend_mode(src.mode, s[1], byte_frac(d, 8) / da),
+      (1.0 - da) * s[2] + da * canvas_blend_mode(src.mode, s[2], byte_frac(d, 16) / da), 1.0};
+  return mix<wide>(d, mode_lane, alpha);
 }
 
 // The per-pixel rule on one word; false when the pixel stays as it was.
-inline bool blend_value(uint32_t& px, uint32_t colour, double coverage, uint32_t mode) {
+template <bool wide>
+[[gnu::always_inline]] inline bool blend_value(uint32_t& px, const blend_source& src,
+                                               double coverage) {
   if (!(coverage > 0.0)) return false;  // NaN coverage draws nothing as well
   if (coverage > 1.0) coverage = 1.0;
-  if (coverage >= CANVAS_FULL_COVERAGE && mode == BLEND_NORMAL) {
-    const uint32_t a = alpha_of(colour);
-    if (a == 255) {
-      px = opaque_word(colour);
+  if (coverage >= CANVAS_FULL_COVERAGE && src.mode == BLEND_NORMAL) {
+    if (src.alpha == 255) {
+      px = opaque_word(src.colour);
       return true;
     }
-    if (a == 0) return false;
-    px = over_exact(px, source_lanes(colour), 255 - a);
+    if (src.alpha == 0) return false;
+    px = over_exact(px, source_lanes(src.colour), 255 - src.alpha);
     return true;
   }
   bool changed = false;
-  const uint32_t out = blend_general(px, colour, coverage, mode, changed);
+  const uint32_t out = blend_general<wide>(px, src, coverage, changed);
   if (changed) px = out;
   return changed;
 }
+
+// The pixel rule over consecutive pixels, each with its own colour and coverage (below, after
+// the four-lane steps their wide build uses).
+void blend_words_plain(uint32_t* px, const uint32_t* colours, const double* coverages, uint64_t n,
+                       uint32_t mode);
+#if defined(__x86_64__)
+void blend_words_wide(uint32_t* px, const uint32_t* colours, const double* coverages, uint64_t n,
+                      uint32_t mode);
+#endif
 
 // The one-pixel memo of the non-opaque row steps: equal old word and coverage give the last
 // result without computing it again.
 struct blend_memo {
   uint32_t old_word = 0, result = 0;
   double coverage = -1.0;
-  void blend(const canvas& c, uint32_t* px, uint32_t colour, double v) {
+  template <bool wide>
+  [[gnu::always_inline]] void blend(uint32_t* px, const blend_source& src, double v) {
     if (v == coverage && *px == old_word) {
       *px = result;
       return;
     }
     old_word = *px;
     coverage = v;
-    canvas_blend_word(c, px, colour, v);
-    result = *px;
+    uint32_t w = old_word;
+    blend_value<wide>(w, src, v);
+    result = w;
+    *px = w;
   }
 };
 
@@ -156,21 +237,22 @@ struct blend_memo {
 // and coverage give the same result, so the memo never changes a pixel).
 struct opaque_source {
   uint32_t word;
-  double r, g, b;
+  double lane[4];  // as blend_source's
   uint32_t old_word = 0, result = 0;
   double coverage = -1.0;
-  explicit opaque_source(uint32_t colour) : word(opaque_word(colour)) {
-    const colour_fracs f(colour);
-    r = f.r, g = f.g, b = f.b;
-  }
-  void partial(uint32_t* px, double v) {
+  explicit opaque_source(uint32_t colour)
+      : word(opaque_word(colour)),
+        lane{byte_frac(colour, 16), byte_frac(colour, 8), byte_frac(colour, 0), 1.0} {}
+  // Partial coverage v (between 0 and full): rule 3 with alpha 255, whose alpha is v itself.
+  template <bool wide>
+  [[gnu::always_inline]] void partial(uint32_t* px, double v) {
     if (v == coverage && *px == old_word) {
       *px = result;
       return;
     }
     old_word = *px;
     coverage = v;
-    result = opaque_partial(old_word, r, g, b, v);
+    result = mix<wide>(old_word, lane, v);
     *px = result;
   }
 };
@@ -203,33 +285,69 @@ void fill_run(uint32_t* p, uint64_t n, uint32_t word) {
   std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(word), n);
 }
 
-// The integer over of one colour across a run of pixels at full coverage: the lanes of
-// over_exact, a block of pixels at a time. Each 16-bit lane of a block holds two bytes of a
-// pixel; the even bytes (R, B) and the odd bytes (G, A) are blended in separate lane sets, so
-// no lane ever needs more than 16 bits and no unpacking is needed.
-void over_run(uint32_t* p, uint64_t n, uint32_t colour) {
-  const uint64_t src = source_lanes(colour);
-  const uint32_t inv = 255 - alpha_of(colour);
-  auto lane = [&](int k) { return static_cast<uint16_t>(((src >> (16 * k)) & 0xFFFF) + 128); };
-  // The rounding term of div255_lanes is folded into the source (at most 65,153 a lane).
-  lane_block even, odd;
-  for (uint64_t k = 0; k < 2 * LANE_BLOCK_PIXELS; ++k) {
-    even[k] = lane(k & 1 ? 2 : 0);  // R, B
-    odd[k] = lane(k & 1 ? 3 : 1);   // G, A
+// The integer over of one colour on a block of pixels at full coverage: the lanes of
+// over_exact. Each 16-bit lane of a block holds two bytes of a pixel; the even bytes (R, B) and
+// the odd bytes (G, A) are blended in separate lane sets, so no lane ever needs more than 16
+// bits and no unpacking is needed. The wide builds use blocks of eight pixels.
+using wide_lane_block = uint16_t __attribute__((vector_size(32)));
+
+template <typename block>
+struct over_lanes_of {
+  static constexpr uint64_t PIXELS = sizeof(block) / 4;
+  block even, odd;  // the source's lanes with the rounding term of div255_lanes folded in
+  uint16_t inv;
+  explicit over_lanes_of(uint32_t colour) : inv(static_cast<uint16_t>(255 - alpha_of(colour))) {
+    const uint64_t src = source_lanes(colour);
+    // At most 65,153 a lane.
+    auto lane = [&](int k) { return static_cast<uint16_t>(((src >> (16 * k)) & 0xFFFF) + 128); };
+    for (uint64_t k = 0; k < 2 * PIXELS; ++k) {
+      even[k] = lane(k & 1 ? 2 : 0);  // R, B
+      odd[k] = lane(k & 1 ? 3 : 1);   // G, A
+    }
   }
-  const uint16_t inv16 = static_cast<uint16_t>(inv);
-  uint64_t i = 0;
-  for (; i + LANE_BLOCK_PIXELS <= n; i += LANE_BLOCK_PIXELS) {
-    lane_block d;
-    std::memcpy(&d, p + i, sizeof d);  // pixel rows need not be 16-byte aligned
-    lane_block e = even + (d & 0xFF) * inv16;
-    lane_block o = odd + (d >> 8) * inv16;
+  [[gnu::always_inline]] block over(block d) const {
+    block e = even + (d & 0xFF) * inv;
+    block o = odd + (d >> 8) * inv;
     e = (e + (e >> 8)) >> 8;
     o = (o + (o >> 8)) >> 8;
-    const lane_block out = e | (o << 8);
+    return e | (o << 8);
+  }
+};
+using over_lanes = over_lanes_of<lane_block>;
+
+// The integer over across a run of pixels at full coverage, a block at a time.
+template <typename block>
+[[gnu::always_inline]] inline void over_blocks(uint32_t* p, uint64_t n, uint32_t colour) {
+  const over_lanes_of<block> lanes(colour);
+  uint64_t i = 0;
+  for (; i + lanes.PIXELS <= n; i += lanes.PIXELS) {
+    block d;
+    std::memcpy(&d, p + i, sizeof d);  // pixel rows need not be aligned
+    const block out = lanes.over(d);
     std::memcpy(p + i, &out, sizeof out);
   }
-  for (; i < n; ++i) p[i] = over_exact(p[i], src, inv);
+  const uint64_t src = source_lanes(colour);
+  for (; i < n; ++i) p[i] = over_exact(p[i], src, lanes.inv);
+}
+
+void over_run_plain(uint32_t* p, uint64_t n, uint32_t colour) {
+  over_blocks<lane_block>(p, n, colour);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void over_run_wide(uint32_t* p, uint64_t n, uint32_t colour) {
+  over_blocks<wide_lane_block>(p, n, colour);
+}
+#endif
+
+void over_run(uint32_t* p, uint64_t n, uint32_t colour) {
+#if defined(__x86_64__)
+  if (use_wide()) {
+    over_run_wide(p, n, colour);
+    return;
+  }
+#endif
+  over_run_plain(p, n, colour);
 }
 
 inline const uint8_t* current_mask(const canvas& c) { return c.clip_mask[c.clip_depth]; }
@@ -402,9 +520,21 @@ void canvas_blend_exact(uint32_t* px, uint32_t colour) {
 }
 
 void canvas_blend_word(const canvas& c, uint32_t* px, uint32_t colour, double coverage) {
-  uint32_t v = *px;
-  if (blend_value(v, colour, coverage, c.blend_mode)) *px = v;
+  canvas_blend_words(c, px, &colour, &coverage, 1);
 }
+
+void canvas_blend_words(const canvas& c, uint32_t* px, const uint32_t* colours,
+                        const double* coverages, uint64_t n) {
+#if defined(__x86_64__)
+  if (use_wide()) {
+    blend_words_wide(px, colours, coverages, n, c.blend_mode);
+    return;
+  }
+#endif
+  blend_words_plain(px, colours, coverages, n, c.blend_mode);
+}
+
+void canvas_use_wide_vectors(bool on) { wide_allowed = on; }
 
 void canvas_blend_px(canvas& c, uint64_t x, uint64_t y, uint32_t colour, double coverage) {
   if (!c.ok || x >= c.width || y >= c.height) return;
@@ -539,18 +669,180 @@ inline bool full16(const double* c) {
 
 inline void store_words(uint32_t* p, const word_block& w) { std::memcpy(p, &w, sizeof w); }
 
-// Four cells with exactly the bits b over four pixels that all hold the word w.
+// Four cells with exactly the bits b over four pixels that all hold the word w. The first cell
+// alone settles most misses (the cells of text seldom repeat), so it is tested first.
 inline bool same4(const double* c, uint64_t b, const uint32_t* p, uint32_t w) {
-  return (((bits_at(c, 0) ^ b) | (bits_at(c, 1) ^ b) | (bits_at(c, 2) ^ b) | (bits_at(c, 3) ^ b)) |
+  if (bits_at(c, 0) != b) return false;
+  return (((bits_at(c, 1) ^ b) | (bits_at(c, 2) ^ b) | (bits_at(c, 3) ^ b)) |
           ((p[0] ^ w) | (p[1] ^ w) | (p[2] ^ w) | (p[3] ^ w))) == 0;
 }
 
+#if defined(__x86_64__)
+using word_quad = uint32_t __attribute__((vector_size(16)));
+using long_quad = uint64_t __attribute__((vector_size(32)));
+
+// Four pixels at once for the wide builds, a lane per pixel (inlined into those builds only).
+// Each lane makes exactly the roundings of mix_plain for its pixel: a byte becomes a double
+// exactly (2^52 + b has b in its low mantissa bits), byte / 255 is the table's quotient, and the
+// products and sums come in mix_plain's order without fusing.
+[[gnu::always_inline]] inline channel_quad byte_fractions_of(long_quad words, int shift) {
+  const long_quad magic = {0x4330000000000000ull, 0x4330000000000000ull, 0x4330000000000000ull,
+                           0x4330000000000000ull};
+  const channel_quad two52 = {0x1p52, 0x1p52, 0x1p52, 0x1p52};
+  const long_quad b = (words >> shift) & 0xFF;
+  return (reinterpret_cast<channel_quad>(b | magic) - two52) / 255.0;
+}
+
+// to-byte in each lane of v, for values in [0, 1 + 2^-50]: t then lies in [0.5, 256), where
+// truncation is to-byte and no clamp is needed.
+[[gnu::always_inline]] inline word_quad to_byte_lanes(channel_quad v, int shift) {
+  return reinterpret_cast<word_quad>(__builtin_convertvector(v * 255.0 + 0.5, int_quad)) << shift;
+}
+
+// mix_plain(d[i], {s0[i], s1[i], s2[i], 1}, alpha[i]) for each lane i, for alpha in (0, 1] and
+// sources in [0, 1]: each sum of two products of numbers in [0, 1] whose exact sum is at most 1
+// stays within a few units in the last place of 1, well inside to_byte_lanes's range.
+[[gnu::always_inline]] inline word_quad mix_lanes(word_quad d, channel_quad s0, channel_quad s1,
+                                                  channel_quad s2, channel_quad alpha) {
+  const long_quad w = __builtin_convertvector(d, long_quad);
+  const channel_quad k = 1.0 - alpha;
+  return to_byte_lanes(s0 * alpha + byte_fractions_of(w, 0) * k, 0) |
+         to_byte_lanes(s1 * alpha + byte_fractions_of(w, 8) * k, 8) |
+         to_byte_lanes(s2 * alpha + byte_fractions_of(w, 16) * k, 16) |
+         to_byte_lanes(alpha + byte_fractions_of(w, 24) * k, 24);
+}
+
+// The same with one source for every lane.
+[[gnu::always_inline]] inline word_quad mix_quad(word_quad d, const double* s, channel_quad alpha) {
+  const channel_quad s0 = {s[0], s[0], s[0], s[0]}, s1 = {s[1], s[1], s[1], s[1]},
+                     s2 = {s[2], s[2], s[2], s[2]};
+  return mix_lanes(d, s0, s1, s2, alpha);
+}
+
+// alpha in the lanes that blend, and a harmless 1/2 in the others (whose results are dropped),
+// so that mix_quad meets only alphas in its range.
+[[gnu::always_inline]] inline channel_quad blending_alpha(quad_mask blend, channel_quad alpha) {
+  const channel_quad half = {0.5, 0.5, 0.5, 0.5};
+  return blend ? alpha : half;
+}
+
+// A 64-bit lane mask narrowed to the 32-bit lanes of four words (each lane is all ones or all
+// zeros, so its low half will do).
+using word_octet = uint32_t __attribute__((vector_size(32)));
+[[gnu::always_inline]] inline word_quad word_mask(quad_mask m) {
+  const word_octet w = reinterpret_cast<word_octet>(m);
+  return __builtin_shufflevector(w, w, 0, 2, 4, 6);
+}
+
+// Four cells of an opaque colour in normal mode over four pixels: opaque_pixel on each, without
+// a branch per pixel (a cell that is full, partial or empty picks its lane's result).
+[[gnu::always_inline]] inline void opaque_quad(uint32_t* px, const double* c, const opaque_source& src) {
+  cell_quad v;
+  word_quad d;
+  std::memcpy(&v, c, sizeof v);
+  std::memcpy(&d, px, sizeof d);
+  const cell_quad zero = {0.0, 0.0, 0.0, 0.0};
+  const quad_mask full = v >= FULL_QUAD, partial = (v > zero) & ~full;
+  const word_quad f = word_mask(full), p = word_mask(partial);
+  const word_quad mixed = mix_quad(d, src.lane, blending_alpha(partial, v));
+  const word_quad out = (d & ~(f | p)) | (src.word & f) | (mixed & p);
+  std::memcpy(px, &out, sizeof out);
+}
+
+// Four cells of a colour in normal mode over four pixels: the pixel rule on each (the integer
+// over where the cell is full, the mix where it is partial and the alpha it gives is above 0),
+// without a branch per pixel.
+[[gnu::always_inline]] inline void normal_quad(uint32_t* px, const double* c, const blend_source& src,
+                                               const over_lanes& over) {
+  cell_quad v;
+  word_quad d;
+  std::memcpy(&v, c, sizeof v);
+  std::memcpy(&d, px, sizeof d);
+  const cell_quad zero = {0.0, 0.0, 0.0, 0.0};
+  const cell_quad alpha = src.alpha_frac * v;
+  const quad_mask full = v >= FULL_QUAD, partial = (v > zero) & ~full & (alpha > zero);
+  const word_quad f = word_mask(full), p = word_mask(partial);
+  const word_quad covered = reinterpret_cast<word_quad>(over.over(reinterpret_cast<lane_block>(d)));
+  const word_quad mixed = mix_quad(d, src.lane, blending_alpha(partial, alpha));
+  const word_quad out = (d & ~(f | p)) | (covered & f) | (mixed & p);
+  std::memcpy(px, &out, sizeof out);
+}
+// over_exact of four pixels, each with its own colour (alpha 255 gives the colour itself and
+// alpha 0 the pixel, as the rule has it).
+[[gnu::always_inline]] inline word_quad over_each(word_quad d, word_quad colours) {
+  const word_quad a = colours >> 24, inv = 255 - a, full_alpha = {255, 255, 255, 255};
+  auto channel = [&](word_quad s, int shift) {
+    const word_quad t = s * a + ((d >> shift) & 0xFF) * inv + 128;
+    return ((t + (t >> 8)) >> 8) << shift;
+  };
+  return channel((colours >> 16) & 0xFF, 0) | channel((colours >> 8) & 0xFF, 8) |
+         channel(colours & 0xFF, 16) | channel(full_alpha, 24);
+}
+
+// Four words in normal mode, each with its own colour and coverage: the pixel rule on each.
+[[gnu::always_inline]] inline void words_quad(uint32_t* px, const uint32_t* colours,
+                                              const double* coverages) {
+  if (empty4(coverages)) return;  // the clear parts of a picture
+  cell_quad v;
+  word_quad d, col;
+  std::memcpy(&v, coverages, sizeof v);
+  std::memcpy(&d, px, sizeof d);
+  std::memcpy(&col, colours, sizeof col);
+  if (full4(coverages)) {  // and its solid parts
+    const word_quad out = over_each(d, col);
+    std::memcpy(px, &out, sizeof out);
+    return;
+  }
+  const cell_quad zero = {0.0, 0.0, 0.0, 0.0}, one = {1.0, 1.0, 1.0, 1.0};
+  v = v > one ? one : v;  // above 1 counts as 1; NaN stays and draws nothing
+  const long_quad cw = __builtin_convertvector(col, long_quad);
+  const cell_quad alpha = byte_fractions_of(cw, 24) * v;
+  const quad_mask full = v >= FULL_QUAD, partial = (v > zero) & ~full & (alpha > zero);
+  const word_quad f = word_mask(full), p = word_mask(partial);
+  const word_quad mixed = mix_lanes(d, byte_fractions_of(cw, 16), byte_fractions_of(cw, 8),
+                                    byte_fractions_of(cw, 0), blending_alpha(partial, alpha));
+  const word_quad out = (d & ~(f | p)) | (over_each(d, col) & f) | (mixed & p);
+  std::memcpy(px, &out, sizeof out);
+}
+#endif
+
+template <bool wide>
+[[gnu::always_inline]] inline void words_body(uint32_t* px, const uint32_t* colours,
+                                              const double* coverages, uint64_t n, uint32_t mode) {
+  uint64_t i = 0;
+#if defined(__x86_64__)
+  if constexpr (wide) {
+    if (mode == BLEND_NORMAL)
+      for (; i + QUAD <= n; i += QUAD) words_quad(px + i, colours + i, coverages + i);
+  }
+#endif
+  for (; i < n; ++i) {
+    if (!(coverages[i] > 0.0)) continue;
+    const blend_source src(colours[i], mode);
+    uint32_t v = px[i];
+    if (blend_value<wide>(v, src, coverages[i])) px[i] = v;
+  }
+}
+
+void blend_words_plain(uint32_t* px, const uint32_t* colours, const double* coverages, uint64_t n,
+                       uint32_t mode) {
+  words_body<false>(px, colours, coverages, n, mode);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void blend_words_wide(uint32_t* px, const uint32_t* colours,
+                                              const double* coverages, uint64_t n, uint32_t mode) {
+  words_body<true>(px, colours, coverages, n, mode);
+}
+#endif
+
 // One pixel of an opaque colour in normal mode, by the per-pixel rule.
-inline void opaque_pixel(uint32_t* px, double v, opaque_source& src) {
+template <bool wide>
+[[gnu::always_inline]] inline void opaque_pixel(uint32_t* px, double v, opaque_source& src) {
   if (v >= CANVAS_FULL_COVERAGE) {
     *px = src.word;
   } else if (v > 0.0) {
-    src.partial(px, v);
+    src.partial<wide>(px, v);
   }
 }
 
@@ -558,6 +850,7 @@ inline void opaque_pixel(uint32_t* px, double v, opaque_source& src) {
 // or all empty take one branch each (full runs then go on sixteen cells per step), and a step
 // whose four cells and pixels equal the memo's takes its result at once: the straight top and
 // bottom edges of a shape are such runs. Every other step goes pixel by pixel.
+template <bool wide>
 [[gnu::always_inline]] inline void opaque_row_body(uint32_t* row, const double* c, uint64_t n,
                                                    opaque_source& src) {
   const word_block w = {src.word, src.word, src.word, src.word,
@@ -582,35 +875,76 @@ inline void opaque_pixel(uint32_t* px, double v, opaque_source& src) {
       i += QUAD;
       continue;
     }
-    for (uint64_t e = i + QUAD; i < e; ++i) opaque_pixel(row + i, c[i], src);
-  }
-  for (; i < n; ++i) opaque_pixel(row + i, c[i], src);
-}
-
-void opaque_row_plain(uint32_t* row, const double* c, uint64_t n, opaque_source& src) {
-  opaque_row_body(row, c, n, src);
-}
-
 #if defined(__x86_64__)
-// The same loop built for processors with 32-byte vectors, chosen once at run time: the
-// compares and the run stores take twice the cells per instruction.
-[[gnu::target("avx2")]] void opaque_row_wide(uint32_t* row, const double* c, uint64_t n,
-                                             opaque_source& src) {
-  opaque_row_body(row, c, n, src);
+    if constexpr (wide) {
+      opaque_quad(row + i, c + i, src);
+      i += QUAD;
+      continue;
+    }
+#endif
+    for (uint64_t e = i + QUAD; i < e; ++i) opaque_pixel<wide>(row + i, c[i], src);
+  }
+  for (; i < n; ++i) opaque_pixel<wide>(row + i, c[i], src);
 }
 
-inline void opaque_row(uint32_t* row, const double* c, uint64_t n, opaque_source& src) {
-  if (base::cpu_has_wide_vectors()) {
-    opaque_row_wide(row, c, n, src);
-  } else {
-    opaque_row_plain(row, c, n, src);
+// Full coverage of a colour in normal mode over a run: the same as the pixel rule on each pixel.
+template <bool wide>
+[[gnu::always_inline]] inline void full_run(uint32_t* p, uint64_t n, const blend_source& src) {
+  if (src.alpha == 255) {
+    fill_run(p, n, opaque_word(src.colour));
+  } else if (src.alpha != 0) {
+#if defined(__x86_64__)
+    if constexpr (wide) {
+      over_run_wide(p, n, src.colour);
+      return;
+    }
+#endif
+    over_run_plain(p, n, src.colour);
   }
 }
-#else
-inline void opaque_row(uint32_t* row, const double* c, uint64_t n, opaque_source& src) {
-  opaque_row_plain(row, c, n, src);
-}
+
+// A row of any other colour or mode: the pixel rule on every cell above 0, through the memo.
+// In normal mode the row is scanned four cells per step as the opaque row is: runs of full
+// cells take the integer over as one run, empty steps are skipped and steps equal to the memo
+// take its result.
+template <bool wide>
+[[gnu::always_inline]] inline void general_row_body(uint32_t* row, const double* c, uint64_t n,
+                                                    const blend_source& src, blend_memo& memo) {
+  uint64_t i = 0;
+  if (src.mode == BLEND_NORMAL) {
+    if (src.alpha == 0) return;  // no coverage changes a pixel
+    const over_lanes over(src.colour);
+    while (i + QUAD <= n) {
+      if (full4(c + i)) {
+        uint64_t e = i + QUAD;
+        while (e + QUAD <= n && full4(c + e)) e += QUAD;
+        full_run<wide>(row + i, e - i, src);
+        i = e;
+        continue;
+      }
+      if (empty4(c + i)) {
+        i += QUAD;
+        continue;
+      }
+      if (same4(c + i, std::bit_cast<uint64_t>(memo.coverage), row + i, memo.old_word)) {
+        row[i] = row[i + 1] = row[i + 2] = row[i + 3] = memo.result;
+        i += QUAD;
+        continue;
+      }
+#if defined(__x86_64__)
+      if constexpr (wide) {
+        normal_quad(row + i, c + i, src, over);
+        i += QUAD;
+        continue;
+      }
 #endif
+      for (uint64_t e = i + QUAD; i < e; ++i)
+        if (c[i] > 0.0) memo.blend<wide>(row + i, src, c[i]);
+    }
+  }
+  for (; i < n; ++i)
+    if (c[i] > 0.0) memo.blend<wide>(row + i, src, c[i]);
+}
 
 // One memo per span of the band: each repeated row meets the same coverage over the same
 // kind of pixels span by span, which a one-pixel memo loses as soon as a row has two edges.
@@ -621,7 +955,8 @@ struct span_memo {
 };
 
 template <typename blend_fn>
-inline void blend_remembered(span_memo& sm, uint64_t k, uint32_t* px, blend_fn blend) {
+[[gnu::always_inline]] inline void blend_remembered(span_memo& sm, uint64_t k, uint32_t* px,
+                                                    blend_fn blend) {
   const uint64_t bit = uint64_t{1} << k;
   if ((sm.valid & bit) && *px == sm.old_word[k]) {
     *px = sm.result[k];
@@ -633,33 +968,93 @@ inline void blend_remembered(span_memo& sm, uint64_t k, uint32_t* px, blend_fn b
   sm.valid |= bit;
 }
 
-// The row steps with their memos passed in, so that one composite keeps them across its rows.
-void blend_spans_with(const canvas& c, uint32_t* row, const canvas_spans& spans, uint32_t colour,
-                      bool opaque, opaque_source& src, blend_memo& memo, span_memo& sm) {
-  if (spans.count > CANVAS_MAX_SPANS) return;
+// The memos of the row steps, passed in so that one composite keeps them across its rows.
+struct row_memos {
+  opaque_source& opaque;
+  blend_memo& general;
+  span_memo& spans;
+};
+
+template <bool wide>
+[[gnu::always_inline]] inline void spans_body(uint32_t* row, const canvas_spans& spans,
+                                              const blend_source& src, bool opaque,
+                                              row_memos& m) {
   for (uint64_t k = 0; k < spans.count; ++k) {
     const double v = spans.value[k];
     const uint32_t start = spans.start[k], end = spans.end[k];
     if (opaque && v >= CANVAS_FULL_COVERAGE) {
-      fill_run(row + start, end - start, src.word);
+      fill_run(row + start, end - start, m.opaque.word);
     } else if (opaque) {
       for (uint32_t i = start; i < end; ++i)
-        blend_remembered(sm, k, row + i, [&](uint32_t* px) { src.partial(px, v); });
+        blend_remembered(m.spans, k, row + i, [&](uint32_t* px) { m.opaque.partial<wide>(px, v); });
+    } else if (src.mode == BLEND_NORMAL && v >= CANVAS_FULL_COVERAGE) {
+      full_run<wide>(row + start, end - start, src);
     } else {
       for (uint32_t i = start; i < end; ++i)
-        blend_remembered(sm, k, row + i, [&](uint32_t* px) { memo.blend(c, px, colour, v); });
+        blend_remembered(m.spans, k, row + i, [&](uint32_t* px) { m.general.blend<wide>(px, src, v); });
     }
   }
 }
 
-void blend_row_with(const canvas& c, uint32_t* row, const double* cells, uint64_t n,
-                    uint32_t colour, bool opaque, opaque_source& src, blend_memo& memo) {
-  if (!opaque) {
-    for (uint64_t i = 0; i < n; ++i)
-      if (cells[i] > 0.0) memo.blend(c, row + i, colour, cells[i]);
+// Each row step in a plain build and, on x86-64, in a build for processors with 32-byte vectors,
+// chosen at run time: there the compares and run stores take twice the cells per instruction
+// and a partial blend does its four channels at once.
+void opaque_row_plain(uint32_t* row, const double* c, uint64_t n, opaque_source& src) {
+  opaque_row_body<false>(row, c, n, src);
+}
+void general_row_plain(uint32_t* row, const double* c, uint64_t n, const blend_source& src,
+                       blend_memo& memo) {
+  general_row_body<false>(row, c, n, src, memo);
+}
+void spans_plain(uint32_t* row, const canvas_spans& spans, const blend_source& src, bool opaque,
+                 row_memos& m) {
+  spans_body<false>(row, spans, src, opaque, m);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void opaque_row_wide(uint32_t* row, const double* c, uint64_t n,
+                                             opaque_source& src) {
+  opaque_row_body<true>(row, c, n, src);
+}
+[[gnu::target("avx2")]] void general_row_wide(uint32_t* row, const double* c, uint64_t n,
+                                              const blend_source& src, blend_memo& memo) {
+  general_row_body<true>(row, c, n, src, memo);
+}
+[[gnu::target("avx2")]] void spans_wide(uint32_t* row, const canvas_spans& spans,
+                                        const blend_source& src, bool opaque, row_memos& m) {
+  spans_body<true>(row, spans, src, opaque, m);
+}
+#endif
+
+void blend_spans_with(uint32_t* row, const canvas_spans& spans, const blend_source& src,
+                      bool opaque, row_memos& m) {
+  if (spans.count > CANVAS_MAX_SPANS) return;
+#if defined(__x86_64__)
+  if (use_wide()) {
+    spans_wide(row, spans, src, opaque, m);
     return;
   }
-  opaque_row(row, cells, n, src);
+#endif
+  spans_plain(row, spans, src, opaque, m);
+}
+
+void blend_row_with(uint32_t* row, const double* cells, uint64_t n, const blend_source& src,
+                    bool opaque, row_memos& m) {
+#if defined(__x86_64__)
+  if (use_wide()) {
+    if (opaque) {
+      opaque_row_wide(row, cells, n, m.opaque);
+    } else {
+      general_row_wide(row, cells, n, src, m.general);
+    }
+    return;
+  }
+#endif
+  if (opaque) {
+    opaque_row_plain(row, cells, n, m.opaque);
+  } else {
+    general_row_plain(row, cells, n, src, m.general);
+  }
 }
 
 }  // namespace
@@ -669,14 +1064,17 @@ void canvas_blend_spans(const canvas& c, uint32_t* row, const canvas_spans& span
   opaque_source src(colour);
   blend_memo memo;
   span_memo sm;
-  blend_spans_with(c, row, spans, colour, opaque, src, memo, sm);
+  row_memos m{src, memo, sm};
+  blend_spans_with(row, spans, blend_source(colour, c.blend_mode), opaque, m);
 }
 
 void canvas_blend_row(const canvas& c, uint32_t* row, const double* cells, uint64_t n,
                       uint32_t colour, bool opaque) {
   opaque_source src(colour);
   blend_memo memo;
-  blend_row_with(c, row, cells, n, colour, opaque, src, memo);
+  span_memo sm;
+  row_memos m{src, memo, sm};
+  blend_row_with(row, cells, n, blend_source(colour, c.blend_mode), opaque, m);
 }
 
 namespace {
@@ -688,9 +1086,11 @@ inline void plot_cell(canvas& c, uint64_t col, uint64_t cy, uint32_t colour, dou
 // cov_row_is_repeat and cov_row for every row of a composite, without a call per row.
 struct raster_rows {
   const cov_raster& r;
-  bool is_repeat(uint64_t y) const {
-    return r.band_from < r.band_to && y >= r.band_from && y < r.band_to;
-  }
+  uint64_t band_from, band_rows;  // the repeated rows: y - band_from below band_rows
+  explicit raster_rows(const cov_raster& raster)
+      : r(raster), band_from(raster.band_from),
+        band_rows(raster.band_from < raster.band_to ? raster.band_to - raster.band_from : 0) {}
+  bool is_repeat(uint64_t y) const { return y - band_from < band_rows; }
   const double* row(uint64_t y) const {
     return r.cells + (is_repeat(y) ? r.band_source : y) * r.stride;
   }
@@ -716,9 +1116,11 @@ void draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy, uint3
   const bool opaque = alpha_of(colour) == 255 && c.blend_mode == BLEND_NORMAL;
   canvas_spans spans;
   spans.count = CANVAS_SPANS_INVALID;
+  const blend_source general(colour, c.blend_mode);
   opaque_source src(colour);
   blend_memo memo;
   span_memo sm;
+  row_memos memos{src, memo, sm};
 
   const uint64_t bx0 = cov_box_x0(r), bx1 = cov_box_x1(r);
   const uint64_t by0 = cov_box_y0(r), by1 = cov_box_y1(r);
@@ -730,7 +1132,7 @@ void draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy, uint3
   if (a > static_cast<__int128>(bx1)) a = b = bx1;
   const uint64_t ia = static_cast<uint64_t>(a), ib = static_cast<uint64_t>(b);
 
-  const raster_rows rows{r};
+  const raster_rows rows(r);
   for (uint64_t y = by0; y < by1; ++y) {
     const uint64_t cy = static_cast<uint64_t>(oy) + y;  // wraps for negative rows: skipped
     if (cy >= H) continue;
@@ -745,8 +1147,8 @@ void draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy, uint3
         const uint64_t la = l < static_cast<__int128>(ia) ? ia : l > static_cast<__int128>(ib) ? ib : static_cast<uint64_t>(l);
         const uint64_t ga = g < static_cast<__int128>(la) ? la : g > static_cast<__int128>(ib) ? ib : static_cast<uint64_t>(g);
         uint32_t* px = c.pixels + cy * W + base;
-        if (ia < la) blend_row_with(c, px + ia, cells + ia, la - ia, colour, opaque, src, memo);
-        if (ga < ib) blend_row_with(c, px + ga, cells + ga, ib - ga, colour, opaque, src, memo);
+        if (ia < la) blend_row_with(px + ia, cells + ia, la - ia, general, opaque, memos);
+        if (ga < ib) blend_row_with(px + ga, cells + ga, ib - ga, general, opaque, memos);
         if (!rows.is_repeat(y) && rows.is_repeat(y + 1)) {
           canvas_row_spans(spans, cells + ia, ib - ia, opaque);
           sm.valid = 0;
@@ -754,9 +1156,9 @@ void draw_coverage(canvas& c, const cov_raster& r, int64_t ox, int64_t oy, uint3
       } else if (ia < ib) {
         uint32_t* px = c.pixels + cy * W + (base + ia);
         if (rows.is_repeat(y) && spans.count <= CANVAS_MAX_SPANS) {
-          blend_spans_with(c, px, spans, colour, opaque, src, memo, sm);
+          blend_spans_with(px, spans, general, opaque, memos);
         } else {
-          blend_row_with(c, px, cells + ia, ib - ia, colour, opaque, src, memo);
+          blend_row_with(px, cells + ia, ib - ia, general, opaque, memos);
           if (rows.is_repeat(y + 1)) {
             canvas_row_spans(spans, cells + ia, ib - ia, opaque);
             sm.valid = 0;

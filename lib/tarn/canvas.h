@@ -98,6 +98,12 @@ void canvas_draw_coverage_around(canvas& c, const cov_raster& r, int64_t ox, int
 // The pixel blend rule at a position (nothing outside the canvas) or at an address.
 void canvas_blend_px(canvas& c, uint64_t x, uint64_t y, uint32_t colour, double coverage);
 void canvas_blend_word(const canvas& c, uint32_t* px, uint32_t colour, double coverage);
+// canvas_blend_word over n consecutive words, word i with colours[i] at coverages[i].
+void canvas_blend_words(const canvas& c, uint32_t* px, const uint32_t* colours,
+                        const double* coverages, uint64_t n);
+// Whether the blend loops may take their builds for processors with 32-byte vectors, where the
+// processor has them (the default). Both builds give the same bytes; the tests compare them.
+void canvas_use_wide_vectors(bool on);
 // Full-coverage integer over: (s x a + d x (255 - a)) / 255 rounded, per byte.
 void canvas_blend_exact(uint32_t* px, uint32_t colour);
 double canvas_blend_mode(uint32_t mode, double s, double b);

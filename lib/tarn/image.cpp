@@ -119,6 +119,43 @@ inline void plot_sample(canvas& c, const clip_interior& in, uint64_t j, uint64_t
   }
 }
 
+// Pixels blended per call of canvas_blend_words.
+constexpr uint64_t BLEND_BLOCK = 64;
+
+// Row i from x0 to x1, sample(j) giving pixel j's sample: as plot_sample on each pixel, with the
+// pixels inside the clip blended a block at a time. A block samples all its pixels before it
+// blends any, so a picture whose pixels lie in the canvas's own buffer goes pixel by pixel.
+template <typename sample_fn>
+void plot_row(canvas& c, const clip_interior& in, bool blocks, uint64_t i, uint64_t x0,
+              uint64_t x1, uint32_t tint, sample_fn sample) {
+  uint64_t ja = in.x0 > x0 ? in.x0 : x0, jb = in.x1 < x1 ? in.x1 : x1;
+  if (!blocks || i < in.y0 || i >= in.y1 || ja >= jb) ja = jb = x1;
+  for (uint64_t j = x0; j < ja; ++j) plot_sample(c, in, j, i, sample(j), tint);
+  uint32_t colours[BLEND_BLOCK];
+  double coverages[BLEND_BLOCK];
+  uint32_t* row = c.pixels + i * c.width;
+  for (uint64_t j = ja; j < jb; j += BLEND_BLOCK) {
+    const uint64_t n = jb - j < BLEND_BLOCK ? jb - j : BLEND_BLOCK;
+    for (uint64_t k = 0; k < n; ++k) {
+      const uint32_t s = sample(j + k);
+      colours[k] = (tint != 0 ? tint : s) | 0xFF000000u;
+      coverages[k] = ALPHA_FRACTION.v[s >> 24];  // alpha / 255; 0, drawing nothing, for alpha 0
+    }
+    canvas_blend_words(c, row + j, colours, coverages, n);
+  }
+  for (uint64_t j = jb; j < x1; ++j) plot_sample(c, in, j, i, sample(j), tint);
+}
+
+// Whether the picture's bytes lie outside the canvas's pixels (as addresses, since the two
+// need not be parts of one object).
+bool apart(const canvas& c, const image_view& v) {
+  const uintptr_t p = reinterpret_cast<uintptr_t>(c.pixels);
+  const uintptr_t q = reinterpret_cast<uintptr_t>(v.pixels);
+  const uint64_t canvas_bytes = c.width * c.height * 4;
+  const uint64_t picture_bytes = (v.height - 1) * v.stride + v.width * 4;
+  return q + picture_bytes <= p || p + canvas_bytes <= q;
+}
+
 // At natural size on whole-pixel places each destination centre falls on a source pixel's
 // centre, where the bilinear sampler has one tap of weight 1 and gives the pixel itself (a pixel
 // of alpha 0 gives 0).
@@ -126,12 +163,12 @@ void blit_identity(canvas& c, const image_view& v, uint32_t tint, double x, doub
                    uint64_t y0, uint64_t x1, uint64_t y1) {
   const clip_interior in(c);
   const int64_t ox = static_cast<int64_t>(x), oy = static_cast<int64_t>(y);
+  const bool blocks = apart(c, v);
   for (uint64_t i = y0; i < y1; ++i) {
     const uint64_t sy = static_cast<uint64_t>(static_cast<int64_t>(i) - oy);
-    for (uint64_t j = x0; j < x1; ++j) {
-      const uint32_t s = fetch(v, static_cast<uint64_t>(static_cast<int64_t>(j) - ox), sy);
-      plot_sample(c, in, j, i, s, tint);
-    }
+    plot_row(c, in, blocks, i, x0, x1, tint, [&](uint64_t j) {
+      return fetch(v, static_cast<uint64_t>(static_cast<int64_t>(j) - ox), sy);
+    });
   }
 }
 
@@ -204,27 +241,31 @@ bool blit_area(canvas& c, const image_view& v, uint32_t tint, double x, double y
     if (!footprint(sy0, sy1, ih, row)) return false;
   }
   const clip_interior in(c);
+  const bool blocks = apart(c, v);
   for (uint64_t i = y0; i < y1; ++i) {
     const double sy0 = (static_cast<double>(i) - y) * fy, sy1 = (static_cast<double>(i) + 1 - y) * fy;
     footprint(sy0, sy1, ih, row);
-    for (uint64_t j = x0; j < x1; ++j) {
-      plot_sample(c, in, j, i, sample_area_taps(v, cols[j - x0], row), tint);
-    }
+    plot_row(c, in, blocks, i, x0, x1, tint,
+             [&](uint64_t j) { return sample_area_taps(v, cols[j - x0], row); });
   }
   return true;
 }
 
-// The last small picture shrunk into a small box on whole-pixel places, kept with a copy of the
-// picture's bytes: a row of equal icons samples once. The copy, not the address, decides a hit,
-// since the pixels belong to someone else and may change between draws.
+// The last few small pictures shrunk into small boxes on whole-pixel places, each kept with a
+// copy of the picture's bytes: a row of equal icons samples once, and so does each of the few
+// icons a frame draws over and over. The copy, not the address, decides a hit, since the pixels
+// belong to someone else and may change between draws.
 constexpr uint64_t MEMO_MAX_SIDE = 64;
+constexpr uint64_t MEMO_SLOTS = 8;
 struct sample_memo {
   bool valid;
   uint64_t src_w, src_h, box_w, box_h;
+  uint64_t last_use;  // the draw that last hit or filled the slot: the oldest is refilled
   uint8_t src[MEMO_MAX_SIDE * MEMO_MAX_SIDE * 4];
   uint32_t words[MEMO_MAX_SIDE * MEMO_MAX_SIDE];
 };
-sample_memo memo_slot;
+sample_memo memo_slots[MEMO_SLOTS];
+uint64_t memo_clock = 0;
 
 bool memo_holds(const sample_memo& m, const image_view& v, uint64_t bw, uint64_t bh) {
   if (!m.valid || m.src_w != v.width || m.src_h != v.height || m.box_w != bw || m.box_h != bh)
@@ -246,8 +287,18 @@ bool blit_memo(canvas& c, const image_view& v, uint32_t tint, double x, double y
     return false;
   }
   const uint64_t bw = static_cast<uint64_t>(w), bh = static_cast<uint64_t>(h);
-  sample_memo& m = memo_slot;
-  if (!memo_holds(m, v, bw, bh)) {
+  sample_memo* hit = nullptr;
+  sample_memo* oldest = &memo_slots[0];
+  for (sample_memo& slot : memo_slots) {
+    if (memo_holds(slot, v, bw, bh)) {
+      hit = &slot;
+      break;
+    }
+    if (slot.last_use < oldest->last_use) oldest = &slot;
+  }
+  sample_memo& m = hit ? *hit : *oldest;
+  m.last_use = ++memo_clock;
+  if (!hit) {
     m.valid = false;
     const double fx = static_cast<double>(v.width) / w;
     const double fy = static_cast<double>(v.height) / h;
@@ -272,10 +323,11 @@ bool blit_memo(canvas& c, const image_view& v, uint32_t tint, double x, double y
   const int64_t ox = static_cast<int64_t>(x), oy = static_cast<int64_t>(y);
   const clip_interior in(c);
   for (uint64_t i = y0; i < y1; ++i) {
-    const uint64_t t = static_cast<uint64_t>(static_cast<int64_t>(i) - oy);
-    for (uint64_t j = x0; j < x1; ++j) {
-      plot_sample(c, in, j, i, m.words[t * bw + static_cast<uint64_t>(static_cast<int64_t>(j) - ox)], tint);
-    }
+    const uint32_t* words = m.words + static_cast<uint64_t>(static_cast<int64_t>(i) - oy) * bw;
+    // The samples are the memo's own: blocks are safe whatever the picture's pixels are.
+    plot_row(c, in, true, i, x0, x1, tint, [&](uint64_t j) {
+      return words[static_cast<uint64_t>(static_cast<int64_t>(j) - ox)];
+    });
   }
   return true;
 }

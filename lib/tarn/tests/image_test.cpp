@@ -487,5 +487,73 @@ TEST_F(image_fixture, RepeatedShrinkingFollowsThePicturesPixels) {
   canvas_free(ref);
 }
 
+// Several pictures drawn in turn, more of them than the kept results and fewer, some equal in
+// their pixels at different addresses, some changed in place between draws, some drawn into
+// sizes they were kept at before: every draw against the general samplers.
+TEST_F(image_fixture, PicturesInTurnFollowTheirPixels) {
+  std::mt19937 rng(2027);
+  canvas ref;
+  canvas_clear(ref);
+  ASSERT_TRUE(canvas_init(ref, 72, 56));
+  painter rp;
+  painter_init(rp);
+  ASSERT_TRUE(painter_bind(rp, &ref, 74, 59));
+  make(72, 56);
+  std::vector<picture> pics;
+  for (uint32_t k = 0; k < 12; ++k) pics.push_back(random_picture(8 + rng() % 57, 8 + rng() % 57, 100 + k));
+  pics.push_back(pics[3]);  // equal pixels, another address
+  const double sizes[] = {6, 16, 24, 7, 32};
+  for (int round = 0; round < 900; ++round) {
+    const uint64_t in_turn = round < 300 ? 3 : round < 600 ? 8 : pics.size();
+    picture& pic = pics[rng() % in_turn];
+    if (rng() % 10 == 0) {
+      const uint64_t at = (rng() % (pic.w * pic.h)) * 4;
+      pic.rgba[at + 3] = uint8_t(1 + rng() % 255);
+      pic.rgba[at + rng() % 3] ^= uint8_t(1 + rng() % 255);
+    }
+    const double w = sizes[rng() % 5], h = rng() % 2 ? w : sizes[rng() % 5];
+    const double x = double(int(rng() % 80) - 16), y = double(int(rng() % 64) - 12);
+    const uint32_t tint = rng() % 4 == 0 ? (0xFF000000u | (rng() & 0xFFFFFF)) : 0;
+    const uint32_t ground = rng();
+    for (canvas* k : {&c, &ref}) {
+      for (uint64_t i = 0; i < k->width * k->height; ++i) k->pixels[i] = ground;
+    }
+    image_draw(p, pic.view(), tint, x, y, w, h);
+    image_draw_plain(rp, pic.view(), tint, x, y, w, h);
+    ASSERT_EQ(0, std::memcmp(c.pixels, ref.pixels, c.width * c.height * 4))
+        << "round " << round << " " << pic.w << "x" << pic.h << " into " << x << "," << y << " "
+        << w << "x" << h;
+  }
+  canvas_free(ref);
+}
+
+// A picture whose pixels are the canvas's own bytes, drawn over itself at natural size and
+// shrunk onto fractional places: each pixel is sampled after the pixels before it were drawn,
+// as the general samplers do it. (Shrinking onto whole places samples the whole picture first.)
+TEST_F(image_fixture, PictureInsideTheCanvasItself) {
+  std::mt19937 rng(4);
+  canvas ref;
+  canvas_clear(ref);
+  ASSERT_TRUE(canvas_init(ref, 40, 30));
+  painter rp;
+  painter_init(rp);
+  ASSERT_TRUE(painter_bind(rp, &ref, 42, 33));
+  make(40, 30);
+  for (int round = 0; round < 60; ++round) {
+    for (uint64_t i = 0; i < 40 * 30; ++i) c.pixels[i] = ref.pixels[i] = rng();
+    const uint64_t sx = rng() % 8, sy = rng() % 8, pw = 8 + rng() % 24, ph = 8 + rng() % 16;
+    image_view v, rv;
+    image_view_init(v, reinterpret_cast<const uint8_t*>(c.pixels + sy * 40 + sx), pw, ph, 160);
+    image_view_init(rv, reinterpret_cast<const uint8_t*>(ref.pixels + sy * 40 + sx), pw, ph, 160);
+    const bool natural = rng() % 2 == 0;
+    const double x = double(rng() % 6) + (natural ? 0.0 : 0.5), y = double(rng() % 6);
+    const double w = natural ? double(pw) : double(pw) * 0.75, h = natural ? double(ph) : double(ph) * 0.75;
+    image_draw(p, v, 0, x, y, w, h);
+    image_draw_plain(rp, rv, 0, x, y, w, h);
+    ASSERT_EQ(0, std::memcmp(c.pixels, ref.pixels, 40 * 30 * 4)) << "round " << round;
+  }
+  canvas_free(ref);
+}
+
 }  // namespace
 }  // namespace tarn
