@@ -12,6 +12,7 @@ namespace {
 constexpr uint32_t GPOS_PAIR_ADJUSTMENT = 2;
 constexpr uint32_t GPOS_EXTENSION = 9;
 constexpr uint32_t KERN_COVERAGE_HORIZONTAL = 0x0001;
+constexpr uint64_t KERN_SUBTABLE_HEADER_BYTES = 14;
 constexpr uint64_t KERN_PAIR_BYTES = 6;
 constexpr uint32_t VALUE_X_PLACEMENT = 0x0001;
 constexpr uint32_t VALUE_Y_PLACEMENT = 0x0002;
@@ -35,10 +36,6 @@ void insert_lookup(ttf_font* f, uint32_t index) {
   ++f->kern_lookup_count;
 }
 
-// The searches count their work in a local: font bytes may alias the caller's counter, so
-// counting through the pointer would store and reload it around every read. A search whose
-// records all lie inside the font reads them without the per-read end test.
-
 // Whether the n bytes from offset lie inside the font (overflow-safe).
 bool inside(const ttf_font* f, uint64_t offset, uint64_t n) {
   return offset <= f->length && f->length - offset >= n;
@@ -49,90 +46,148 @@ uint32_t be32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
-// Binary search over `count` records of `size` bytes from `base`, keyed by the u16 at their
-// start. Returns the record's index or -1; -2 when the budget ran out.
+// A fixed-size table header: read straight from the bytes when all of it lies inside the font
+// (always, in a sound font), else through the bounds-safe reads, which keep the bytes that
+// lie inside and read the rest as 0.
+struct header {
+  const ttf_font* f;
+  uint64_t at;
+  const uint8_t* p;  // null when the header reaches past the end
+
+  header(const ttf_font* font, uint64_t offset, uint64_t bytes)
+      : f(font), at(offset), p(inside(font, offset, bytes) ? font->data + offset : nullptr) {}
+  uint32_t u16(uint64_t off) const { return p != nullptr ? be16(p + off) : ttf_u16(f, at + off); }
+  uint32_t u32(uint64_t off) const { return p != nullptr ? be32(p + off) : ttf_u32(f, at + off); }
+};
+
+// What a search or an index lookup gives besides a record's index.
+constexpr int64_t NOT_FOUND = -1;
+constexpr int64_t OUT_OF_WORK = -2;
+
+// Whether a search over `count` records, with `spent` units already used, cannot run out of
+// budget: every probe at least halves the range, so it makes at most bit_width(count) probes.
+bool search_fits_budget(uint64_t spent, uint64_t count) {
+  return spent <= TTF_KERN_WORK_BUDGET &&
+         TTF_KERN_WORK_BUDGET - spent >= static_cast<uint64_t>(std::bit_width(count));
+}
+
+// The binary search of every table here: the range [lo, hi) halves at mid = (lo + hi) / 2
+// (count is below 2^32, so the sum cannot overflow) and each probe spends one unit of work.
+// side(mid) < 0 means the key lies above record mid, > 0 below it, 0 at it. Unchecked, the
+// search only counts: the caller has made sure the budget cannot run out.
+template <bool Checked, typename Side>
+int64_t bisect(uint64_t count, uint64_t& spent, Side side) {
+  uint64_t lo = 0, hi = count;
+  while (lo < hi) {
+    if constexpr (Checked) {
+      if (!spend(&spent)) return OUT_OF_WORK;
+    } else {
+      ++spent;
+    }
+    const uint64_t mid = (lo + hi) / 2;
+    const int s = side(mid);
+    if (s == 0) return static_cast<int64_t>(mid);
+    if (s < 0) lo = mid + 1; else hi = mid;
+  }
+  return NOT_FOUND;
+}
+
+// A search counted in a local (font bytes may alias the caller's counter, so counting through
+// the pointer would store and reload it around every read). Returns the record's index,
+// NOT_FOUND, or OUT_OF_WORK.
+template <typename Side>
+int64_t search(uint64_t count, uint64_t* work, Side side) {
+  uint64_t spent = *work;
+  const int64_t found = search_fits_budget(spent, count) ? bisect<false>(count, spent, side)
+                                                         : bisect<true>(count, spent, side);
+  *work = spent;
+  return found;
+}
+
+int order(uint32_t v, uint32_t key) { return v < key ? -1 : (v > key ? 1 : 0); }
+
+// Records of `size` bytes from `base`, keyed by the u16 at their start. Records that all lie
+// inside the font are read without the per-read end test.
 int64_t search_u16(const ttf_font* f, uint64_t base, uint64_t count, uint64_t size, uint32_t key,
                    uint64_t* work) {
-  uint64_t spent = *work;
-  int64_t found = -1;
-  const bool direct = count == 0 || inside(f, base, (count - 1) * size + 2);
-  uint64_t lo = 0, hi = count;
-  while (lo < hi) {
-    if (!spend(&spent)) {
-      found = -2;
-      break;
-    }
-    const uint64_t mid = lo + (hi - lo) / 2;
-    const uint64_t at = base + mid * size;
-    const uint32_t v = direct ? be16(f->data + at) : ttf_u16(f, at);
-    if (v == key) {
-      found = static_cast<int64_t>(mid);
-      break;
-    }
-    if (v < key) lo = mid + 1; else hi = mid;
+  if (count == 0) return NOT_FOUND;
+  if (inside(f, base, (count - 1) * size + 2)) {
+    const uint8_t* p = f->data + base;
+    return search(count, work, [&](uint64_t mid) { return order(be16(p + mid * size), key); });
   }
-  *work = spent;
-  return found;
+  return search(count, work, [&](uint64_t mid) { return order(ttf_u16(f, base + mid * size), key); });
 }
 
-// Range records (start, end, value) of 6 bytes from `base`: the record holding glyph, or -1/-2.
+// Range records (start, end, value) of 6 bytes from `base`: the record holding glyph.
 int64_t search_range(const ttf_font* f, uint64_t base, uint64_t count, uint32_t glyph,
                      uint64_t* work) {
-  uint64_t spent = *work;
-  int64_t found = -1;
-  const bool direct = count == 0 || inside(f, base, 6 * (count - 1) + 4);
-  uint64_t lo = 0, hi = count;
-  while (lo < hi) {
-    if (!spend(&spent)) {
-      found = -2;
-      break;
-    }
-    const uint64_t mid = lo + (hi - lo) / 2;
-    const uint64_t rec = base + 6 * mid;
-    const uint32_t start = direct ? be16(f->data + rec) : ttf_u16(f, rec);
-    const uint32_t end = direct ? be16(f->data + rec + 2) : ttf_u16(f, rec + 2);
-    if (glyph < start) {
-      hi = mid;
-    } else if (glyph > end) {
-      lo = mid + 1;
-    } else {
-      found = static_cast<int64_t>(mid);
-      break;
-    }
+  if (count == 0) return NOT_FOUND;
+  auto ranged = [glyph](uint32_t start, uint32_t end) {
+    return glyph < start ? 1 : (glyph > end ? -1 : 0);
+  };
+  if (inside(f, base, 6 * (count - 1) + 4)) {
+    const uint8_t* p = f->data + base;
+    return search(count, work, [&](uint64_t mid) {
+      return ranged(be16(p + 6 * mid), be16(p + 6 * mid + 2));
+    });
   }
-  *work = spent;
-  return found;
+  return search(count, work, [&](uint64_t mid) {
+    return ranged(ttf_u16(f, base + 6 * mid), ttf_u16(f, base + 6 * mid + 2));
+  });
 }
 
-// Coverage index of glyph, -1 when not covered, -2 when out of budget.
+// Kern-table pairs of 6 bytes from `base`, keyed by the u32 (left << 16 | right) at their start.
+int64_t search_pairs(const ttf_font* f, uint64_t base, uint64_t count, uint32_t key,
+                     uint64_t* work) {
+  if (count == 0) return NOT_FOUND;
+  if (inside(f, base, KERN_PAIR_BYTES * (count - 1) + 4)) {
+    const uint8_t* p = f->data + base;
+    return search(count, work, [&](uint64_t mid) { return order(be32(p + KERN_PAIR_BYTES * mid), key); });
+  }
+  return search(count, work, [&](uint64_t mid) {
+    return order(ttf_u32(f, base + KERN_PAIR_BYTES * mid), key);
+  });
+}
+
+// Coverage index of glyph, NOT_FOUND when not covered, or OUT_OF_WORK.
 int64_t coverage_index(const ttf_font* f, uint64_t cov, uint32_t glyph, uint64_t* work) {
-  const uint32_t format = ttf_u16(f, cov);
-  const uint64_t count = ttf_u16(f, cov + 2);
+  const header h(f, cov, 4);
+  const uint32_t format = h.u16(0);
+  const uint64_t count = h.u16(2);
   if (format == 1) return search_u16(f, cov + 4, count, 2, glyph, work);
-  if (format != 2) return -1;
+  if (format != 2) return NOT_FOUND;
   const int64_t r = search_range(f, cov + 4, count, glyph, work);
   if (r < 0) return r;
-  const uint64_t rec = cov + 4 + 6 * static_cast<uint64_t>(r);
-  return ttf_u16(f, rec + 4) + (glyph - ttf_u16(f, rec));
+  const header rec(f, cov + 4 + 6 * static_cast<uint64_t>(r), 6);
+  return rec.u16(4) + (glyph - rec.u16(0));
 }
 
-// Class of glyph; -2 when out of budget.
+// Class of glyph, or OUT_OF_WORK.
 int64_t class_of(const ttf_font* f, uint64_t def, uint32_t glyph, uint64_t* work) {
-  const uint32_t format = ttf_u16(f, def);
+  const header h(f, def, 6);
+  const uint32_t format = h.u16(0);
   if (format == 1) {
-    const uint32_t start = ttf_u16(f, def + 2);
-    const uint32_t count = ttf_u16(f, def + 4);
+    const uint32_t start = h.u16(2);
+    const uint32_t count = h.u16(4);
     if (glyph < start || glyph - start >= count) return 0;
     return ttf_u16(f, def + 6 + 2 * static_cast<uint64_t>(glyph - start));
   }
   if (format != 2) return 0;
-  const int64_t r = search_range(f, def + 4, ttf_u16(f, def + 2), glyph, work);
-  if (r == -2) return -2;
+  const int64_t r = search_range(f, def + 4, h.u16(2), glyph, work);
+  if (r == OUT_OF_WORK) return OUT_OF_WORK;
   if (r < 0) return 0;
   return ttf_u16(f, def + 4 + 6 * static_cast<uint64_t>(r) + 4);
 }
 
-uint64_t value_record_bytes(uint32_t format) { return 2 * std::popcount(format & 0xFF); }
+// Bits set in the low byte, counted in place: without -mpopcnt std::popcount is a library call.
+uint64_t low_byte_bits(uint32_t v) {
+  v &= 0xFF;
+  v -= (v >> 1) & 0x55;
+  v = (v & 0x33) + ((v >> 2) & 0x33);
+  return (v + (v >> 4)) & 0x0F;
+}
+
+uint64_t value_record_bytes(uint32_t format) { return 2 * low_byte_bits(format); }
 
 int32_t x_advance(const ttf_font* f, uint64_t record, uint32_t format) {
   if (!(format & VALUE_X_ADVANCE)) return 0;
@@ -147,30 +202,33 @@ struct pair_result {
   int32_t value;
 };
 
+constexpr uint64_t PAIR_POS_HEADER_BYTES = 16;  // format 2; format 1 needs the first 10
+
 pair_result pair_adjustment(const ttf_font* f, uint64_t sub, uint32_t first, uint32_t second,
                             uint64_t* work) {
-  const uint32_t format = ttf_u16(f, sub);
+  const header h(f, sub, PAIR_POS_HEADER_BYTES);
+  const uint32_t format = h.u16(0);
   if (format != 1 && format != 2) return {pair_answer::none, 0};
-  const int64_t index = coverage_index(f, sub + ttf_u16(f, sub + 2), first, work);
-  if (index == -2) return {pair_answer::exhausted, 0};
+  const int64_t index = coverage_index(f, sub + h.u16(2), first, work);
+  if (index == OUT_OF_WORK) return {pair_answer::exhausted, 0};
   if (index < 0) return {pair_answer::none, 0};
-  const uint32_t vf1 = ttf_u16(f, sub + 4);
-  const uint32_t vf2 = ttf_u16(f, sub + 6);
+  const uint32_t vf1 = h.u16(4);
+  const uint32_t vf2 = h.u16(6);
   const uint64_t size1 = value_record_bytes(vf1);
   const uint64_t size2 = value_record_bytes(vf2);
   if (format == 1) {
     const uint64_t set = sub + ttf_u16(f, sub + 10 + 2 * static_cast<uint64_t>(index));
     const uint64_t rec_bytes = 2 + size1 + size2;
     const int64_t r = search_u16(f, set + 2, ttf_u16(f, set), rec_bytes, second, work);
-    if (r == -2) return {pair_answer::exhausted, 0};
+    if (r == OUT_OF_WORK) return {pair_answer::exhausted, 0};
     if (r < 0) return {pair_answer::none, 0};
     return {pair_answer::value, x_advance(f, set + 2 + rec_bytes * static_cast<uint64_t>(r) + 2, vf1)};
   }
-  const int64_t c1 = class_of(f, sub + ttf_u16(f, sub + 8), first, work);
-  const int64_t c2 = class_of(f, sub + ttf_u16(f, sub + 10), second, work);
-  if (c1 == -2 || c2 == -2) return {pair_answer::exhausted, 0};
-  const uint64_t class1_count = ttf_u16(f, sub + 12);
-  const uint64_t class2_count = ttf_u16(f, sub + 14);
+  const int64_t c1 = class_of(f, sub + h.u16(8), first, work);
+  const int64_t c2 = class_of(f, sub + h.u16(10), second, work);
+  if (c1 == OUT_OF_WORK || c2 == OUT_OF_WORK) return {pair_answer::exhausted, 0};
+  const uint64_t class1_count = h.u16(12);
+  const uint64_t class2_count = h.u16(14);
   if (static_cast<uint64_t>(c1) >= class1_count || static_cast<uint64_t>(c2) >= class2_count) {
     return {pair_answer::value, 0};
   }
@@ -181,15 +239,17 @@ pair_result pair_adjustment(const ttf_font* f, uint64_t sub, uint32_t first, uin
 // One lookup's answer for the pair: the first subtable that answers decides.
 pair_result lookup_kerning(const ttf_font* f, uint64_t lookup, uint32_t first, uint32_t second,
                            uint64_t* work) {
-  const uint32_t type = ttf_u16(f, lookup);
-  const uint64_t count = ttf_u16(f, lookup + 4);
+  const header h(f, lookup, 6);
+  const uint32_t type = h.u16(0);
+  const uint64_t count = h.u16(4);
   for (uint64_t i = 0; i < count; ++i) {
     if (!spend(work)) return {pair_answer::exhausted, 0};
     uint64_t sub = lookup + ttf_u16(f, lookup + 6 + 2 * i);
     uint32_t real_type = type;
     if (type == GPOS_EXTENSION) {
-      real_type = ttf_u16(f, sub + 2);
-      sub += ttf_u32(f, sub + 4);
+      const header ext(f, sub, 8);
+      real_type = ext.u16(2);
+      sub += ext.u32(4);
     }
     if (real_type != GPOS_PAIR_ADJUSTMENT) continue;
     const pair_result r = pair_adjustment(f, sub, first, second, work);
@@ -219,34 +279,20 @@ void ttf_gpos_collect(ttf_font* f) {
   }
 }
 
-int32_t ttf_kern_pair_counted(const ttf_font* f, uint32_t left, uint32_t right, uint64_t* work) {
+[[gnu::flatten]] int32_t ttf_kern_pair_counted(const ttf_font* f, uint32_t left, uint32_t right, uint64_t* work) {
   if (f->kern_length == 0 || left > 0xFFFF || right > 0xFFFF) return 0;
   const uint32_t key = (left << 16) | right;
   const uint64_t tables = ttf_u16(f, f->kern_offset + 2);
   uint64_t sub = f->kern_offset + 4;
   for (uint64_t t = 0; t < tables; ++t) {
     if (!spend(work)) return 0;
-    const uint64_t length = ttf_u16(f, sub + 2);
-    const uint32_t coverage = ttf_u16(f, sub + 4);
+    const header h(f, sub, KERN_SUBTABLE_HEADER_BYTES);
+    const uint64_t length = h.u16(2);
+    const uint32_t coverage = h.u16(4);
     if ((coverage & KERN_COVERAGE_HORIZONTAL) && (coverage >> 8) == 0) {
-      uint64_t spent = *work;
-      uint64_t lo = 0, hi = ttf_u16(f, sub + 6);
-      const bool direct = hi == 0 || inside(f, sub + 14, KERN_PAIR_BYTES * (hi - 1) + 4);
-      while (lo < hi) {
-        if (!spend(&spent)) {
-          *work = spent;
-          return 0;
-        }
-        const uint64_t mid = lo + (hi - lo) / 2;
-        const uint64_t pair = sub + 14 + KERN_PAIR_BYTES * mid;
-        const uint32_t k = direct ? be32(f->data + pair) : ttf_u32(f, pair);
-        if (k == key) {
-          *work = spent;
-          return ttf_s16(f, pair + 4);
-        }
-        if (k < key) lo = mid + 1; else hi = mid;
-      }
-      *work = spent;
+      const int64_t at = search_pairs(f, sub + KERN_SUBTABLE_HEADER_BYTES, h.u16(6), key, work);
+      if (at == OUT_OF_WORK) return 0;
+      if (at >= 0) return ttf_s16(f, sub + KERN_SUBTABLE_HEADER_BYTES + KERN_PAIR_BYTES * static_cast<uint64_t>(at) + 4);
     }
     if (length == 0) break;
     sub += length;
@@ -254,7 +300,7 @@ int32_t ttf_kern_pair_counted(const ttf_font* f, uint32_t left, uint32_t right, 
   return 0;
 }
 
-int32_t ttf_gpos_kerning_counted(const ttf_font* f, uint32_t left, uint32_t right, uint64_t* work) {
+[[gnu::flatten]] int32_t ttf_gpos_kerning_counted(const ttf_font* f, uint32_t left, uint32_t right, uint64_t* work) {
   if (f->kern_lookup_count == 0) return 0;
   const uint64_t list = f->gpos_offset + ttf_u16(f, f->gpos_offset + 8);
   const uint64_t lookups = ttf_u16(f, list);
