@@ -50,15 +50,28 @@ double ttf_face_descent_px(const ttf_face* face, double size) {
 
 double ttf_face_advance_px(const ttf_face* face, uint32_t code_point, double size) {
   if (!ttf_face_loaded(face)) return size;
-  const ttf_font* f = &face->font;
-  return ttf_advance(f, ttf_glyph_index(f, code_point)) * size / f->units_per_em;
+  return ttf_face_glyph_advance_px(face, ttf_glyph_index(&face->font, code_point), size);
 }
 
 double ttf_face_kerning_px(const ttf_face* face, uint32_t left, uint32_t right, double size) {
   if (!ttf_face_loaded(face)) return 0;
   const ttf_font* f = &face->font;
+  if (!ttf_has_kerning(f)) return 0;  // without looking the glyphs up
+  return ttf_face_glyph_kerning_px(face, ttf_glyph_index(f, left), ttf_glyph_index(f, right), size);
+}
+
+double ttf_face_glyph_advance_px(const ttf_face* face, uint32_t glyph, double size) {
+  if (!ttf_face_loaded(face)) return size;
+  const ttf_font* f = &face->font;
+  return ttf_advance(f, glyph) * size / f->units_per_em;
+}
+
+double ttf_face_glyph_kerning_px(const ttf_face* face, uint32_t left_glyph, uint32_t right_glyph,
+                                 double size) {
+  if (!ttf_face_loaded(face)) return 0;
+  const ttf_font* f = &face->font;
   if (!ttf_has_kerning(f)) return 0;
-  const int32_t k = ttf_kerning(f, ttf_glyph_index(f, left), ttf_glyph_index(f, right));
+  const int32_t k = ttf_kerning(f, left_glyph, right_glyph);
   return k * size / f->units_per_em;
 }
 
