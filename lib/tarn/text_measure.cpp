@@ -71,15 +71,21 @@ void text_walk::step_on() {
   look_ahead();
 }
 
+// text_kerning (cp, next) from the looked-up glyphs.
+double text_walk::kerning() {
+  if (style.kerning == 0 || !font_loaded(p) || !ttf_has_kerning(ttf_face_font(p.font))) return 0;
+  if (!planned) {
+    ttf_kern_plan_make(plan, ttf_face_font(p.font));
+    planned = true;
+  }
+  return ttf_face_plan_kerning_px(p.font, plan, glyph, next_glyph, style.size);
+}
+
 // text_advance from the looked-up glyphs, term for term.
-double text_walk::advance() const {
+double text_walk::advance() {
   double adv = ttf_face_glyph_advance_px(p.font, glyph, style.size);
   if (cp == 0x20) adv += style.word_spacing;
-  if (next != 0) {
-    const double kern =
-        style.kerning == 0 ? 0 : ttf_face_glyph_kerning_px(p.font, glyph, next_glyph, style.size);
-    adv += kern + style.letter_spacing;
-  }
+  if (next != 0) adv += kerning() + style.letter_spacing;
   return adv;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "tarn/painter.h"
+#include "tarn/text/ttf_kern.h"
 #include "tarn/text_style.h"
 
 namespace tarn {
@@ -25,11 +26,12 @@ uint32_t text_next_code_point(const char* text, uint64_t len, uint64_t pos, uint
 // painter_decode_utf8 with text_advance (cp, text_next_code_point) do, but decoding each
 // character and looking up its glyph once, although its advance and the kerning on both sides
 // of it need them. At each step: the code point, its bytes, its glyph id (ttf_glyph_index of
-// the face's font; 0 without a face) and advance(), the value text_advance gives.
+// the face's font; 0 without a face) and advance(), the value text_advance gives. The kerning
+// reads the font's tables through a plan made at the first pair that needs it.
 struct text_walk {
   text_walk(const painter& p, const text_style& style, const char* text, uint64_t len);
   bool more() const { return pos < len; }
-  double advance() const;
+  double advance();
   void step_on();
 
   const painter& p;
@@ -43,6 +45,10 @@ struct text_walk {
 
  private:
   void look_ahead();
+  double kerning();
+
+  bool planned = false;
+  ttf_kern_plan plan;
 };
 
 double text_width(painter& p, const text_style& style, const char* text, uint64_t len);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tarn/text/ttf_font.h"
+#include "tarn/text/ttf_kern.h"
 
 namespace tarn {
 
@@ -36,5 +37,8 @@ double ttf_face_kerning_px(const ttf_face* face, uint32_t left, uint32_t right, 
 double ttf_face_glyph_advance_px(const ttf_face* face, uint32_t glyph, double size);
 double ttf_face_glyph_kerning_px(const ttf_face* face, uint32_t left_glyph, uint32_t right_glyph,
                                  double size);
+// ttf_face_glyph_kerning_px through a plan made of the face's font (ttf_kern_plan_make).
+double ttf_face_plan_kerning_px(const ttf_face* face, const ttf_kern_plan& plan,
+                                uint32_t left_glyph, uint32_t right_glyph, double size);
 
 }  // namespace tarn

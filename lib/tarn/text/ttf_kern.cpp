@@ -204,46 +204,62 @@ struct pair_result {
 
 constexpr uint64_t PAIR_POS_HEADER_BYTES = 16;  // format 2; format 1 needs the first 10
 
-pair_result pair_adjustment(const ttf_font* f, uint64_t sub, uint32_t first, uint32_t second,
-                            uint64_t* work) {
+// The pair-independent fields of the PairPos subtable at sub; format 0 when it is neither of
+// the two formats (such a subtable never answers).
+ttf_kern_pos_table read_pair_pos(const ttf_font* f, uint64_t sub, uint64_t lookup) {
   const header h(f, sub, PAIR_POS_HEADER_BYTES);
-  const uint32_t format = h.u16(0);
-  if (format != 1 && format != 2) return {pair_answer::none, 0};
-  const int64_t index = coverage_index(f, sub + h.u16(2), first, work);
+  ttf_kern_pos_table t{};
+  t.format = h.u16(0);
+  if (t.format != 1 && t.format != 2) {
+    t.format = 0;
+    return t;
+  }
+  t.sub = sub;
+  t.lookup = lookup;
+  t.coverage = sub + h.u16(2);
+  t.value_format1 = h.u16(4);
+  t.record_bytes = value_record_bytes(t.value_format1) + value_record_bytes(h.u16(6));
+  t.class_def1 = sub + h.u16(8);
+  t.class_def2 = sub + h.u16(10);
+  t.class1_count = h.u16(12);
+  t.class2_count = h.u16(14);
+  return t;
+}
+
+pair_result pair_adjustment(const ttf_font* f, const ttf_kern_pos_table& t, uint32_t first,
+                            uint32_t second, uint64_t* work) {
+  const int64_t index = coverage_index(f, t.coverage, first, work);
   if (index == OUT_OF_WORK) return {pair_answer::exhausted, 0};
   if (index < 0) return {pair_answer::none, 0};
-  const uint32_t vf1 = h.u16(4);
-  const uint32_t vf2 = h.u16(6);
-  const uint64_t size1 = value_record_bytes(vf1);
-  const uint64_t size2 = value_record_bytes(vf2);
-  if (format == 1) {
-    const uint64_t set = sub + ttf_u16(f, sub + 10 + 2 * static_cast<uint64_t>(index));
-    const uint64_t rec_bytes = 2 + size1 + size2;
+  if (t.format == 1) {
+    const uint64_t set = t.sub + ttf_u16(f, t.sub + 10 + 2 * static_cast<uint64_t>(index));
+    const uint64_t rec_bytes = 2 + t.record_bytes;
     const int64_t r = search_u16(f, set + 2, ttf_u16(f, set), rec_bytes, second, work);
     if (r == OUT_OF_WORK) return {pair_answer::exhausted, 0};
     if (r < 0) return {pair_answer::none, 0};
-    return {pair_answer::value, x_advance(f, set + 2 + rec_bytes * static_cast<uint64_t>(r) + 2, vf1)};
+    return {pair_answer::value,
+            x_advance(f, set + 2 + rec_bytes * static_cast<uint64_t>(r) + 2, t.value_format1)};
   }
-  const int64_t c1 = class_of(f, sub + h.u16(8), first, work);
-  const int64_t c2 = class_of(f, sub + h.u16(10), second, work);
+  const int64_t c1 = class_of(f, t.class_def1, first, work);
+  const int64_t c2 = class_of(f, t.class_def2, second, work);
   if (c1 == OUT_OF_WORK || c2 == OUT_OF_WORK) return {pair_answer::exhausted, 0};
-  const uint64_t class1_count = h.u16(12);
-  const uint64_t class2_count = h.u16(14);
-  if (static_cast<uint64_t>(c1) >= class1_count || static_cast<uint64_t>(c2) >= class2_count) {
+  if (static_cast<uint64_t>(c1) >= t.class1_count || static_cast<uint64_t>(c2) >= t.class2_count) {
     return {pair_answer::value, 0};
   }
-  const uint64_t cell = static_cast<uint64_t>(c1) * class2_count + static_cast<uint64_t>(c2);
-  return {pair_answer::value, x_advance(f, sub + 16 + (size1 + size2) * cell, vf1)};
+  const uint64_t cell = static_cast<uint64_t>(c1) * t.class2_count + static_cast<uint64_t>(c2);
+  return {pair_answer::value, x_advance(f, t.sub + 16 + t.record_bytes * cell, t.value_format1)};
 }
 
-// One lookup's answer for the pair: the first subtable that answers decides.
-pair_result lookup_kerning(const ttf_font* f, uint64_t lookup, uint32_t first, uint32_t second,
-                           uint64_t* work) {
+// The subtables of a lookup in order: calls visit (offset, real type) for each until it
+// returns true. Each subtable spends one unit of work first; false from spend_one ends the
+// walk.
+template <typename Visit, typename Spend>
+void each_subtable(const ttf_font* f, uint64_t lookup, Spend spend_one, Visit visit) {
   const header h(f, lookup, 6);
   const uint32_t type = h.u16(0);
   const uint64_t count = h.u16(4);
   for (uint64_t i = 0; i < count; ++i) {
-    if (!spend(work)) return {pair_answer::exhausted, 0};
+    if (!spend_one()) return;
     uint64_t sub = lookup + ttf_u16(f, lookup + 6 + 2 * i);
     uint32_t real_type = type;
     if (type == GPOS_EXTENSION) {
@@ -251,11 +267,120 @@ pair_result lookup_kerning(const ttf_font* f, uint64_t lookup, uint32_t first, u
       real_type = ext.u16(2);
       sub += ext.u32(4);
     }
-    if (real_type != GPOS_PAIR_ADJUSTMENT) continue;
-    const pair_result r = pair_adjustment(f, sub, first, second, work);
-    if (r.answer != pair_answer::none) return r;
+    if (visit(sub, real_type)) return;
   }
-  return {pair_answer::none, 0};
+}
+
+// One lookup's answer for the pair: the first subtable that answers decides.
+pair_result lookup_kerning(const ttf_font* f, uint64_t lookup, uint32_t first, uint32_t second,
+                           uint64_t* work) {
+  pair_result r{pair_answer::none, 0};
+  bool exhausted = false;
+  each_subtable(
+      f, lookup,
+      [&] {
+        exhausted = !spend(work);
+        return !exhausted;
+      },
+      [&](uint64_t sub, uint32_t type) {
+        if (type != GPOS_PAIR_ADJUSTMENT) return false;
+        const ttf_kern_pos_table t = read_pair_pos(f, sub, 0);
+        if (t.format == 0) return false;
+        r = pair_adjustment(f, t, first, second, work);
+        return r.answer != pair_answer::none;
+      });
+  if (exhausted) return {pair_answer::exhausted, 0};
+  return r;
+}
+
+// The lookups of the 'kern' feature in the order they are visited: calls visit (lookup offset,
+// place in the collected list) for each index the lookup list holds.
+template <typename Visit>
+void each_kern_lookup(const ttf_font* f, Visit visit) {
+  const uint64_t list = f->gpos_offset + ttf_u16(f, f->gpos_offset + 8);
+  const uint64_t lookups = ttf_u16(f, list);
+  for (uint64_t i = 0; i < f->kern_lookup_count; ++i) {
+    const uint64_t index = f->kern_lookups[i];
+    if (index >= lookups) continue;
+    if (!visit(list + ttf_u16(f, list + 2 + 2 * index), i)) return;
+  }
+}
+
+// The kern subtables in walk order: calls visit (subtable offset, horizontal format 0) for each
+// until it returns false. Each subtable spends one unit of work first.
+template <typename Visit, typename Spend>
+void each_kern_subtable(const ttf_font* f, Spend spend_one, Visit visit) {
+  const uint64_t tables = ttf_u16(f, f->kern_offset + 2);
+  uint64_t sub = f->kern_offset + 4;
+  for (uint64_t t = 0; t < tables; ++t) {
+    if (!spend_one()) return;
+    const header h(f, sub, KERN_SUBTABLE_HEADER_BYTES);
+    const uint64_t length = h.u16(2);
+    const uint32_t coverage = h.u16(4);
+    const bool searched = (coverage & KERN_COVERAGE_HORIZONTAL) && (coverage >> 8) == 0;
+    if (!visit(sub, searched, h.u16(6))) return;
+    if (length == 0) return;
+    sub += length;
+  }
+}
+
+// The probes a binary search over count records can make.
+uint64_t most_probes(uint64_t count) { return static_cast<uint64_t>(std::bit_width(count)); }
+
+// The most probes the coverage or class-definition lookup at `table` can make.
+uint64_t most_table_probes(const ttf_font* f, uint64_t table, bool coverage) {
+  const uint32_t format = ttf_u16(f, table);
+  if (format == 2) return most_probes(ttf_u16(f, table + 2));
+  if (format == 1 && coverage) return most_probes(ttf_u16(f, table + 2));
+  return 0;
+}
+
+// The most work one pair can spend in the subtable t.
+uint64_t most_pair_pos_work(const ttf_font* f, const ttf_kern_pos_table& t) {
+  uint64_t w = most_table_probes(f, t.coverage, true);
+  if (t.format == 1) return w + most_probes(0xFFFF);  // a pair set of up to 65535 records
+  return w + most_table_probes(f, t.class_def1, false) + most_table_probes(f, t.class_def2, false);
+}
+
+void plan_kern_table(ttf_kern_plan& plan, const ttf_font* f) {
+  if (f->kern_length == 0) return;
+  uint64_t most = 0;
+  each_kern_subtable(
+      f, [&] { return ++most <= TTF_KERN_WORK_BUDGET; },
+      [&](uint64_t sub, bool searched, uint64_t pairs) {
+        if (!searched) return true;
+        if (plan.kern_tables == TTF_KERN_PLAN_KERN_TABLES) {
+          plan.usable = false;
+          return false;  // no room: stop walking
+        }
+        plan.kern[plan.kern_tables++] = {sub + KERN_SUBTABLE_HEADER_BYTES, pairs};
+        most += most_probes(pairs);
+        return true;
+      });
+  if (most > TTF_KERN_WORK_BUDGET) plan.usable = false;
+}
+
+void plan_gpos(ttf_kern_plan& plan, const ttf_font* f) {
+  if (f->kern_lookup_count == 0) return;
+  uint64_t most = 0;  // over all lookups: the GPOS walk of a pair counts in one budget
+  each_kern_lookup(f, [&](uint64_t lookup, uint64_t place) {
+    each_subtable(
+        f, lookup, [&] { return ++most <= TTF_KERN_WORK_BUDGET; },
+        [&](uint64_t sub, uint32_t type) {
+          if (type != GPOS_PAIR_ADJUSTMENT) return false;
+          const ttf_kern_pos_table t = read_pair_pos(f, sub, place);
+          if (t.format == 0) return false;
+          if (plan.pos_tables == TTF_KERN_PLAN_POS_TABLES) {
+            plan.usable = false;
+            return true;  // no room: stop walking
+          }
+          plan.pos[plan.pos_tables++] = t;
+          most += most_pair_pos_work(f, t);
+          return false;
+        });
+    return plan.usable && most <= TTF_KERN_WORK_BUDGET;
+  });
+  if (most > TTF_KERN_WORK_BUDGET) plan.usable = false;
 }
 
 }  // namespace
@@ -282,38 +407,32 @@ void ttf_gpos_collect(ttf_font* f) {
 [[gnu::flatten]] int32_t ttf_kern_pair_counted(const ttf_font* f, uint32_t left, uint32_t right, uint64_t* work) {
   if (f->kern_length == 0 || left > 0xFFFF || right > 0xFFFF) return 0;
   const uint32_t key = (left << 16) | right;
-  const uint64_t tables = ttf_u16(f, f->kern_offset + 2);
-  uint64_t sub = f->kern_offset + 4;
-  for (uint64_t t = 0; t < tables; ++t) {
-    if (!spend(work)) return 0;
-    const header h(f, sub, KERN_SUBTABLE_HEADER_BYTES);
-    const uint64_t length = h.u16(2);
-    const uint32_t coverage = h.u16(4);
-    if ((coverage & KERN_COVERAGE_HORIZONTAL) && (coverage >> 8) == 0) {
-      const int64_t at = search_pairs(f, sub + KERN_SUBTABLE_HEADER_BYTES, h.u16(6), key, work);
-      if (at == OUT_OF_WORK) return 0;
-      if (at >= 0) return ttf_s16(f, sub + KERN_SUBTABLE_HEADER_BYTES + KERN_PAIR_BYTES * static_cast<uint64_t>(at) + 4);
-    }
-    if (length == 0) break;
-    sub += length;
-  }
-  return 0;
+  int32_t value = 0;
+  each_kern_subtable(
+      f, [&] { return spend(work); },
+      [&](uint64_t sub, bool searched, uint64_t pairs) {
+        if (!searched) return true;
+        const uint64_t base = sub + KERN_SUBTABLE_HEADER_BYTES;
+        const int64_t at = search_pairs(f, base, pairs, key, work);
+        if (at == OUT_OF_WORK) return false;
+        if (at < 0) return true;
+        value = ttf_s16(f, base + KERN_PAIR_BYTES * static_cast<uint64_t>(at) + 4);
+        return false;
+      });
+  return value;
 }
 
 [[gnu::flatten]] int32_t ttf_gpos_kerning_counted(const ttf_font* f, uint32_t left, uint32_t right, uint64_t* work) {
   if (f->kern_lookup_count == 0) return 0;
-  const uint64_t list = f->gpos_offset + ttf_u16(f, f->gpos_offset + 8);
-  const uint64_t lookups = ttf_u16(f, list);
   int32_t sum = 0;
-  for (uint64_t i = 0; i < f->kern_lookup_count; ++i) {
-    const uint64_t index = f->kern_lookups[i];
-    if (index >= lookups) continue;
-    const uint64_t lookup = list + ttf_u16(f, list + 2 + 2 * index);
+  bool exhausted = false;
+  each_kern_lookup(f, [&](uint64_t lookup, uint64_t) {
     const pair_result r = lookup_kerning(f, lookup, left, right, work);
-    if (r.answer == pair_answer::exhausted) return 0;
+    exhausted = r.answer == pair_answer::exhausted;
     if (r.answer == pair_answer::value) sum += r.value;
-  }
-  return sum;
+    return !exhausted;
+  });
+  return exhausted ? 0 : sum;
 }
 
 int32_t ttf_kern_pair(const ttf_font* f, uint32_t left, uint32_t right) {
@@ -333,5 +452,49 @@ int32_t ttf_kerning(const ttf_font* f, uint32_t left, uint32_t right) {
 }
 
 bool ttf_has_kerning(const ttf_font* f) { return f->kern_length != 0 || f->kern_lookup_count != 0; }
+
+// Out of line, so that the planned path below inlines only what it uses.
+[[gnu::noinline]] int32_t kerning_unplanned(const ttf_font* f, uint32_t left, uint32_t right) {
+  return ttf_kerning(f, left, right);
+}
+
+[[gnu::flatten]] void ttf_kern_plan_make(ttf_kern_plan& plan, const ttf_font* f) {
+  plan.font = f;
+  plan.usable = true;
+  plan.kern_tables = plan.pos_tables = 0;
+  plan_kern_table(plan, f);
+  if (plan.usable) plan_gpos(plan, f);
+}
+
+// ttf_kerning with the tables' pair-independent reads done: the plan proves that no walk
+// reaches the work budget, so the searches count into a local that is never consulted.
+[[gnu::flatten]] int32_t ttf_kern_plan_kerning(const ttf_kern_plan& plan, uint32_t left, uint32_t right) {
+  const ttf_font* f = plan.font;
+  if (!plan.usable) return kerning_unplanned(f, left, right);
+  if (left > TTF_GLYPH_MASK || right > TTF_GLYPH_MASK) return 0;
+  uint64_t work = 0;
+  if (left <= 0xFFFF && right <= 0xFFFF) {
+    const uint32_t key = (left << 16) | right;
+    for (uint64_t i = 0; i < plan.kern_tables; ++i) {
+      const ttf_kern_pair_table& t = plan.kern[i];
+      const int64_t at = search_pairs(f, t.pairs, t.count, key, &work);
+      if (at < 0) continue;
+      const int32_t v = ttf_s16(f, t.pairs + KERN_PAIR_BYTES * static_cast<uint64_t>(at) + 4);
+      if (v != 0) return v;
+      break;  // the first hit ends the kern table, even with 0
+    }
+  }
+  int32_t sum = 0;
+  uint64_t answered = UINT64_MAX;  // the lookup whose subtable has answered
+  for (uint64_t i = 0; i < plan.pos_tables; ++i) {
+    const ttf_kern_pos_table& t = plan.pos[i];
+    if (t.lookup == answered) continue;
+    const pair_result r = pair_adjustment(f, t, left, right, &work);
+    if (r.answer == pair_answer::none) continue;
+    sum += r.value;
+    answered = t.lookup;
+  }
+  return sum;
+}
 
 }  // namespace tarn
