@@ -73,11 +73,12 @@ void text_walk::step_on() {
 
 // text_kerning (cp, next) from the looked-up glyphs.
 double text_walk::kerning() {
-  if (style.kerning == 0 || !font_loaded(p) || !ttf_has_kerning(ttf_face_font(p.font))) return 0;
-  if (!planned) {
-    ttf_kern_plan_make(plan, ttf_face_font(p.font));
-    planned = true;
+  if (kerns == kerning_state::unknown) {
+    const bool on = style.kerning != 0 && font_loaded(p) && ttf_has_kerning(ttf_face_font(p.font));
+    kerns = on ? kerning_state::planned : kerning_state::off;
+    if (on) ttf_kern_plan_make(plan, ttf_face_font(p.font));
   }
+  if (kerns == kerning_state::off) return 0;
   return ttf_face_plan_kerning_px(p.font, plan, glyph, next_glyph, style.size);
 }
 

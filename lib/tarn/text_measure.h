@@ -47,7 +47,8 @@ struct text_walk {
   void look_ahead();
   double kerning();
 
-  bool planned = false;
+  enum class kerning_state { unknown, off, planned };
+  kerning_state kerns = kerning_state::unknown;  // the same for every pair of the run
   ttf_kern_plan plan;
 };
 

@@ -327,20 +327,9 @@ void each_kern_subtable(const ttf_font* f, Spend spend_one, Visit visit) {
 // The probes a binary search over count records can make.
 uint64_t most_probes(uint64_t count) { return static_cast<uint64_t>(std::bit_width(count)); }
 
-// The most probes the coverage or class-definition lookup at `table` can make.
-uint64_t most_table_probes(const ttf_font* f, uint64_t table, bool coverage) {
-  const uint32_t format = ttf_u16(f, table);
-  if (format == 2) return most_probes(ttf_u16(f, table + 2));
-  if (format == 1 && coverage) return most_probes(ttf_u16(f, table + 2));
-  return 0;
-}
-
-// The most work one pair can spend in the subtable t.
-uint64_t most_pair_pos_work(const ttf_font* f, const ttf_kern_pos_table& t) {
-  uint64_t w = most_table_probes(f, t.coverage, true);
-  if (t.format == 1) return w + most_probes(0xFFFF);  // a pair set of up to 65535 records
-  return w + most_table_probes(f, t.class_def1, false) + most_table_probes(f, t.class_def2, false);
-}
+// The most work one pair can spend in a pair-adjustment subtable: three searches at most (the
+// coverage, then the pair set or the two class definitions), each over at most 65535 records.
+constexpr uint64_t MOST_PAIR_POS_WORK = 3 * std::bit_width(uint64_t{0xFFFF});
 
 void plan_kern_table(ttf_kern_plan& plan, const ttf_font* f) {
   if (f->kern_length == 0) return;
@@ -375,7 +364,7 @@ void plan_gpos(ttf_kern_plan& plan, const ttf_font* f) {
             return true;  // no room: stop walking
           }
           plan.pos[plan.pos_tables++] = t;
-          most += most_pair_pos_work(f, t);
+          most += MOST_PAIR_POS_WORK;
           return false;
         });
     return plan.usable && most <= TTF_KERN_WORK_BUDGET;
