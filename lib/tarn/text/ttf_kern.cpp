@@ -179,6 +179,65 @@ int64_t class_of(const ttf_font* f, uint64_t def, uint32_t glyph, uint64_t* work
   return ttf_u16(f, def + 4 + 6 * static_cast<uint64_t>(r) + 4);
 }
 
+// A coverage (or class-definition) table laid out once: format, count, and its records when
+// they all lie inside the font.
+ttf_kern_glyph_table glyph_table_at(const ttf_font* f, uint64_t offset, bool coverage) {
+  ttf_kern_glyph_table t{offset, nullptr, 0, 0, 0};
+  const header h(f, offset, 6);
+  t.format = h.u16(0);
+  uint64_t start = offset + 4, bytes = 0;
+  if (t.format == 2) {
+    t.count = h.u16(2);
+    bytes = 6 * t.count;
+  } else if (t.format == 1 && coverage) {
+    t.count = h.u16(2);
+    bytes = 2 * t.count;
+  } else if (t.format == 1) {
+    t.first = h.u16(2);
+    t.count = h.u16(4);
+    start = offset + 6;
+    bytes = 2 * t.count;
+  } else {
+    return t;
+  }
+  if (inside(f, start, bytes)) t.records = f->data + start;
+  return t;
+}
+
+// Range records (start, end, value) at p: the record holding glyph.
+int64_t search_ranges_at(const uint8_t* p, uint64_t count, uint32_t glyph, uint64_t* work) {
+  return search(count, work, [&](uint64_t mid) {
+    const uint32_t start = be16(p + 6 * mid), end = be16(p + 6 * mid + 2);
+    return glyph < start ? 1 : (glyph > end ? -1 : 0);
+  });
+}
+
+// coverage_index over a laid-out table.
+int64_t coverage_in(const ttf_font* f, const ttf_kern_glyph_table& t, uint32_t glyph, uint64_t* work) {
+  const uint8_t* p = t.records;
+  if (p == nullptr) return coverage_index(f, t.offset, glyph, work);
+  if (t.format == 1)
+    return search(t.count, work, [&](uint64_t mid) { return order(be16(p + 2 * mid), glyph); });
+  const int64_t r = search_ranges_at(p, t.count, glyph, work);
+  if (r < 0) return r;
+  const uint8_t* rec = p + 6 * static_cast<uint64_t>(r);
+  return be16(rec + 4) + (glyph - be16(rec));
+}
+
+// class_of over a laid-out table.
+int64_t class_in(const ttf_font* f, const ttf_kern_glyph_table& t, uint32_t glyph, uint64_t* work) {
+  const uint8_t* p = t.records;
+  if (p == nullptr) return class_of(f, t.offset, glyph, work);
+  if (t.format == 1) {
+    if (glyph < t.first || glyph - t.first >= t.count) return 0;
+    return be16(p + 2 * static_cast<uint64_t>(glyph - t.first));
+  }
+  const int64_t r = search_ranges_at(p, t.count, glyph, work);
+  if (r == OUT_OF_WORK) return OUT_OF_WORK;
+  if (r < 0) return 0;
+  return be16(p + 6 * static_cast<uint64_t>(r) + 4);
+}
+
 // Bits set in the low byte, counted in place: without -mpopcnt std::popcount is a library call.
 uint64_t low_byte_bits(uint32_t v) {
   v &= 0xFF;
@@ -216,11 +275,13 @@ ttf_kern_pos_table read_pair_pos(const ttf_font* f, uint64_t sub, uint64_t looku
   }
   t.sub = sub;
   t.lookup = lookup;
-  t.coverage = sub + h.u16(2);
+  t.coverage = glyph_table_at(f, sub + h.u16(2), true);
   t.value_format1 = h.u16(4);
   t.record_bytes = value_record_bytes(t.value_format1) + value_record_bytes(h.u16(6));
-  t.class_def1 = sub + h.u16(8);
-  t.class_def2 = sub + h.u16(10);
+  if (t.format == 2) {
+    t.class_def1 = glyph_table_at(f, sub + h.u16(8), false);
+    t.class_def2 = glyph_table_at(f, sub + h.u16(10), false);
+  }
   t.class1_count = h.u16(12);
   t.class2_count = h.u16(14);
   return t;
@@ -228,7 +289,7 @@ ttf_kern_pos_table read_pair_pos(const ttf_font* f, uint64_t sub, uint64_t looku
 
 pair_result pair_adjustment(const ttf_font* f, const ttf_kern_pos_table& t, uint32_t first,
                             uint32_t second, uint64_t* work) {
-  const int64_t index = coverage_index(f, t.coverage, first, work);
+  const int64_t index = coverage_in(f, t.coverage, first, work);
   if (index == OUT_OF_WORK) return {pair_answer::exhausted, 0};
   if (index < 0) return {pair_answer::none, 0};
   if (t.format == 1) {
@@ -240,8 +301,8 @@ pair_result pair_adjustment(const ttf_font* f, const ttf_kern_pos_table& t, uint
     return {pair_answer::value,
             x_advance(f, set + 2 + rec_bytes * static_cast<uint64_t>(r) + 2, t.value_format1)};
   }
-  const int64_t c1 = class_of(f, t.class_def1, first, work);
-  const int64_t c2 = class_of(f, t.class_def2, second, work);
+  const int64_t c1 = class_in(f, t.class_def1, first, work);
+  const int64_t c2 = class_in(f, t.class_def2, second, work);
   if (c1 == OUT_OF_WORK || c2 == OUT_OF_WORK) return {pair_answer::exhausted, 0};
   if (static_cast<uint64_t>(c1) >= t.class1_count || static_cast<uint64_t>(c2) >= t.class2_count) {
     return {pair_answer::value, 0};
@@ -342,7 +403,9 @@ void plan_kern_table(ttf_kern_plan& plan, const ttf_font* f) {
           plan.usable = false;
           return false;  // no room: stop walking
         }
-        plan.kern[plan.kern_tables++] = {sub + KERN_SUBTABLE_HEADER_BYTES, pairs};
+        const uint64_t at = sub + KERN_SUBTABLE_HEADER_BYTES;
+        const bool direct = inside(f, at, KERN_PAIR_BYTES * pairs);
+        plan.kern[plan.kern_tables++] = {at, pairs, direct ? f->data + at : nullptr};
         most += most_probes(pairs);
         return true;
       });
@@ -466,7 +529,10 @@ bool ttf_has_kerning(const ttf_font* f) { return f->kern_length != 0 || f->kern_
     const uint32_t key = (left << 16) | right;
     for (uint64_t i = 0; i < plan.kern_tables; ++i) {
       const ttf_kern_pair_table& t = plan.kern[i];
-      const int64_t at = search_pairs(f, t.pairs, t.count, key, &work);
+      const uint8_t* p = t.direct;
+      const int64_t at = p != nullptr ? search(t.count, &work, [&](uint64_t mid) {
+        return order(be32(p + KERN_PAIR_BYTES * mid), key);
+      }) : search_pairs(f, t.pairs, t.count, key, &work);
       if (at < 0) continue;
       const int32_t v = ttf_s16(f, t.pairs + KERN_PAIR_BYTES * static_cast<uint64_t>(at) + 4);
       if (v != 0) return v;

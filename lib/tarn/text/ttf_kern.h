@@ -35,12 +35,23 @@ constexpr uint64_t TTF_KERN_PLAN_POS_TABLES = 32;   // pair-adjustment subtables
 struct ttf_kern_pair_table {
   uint64_t pairs;  // file offset of the first 6-byte pair
   uint64_t count;
+  const uint8_t* direct;  // the pairs, when all of them lie inside the font; else null
+};
+
+// A coverage or class-definition table: its format and record count and, when all its records
+// lie inside the font, where they start (else null, and the table is read with end tests).
+struct ttf_kern_glyph_table {
+  uint64_t offset;  // file offset of the table
+  const uint8_t* records;
+  uint32_t format;
+  uint32_t first;   // class format 1: the first glyph of the class array
+  uint64_t count;
 };
 
 struct ttf_kern_pos_table {
   uint64_t sub;           // file offset of the PairPos subtable
-  uint64_t coverage;      // file offset of its coverage table
-  uint64_t class_def1, class_def2;  // format 2
+  ttf_kern_glyph_table coverage;
+  ttf_kern_glyph_table class_def1, class_def2;  // format 2
   uint32_t format;        // 1 or 2
   uint32_t value_format1;
   uint64_t record_bytes;  // both value records
