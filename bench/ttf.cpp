@@ -1,7 +1,8 @@
 // The TrueType reader beside FreeType, DejaVu Sans, in one run: code point to glyph id (all
 // printable ASCII, and a spread of non-ASCII BMP letters that go through the cmap search), and
 // one outline loaded per iteration (the glyphs of all printable ASCII in turn), and the kerning
-// of the neighbouring glyph pairs of a few lines of launcher labels (kern table, then GPOS). FreeType loads
+// of the neighbouring glyph pairs of a few lines of launcher labels (kern table, then GPOS),
+// pair by pair and through a plan of the tables. FreeType loads
 // unscaled and unhinted; "load+decompose" also walks the outline into segments, which is what
 // the reader's outline call does.
 #include <benchmark/benchmark.h>
@@ -158,6 +159,19 @@ void BM_KerningLabelPairs(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (g.size() - 1));
 }
 
+// The same pairs through a plan of the font's tables, made once per run of labels as text
+// measuring makes it once per run.
+void BM_KerningLabelPairsPlanned(benchmark::State& state) {
+  fonts& f = the();
+  const std::vector<uint32_t>& g = f.label_glyphs;
+  for (auto _ : state) {
+    tarn::ttf_kern_plan plan;
+    tarn::ttf_kern_plan_make(plan, &f.ours);
+    for (size_t i = 0; i + 1 < g.size(); ++i) benchmark::DoNotOptimize(tarn::ttf_kern_plan_kerning(plan, g[i], g[i + 1]));
+  }
+  state.SetItemsProcessed(state.iterations() * (g.size() - 1));
+}
+
 BENCHMARK(BM_GlyphIndexAscii_Ours);
 BENCHMARK(BM_GlyphIndexAscii_FreeType);
 BENCHMARK(BM_GlyphIndexBmp_Ours);
@@ -166,6 +180,7 @@ BENCHMARK(BM_OutlineAscii_Ours);
 BENCHMARK(BM_OutlineAscii_FreeTypeLoad);
 BENCHMARK(BM_OutlineAscii_FreeTypeLoadDecompose);
 BENCHMARK(BM_KerningLabelPairs);
+BENCHMARK(BM_KerningLabelPairsPlanned);
 
 }  // namespace
 

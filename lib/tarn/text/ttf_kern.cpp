@@ -287,6 +287,7 @@ ttf_kern_pos_table read_pair_pos(const ttf_font* f, uint64_t sub, uint64_t looku
   return t;
 }
 
+// The subtable t of a plan, for one pair.
 pair_result pair_adjustment(const ttf_font* f, const ttf_kern_pos_table& t, uint32_t first,
                             uint32_t second, uint64_t* work) {
   const int64_t index = coverage_in(f, t.coverage, first, work);
@@ -332,6 +333,40 @@ void each_subtable(const ttf_font* f, uint64_t lookup, Spend spend_one, Visit vi
   }
 }
 
+// The pair-adjustment subtable at sub, its fields read as the pair needs them (the plain walk;
+// a plan reads them once with read_pair_pos).
+pair_result pair_adjustment_at(const ttf_font* f, uint64_t sub, uint32_t first, uint32_t second,
+                               uint64_t* work) {
+  const header h(f, sub, PAIR_POS_HEADER_BYTES);
+  const uint32_t format = h.u16(0);
+  if (format != 1 && format != 2) return {pair_answer::none, 0};
+  const int64_t index = coverage_index(f, sub + h.u16(2), first, work);
+  if (index == OUT_OF_WORK) return {pair_answer::exhausted, 0};
+  if (index < 0) return {pair_answer::none, 0};
+  const uint32_t vf1 = h.u16(4);
+  const uint32_t vf2 = h.u16(6);
+  const uint64_t size1 = value_record_bytes(vf1);
+  const uint64_t size2 = value_record_bytes(vf2);
+  if (format == 1) {
+    const uint64_t set = sub + ttf_u16(f, sub + 10 + 2 * static_cast<uint64_t>(index));
+    const uint64_t rec_bytes = 2 + size1 + size2;
+    const int64_t r = search_u16(f, set + 2, ttf_u16(f, set), rec_bytes, second, work);
+    if (r == OUT_OF_WORK) return {pair_answer::exhausted, 0};
+    if (r < 0) return {pair_answer::none, 0};
+    return {pair_answer::value, x_advance(f, set + 2 + rec_bytes * static_cast<uint64_t>(r) + 2, vf1)};
+  }
+  const int64_t c1 = class_of(f, sub + h.u16(8), first, work);
+  const int64_t c2 = class_of(f, sub + h.u16(10), second, work);
+  if (c1 == OUT_OF_WORK || c2 == OUT_OF_WORK) return {pair_answer::exhausted, 0};
+  const uint64_t class1_count = h.u16(12);
+  const uint64_t class2_count = h.u16(14);
+  if (static_cast<uint64_t>(c1) >= class1_count || static_cast<uint64_t>(c2) >= class2_count) {
+    return {pair_answer::value, 0};
+  }
+  const uint64_t cell = static_cast<uint64_t>(c1) * class2_count + static_cast<uint64_t>(c2);
+  return {pair_answer::value, x_advance(f, sub + 16 + (size1 + size2) * cell, vf1)};
+}
+
 // One lookup's answer for the pair: the first subtable that answers decides.
 pair_result lookup_kerning(const ttf_font* f, uint64_t lookup, uint32_t first, uint32_t second,
                            uint64_t* work) {
@@ -345,9 +380,7 @@ pair_result lookup_kerning(const ttf_font* f, uint64_t lookup, uint32_t first, u
       },
       [&](uint64_t sub, uint32_t type) {
         if (type != GPOS_PAIR_ADJUSTMENT) return false;
-        const ttf_kern_pos_table t = read_pair_pos(f, sub, 0);
-        if (t.format == 0) return false;
-        r = pair_adjustment(f, t, first, second, work);
+        r = pair_adjustment_at(f, sub, first, second, work);
         return r.answer != pair_answer::none;
       });
   if (exhausted) return {pair_answer::exhausted, 0};
