@@ -1,6 +1,11 @@
 // Kerning from the kern table and from GPOS pair adjustments (types 2, and 2 inside type 9
 // extensions). Only the XAdvance of the first glyph's value record is used; placements, device
 // tables, lookup flags and the second value record are ignored.
+//
+// Two ways through the same tables: the plain walk reads everything for every pair (and counts
+// its work against the budget), and a plan reads the pair-independent parts once for a run of
+// pairs; the plan is made only when it can prove that no pair's walk reaches the budget, so
+// both give the same answer for every pair.
 #include "tarn/text/ttf_kern.h"
 
 #include <bit>
