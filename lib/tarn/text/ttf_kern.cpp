@@ -268,16 +268,12 @@ struct pair_result {
 
 constexpr uint64_t PAIR_POS_HEADER_BYTES = 16;  // format 2; format 1 needs the first 10
 
-// The pair-independent fields of the PairPos subtable at sub; format 0 when it is neither of
-// the two formats (such a subtable never answers).
-ttf_kern_pos_table read_pair_pos(const ttf_font* f, uint64_t sub, uint64_t lookup) {
+// The pair-independent fields of the PairPos subtable at sub, written into t; false when it is
+// neither of the two formats (such a subtable never answers).
+bool read_pair_pos(const ttf_font* f, uint64_t sub, uint64_t lookup, ttf_kern_pos_table& t) {
   const header h(f, sub, PAIR_POS_HEADER_BYTES);
-  ttf_kern_pos_table t{};
   t.format = h.u16(0);
-  if (t.format != 1 && t.format != 2) {
-    t.format = 0;
-    return t;
-  }
+  if (t.format != 1 && t.format != 2) return false;
   t.sub = sub;
   t.lookup = lookup;
   t.coverage = glyph_table_at(f, sub + h.u16(2), true);
@@ -289,7 +285,7 @@ ttf_kern_pos_table read_pair_pos(const ttf_font* f, uint64_t sub, uint64_t looku
   }
   t.class1_count = h.u16(12);
   t.class2_count = h.u16(14);
-  return t;
+  return true;
 }
 
 // The subtable t of a plan, for one pair.
@@ -458,13 +454,15 @@ void plan_gpos(ttf_kern_plan& plan, const ttf_font* f) {
         f, lookup, [&] { return ++most <= TTF_KERN_WORK_BUDGET; },
         [&](uint64_t sub, uint32_t type) {
           if (type != GPOS_PAIR_ADJUSTMENT) return false;
-          const ttf_kern_pos_table t = read_pair_pos(f, sub, place);
-          if (t.format == 0) return false;
           if (plan.pos_tables == TTF_KERN_PLAN_POS_TABLES) {
+            // No room, unless the subtable would never answer anyway.
+            ttf_kern_pos_table spare;
+            if (!read_pair_pos(f, sub, place, spare)) return false;
             plan.usable = false;
-            return true;  // no room: stop walking
+            return true;  // stop walking
           }
-          plan.pos[plan.pos_tables++] = t;
+          if (!read_pair_pos(f, sub, place, plan.pos[plan.pos_tables])) return false;
+          plan.pos_tables++;
           most += MOST_PAIR_POS_WORK;
           return false;
         });
