@@ -109,6 +109,12 @@ int64_t search(uint64_t count, uint64_t* work, Side side) {
   return found;
 }
 
+// A search in a table of a plan, which has proved that no pair can run out of budget.
+template <typename Side>
+int64_t planned_search(uint64_t count, uint64_t* work, Side side) {
+  return bisect<false>(count, *work, side);
+}
+
 int order(uint32_t v, uint32_t key) { return v < key ? -1 : (v > key ? 1 : 0); }
 
 // Records of `size` bytes from `base`, keyed by the u16 at their start. Records that all lie
@@ -209,9 +215,11 @@ ttf_kern_glyph_table glyph_table_at(const ttf_font* f, uint64_t offset, bool cov
   return t;
 }
 
+// The laid-out tables below belong to plans: their searches skip the budget checks.
+
 // Range records (start, end, value) at p: the record holding glyph.
 int64_t search_ranges_at(const uint8_t* p, uint64_t count, uint32_t glyph, uint64_t* work) {
-  return search(count, work, [&](uint64_t mid) {
+  return planned_search(count, work, [&](uint64_t mid) {
     const uint32_t start = be16(p + 6 * mid), end = be16(p + 6 * mid + 2);
     return glyph < start ? 1 : (glyph > end ? -1 : 0);
   });
@@ -222,7 +230,7 @@ int64_t coverage_in(const ttf_font* f, const ttf_kern_glyph_table& t, uint32_t g
   const uint8_t* p = t.records;
   if (p == nullptr) return coverage_index(f, t.offset, glyph, work);
   if (t.format == 1)
-    return search(t.count, work, [&](uint64_t mid) { return order(be16(p + 2 * mid), glyph); });
+    return planned_search(t.count, work, [&](uint64_t mid) { return order(be16(p + 2 * mid), glyph); });
   const int64_t r = search_ranges_at(p, t.count, glyph, work);
   if (r < 0) return r;
   const uint8_t* rec = p + 6 * static_cast<uint64_t>(r);
@@ -566,7 +574,7 @@ bool ttf_has_kerning(const ttf_font* f) { return f->kern_length != 0 || f->kern_
     for (uint64_t i = 0; i < plan.kern_tables; ++i) {
       const ttf_kern_pair_table& t = plan.kern[i];
       const uint8_t* p = t.direct;
-      const int64_t at = p != nullptr ? search(t.count, &work, [&](uint64_t mid) {
+      const int64_t at = p != nullptr ? planned_search(t.count, &work, [&](uint64_t mid) {
         return order(be32(p + KERN_PAIR_BYTES * mid), key);
       }) : search_pairs(f, t.pairs, t.count, key, &work);
       if (at < 0) continue;
