@@ -1,6 +1,8 @@
 // The TrueType reader beside FreeType, DejaVu Sans, in one run: code point to glyph id (all
 // printable ASCII, and a spread of non-ASCII BMP letters that go through the cmap search), and
-// one outline loaded per iteration (the glyphs of all printable ASCII in turn). FreeType loads
+// one outline loaded per iteration (the glyphs of all printable ASCII in turn), and the kerning
+// of the neighbouring glyph pairs of a few lines of launcher labels (kern table, then GPOS),
+// pair by pair and through a plan of the tables. FreeType loads
 // unscaled and unhinted; "load+decompose" also walks the outline into segments, which is what
 // the reader's outline call does.
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "tarn/text/ttf_font.h"
+#include "tarn/text/ttf_kern.h"
 #include "tarn/text/ttf_outline.h"
 
 namespace {
@@ -28,6 +31,7 @@ struct fonts {
   FT_Face face = nullptr;
   std::vector<uint32_t> ascii, bmp;       // code points
   std::vector<uint32_t> ascii_glyphs;     // their glyph ids
+  std::vector<uint32_t> label_glyphs;     // the labels' glyphs in text order
   std::vector<uint32_t> scratch = std::vector<uint32_t>(SCRATCH_BYTES / 4);
 
   fonts() {
@@ -45,6 +49,10 @@ struct fonts {
       ascii_glyphs.push_back(tarn::ttf_glyph_index(&ours, cp));
     }
     for (uint32_t cp = 0x100; cp < 0x3000; cp += 37) bmp.push_back(cp);
+    const char* labels = "Files Terminal Text Editor Web Browser Settings Calculator Photos "
+                         "Music Videos Calendar Weather Maps System Monitor Software Update "
+                         "AVATAR Wavy Yoke LTA Type Tower Vault \"Quoted\", P.O. (We'll) T.V.";
+    for (const char* c = labels; *c; ++c) label_glyphs.push_back(tarn::ttf_glyph_index(&ours, uint8_t(*c)));
   }
 };
 
@@ -142,6 +150,28 @@ void BM_OutlineAscii_FreeTypeLoadDecompose(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+void BM_KerningLabelPairs(benchmark::State& state) {
+  fonts& f = the();
+  const std::vector<uint32_t>& g = f.label_glyphs;
+  for (auto _ : state) {
+    for (size_t i = 0; i + 1 < g.size(); ++i) benchmark::DoNotOptimize(tarn::ttf_kerning(&f.ours, g[i], g[i + 1]));
+  }
+  state.SetItemsProcessed(state.iterations() * (g.size() - 1));
+}
+
+// The same pairs through a plan of the font's tables, made once per run of labels as text
+// measuring makes it once per run.
+void BM_KerningLabelPairsPlanned(benchmark::State& state) {
+  fonts& f = the();
+  const std::vector<uint32_t>& g = f.label_glyphs;
+  for (auto _ : state) {
+    tarn::ttf_kern_plan plan;
+    tarn::ttf_kern_plan_make(plan, &f.ours);
+    for (size_t i = 0; i + 1 < g.size(); ++i) benchmark::DoNotOptimize(tarn::ttf_kern_plan_kerning(plan, g[i], g[i + 1]));
+  }
+  state.SetItemsProcessed(state.iterations() * (g.size() - 1));
+}
+
 BENCHMARK(BM_GlyphIndexAscii_Ours);
 BENCHMARK(BM_GlyphIndexAscii_FreeType);
 BENCHMARK(BM_GlyphIndexBmp_Ours);
@@ -149,6 +179,8 @@ BENCHMARK(BM_GlyphIndexBmp_FreeType);
 BENCHMARK(BM_OutlineAscii_Ours);
 BENCHMARK(BM_OutlineAscii_FreeTypeLoad);
 BENCHMARK(BM_OutlineAscii_FreeTypeLoadDecompose);
+BENCHMARK(BM_KerningLabelPairs);
+BENCHMARK(BM_KerningLabelPairsPlanned);
 
 }  // namespace
 

@@ -13,6 +13,12 @@ const uint8_t* bytes_of(const char* text) { return reinterpret_cast<const uint8_
 
 bool font_loaded(const painter& p) { return ttf_face_loaded(p.font); }
 
+// The glyph id the drawing paths place: from the face's font even when the face is not marked
+// loaded (the metrics then ignore it).
+uint32_t glyph_of(const painter& p, uint32_t cp) {
+  return p.font != nullptr ? ttf_glyph_index(ttf_face_font(p.font), cp) : 0;
+}
+
 }  // namespace
 
 double text_line_height(const painter& p, const text_style& style) {
@@ -38,15 +44,57 @@ uint32_t text_next_code_point(const char* text, uint64_t len, uint64_t pos, uint
   return painter_decode_utf8(bytes_of(text), len, pos + step, n);
 }
 
+text_walk::text_walk(const painter& on, const text_style& s, const char* text, uint64_t n)
+    : p(on), style(s), bytes(bytes_of(text)), len(n) {
+  if (len == 0) return;
+  cp = painter_decode_utf8(bytes, len, 0, step);
+  glyph = glyph_of(p, cp);
+  look_ahead();
+}
+
+void text_walk::look_ahead() {
+  if (pos + step >= len) {
+    next = next_glyph = 0;
+    next_step = 0;
+    return;
+  }
+  next = painter_decode_utf8(bytes, len, pos + step, next_step);
+  next_glyph = glyph_of(p, next);
+}
+
+void text_walk::step_on() {
+  pos += step;
+  if (pos >= len) return;
+  cp = next;
+  glyph = next_glyph;
+  step = next_step;
+  look_ahead();
+}
+
+// text_kerning (cp, next) from the looked-up glyphs.
+double text_walk::kerning() {
+  if (kerns == kerning_state::unknown) {
+    const bool on = style.kerning != 0 && font_loaded(p) && ttf_has_kerning(ttf_face_font(p.font));
+    kerns = on ? kerning_state::planned : kerning_state::off;
+    if (on) ttf_kern_plan_make(plan, ttf_face_font(p.font));
+  }
+  if (kerns == kerning_state::off) return 0;
+  return ttf_face_plan_kerning_px(p.font, plan, glyph, next_glyph, style.size);
+}
+
+// text_advance from the looked-up glyphs, term for term.
+double text_walk::advance() {
+  double adv = ttf_face_glyph_advance_px(p.font, glyph, style.size);
+  if (cp == 0x20) adv += style.word_spacing;
+  if (next != 0) adv += kerning() + style.letter_spacing;
+  return adv;
+}
+
 double text_width(painter& p, const text_style& style, const char* text, uint64_t len) {
   if (!font_loaded(p) || len == 0) return 0;
   if (const uint64_t n = ctext_prepare(p, style, text, len)) return ctext_width(p, style, 0, n);
   double total = 0;
-  uint64_t step;
-  for (uint64_t pos = 0; pos < len; pos += step) {
-    const uint32_t cp = painter_decode_utf8(bytes_of(text), len, pos, step);
-    total += text_advance(p, style, cp, text_next_code_point(text, len, pos, step));
-  }
+  for (text_walk w(p, style, text, len); w.more(); w.step_on()) total += w.advance();
   return total;
 }
 
@@ -55,11 +103,9 @@ uint64_t text_fit(painter& p, const text_style& style, const char* text, uint64_
   if (const uint64_t n = ctext_prepare(p, style, text, len))
     return ctext_byte_offset(p, ctext_fit(p, style, 0, n, width));
   double total = 0;
-  uint64_t step;
-  for (uint64_t pos = 0; pos < len; pos += step) {
-    const uint32_t cp = painter_decode_utf8(bytes_of(text), len, pos, step);
-    total += text_advance(p, style, cp, text_next_code_point(text, len, pos, step));
-    if (total > width) return pos;
+  for (text_walk w(p, style, text, len); w.more(); w.step_on()) {
+    total += w.advance();
+    if (total > width) return w.pos;
   }
   return len;
 }
@@ -97,11 +143,9 @@ void text_run_outline(painter& p, const text_style& style, const char* text, uin
   const ttf_font* font = ttf_face_font(p.font);
   const double scale = style.size / ttf_face_units_per_em(p.font);
   double pen = x + dx;
-  uint64_t step;
-  for (uint64_t pos = 0; pos < len; pos += step) {
-    const uint32_t cp = painter_decode_utf8(bytes_of(text), len, pos, step);
-    text_glyph_outline(p, style, font, ttf_glyph_index(font, cp), pen, y + dy, scale);
-    pen += text_advance(p, style, cp, text_next_code_point(text, len, pos, step));
+  for (text_walk w(p, style, text, len); w.more(); w.step_on()) {
+    text_glyph_outline(p, style, font, w.glyph, pen, y + dy, scale);
+    pen += w.advance();
   }
 }
 

@@ -70,13 +70,10 @@ bool list_masks(painter& p, const text_style& style, const char* text, uint64_t 
   const ttf_font* font = ttf_face_font(p.font);
   const double scale = s / ttf_face_units_per_em(p.font);
   const uint64_t rw = static_cast<uint64_t>(4 * s + 6), rh = static_cast<uint64_t>(3 * s + 6);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text);
   double pen = x;
   count = 0;
-  uint64_t step;
-  for (uint64_t pos = 0; pos < len; pos += step) {
-    const uint32_t cp = painter_decode_utf8(bytes, len, pos, step);
-    const uint32_t glyph = ttf_glyph_index(font, cp);
+  for (text_walk w(p, style, text, len); w.more(); w.step_on()) {
+    const uint32_t glyph = w.glyph;
     int64_t ex = to_i64(std::floor(pen));
     uint64_t x_phase = static_cast<uint64_t>((pen - static_cast<double>(ex)) * MASK_X_PHASES + 0.5);
     if (x_phase == MASK_X_PHASES) x_phase = 0, ex++;
@@ -104,7 +101,7 @@ bool list_masks(painter& p, const text_style& style, const char* text, uint64_t 
     g_run_page->masks[count] = e;
     g_run_page->pen[count] = ex;
     count++;
-    pen += text_advance(p, style, cp, text_next_code_point(text, len, pos, step));
+    pen += w.advance();
   }
   return true;
 }
@@ -172,13 +169,10 @@ void text_gpu_glyphs(gpu_context* ctx, painter& p, const text_style& style, bool
     }
     return;
   }
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text);
   double pen = x + dx;
-  uint64_t step;
-  for (uint64_t pos = 0; pos < len; pos += step) {
-    const uint32_t cp = painter_decode_utf8(bytes, len, pos, step);
-    text_gpu_glyph(ctx, p, style, font, ttf_glyph_index(font, cp), scale, pen, y + dy, g);
-    pen += text_advance(p, style, cp, text_next_code_point(text, len, pos, step));
+  for (text_walk w(p, style, text, len); w.more(); w.step_on()) {
+    text_gpu_glyph(ctx, p, style, font, w.glyph, scale, pen, y + dy, g);
+    pen += w.advance();
   }
 }
 
@@ -228,15 +222,12 @@ struct simple_measure {
 
 simple_measure measure_simple(painter& p, const text_style& style, const char* text, uint64_t len,
                               double limit) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text);
   simple_measure m{0, len};
   bool over = false;
-  uint64_t step;
-  for (uint64_t pos = 0; pos < len; pos += step) {
-    const uint32_t cp = painter_decode_utf8(bytes, len, pos, step);
-    m.total += text_advance(p, style, cp, text_next_code_point(text, len, pos, step));
+  for (text_walk w(p, style, text, len); w.more(); w.step_on()) {
+    m.total += w.advance();
     if (!over && m.total > limit) {
-      m.fit = pos;
+      m.fit = w.pos;
       over = true;
     }
   }

@@ -1,11 +1,16 @@
-// Text style builders, advances, widths, fits, the ellipsis and outline placement.
+// Text style builders, advances, widths, fits, the ellipsis and outline placement, and the
+// run walk against the plain loop of decoding and text_advance it replaces.
 #include "tarn/text_measure.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "tarn/ctext.h"
 #include "tarn/tests/text_fixture.h"
 
 namespace tarn {
@@ -94,6 +99,81 @@ TEST_F(TextFixture, NoFontMeasuresNothingAndFitsEverything) {
   EXPECT_DOUBLE_EQ(text_advance(p, style, 'x', 0), 16);
   text_style_with_line_height(style, style, 21);
   EXPECT_EQ(text_line_height(p, style), 21);
+}
+
+// What the plain loop sees at each character: where it starts, its bytes, the code point and
+// the bits of its advance.
+struct walk_step {
+  uint64_t pos, step;
+  uint32_t cp;
+  uint64_t advance_bits;
+  bool operator==(const walk_step&) const = default;
+};
+
+std::vector<walk_step> plain_steps(const painter& p, const text_style& s, const std::string& t) {
+  std::vector<walk_step> out;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(t.data());
+  uint64_t step;
+  for (uint64_t pos = 0; pos < t.size(); pos += step) {
+    const uint32_t cp = painter_decode_utf8(bytes, t.size(), pos, step);
+    const double adv = text_advance(p, s, cp, text_next_code_point(t.data(), t.size(), pos, step));
+    out.push_back({pos, step, cp, std::bit_cast<uint64_t>(adv)});
+  }
+  return out;
+}
+
+// Kerned pairs, spaces, two-, three- and four-byte characters (the last one DejaVu lacks),
+// stray and truncated sequences, and a NUL, which ends kerning like the end of the text.
+const char* const WALK_PIECES[] = {"AV", "To", "Wa", " ", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                   "\x80", "\xC3", "\xE2\x82", "\xFF", "y.", "LT", "f"};
+
+TEST_F(TextFixture, WalkStepsAndMeasuresAsThePlainLoop) {
+  std::mt19937_64 rng(4130);
+  auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  uint64_t kerned = 0;
+  for (int round = 0; round < 3000; round++) {
+    const int font_state = round % 10;  // mostly loaded; now and then not loaded, or no face
+    face.loaded = font_state != 8;
+    painter_set_font(p, font_state == 9 ? nullptr : &face);
+    text_style s;
+    text_style_init(s, real(6, 40));
+    s.kerning = rng() % 4 != 0;
+    s.letter_spacing = rng() % 3 == 0 ? real(-3, 3) : 0;
+    s.word_spacing = rng() % 3 == 0 ? real(-5, 8) : 0;
+    std::string t;
+    for (uint64_t k = rng() % 9; k > 0; k--) {
+      if (rng() % 12 == 0) t.push_back('\0');
+      else t += WALK_PIECES[rng() % std::size(WALK_PIECES)];
+    }
+    SCOPED_TRACE(::testing::Message() << "round " << round << " size " << s.size);
+    const std::vector<walk_step> want = plain_steps(p, s, t);
+    std::vector<walk_step> got;
+    double want_total = 0;
+    for (text_walk w(p, s, t.data(), t.size()); w.more(); w.step_on())
+      got.push_back({w.pos, w.step, w.cp, std::bit_cast<uint64_t>(w.advance())});
+    ASSERT_TRUE(got == want);
+    for (const walk_step& st : want) want_total += std::bit_cast<double>(st.advance_bits);
+    // Runs the complex-script path takes are measured there, not by the walk.
+    if (font_state < 8 && ctext_prepare(p, s, t.data(), t.size()) == 0) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(text_width(p, s, t.data(), t.size())), std::bit_cast<uint64_t>(want_total));
+      // Fit to a width reached somewhere inside: the first character whose running sum passes it.
+      const double width = want_total * real(-0.2, 1.2);
+      uint64_t want_fit = t.size();
+      double run = 0;
+      for (const walk_step& st : want) {
+        run += std::bit_cast<double>(st.advance_bits);
+        if (run > width) {
+          want_fit = st.pos;
+          break;
+        }
+      }
+      EXPECT_EQ(text_fit(p, s, t.data(), t.size(), width), want_fit);
+      kerned += s.kerning && t.find("AV") != std::string::npos;
+    }
+  }
+  EXPECT_GT(kerned, 100u);
+  face.loaded = 1;
+  painter_set_font(p, &face);
 }
 
 // Bold lays three copies 0.035 x size apart: the ink reaches that much further right.

@@ -66,6 +66,13 @@ double power(double x, double y) { return x <= 0 ? 0 : series_exp(y * series_ln(
 
 double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
+// The interpolation of textgamma_lookup in the row of one class, for x = coverage x 256 already
+// inside 0..LOOKUP_MAX.
+double interpolate(const double* row, double x) {
+  const uint64_t i = static_cast<uint64_t>(x);
+  return row[i] + (row[i + 1] - row[i]) * (x - static_cast<double>(i));
+}
+
 }  // namespace
 
 void textgamma_set(double g, double k) {
@@ -116,21 +123,23 @@ double textgamma_lookup(uint64_t cls, double v) {
   double x = v * 256;
   if (!(x >= 0)) x = 0;
   if (x > LOOKUP_MAX) x = LOOKUP_MAX;
-  const uint64_t i = static_cast<uint64_t>(x);
-  const double* row = table + (cls - 1) * TEXTGAMMA_COLUMNS;
-  return row[i] + (row[i + 1] - row[i]) * (x - static_cast<double>(i));
+  return interpolate(table + (cls - 1) * TEXTGAMMA_COLUMNS, x);
 }
 
 void textgamma_apply(cov_raster& raster, uint64_t cls) {
   if (cls == 0 || cls > TEXTGAMMA_CLASSES) return;
   if (!valid) textgamma_build();
   if (table == nullptr || !valid) return;
+  const double* corrections = table + (cls - 1) * TEXTGAMMA_COLUMNS;
   const uint64_t x0 = cov_box_x0(raster), x1 = cov_box_x1(raster);
-  for (uint64_t y = cov_box_y0(raster); y < cov_box_y1(raster); y++) {
+  const uint64_t y0 = cov_box_y0(raster), y1 = cov_box_y1(raster);
+  for (uint64_t y = y0; y < y1; y++) {
     // Text coverage has no repeated rows, so each row's cells are its own.
     double* row = const_cast<double*>(cov_row(raster, y));
     for (uint64_t x = x0; x < x1; x++) {
-      if (row[x] > 0 && row[x] < FULL_COVERAGE) row[x] = textgamma_lookup(cls, row[x]);
+      // textgamma_lookup without its clamp: 0 < v < FULL_COVERAGE keeps v x 256 inside it.
+      const double v = row[x];
+      if (v > 0 && v < FULL_COVERAGE) row[x] = interpolate(corrections, v * 256);
     }
   }
 }

@@ -16,6 +16,8 @@ constexpr uint32_t NO_FACE_UNITS_PER_EM = 1000;
 constexpr double NO_FACE_ASCENT = 0.8;
 constexpr double NO_FACE_DESCENT = 0.2;
 
+double kerning_px(const ttf_font* f, int32_t k, double size) { return k * size / f->units_per_em; }
+
 }  // namespace
 
 double ttf_round(double x) {
@@ -50,16 +52,36 @@ double ttf_face_descent_px(const ttf_face* face, double size) {
 
 double ttf_face_advance_px(const ttf_face* face, uint32_t code_point, double size) {
   if (!ttf_face_loaded(face)) return size;
-  const ttf_font* f = &face->font;
-  return ttf_advance(f, ttf_glyph_index(f, code_point)) * size / f->units_per_em;
+  return ttf_face_glyph_advance_px(face, ttf_glyph_index(&face->font, code_point), size);
 }
 
 double ttf_face_kerning_px(const ttf_face* face, uint32_t left, uint32_t right, double size) {
   if (!ttf_face_loaded(face)) return 0;
   const ttf_font* f = &face->font;
+  if (!ttf_has_kerning(f)) return 0;  // without looking the glyphs up
+  return ttf_face_glyph_kerning_px(face, ttf_glyph_index(f, left), ttf_glyph_index(f, right), size);
+}
+
+double ttf_face_glyph_advance_px(const ttf_face* face, uint32_t glyph, double size) {
+  if (!ttf_face_loaded(face)) return size;
+  const ttf_font* f = &face->font;
+  return ttf_advance(f, glyph) * size / f->units_per_em;
+}
+
+double ttf_face_glyph_kerning_px(const ttf_face* face, uint32_t left_glyph, uint32_t right_glyph,
+                                 double size) {
+  if (!ttf_face_loaded(face)) return 0;
+  const ttf_font* f = &face->font;
   if (!ttf_has_kerning(f)) return 0;
-  const int32_t k = ttf_kerning(f, ttf_glyph_index(f, left), ttf_glyph_index(f, right));
-  return k * size / f->units_per_em;
+  return kerning_px(f, ttf_kerning(f, left_glyph, right_glyph), size);
+}
+
+double ttf_face_plan_kerning_px(const ttf_face* face, const ttf_kern_plan& plan,
+                                uint32_t left_glyph, uint32_t right_glyph, double size) {
+  if (!ttf_face_loaded(face)) return 0;
+  const ttf_font* f = &face->font;
+  if (!ttf_has_kerning(f)) return 0;
+  return kerning_px(f, ttf_kern_plan_kerning(plan, left_glyph, right_glyph), size);
 }
 
 }  // namespace tarn

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tarn/text/ttf_font.h"
+#include "tarn/text/ttf_kern.h"
 
 namespace tarn {
 
@@ -31,5 +32,13 @@ double ttf_face_ascent_px(const ttf_face* face, double size);
 double ttf_face_descent_px(const ttf_face* face, double size);
 double ttf_face_advance_px(const ttf_face* face, uint32_t code_point, double size);
 double ttf_face_kerning_px(const ttf_face* face, uint32_t left, uint32_t right, double size);
+// The same two for glyph ids the caller has already looked up (ttf_glyph_index of the face's
+// font), so that a run looks each code point up once; without a loaded face the ids are not read.
+double ttf_face_glyph_advance_px(const ttf_face* face, uint32_t glyph, double size);
+double ttf_face_glyph_kerning_px(const ttf_face* face, uint32_t left_glyph, uint32_t right_glyph,
+                                 double size);
+// ttf_face_glyph_kerning_px through a plan made of the face's font (ttf_kern_plan_make).
+double ttf_face_plan_kerning_px(const ttf_face* face, const ttf_kern_plan& plan,
+                                uint32_t left_glyph, uint32_t right_glyph, double size);
 
 }  // namespace tarn

@@ -1,10 +1,13 @@
 // Text gamma: luminance classes, the correction curve at its known points, the table's lookup,
-// and a raster corrected in place with empty and full pixels left alone.
+// and a raster corrected in place with empty and full pixels left alone (also against the
+// lookup cell by cell, bit for bit, on seeded random coverage).
 #include "tarn/text/text_gamma.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "host/gate.h"
@@ -106,6 +109,39 @@ TEST_F(TextGamma, ApplyCorrectsPartialCoverageOnly) {
   EXPECT_NEAR(textgamma_table()[128], textgamma_adjust(0.0, 0.5), 1e-15);
   textgamma_set(TEXTGAMMA_DEFAULT_GAMMA, TEXTGAMMA_DEFAULT_CONTRAST);
   EXPECT_NE(textgamma_adjust(0.0, 0.5), textgamma_table()[128]) << "the table waits for its next use";
+}
+
+// The in-place pass reads the class's row directly and leaves out the lookup's clamp; it must
+// give exactly what the lookup gives, cell by cell, with the values at the edges of the rule.
+TEST_F(TextGamma, ApplyGivesTheLookupBitForBit) {
+  const double edges[] = {0.0, -0.0, 1.0, 0.999999, 0.99999899999, 1e-300, 4.9e-324, 0.5,
+                          1.0 / 256, 255.0 / 256, 0.9999, 1.5};
+  std::mt19937_64 rng(116);
+  const uint64_t w = 23, h = 7;
+  std::vector<double> cells(w * h), want(w * h);
+  uint64_t corrected = 0;
+  textgamma_build();  // the lookup reads the table as it stands; apply would build it first
+  for (int round = 0; round < 400; round++) {
+    for (double& c : cells) {
+      const uint64_t pick = rng() % 4;
+      c = pick == 0 ? edges[rng() % std::size(edges)] : pick == 1 ? 0.0 : double(rng() >> 11) / double(1ull << 53);
+    }
+    const uint64_t cls = 1 + round % TEXTGAMMA_CLASSES;
+    for (uint64_t i = 0; i < cells.size(); i++) {
+      const double v = cells[i];
+      want[i] = v > 0 && v < 0.999999 ? textgamma_lookup(cls, v) : v;
+    }
+    cov_raster r;
+    cov_init(r);
+    cov_wrap(r, cells.data(), w, h);
+    textgamma_apply(r, cls);
+    for (uint64_t i = 0; i < cells.size(); i++) {
+      ASSERT_EQ(std::bit_cast<uint64_t>(cells[i]), std::bit_cast<uint64_t>(want[i]))
+          << "class " << cls << " cell " << i;
+      corrected += cells[i] != 0 && cells[i] != 1;
+    }
+  }
+  EXPECT_GT(corrected, 1000u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The kerning searches against the walk they replaced (kept here as the reference): the same
 // value and the same work counted for seeded random glyph pairs in the DejaVu faces, also with
-// the font cut short (reads past the end give 0) and with small budgets spent beforehand.
+// the font cut short (reads past the end give 0) and with small budgets spent beforehand; and
+// the plan of a font's tables against the whole walk, pair by pair.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -240,6 +241,59 @@ TEST(TtfKernSearch, SameAnswersAndWorkAsTheReferenceWalk) {
     f.length = whole;
   }
   EXPECT_GT(kerned, 100u);  // the pairs reach real kerning, not only empty answers
+}
+
+int32_t reference_kerning(const ttf_font* f, uint32_t a, uint32_t b) {
+  if (a > TTF_GLYPH_MASK || b > TTF_GLYPH_MASK) return 0;
+  uint64_t work = 0;
+  const int32_t v = reference::kern_pair_counted(f, a, b, &work);
+  if (v != 0) return v;
+  work = 0;
+  return reference::gpos_kerning_counted(f, a, b, &work);
+}
+
+TEST(TtfKernPlan, SameAnswersAsTheWholeWalk) {
+  const char* const faces[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                               "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
+                               "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"};
+  std::mt19937_64 rng(3111);
+  uint64_t kerned = 0, planned = 0;
+  for (const char* path : faces) {
+    const std::string bytes = bytes_of(path);
+    ASSERT_FALSE(bytes.empty()) << path;
+    ttf_font f;
+    ttf_init(&f);
+    ASSERT_TRUE(ttf_parse(&f, bytes.data(), bytes.size()));
+    const uint64_t whole = f.length;
+    auto glyph = [&] {
+      const uint64_t pick = rng() % 16;
+      uint32_t g = static_cast<uint32_t>(pick < 9 ? rng() % 120 : rng() % (f.glyph_count + 8));
+      if (pick == 0) g = static_cast<uint32_t>(0x10000 + rng() % 0x20000);  // past 16 bits
+      if (pick == 1) g = static_cast<uint32_t>(0x1000000 | (rng() % 120));  // a fallback's
+      return g;
+    };
+    for (int cut = 0; cut < 60; cut++) {
+      // The whole font first, then cut short somewhere in its kerning tables.
+      f.length = cut == 0 ? whole
+                 : cut % 2 ? f.gpos_offset + rng() % (whole - f.gpos_offset + 1)
+                           : f.kern_offset + rng() % (whole - f.kern_offset + 1);
+      ttf_kern_plan plan;
+      ttf_kern_plan_make(plan, &f);
+      if (cut == 0) {
+        EXPECT_TRUE(plan.usable) << path;
+      }
+      planned += plan.usable;
+      for (int k = 0; k < 2000; k++) {
+        const uint32_t a = glyph(), b = glyph();
+        const int32_t want = reference_kerning(&f, a, b);
+        ASSERT_EQ(ttf_kern_plan_kerning(plan, a, b), want) << path << " cut " << cut << " " << a << " " << b;
+        kerned += want != 0;
+      }
+    }
+    f.length = whole;
+  }
+  EXPECT_GT(kerned, 500u);
+  EXPECT_GT(planned, 100u);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Kerning on built fonts: the kern table's subtable walk, the fall-through to GPOS, the GPOS
 // 'kern' lookup collection and the pair adjustment formats, and the work budget on crafted
-// tables.
+// tables; the plan of a font's tables gives the same answers in every case.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +12,13 @@ using namespace tarn;
 using namespace ttf_test;
 
 namespace {
+
+// ttf_kerning through a plan of the font's tables.
+int32_t planned(const ttf_font* f, uint32_t left, uint32_t right) {
+  ttf_kern_plan plan;
+  ttf_kern_plan_make(plan, f);
+  return ttf_kern_plan_kerning(plan, left, right);
+}
 
 struct kern_font {
   bytes data;
@@ -52,6 +59,7 @@ TEST(TtfKernTable, SubtableWalk) {
   for (const tcase& c : cases) {
     kern_font f({{"kern", kern_table(c.subtables)}});
     EXPECT_EQ(ttf_kern_pair(&f.font, c.left, c.right), c.want) << c.name;
+    EXPECT_EQ(planned(&f.font, c.left, c.right), c.want) << c.name;
     EXPECT_TRUE(ttf_has_kerning(&f.font)) << c.name;
   }
   writer v1;  // a version 1 (Apple) header: u32 version, u32 count
@@ -76,7 +84,10 @@ TEST(TtfKerning, KernTableFirstThenGpos) {
       {"left from a fallback font", 0x01000001, 2, 0},
       {"right from a fallback font", 1, 0x02000002, 0},
   };
-  for (const tcase& c : cases) EXPECT_EQ(ttf_kerning(&f.font, c.left, c.right), c.want) << c.name;
+  for (const tcase& c : cases) {
+    EXPECT_EQ(ttf_kerning(&f.font, c.left, c.right), c.want) << c.name;
+    EXPECT_EQ(planned(&f.font, c.left, c.right), c.want) << c.name;
+  }
   EXPECT_EQ(ttf_gpos_kerning(&f.font, 1, 2), -70);
 }
 
@@ -159,6 +170,7 @@ TEST(TtfGpos, PairAdjustmentFormats) {
     kern_font f({{"GPOS", gpos_table({{"kern", indices}}, c.lookups)}});
     EXPECT_EQ(ttf_gpos_kerning(&f.font, c.left, c.right), c.want) << c.name;
     EXPECT_EQ(ttf_kerning(&f.font, c.left, c.right), c.want) << c.name;
+    EXPECT_EQ(planned(&f.font, c.left, c.right), c.want) << c.name;
   }
 }
 
@@ -176,6 +188,10 @@ TEST(TtfKernBudget, CraftedTablesAnswerZeroQuickly) {
   uint64_t work = 0;
   EXPECT_EQ(ttf_kern_pair_counted(&many_kern.font, 2, 3, &work), 0);
   EXPECT_LE(work, TTF_KERN_WORK_BUDGET + 1);
+  ttf_kern_plan plan;
+  ttf_kern_plan_make(plan, &many_kern.font);
+  EXPECT_FALSE(plan.usable) << "a walk that can reach the budget is not planned";
+  EXPECT_EQ(ttf_kern_plan_kerning(plan, 2, 3), 0);
 
   // One lookup of 30000 subtables, all the same non-answering one; 16 such lookups.
   writer lk;
@@ -185,7 +201,9 @@ TEST(TtfKernBudget, CraftedTablesAnswerZeroQuickly) {
   lk.add(one_pair_lookup_subtable(2, 8, -1));
   writer gpos;
   std::vector<uint32_t> sixteen(16, 0);
-  gpos.u16(1).u16(0).u16(10).u16(12).u16(12 + 6 + 4 + 2 * 16).u16(0);
+  // Header, script list (none), feature list (one record), its feature table (16 indices),
+  // then the lookup list.
+  gpos.u16(1).u16(0).u16(10).u16(12).u16(12 + 2 + 6 + 4 + 2 * 16).u16(0);
   gpos.u16(1).tag("kern").u16(8).u16(0).u16(16);
   for (uint32_t i = 0; i < 16; ++i) gpos.u16(i);
   gpos.u16(16);
@@ -196,6 +214,22 @@ TEST(TtfKernBudget, CraftedTablesAnswerZeroQuickly) {
   work = 0;
   EXPECT_EQ(ttf_gpos_kerning_counted(&many_gpos.font, 2, 7, &work), 0);
   EXPECT_LE(work, TTF_KERN_WORK_BUDGET + 1);
+  ttf_kern_plan_make(plan, &many_gpos.font);
+  EXPECT_FALSE(plan.usable);
+  EXPECT_EQ(ttf_kern_plan_kerning(plan, 2, 7), 0);
+}
+
+// More pair-adjustment subtables than a plan holds: no plan, the same answers.
+TEST(TtfKernPlan, TablesBeyondItsRoomTakeTheWalk) {
+  std::vector<bytes> subs;
+  for (uint32_t i = 0; i < TTF_KERN_PLAN_POS_TABLES; ++i) subs.push_back(one_pair_lookup_subtable(2, 8 + i, -1));
+  subs.push_back(one_pair_lookup_subtable(2, 7, -6));
+  kern_font f({{"GPOS", gpos_table({{"kern", {0}}}, {{2, subs}})}});
+  ttf_kern_plan plan;
+  ttf_kern_plan_make(plan, &f.font);
+  EXPECT_FALSE(plan.usable);
+  EXPECT_EQ(ttf_kern_plan_kerning(plan, 2, 7), -6);
+  EXPECT_EQ(ttf_kern_plan_kerning(plan, 2, 9), -1);
 }
 
 // 10000 'kern' feature records sharing one feature table of 65535 copies of one index: without
