@@ -4,7 +4,7 @@
 // it a 1,000-node flex tree (containers of 1 to 16 children with every direction, justification,
 // alignment and wrap, leaves of fixed sizes or short labels) through the whole measure and
 // arrange, and the launcher's measure and arrange with a layout cache. DejaVu Sans; the text
-// caches warm, as every frame after the first.
+// caches warm, as every frame after the first; text gamma off, as the system sets it.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -21,6 +21,7 @@
 #include "tarn/scene/measure.h"
 #include "tarn/scene/scene_frame.h"
 #include "tarn/scene/tests/launcher_scene.h"
+#include "tarn/text/text_gamma.h"
 #include "tarn/text/ttf_face.h"
 #include "tarn/text/ttf_kern.h"
 #include "theme/scenetheme.h"
@@ -56,6 +57,7 @@ struct frame_bench : testing::launcher_scene {
     painter_init(p);
     if (!painter_bind(p, &c, cw + 2, ch + 3)) std::abort();
     painter_set_font(p, &face);
+    textgamma_set(0, 0);  // as the system runs: text gamma off
     scenepaint_init(&ctx, &theme, &p);
     build_launcher();
     scene_frame(&tree, &ctx, &sheet, 0, 0, w, h);  // fills the text caches
