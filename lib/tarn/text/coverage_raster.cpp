@@ -117,12 +117,27 @@ inline void fill_cells(double* p, uint64_t n, double v) {
 inline void fill_cells(double* p, uint64_t n, double v) { fill_cells_plain(p, n, v); }
 #endif
 
-// The widest box that is cleared cell by cell: the boxes of vertical lines are three cells wide
-// and a library call per row would cost more than the stores.
+// The widest box that is cleared cell by cell: the boxes of vertical lines are three cells wide.
 constexpr uint64_t NARROW_BOX = 4;
-constexpr uint64_t SMALL_CLEAR_CELLS = 256;
+// From this many cells on, a row goes to the library's fill, which has the better stores for
+// long runs; below it the inline blocks cost less than the call.
+constexpr uint64_t LONG_CLEAR_CELLS = 4096;
 
-void zero_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+// n >= 4 cells from p zeroed a 32-byte block at a time; the last block ends at the last cell,
+// overlapping the one before it when n is not a multiple of four.
+[[gnu::always_inline]] inline void zero_run(double* p, uint64_t n) {
+  const cell_block z = {0.0, 0.0, 0.0, 0.0};
+  uint64_t i = 0;
+  for (; i + 2 * CELL_BLOCK <= n; i += 2 * CELL_BLOCK) {
+    std::memcpy(p + i, &z, sizeof z);
+    std::memcpy(p + i + CELL_BLOCK, &z, sizeof z);
+  }
+  if (i + CELL_BLOCK <= n) std::memcpy(p + i, &z, sizeof z), i += CELL_BLOCK;
+  if (i < n) std::memcpy(p + n - CELL_BLOCK, &z, sizeof z);
+}
+
+[[gnu::always_inline]] inline void zero_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1,
+                                            uint64_t y1) {
   const uint64_t n = x1 - x0;
   if (n == 0) return;
   double* row = r.cells + y0 * r.clear_stride + x0;
@@ -137,12 +152,23 @@ void zero_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1)
     }
     return;
   }
-  // A small box (a glyph's) of whole rows, which lie end to end: one fill, not a call per row.
-  if (n == r.clear_stride && (y1 - y0) * n <= SMALL_CLEAR_CELLS) {
-    std::memset(row, 0, (y1 - y0) * n * sizeof(double));
+  // A box of whole rows (a glyph's) lies end to end: one run.
+  if (n == r.clear_stride) {
+    const uint64_t cells = (y1 - y0) * n;
+    if (cells < LONG_CLEAR_CELLS) {
+      zero_run(row, cells);
+    } else {
+      std::memset(row, 0, cells * sizeof(double));
+    }
     return;
   }
-  for (uint64_t y = y0; y < y1; ++y, row += r.clear_stride) std::memset(row, 0, n * sizeof(double));
+  for (uint64_t y = y0; y < y1; ++y, row += r.clear_stride) {
+    if (n < LONG_CLEAR_CELLS) {
+      zero_run(row, n);
+    } else {
+      std::memset(row, 0, n * sizeof(double));
+    }
+  }
 }
 
 // A banded finish sums every row outside [keep_y0, keep_y1) across the whole dirty span, and
@@ -159,7 +185,7 @@ void trim_clear_boxes(cov_raster& r, uint64_t keep_y0, uint64_t keep_y1) {
   r.clear_count = n;
 }
 
-void clear_dirty(cov_raster& r) {
+[[gnu::always_inline]] inline void clear_dirty_body(cov_raster& r) {
   if (!dirty_empty(r) && r.dirty_x0 < r.dirty_x1) {
     if (r.clear_count == COV_CLEAR_OVERFLOW) {
       zero_box(r, r.dirty_x0, r.dirty_y0, r.dirty_x1, r.dirty_y1);
@@ -178,6 +204,23 @@ void clear_dirty(cov_raster& r) {
   r.fill_x0 = r.fill_y0 = r.fill_x1 = r.fill_y1 = 0;
   r.spill_x0 = r.spill_y0 = r.spill_x1 = r.spill_y1 = 0;
 }
+
+// Two builds, like the drawing steps.
+void clear_dirty_plain(cov_raster& r) { clear_dirty_body(r); }
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void clear_dirty_wide(cov_raster& r) { clear_dirty_body(r); }
+
+void clear_dirty(cov_raster& r) {
+  if (base::cpu_has_wide_vectors()) {
+    clear_dirty_wide(r);
+  } else {
+    clear_dirty_plain(r);
+  }
+}
+#else
+void clear_dirty(cov_raster& r) { clear_dirty_plain(r); }
+#endif
 
 // A row walk that reached past the box its ends give: its cells join a clear box, so that a
 // finish over clear boxes reads them, and the spill box, so that the next clearing zeroes
@@ -313,6 +356,23 @@ uint64_t sum_row_reference(const cov_raster& r, const sorted_boxes&, uint64_t y,
   return x;
 }
 
+using bits_block = uint64_t __attribute__((vector_size(32)));
+
+// Eight cells that all hold no area, tested as two blocks at once.
+[[gnu::always_inline]] inline bool no_area8(const double* c) {
+  bits_block a, b;
+  std::memcpy(&a, c, sizeof a);
+  std::memcpy(&b, c + CELL_BLOCK, sizeof b);
+  const bits_block m = (a | b) << 1;
+  const bits_block h = m | __builtin_shufflevector(m, m, 2, 3, 0, 1);
+  return (h[0] | h[1]) == 0;
+}
+
+[[gnu::always_inline]] inline void put_block(double* c, double v) {
+  const cell_block b = {v, v, v, v};
+  std::memcpy(c, &b, sizeof b);
+}
+
 // A cell that holds area: anything but a zero of either sign.
 inline bool has_area(double c) { return (std::bit_cast<uint64_t>(c) << 1) != 0; }
 
@@ -332,11 +392,20 @@ struct row_sum {
     row[i] = v;
   }
 
+  // Cells [x, x + 4) hold no area: they take v, and so do the blocks of eight after them
+  // that hold none either. Returns the end of that run.
+  [[gnu::always_inline]] uint64_t take_empty_run(uint64_t x, uint64_t end) {
+    put_block(row + x, v);
+    for (x += 4; x + 8 <= end && no_area8(row + x); x += 8) {
+      put_block(row + x, v);
+      put_block(row + x + 4, v);
+    }
+    return x;
+  }
+
   // Cells [x, end) up to the first with area take coverage 0; returns where that cell is.
   [[gnu::always_inline]] uint64_t skip_empty(uint64_t x, uint64_t end) {
-    for (; x + 4 <= end && no_area4(row + x); x += 4) {
-      row[x] = 0.0, row[x + 1] = 0.0, row[x + 2] = 0.0, row[x + 3] = 0.0;
-    }
+    while (x + 4 <= end && no_area4(row + x)) x = take_empty_run(x, end);
     for (; x < end; ++x) {
       if (has_area(row[x])) {
         first = x;
@@ -351,11 +420,12 @@ struct row_sum {
     if (first == UINT64_MAX) x = skip_empty(x, end);
     // Adding a zero cell changes s at most in the sign of a zero, which v does not see: blocks
     // of four such cells skip the adds, breaking the chain of dependent additions.
-    for (; x + 4 <= end; x += 4) {
+    while (x + 4 <= end) {
       if (no_area4(row + x)) {
-        row[x] = v, row[x + 1] = v, row[x + 2] = v, row[x + 3] = v;
+        x = take_empty_run(x, end);
       } else {
         step(x), step(x + 1), step(x + 2), step(x + 3);
+        x += 4;
       }
     }
     for (; x < end; ++x) step(x);
@@ -970,11 +1040,40 @@ template <class RowSum>
 
 }  // namespace
 
-void cov_finish_rows(cov_raster& r, uint64_t band_from, uint64_t band_to) {
+namespace {
+
+[[gnu::always_inline]] inline void finish_fast(cov_raster& r, uint64_t band_from,
+                                               uint64_t band_to) {
   finish_rows(r, band_from, band_to, [](const cov_raster& c, const sorted_boxes& b, uint64_t y,
                                          covered_span& span) __attribute__((always_inline)) {
     return sum_row_fast(c, b, y, span);
   });
+}
+
+// Two builds like the drawing steps: the row sums test and fill their empty runs a 32-byte
+// block at a time.
+void finish_plain(cov_raster& r, uint64_t band_from, uint64_t band_to) {
+  finish_fast(r, band_from, band_to);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void finish_wide(cov_raster& r, uint64_t band_from, uint64_t band_to) {
+  finish_fast(r, band_from, band_to);
+}
+#else
+void finish_wide(cov_raster& r, uint64_t band_from, uint64_t band_to) {
+  finish_plain(r, band_from, band_to);
+}
+#endif
+
+}  // namespace
+
+void cov_finish_rows(cov_raster& r, uint64_t band_from, uint64_t band_to) {
+  if (wide()) {
+    finish_wide(r, band_from, band_to);
+  } else {
+    finish_plain(r, band_from, band_to);
+  }
 }
 
 namespace {
@@ -1087,8 +1186,10 @@ void cov_finish_rows_for_tests(cov_form form, cov_raster& r, uint64_t band_from,
                                uint64_t band_to) {
   if (form == cov_form::reference) {
     finish_rows(r, band_from, band_to, sum_row_reference);
+  } else if (form == cov_form::wide && wide()) {
+    finish_wide(r, band_from, band_to);
   } else {
-    cov_finish_rows(r, band_from, band_to);
+    finish_plain(r, band_from, band_to);
   }
 }
 
