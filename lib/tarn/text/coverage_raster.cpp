@@ -725,29 +725,23 @@ inline uint64_t ceil_index(double v) {
   row[i1] += h * am;
 }
 
-// The columns a row walk's pieces reached.
-struct walk_extent {
-  double lo, hi;
-};
-
-// A piece over several rows: the reference row walk with deposit_within.
-walk_extent walk_rows(double* cells, uint64_t stride, double width, double x, double yt,
-                      double ye, double slope, double dir, uint64_t row_first,
-                      uint64_t row_end) {
-  walk_extent e{width, 0.0};
+// A piece over several rows: the reference row walk with deposit_within. Returns the x where
+// the walk ends; as every step moves x the same way, the pieces lie between that and x.
+[[gnu::always_inline]] inline double walk_rows(double* cells, uint64_t stride, double width,
+                                               double x, double yt, double ye, double slope,
+                                               double dir, uint64_t row_first,
+                                               uint64_t row_end) {
   cells += row_first * stride;
-  for (uint64_t row = row_first; row < row_end; ++row, cells += stride) {
-    const double top = static_cast<double>(row);
+  double top = static_cast<double>(row_first);
+  for (uint64_t row = row_first; row < row_end; ++row, cells += stride, top += 1.0) {
     const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
     if (!(dy > 0.0)) continue;
     const double xn = x + slope * dy;
-    const double lo = clamp_to(min_d(x, xn), 0.0, width);
-    const double hi = clamp_to(max_d(x, xn), 0.0, width);
-    e.lo = min_d(e.lo, lo), e.hi = max_d(e.hi, hi);
-    deposit_within(cells, lo, hi, dir * dy);
+    deposit_within(cells, clamp_to(min_d(x, xn), 0.0, width), clamp_to(max_d(x, xn), 0.0, width),
+                   dir * dy);
     x = xn;
   }
-  return e;
+  return x;
 }
 
 // A vertical piece puts the same one-cell split into every row: worked out once.
@@ -834,9 +828,9 @@ struct segment_walk {
       deposit_within(cells + row_first * stride, clamp_to(min_d(xt, xn), 0.0, width),
                      clamp_to(max_d(xt, xn), 0.0, width), dir * (ye - yt));
     } else {
-      const walk_extent e =
-          walk_rows(cells, stride, width, xt, yt, ye, slope, dir, row_first, row_end);
-      const uint64_t c0 = floor_index(e.lo), c1 = ceil_index(e.hi) + 2;
+      const double xw = walk_rows(cells, stride, width, xt, yt, ye, slope, dir, row_first, row_end);
+      const uint64_t c0 = floor_index(clamp_to(min_d(xt, xw), 0.0, width));
+      const uint64_t c1 = ceil_index(clamp_to(max_d(xt, xw), 0.0, width)) + 2;
       if (c0 < col_first || c1 > col_end) record_spill(r, c0, row_first, c1, row_end);
     }
   }
