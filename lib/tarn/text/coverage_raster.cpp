@@ -1086,9 +1086,6 @@ box read_box(const cov_raster& r) {
   return b;
 }
 
-uint64_t represented_row(const cov_raster& r, uint64_t y) {
-  return cov_row_is_repeat(r, y) ? r.band_source : y;
-}
 
 }  // namespace
 
@@ -1099,15 +1096,7 @@ uint64_t cov_box_y1(const cov_raster& r) { return read_box(r).y1; }
 
 double cov_value(const cov_raster& r, uint64_t x, uint64_t y) {
   if (!r.valid || x >= r.width || y >= r.height || !r.cells) return 0.0;
-  return r.cells[represented_row(r, y) * r.stride + x];
-}
-
-const double* cov_row(const cov_raster& r, uint64_t y) {
-  return r.cells + represented_row(r, y) * r.stride;
-}
-
-bool cov_row_is_repeat(const cov_raster& r, uint64_t y) {
-  return r.band_from < r.band_to && y >= r.band_from && y < r.band_to;
+  return cov_row(r, y)[x];
 }
 
 void cov_mark_dirty(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {

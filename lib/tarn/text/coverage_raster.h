@@ -95,9 +95,14 @@ uint64_t cov_box_x1(const cov_raster& r);
 uint64_t cov_box_y1(const cov_raster& r);
 
 double cov_value(const cov_raster& r, uint64_t x, uint64_t y);
+// Inline: the composite and the glyph paths ask for every row.
+inline bool cov_row_is_repeat(const cov_raster& r, uint64_t y) {
+  return r.band_from < r.band_to && y >= r.band_from && y < r.band_to;
+}
 // The cells of the row that represents y (the band's source row for its repeats).
-const double* cov_row(const cov_raster& r, uint64_t y);
-bool cov_row_is_repeat(const cov_raster& r, uint64_t y);
+inline const double* cov_row(const cov_raster& r, uint64_t y) {
+  return r.cells + (cov_row_is_repeat(r, y) ? r.band_source : y) * r.stride;
+}
 
 // Records coverage that someone else wrote straight into the cells.
 void cov_mark_dirty(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1);
