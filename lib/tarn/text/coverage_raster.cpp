@@ -684,6 +684,10 @@ struct line_frame {
 // - the segments of a curve grow one box in registers, which reaches the dirty box and the
 //   clear boxes once per run of segments instead of once per segment.
 
+// A raster size as a double, from its signed form (sizes are far below 2^63), which converts in
+// one instruction.
+inline double as_double(uint64_t v) { return static_cast<double>(static_cast<int64_t>(v)); }
+
 // Floor and ceil of a double in [0, 2^53), where truncation is floor.
 inline uint64_t floor_index(double v) { return static_cast<uint64_t>(static_cast<int64_t>(v)); }
 inline uint64_t ceil_index(double v) {
@@ -788,7 +792,7 @@ struct segment_walk {
       : r(raster), drawable(raster.valid && raster.width != 0),
         split_runs(raster.clear_count != COV_CLEAR_OVERFLOW), finite(false),
         origin_x(raster.origin_x), origin_y(raster.origin_y),
-        width(static_cast<double>(raster.width)), height(static_cast<double>(raster.height)),
+        width(as_double(raster.width)), height(as_double(raster.height)),
         stride(raster.stride), cells(raster.cells) {}
 
   // For a curve whose control points and the origin are all finite and at most 1e300 in size:
@@ -866,12 +870,12 @@ struct segment_walk {
   segment_walk w(r);
   if (!w.drawable) return;
   const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
-  const uint64_t n = cov_segments(l);
+  const int64_t n = static_cast<int64_t>(cov_segments(l));  // signed: one-instruction conversions
   w.know_finite(std::fabs(x0) + std::fabs(y0) + std::fabs(x1) + std::fabs(y1) + std::fabs(x2) +
                 std::fabs(y2));
   const double ox = w.origin_x, oy = w.origin_y;
   double px = x0 - ox, py = y0 - oy;
-  for (uint64_t i = 1; i <= n; ++i) {
+  for (int64_t i = 1; i <= n; ++i) {
     const double t = static_cast<double>(i) / static_cast<double>(n);
     const double u = 1.0 - t;
     const double qx = u * u * x0 + 2.0 * u * t * x1 + t * t * x2 - ox;
@@ -889,12 +893,12 @@ struct segment_walk {
   if (!w.drawable) return;
   const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) +
                    std::fabs(y2 - y1) + std::fabs(x3 - x2) + std::fabs(y3 - y2);
-  const uint64_t n = cov_segments(l);
+  const int64_t n = static_cast<int64_t>(cov_segments(l));  // signed: one-instruction conversions
   w.know_finite(std::fabs(x0) + std::fabs(y0) + std::fabs(x1) + std::fabs(y1) + std::fabs(x2) +
                 std::fabs(y2) + std::fabs(x3) + std::fabs(y3));
   const double ox = w.origin_x, oy = w.origin_y;
   double px = x0 - ox, py = y0 - oy;
-  for (uint64_t i = 1; i <= n; ++i) {
+  for (int64_t i = 1; i <= n; ++i) {
     const double t = static_cast<double>(i) / static_cast<double>(n);
     const double u = 1.0 - t;
     const double b0 = u * u * u, b1 = 3.0 * u * u * t, b2 = 3.0 * u * t * t, b3 = t * t * t;
