@@ -749,8 +749,9 @@ inline uint64_t ceil_index(double v) {
 }
 
 // A vertical piece puts the same one-cell split into every row: worked out once.
-void walk_vertical(double* cells, uint64_t stride, double width, double xt, double yt,
-                   double ye, double dir, uint64_t row_first, uint64_t row_end) {
+[[gnu::always_inline]] inline void walk_vertical(double* cells, uint64_t stride, double width,
+                                                 double xt, double yt, double ye, double dir,
+                                                 uint64_t row_first, uint64_t row_end) {
   const double xc = clamp_to(xt, 0.0, width);
   const uint64_t i0 = floor_index(xc);
   const double f0 = static_cast<double>(i0);
