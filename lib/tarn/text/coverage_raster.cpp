@@ -523,8 +523,10 @@ uint64_t cov_buffer_bytes(uint64_t w, uint64_t h) {
   return bytes;
 }
 
-bool cov_reset(cov_raster& r, uint64_t w, uint64_t h, double ox, double oy) {
-  clear_dirty(r);
+namespace {
+
+// A reset's work after the clearing.
+bool reset_after_clearing(cov_raster& r, uint64_t w, uint64_t h, double ox, double oy) {
   r.origin_x = ox;
   r.origin_y = oy;
   r.width = w;
@@ -550,6 +552,13 @@ bool cov_reset(cov_raster& r, uint64_t w, uint64_t h, double ox, double oy) {
     r.zeroed_extent = used;
   }
   return true;
+}
+
+}  // namespace
+
+bool cov_reset(cov_raster& r, uint64_t w, uint64_t h, double ox, double oy) {
+  clear_dirty(r);
+  return reset_after_clearing(r, w, h, ox, oy);
 }
 
 uint64_t cov_segments(double l) {
@@ -1179,6 +1188,16 @@ void cov_finish_rows_for_tests(cov_form form, cov_raster& r, uint64_t band_from,
   } else {
     finish_plain(r, band_from, band_to);
   }
+}
+
+bool cov_reset_for_tests(cov_form form, cov_raster& r, uint64_t w, uint64_t h, double ox,
+                         double oy) {
+  if (form == cov_form::wide) {
+    clear_dirty(r);
+  } else {
+    clear_dirty_plain(r);
+  }
+  return reset_after_clearing(r, w, h, ox, oy);
 }
 
 }  // namespace tarn

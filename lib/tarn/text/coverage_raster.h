@@ -109,9 +109,10 @@ void cov_mark_dirty(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64
 // A finished raster over an existing w x h coverage image (stride w).
 void cov_wrap(cov_raster& r, double* cells, uint64_t w, uint64_t h);
 
-// Tests only: the drawing and finishing steps in a chosen form. The reference form is the
-// straightforward one that the others must match bit for bit; plain and wide are the two builds
-// of the form the calls above use (wide is plain where the processor lacks 32-byte vectors).
+// Tests only: the drawing, finishing and clearing steps in a chosen form. The reference form is
+// the straightforward one that the others must match bit for bit; plain and wide are the two
+// builds of the form the calls above use (wide is plain where the processor lacks 32-byte
+// vectors). The reference clears as the plain build does.
 enum class cov_form { reference, plain, wide };
 void cov_line_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1);
 void cov_quad_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1,
@@ -120,6 +121,8 @@ void cov_cubic_for_tests(cov_form form, cov_raster& r, double x0, double y0, dou
                          double x2, double y2, double x3, double y3);
 void cov_finish_rows_for_tests(cov_form form, cov_raster& r, uint64_t band_from,
                                uint64_t band_to);
+bool cov_reset_for_tests(cov_form form, cov_raster& r, uint64_t w, uint64_t h, double ox,
+                         double oy);
 
 inline uint64_t cov_width(const cov_raster& r) { return r.width; }
 inline uint64_t cov_height(const cov_raster& r) { return r.height; }

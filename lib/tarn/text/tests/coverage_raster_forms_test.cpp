@@ -134,8 +134,9 @@ TEST(CoverageRasterForms, FastStepsMatchTheReference) {
     const double oy = std::floor(static_cast<double>(rng() % 200)) - 100.0;
     raster_under_test ref(MAX_CELLS);
     ASSERT_TRUE(cov_reset(ref.r, w, h, ox, oy));
-    for (raster_under_test& f : fast) {
-      ASSERT_TRUE(cov_reset(f.r, w, h, ox, oy));
+    for (int i = 0; i < 2; ++i) {
+      raster_under_test& f = fast[i];
+      ASSERT_TRUE(cov_reset_for_tests(FAST_FORMS[i], f.r, w, h, ox, oy));
       if (!all_zero(f.cells) && ++failures) ADD_FAILURE() << "shape " << shape << ": reset left cells";
     }
     const int pieces = 1 + static_cast<int>(rng() % 12);
@@ -193,7 +194,7 @@ TEST(CoverageRasterForms, WalkThatEndsAnUlpLeftOfItsBox) {
       cov_finish_rows_for_tests(cov_form::reference, ref.r, 0, 0);
       cov_finish_rows_for_tests(form, f.r, 0, 0);
       EXPECT_EQ(difference(ref.r, f.r), "") << c.name;
-      ASSERT_TRUE(cov_reset(f.r, c.w, c.h, 0, 0));
+      ASSERT_TRUE(cov_reset_for_tests(form, f.r, c.w, c.h, 0, 0));
       EXPECT_TRUE(all_zero(f.cells)) << c.name << ": the trace outlived its shape";
     }
   }
