@@ -1,5 +1,11 @@
 // Coverage rasterizer: signed-area accumulation per cell, curve flattening, and the finish pass
 // that turns each row's areas into coverage by a running sum.
+//
+// The line, curve and row-sum steps come in two forms: the straightforward reference steps,
+// which only the tests call, and the fast steps the rasterizer runs, which give the same bits
+// (the same formulas and the same order of additions into every cell) with less work. The fast
+// steps, the finish and the clearing are built twice, for the baseline processor and for one
+// with 32-byte vectors, chosen once at run time.
 #include "tarn/text/coverage_raster.h"
 
 #include <bit>
@@ -12,7 +18,6 @@ namespace tarn {
 namespace {
 
 constexpr double CURVE_DENSITY = 3.5;  // segments grow with the square root of 3.5 x polygon length
-
 
 // v is already clamped to the raster; the saturation only keeps the conversion defined.
 inline uint64_t to_index(double v, uint64_t limit) {
@@ -805,10 +810,12 @@ struct segment_walk {
         width(as_double(raster.width)), height(as_double(raster.height)),
         stride(raster.stride), cells(raster.cells) {}
 
-  // For a curve whose control points and the origin are all finite and at most 1e300 in size:
-  // every point on it is then a weighted mean of them, and every point less the origin finite.
-  void know_finite(double control_sum) {
-    finite = control_sum + std::fabs(origin_x) + std::fabs(origin_y) <= FINITE_BOUND;
+  // For a curve that starts at (x0, y0) and whose control polygon has |dx| + |dy| length l:
+  // when these and the origin stay within 1e300, so does every control point, every point on
+  // the curve (a weighted mean of them) and every such point less the origin, all finite.
+  void know_finite(double x0, double y0, double l) {
+    finite = l + std::fabs(x0) + std::fabs(y0) + std::fabs(origin_x) + std::fabs(origin_y) <=
+             FINITE_BOUND;
   }
   static constexpr double FINITE_BOUND = 1e300;
 
@@ -881,8 +888,7 @@ struct segment_walk {
   if (!w.drawable) return;
   const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
   const int64_t n = static_cast<int64_t>(cov_segments(l));  // signed: one-instruction conversions
-  w.know_finite(std::fabs(x0) + std::fabs(y0) + std::fabs(x1) + std::fabs(y1) + std::fabs(x2) +
-                std::fabs(y2));
+  w.know_finite(x0, y0, l);
   const double ox = w.origin_x, oy = w.origin_y;
   double px = x0 - ox, py = y0 - oy;
   for (int64_t i = 1; i <= n; ++i) {
@@ -904,8 +910,7 @@ struct segment_walk {
   const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) +
                    std::fabs(y2 - y1) + std::fabs(x3 - x2) + std::fabs(y3 - y2);
   const int64_t n = static_cast<int64_t>(cov_segments(l));  // signed: one-instruction conversions
-  w.know_finite(std::fabs(x0) + std::fabs(y0) + std::fabs(x1) + std::fabs(y1) + std::fabs(x2) +
-                std::fabs(y2) + std::fabs(x3) + std::fabs(y3));
+  w.know_finite(x0, y0, l);
   const double ox = w.origin_x, oy = w.origin_y;
   double px = x0 - ox, py = y0 - oy;
   for (int64_t i = 1; i <= n; ++i) {
