@@ -244,8 +244,8 @@ void clear_dirty(cov_raster& r) { clear_dirty_plain(r); }
 // values sum to h, so a closed path's running sum returns to 0 right of its last edge.
 // This and the steps below marked "reference" are the straightforward forms, kept for the tests
 // that hold the fast forms further down to the same bits.
-[[gnu::always_inline]] inline void deposit_reference(double* row, uint64_t stride, double x0, double x1,
-                                           double h) {
+[[gnu::always_inline]] inline void deposit_reference(double* row, uint64_t stride, double x0,
+                                                     double x1, double h) {
   // x0 and x1 lie in [0, width], where truncation is floor and one more than that (unless
   // exact) is ceil: the same whole numbers without the general rounding sequence.
   // The whole numbers go back to doubles from their signed form, which is one instruction

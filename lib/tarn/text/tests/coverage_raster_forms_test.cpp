@@ -132,12 +132,15 @@ TEST(CoverageRasterForms, FastStepsMatchTheReference) {
     ASSERT_LE((w + 2) * h, MAX_CELLS);
     const double ox = std::floor(static_cast<double>(rng() % 200)) - 100.0;
     const double oy = std::floor(static_cast<double>(rng() % 200)) - 100.0;
+    auto fail = [&](int form, const char* when, const std::string& what) {
+      ++failures;
+      ADD_FAILURE() << "shape " << shape << ", form " << form << ", " << when << ": " << what;
+    };
     raster_under_test ref(MAX_CELLS);
     ASSERT_TRUE(cov_reset(ref.r, w, h, ox, oy));
     for (int i = 0; i < 2; ++i) {
-      raster_under_test& f = fast[i];
-      ASSERT_TRUE(cov_reset_for_tests(FAST_FORMS[i], f.r, w, h, ox, oy));
-      if (!all_zero(f.cells) && ++failures) ADD_FAILURE() << "shape " << shape << ": reset left cells";
+      ASSERT_TRUE(cov_reset_for_tests(FAST_FORMS[i], fast[i].r, w, h, ox, oy));
+      if (!all_zero(fast[i].cells)) fail(i, "reset", "cells left");
     }
     const int pieces = 1 + static_cast<int>(rng() % 12);
     for (int k = 0; k < pieces; ++k) {
@@ -147,7 +150,7 @@ TEST(CoverageRasterForms, FastStepsMatchTheReference) {
     }
     for (int i = 0; i < 2; ++i) {
       const std::string d = difference(ref.r, fast[i].r);
-      if (!d.empty() && ++failures) ADD_FAILURE() << "shape " << shape << " form " << i << " drawn: " << d;
+      if (!d.empty()) fail(i, "drawn", d);
     }
     uint64_t from = 0, to = 0;
     if (rng() % 2) from = rng() % (h + 1), to = from + rng() % (h + 2);
@@ -155,7 +158,7 @@ TEST(CoverageRasterForms, FastStepsMatchTheReference) {
     for (int i = 0; i < 2; ++i) {
       cov_finish_rows_for_tests(FAST_FORMS[i], fast[i].r, from, to);
       const std::string d = difference(ref.r, fast[i].r);
-      if (!d.empty() && ++failures) ADD_FAILURE() << "shape " << shape << " form " << i << " finished: " << d;
+      if (!d.empty()) fail(i, "finished", d);
     }
   }
   EXPECT_EQ(failures, 0);
