@@ -340,7 +340,7 @@ uint64_t area_ranges(const sorted_boxes& boxes, uint64_t y, uint64_t lo, uint64_
 
 // Sums row y into coverage and returns the column where it stopped: every column of the dirty
 // span, then on to the right while the sum still changes a coverage byte (the cells there are
-// zero). The straightforward form, which the tests hold sum_row_fast to.
+// zero). The straightforward form, which the tests hold the fast row sums to.
 uint64_t sum_row_reference(const cov_raster& r, const sorted_boxes&, uint64_t y,
                            covered_span& span) {
   double* row = r.cells + y * r.stride;
@@ -451,54 +451,60 @@ struct row_sum {
   }
 };
 
+// What the row sums read of the raster: the same for every row of a finish.
+struct row_frame {
+  double* cells;
+  uint64_t stride, width;
+  uint64_t x0, end;  // the summed span: dirty x0 .. min(width, dirty x1)
+  uint64_t spill_y0, spill_y1, spill_x1;
+  bool whole;  // no clear boxes: the whole span is read
+  explicit row_frame(const cov_raster& r)
+      : cells(r.cells), stride(r.stride), width(r.width), x0(r.dirty_x0),
+        end(min_u(r.width, r.dirty_x1)), spill_y0(r.spill_y0), spill_y1(r.spill_y1),
+        spill_x1(r.spill_x1), whole(r.clear_count == COV_CLEAR_OVERFLOW) {}
+};
+
 // Right of the dirty box the cells are zero, so the sum keeps its value there: the row goes on
 // with the same coverage to its end when that still changes a byte, else it stops at once. A
 // row that a walk spilled into may hold area there, and is summed cell by cell.
-[[gnu::always_inline]] inline uint64_t run_out(const cov_raster& r, row_sum& sum, uint64_t y) {
-  uint64_t x = max_u(r.dirty_x0, min_u(r.width, r.dirty_x1));
-  if (x >= r.width || std::fabs(sum.s) < COV_ROW_EPSILON) return x;
-  if (y >= r.spill_y0 && y < r.spill_y1 && r.spill_x1 > x) {
-    for (; x < r.width && !(std::fabs(sum.s) < COV_ROW_EPSILON); ++x) sum.step(x);
+[[gnu::always_inline]] inline uint64_t run_out(const row_frame& f, row_sum& sum, uint64_t y) {
+  uint64_t x = max_u(f.x0, f.end);
+  if (x >= f.width || std::fabs(sum.s) < COV_ROW_EPSILON) return x;
+  if (y >= f.spill_y0 && y < f.spill_y1 && f.spill_x1 > x) {
+    for (; x < f.width && !(std::fabs(sum.s) < COV_ROW_EPSILON); ++x) sum.step(x);
     return x;
   }
-  fill_cells(sum.row + x, r.width - x, sum.v);
-  return r.width;
+  fill_cells(sum.row + x, f.width - x, sum.v);
+  return f.width;
 }
 
 // A row of a raster without clear boxes: the whole dirty span is summed.
-[[gnu::always_inline]] inline uint64_t sum_row_whole(const cov_raster& r, uint64_t y,
+[[gnu::always_inline]] inline uint64_t sum_row_whole(const row_frame& f, uint64_t y,
                                                      covered_span& span) {
-  row_sum sum{r.cells + y * r.stride};
-  sum.scan(r.dirty_x0, min_u(r.width, r.dirty_x1));
-  const uint64_t stop = run_out(r, sum, y);
+  row_sum sum{f.cells + y * f.stride};
+  sum.scan(f.x0, f.end);
+  const uint64_t stop = run_out(f, sum, y);
   sum.report(stop, span);
   return stop;
 }
 
 // A row of a raster with clear boxes: only the columns they cover are read, the cells between
 // are zero and take the running coverage.
-uint64_t sum_row_ranges(const cov_raster& r, const sorted_boxes& boxes, uint64_t y,
+uint64_t sum_row_ranges(const row_frame& f, const sorted_boxes& boxes, uint64_t y,
                         covered_span& span) {
-  row_sum sum{r.cells + y * r.stride};
-  const uint64_t dirty_end = min_u(r.width, r.dirty_x1);
+  row_sum sum{f.cells + y * f.stride};
   col_range ranges[COV_CLEAR_BOXES];
-  const uint64_t n = area_ranges(boxes, y, r.dirty_x0, dirty_end, ranges);
-  uint64_t x = r.dirty_x0;
+  const uint64_t n = area_ranges(boxes, y, f.x0, f.end, ranges);
+  uint64_t x = f.x0;
   for (uint64_t i = 0; i < n; ++i) {
     sum.fill(x, ranges[i].x0);
     sum.scan(ranges[i].x0, ranges[i].x1);
     x = ranges[i].x1;
   }
-  sum.fill(x, dirty_end);
-  const uint64_t stop = run_out(r, sum, y);
+  sum.fill(x, f.end);
+  const uint64_t stop = run_out(f, sum, y);
   sum.report(stop, span);
   return stop;
-}
-
-[[gnu::always_inline]] inline uint64_t sum_row_fast(const cov_raster& r, const sorted_boxes& boxes,
-                                                    uint64_t y, covered_span& span) {
-  if (r.clear_count == COV_CLEAR_OVERFLOW) return sum_row_whole(r, y, span);
-  return sum_row_ranges(r, boxes, y, span);
 }
 
 }  // namespace
@@ -1057,9 +1063,10 @@ namespace {
 
 [[gnu::always_inline]] inline void finish_fast(cov_raster& r, uint64_t band_from,
                                                uint64_t band_to) {
-  finish_rows(r, band_from, band_to, [](const cov_raster& c, const sorted_boxes& b, uint64_t y,
-                                         covered_span& span) __attribute__((always_inline)) {
-    return sum_row_fast(c, b, y, span);
+  const row_frame f(r);
+  finish_rows(r, band_from, band_to, [&f](const cov_raster&, const sorted_boxes& b, uint64_t y,
+                                          covered_span& span) __attribute__((always_inline)) {
+    return f.whole ? sum_row_whole(f, y, span) : sum_row_ranges(f, b, y, span);
   });
 }
 
