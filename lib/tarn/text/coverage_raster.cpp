@@ -1,5 +1,11 @@
 // Coverage rasterizer: signed-area accumulation per cell, curve flattening, and the finish pass
 // that turns each row's areas into coverage by a running sum.
+//
+// The line, curve and row-sum steps come in two forms: the straightforward reference steps,
+// which only the tests call, and the fast steps the rasterizer runs, which give the same bits
+// (the same formulas and the same order of additions into every cell) with less work. The fast
+// steps, the finish and the clearing are built twice, for the baseline processor and for one
+// with 32-byte vectors, chosen once at run time.
 #include "tarn/text/coverage_raster.h"
 
 #include <bit>
@@ -13,12 +19,6 @@ namespace {
 
 constexpr double CURVE_DENSITY = 3.5;  // segments grow with the square root of 3.5 x polygon length
 
-inline double clamp_to(double v, double lo, double hi) {
-  if (!(v > lo)) return lo;  // NaN clamps low
-  if (v > hi) return hi;
-  return v;
-}
-
 // v is already clamped to the raster; the saturation only keeps the conversion defined.
 inline uint64_t to_index(double v, uint64_t limit) {
   const int64_t cap = limit > uint64_t{INT64_MAX} ? INT64_MAX : static_cast<int64_t>(limit);
@@ -29,6 +29,9 @@ inline uint64_t to_index(double v, uint64_t limit) {
 // keep the compiler from inlining them), and no NaN reaches these.
 inline double min_d(double a, double b) { return a < b ? a : b; }
 inline double max_d(double a, double b) { return a > b ? a : b; }
+
+// NaN clamps low. Written as the two comparisons above so that each is one instruction.
+inline double clamp_to(double v, double lo, double hi) { return min_d(max_d(v, lo), hi); }
 
 inline uint64_t min_u(uint64_t a, uint64_t b) { return a < b ? a : b; }
 inline uint64_t max_u(uint64_t a, uint64_t b) { return a > b ? a : b; }
@@ -49,6 +52,10 @@ void grow_dirty(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y
 inline uint64_t box_area(uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
   return (x1 - x0) * (y1 - y0);
 }
+
+struct cell_box {
+  uint64_t x0, y0, x1, y1;
+};
 
 void record_clear_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1);
 
@@ -115,12 +122,27 @@ inline void fill_cells(double* p, uint64_t n, double v) {
 inline void fill_cells(double* p, uint64_t n, double v) { fill_cells_plain(p, n, v); }
 #endif
 
-// The widest box that is cleared cell by cell: the boxes of vertical lines are three cells wide
-// and a library call per row would cost more than the stores.
+// The widest box that is cleared cell by cell: the boxes of vertical lines are three cells wide.
 constexpr uint64_t NARROW_BOX = 4;
-constexpr uint64_t SMALL_CLEAR_CELLS = 256;
+// From this many cells on, a row goes to the library's fill, which has the better stores for
+// long runs; below it the inline blocks cost less than the call.
+constexpr uint64_t LONG_CLEAR_CELLS = 4096;
 
-void zero_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+// n >= 4 cells from p zeroed a 32-byte block at a time; the last block ends at the last cell,
+// overlapping the one before it when n is not a multiple of four.
+[[gnu::always_inline]] inline void zero_run(double* p, uint64_t n) {
+  const cell_block z = {0.0, 0.0, 0.0, 0.0};
+  uint64_t i = 0;
+  for (; i + 2 * CELL_BLOCK <= n; i += 2 * CELL_BLOCK) {
+    std::memcpy(p + i, &z, sizeof z);
+    std::memcpy(p + i + CELL_BLOCK, &z, sizeof z);
+  }
+  if (i + CELL_BLOCK <= n) std::memcpy(p + i, &z, sizeof z), i += CELL_BLOCK;
+  if (i < n) std::memcpy(p + n - CELL_BLOCK, &z, sizeof z);
+}
+
+[[gnu::always_inline]] inline void zero_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1,
+                                            uint64_t y1) {
   const uint64_t n = x1 - x0;
   if (n == 0) return;
   double* row = r.cells + y0 * r.clear_stride + x0;
@@ -135,12 +157,23 @@ void zero_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1)
     }
     return;
   }
-  // A small box (a glyph's) of whole rows, which lie end to end: one fill, not a call per row.
-  if (n == r.clear_stride && (y1 - y0) * n <= SMALL_CLEAR_CELLS) {
-    std::memset(row, 0, (y1 - y0) * n * sizeof(double));
+  // A box of whole rows (a glyph's) lies end to end: one run.
+  if (n == r.clear_stride) {
+    const uint64_t cells = (y1 - y0) * n;
+    if (cells < LONG_CLEAR_CELLS) {
+      zero_run(row, cells);
+    } else {
+      std::memset(row, 0, cells * sizeof(double));
+    }
     return;
   }
-  for (uint64_t y = y0; y < y1; ++y, row += r.clear_stride) std::memset(row, 0, n * sizeof(double));
+  for (uint64_t y = y0; y < y1; ++y, row += r.clear_stride) {
+    if (n < LONG_CLEAR_CELLS) {
+      zero_run(row, n);
+    } else {
+      std::memset(row, 0, n * sizeof(double));
+    }
+  }
 }
 
 // A banded finish sums every row outside [keep_y0, keep_y1) across the whole dirty span, and
@@ -157,7 +190,7 @@ void trim_clear_boxes(cov_raster& r, uint64_t keep_y0, uint64_t keep_y1) {
   r.clear_count = n;
 }
 
-void clear_dirty(cov_raster& r) {
+[[gnu::always_inline]] inline void clear_dirty_body(cov_raster& r) {
   if (!dirty_empty(r) && r.dirty_x0 < r.dirty_x1) {
     if (r.clear_count == COV_CLEAR_OVERFLOW) {
       zero_box(r, r.dirty_x0, r.dirty_y0, r.dirty_x1, r.dirty_y1);
@@ -168,17 +201,51 @@ void clear_dirty(cov_raster& r) {
       }
     }
   }
+  if (r.spill_y0 < r.spill_y1) zero_box(r, r.spill_x0, r.spill_y0, r.spill_x1, r.spill_y1);
   r.clear_count = 0;
   r.finished = 0;
   r.band_from = r.band_to = r.band_source = 0;
   r.dirty_x0 = r.dirty_y0 = r.dirty_x1 = r.dirty_y1 = 0;
   r.fill_x0 = r.fill_y0 = r.fill_x1 = r.fill_y1 = 0;
+  r.spill_x0 = r.spill_y0 = r.spill_x1 = r.spill_y1 = 0;
+}
+
+// Two builds, like the drawing steps.
+void clear_dirty_plain(cov_raster& r) { clear_dirty_body(r); }
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void clear_dirty_wide(cov_raster& r) { clear_dirty_body(r); }
+
+void clear_dirty(cov_raster& r) {
+  if (base::cpu_has_wide_vectors()) {
+    clear_dirty_wide(r);
+  } else {
+    clear_dirty_plain(r);
+  }
+}
+#else
+void clear_dirty(cov_raster& r) { clear_dirty_plain(r); }
+#endif
+
+// A row walk that reached past the box its ends give: its cells join a clear box, so that a
+// finish over clear boxes reads them, and the spill box, so that the next clearing zeroes
+// those outside the dirty box.
+[[gnu::noinline]] void record_spill(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1,
+                                    uint64_t y1) {
+  add_clear_box(r, x0, y0, x1, y1);
+  if (r.spill_y0 < r.spill_y1) {
+    x0 = min_u(x0, r.spill_x0), y0 = min_u(y0, r.spill_y0);
+    x1 = max_u(x1, r.spill_x1), y1 = max_u(y1, r.spill_y1);
+  }
+  r.spill_x0 = x0, r.spill_y0 = y0, r.spill_x1 = x1, r.spill_y1 = y1;
 }
 
 // One row piece from x0 to x1 (x0 <= x1, both within [0, width]) of signed height h. The cell
 // values sum to h, so a closed path's running sum returns to 0 right of its last edge.
-[[gnu::always_inline]] inline void deposit(double* row, uint64_t stride, double x0, double x1,
-                                           double h) {
+// This and the steps below marked "reference" are the straightforward forms, kept for the tests
+// that hold the fast forms further down to the same bits.
+[[gnu::always_inline]] inline void deposit_reference(double* row, uint64_t stride, double x0,
+                                                     double x1, double h) {
   // x0 and x1 lie in [0, width], where truncation is floor and one more than that (unless
   // exact) is ceil: the same whole numbers without the general rounding sequence.
   // The whole numbers go back to doubles from their signed form, which is one instruction
@@ -271,63 +338,173 @@ uint64_t area_ranges(const sorted_boxes& boxes, uint64_t y, uint64_t lo, uint64_
   return m;
 }
 
-// Sums row y into coverage and returns the column where it stopped. Right of the dirty box the
-// cells are zero, so the sum only carries on while it still changes a coverage byte.
-uint64_t sum_row(const cov_raster& r, const sorted_boxes& boxes, uint64_t y, covered_span& span) {
+// Sums row y into coverage and returns the column where it stopped: every column of the dirty
+// span, then on to the right while the sum still changes a coverage byte (the cells there are
+// zero). The straightforward form, which the tests hold the fast row sums to.
+uint64_t sum_row_reference(const cov_raster& r, const sorted_boxes&, uint64_t y,
+                           covered_span& span) {
   double* row = r.cells + y * r.stride;
   const uint64_t dirty_end = min_u(r.width, r.dirty_x1);
-  double s = 0.0, v = 0.0;
-  // v is always min(|s|, 1). Adding a zero cell changes s at most in the sign of a zero, which
-  // v does not see, so a cell without area gives back the same v whether it is added or not:
-  // blocks of four such cells skip the adds (breaking the chain of dependent additions), and
-  // the others add every cell without a branch per cell. Coverage only starts or ends where v
-  // changes, so the covered columns are tracked here.
-  auto step = [&](uint64_t i) __attribute__((always_inline)) {
-    s += row[i];
-    const double nv = min_d(std::fabs(s), 1.0);
-    if (nv > 0.0 && !span.any()) span.first = i;
-    if (!(nv > 0.0) && v > 0.0) span.last = i - 1;
-    v = nv;
-    row[i] = v;
+  double s = 0.0;
+  auto step = [&](uint64_t x) {
+    s += row[x];
+    const double v = min_d(std::fabs(s), 1.0);
+    row[x] = v;
+    if (v > 0.0) {
+      if (!span.any()) span.first = x;
+      span.last = x;
+    }
   };
-  auto scan = [&](uint64_t x, uint64_t end) __attribute__((always_inline)) {
-    for (; x + 4 <= end; x += 4) {
+  for (uint64_t x = r.dirty_x0; x < dirty_end; ++x) step(x);
+  uint64_t x = max_u(r.dirty_x0, dirty_end);
+  for (; x < r.width && !(std::fabs(s) < COV_ROW_EPSILON); ++x) step(x);
+  return x;
+}
+
+using bits_block = uint64_t __attribute__((vector_size(32)));
+
+// Eight cells that all hold no area, tested as two blocks at once.
+[[gnu::always_inline]] inline bool no_area8(const double* c) {
+  bits_block a, b;
+  std::memcpy(&a, c, sizeof a);
+  std::memcpy(&b, c + CELL_BLOCK, sizeof b);
+  const bits_block m = (a | b) << 1;
+  const bits_block h = m | __builtin_shufflevector(m, m, 2, 3, 0, 1);
+  return (h[0] | h[1]) == 0;
+}
+
+[[gnu::always_inline]] inline void put_block(double* c, double v) {
+  const cell_block b = {v, v, v, v};
+  std::memcpy(c, &b, sizeof b);
+}
+
+// A cell that holds area: anything but a zero of either sign.
+inline bool has_area(double c) { return (std::bit_cast<uint64_t>(c) << 1) != 0; }
+
+// The running sum of one row: sum_row_reference's values with less work per cell. Until the
+// first covered column the sum is exactly zero, and it stays so only while the cells are zero:
+// that stretch is merely searched for its first cell with area. From there every cell takes
+// the running coverage; the last covered column is found afterwards from the right, since
+// every cell of the summed span then holds its coverage.
+struct row_sum {
+  double* row;
+  double s = 0.0, v = 0.0;  // v = min(|s|, 1)
+  uint64_t first = UINT64_MAX;
+
+  [[gnu::always_inline]] void step(uint64_t i) {
+    s += row[i];
+    v = min_d(std::fabs(s), 1.0);
+    row[i] = v;
+  }
+
+  // Cells [x, x + 4) hold no area: they take v, and so do the blocks of eight after them
+  // that hold none either. Returns the end of that run.
+  [[gnu::always_inline]] uint64_t take_empty_run(uint64_t x, uint64_t end) {
+    put_block(row + x, v);
+    for (x += 4; x + 8 <= end && no_area8(row + x); x += 8) {
+      put_block(row + x, v);
+      put_block(row + x + 4, v);
+    }
+    return x;
+  }
+
+  // Cells [x, end) up to the first with area take coverage 0; returns where that cell is.
+  [[gnu::always_inline]] uint64_t skip_empty(uint64_t x, uint64_t end) {
+    while (x + 4 <= end && no_area4(row + x)) x = take_empty_run(x, end);
+    for (; x < end; ++x) {
+      if (has_area(row[x])) {
+        first = x;
+        break;
+      }
+      row[x] = 0.0;
+    }
+    return x;
+  }
+
+  [[gnu::always_inline]] void scan(uint64_t x, uint64_t end) {
+    if (first == UINT64_MAX) x = skip_empty(x, end);
+    // Adding a zero cell changes s at most in the sign of a zero, which v does not see: blocks
+    // of four such cells skip the adds, breaking the chain of dependent additions.
+    while (x + 4 <= end) {
       if (no_area4(row + x)) {
-        row[x] = v, row[x + 1] = v, row[x + 2] = v, row[x + 3] = v;
+        x = take_empty_run(x, end);
       } else {
         step(x), step(x + 1), step(x + 2), step(x + 3);
+        x += 4;
       }
     }
     for (; x < end; ++x) step(x);
-  };
-  // Between the ranges that may hold area the cells are zero: they take the running coverage
-  // without being read, and keep their zero when that is 0.
-  auto fill = [&](uint64_t x, uint64_t end) __attribute__((always_inline)) {
+  }
+
+  // Cells [x, end) known to be zero take the running coverage without being read.
+  [[gnu::always_inline]] void fill(uint64_t x, uint64_t end) {
     if (v != 0.0 && x < end) fill_cells(row + x, end - x, v);
-  };
-  uint64_t x = r.dirty_x0;
-  if (r.clear_count == COV_CLEAR_OVERFLOW) {
-    scan(x, dirty_end);
-  } else {
-    col_range ranges[COV_CLEAR_BOXES];
-    const uint64_t n = area_ranges(boxes, y, x, dirty_end, ranges);
-    for (uint64_t i = 0; i < n; ++i) {
-      fill(x, ranges[i].x0);
-      scan(ranges[i].x0, ranges[i].x1);
-      x = ranges[i].x1;
-    }
-    fill(x, dirty_end);
   }
-  x = max_u(r.dirty_x0, dirty_end);
-  for (; x < r.width; ++x) {
-    if (std::fabs(s) < COV_ROW_EPSILON) break;
-    s += row[x];
-    v = min_d(std::fabs(s), 1.0);
-    row[x] = v;
-    if (!span.any()) span.first = x;
+
+  // The row summed up to stop: its covered columns.
+  [[gnu::always_inline]] void report(uint64_t stop, covered_span& span) const {
+    if (first == UINT64_MAX) return;
+    uint64_t last = stop - 1;
+    while (!(row[last] > 0.0)) --last;  // stops at first at the latest
+    span.first = first;
+    span.last = last;
   }
-  if (v > 0.0 && x > 0) span.last = x - 1;
-  return x;
+};
+
+// What the row sums read of the raster: the same for every row of a finish.
+struct row_frame {
+  double* cells;
+  uint64_t stride, width;
+  uint64_t x0, end;  // the summed span: dirty x0 .. min(width, dirty x1)
+  uint64_t spill_y0, spill_y1, spill_x1;
+  bool whole;  // no clear boxes: the whole span is read
+  explicit row_frame(const cov_raster& r)
+      : cells(r.cells), stride(r.stride), width(r.width), x0(r.dirty_x0),
+        end(min_u(r.width, r.dirty_x1)), spill_y0(r.spill_y0), spill_y1(r.spill_y1),
+        spill_x1(r.spill_x1), whole(r.clear_count == COV_CLEAR_OVERFLOW) {}
+};
+
+// Right of the dirty box the cells are zero, so the sum keeps its value there: the row goes on
+// with the same coverage to its end when that still changes a byte, else it stops at once. A
+// row that a walk spilled into may hold area there, and is summed cell by cell.
+[[gnu::always_inline]] inline uint64_t run_out(const row_frame& f, row_sum& sum, uint64_t y) {
+  uint64_t x = max_u(f.x0, f.end);
+  if (x >= f.width || std::fabs(sum.s) < COV_ROW_EPSILON) return x;
+  if (y >= f.spill_y0 && y < f.spill_y1 && f.spill_x1 > x) {
+    for (; x < f.width && !(std::fabs(sum.s) < COV_ROW_EPSILON); ++x) sum.step(x);
+    return x;
+  }
+  fill_cells(sum.row + x, f.width - x, sum.v);
+  return f.width;
+}
+
+// A row of a raster without clear boxes: the whole dirty span is summed.
+[[gnu::always_inline]] inline uint64_t sum_row_whole(const row_frame& f, uint64_t y,
+                                                     covered_span& span) {
+  row_sum sum{f.cells + y * f.stride};
+  sum.scan(f.x0, f.end);
+  const uint64_t stop = run_out(f, sum, y);
+  sum.report(stop, span);
+  return stop;
+}
+
+// A row of a raster with clear boxes: only the columns they cover are read, the cells between
+// are zero and take the running coverage.
+uint64_t sum_row_ranges(const row_frame& f, const sorted_boxes& boxes, uint64_t y,
+                        covered_span& span) {
+  row_sum sum{f.cells + y * f.stride};
+  col_range ranges[COV_CLEAR_BOXES];
+  const uint64_t n = area_ranges(boxes, y, f.x0, f.end, ranges);
+  uint64_t x = f.x0;
+  for (uint64_t i = 0; i < n; ++i) {
+    sum.fill(x, ranges[i].x0);
+    sum.scan(ranges[i].x0, ranges[i].x1);
+    x = ranges[i].x1;
+  }
+  sum.fill(x, f.end);
+  const uint64_t stop = run_out(f, sum, y);
+  sum.report(stop, span);
+  return stop;
 }
 
 }  // namespace
@@ -343,6 +520,7 @@ void cov_attach(cov_raster& r, double* cells, uint64_t bytes) {
   r.zeroed_extent = 0;
   r.clear_stride = 0;
   r.dirty_x0 = r.dirty_y0 = r.dirty_x1 = r.dirty_y1 = 0;
+  r.spill_x0 = r.spill_y0 = r.spill_x1 = r.spill_y1 = 0;
   r.clear_count = 0;
   r.finished = 0;
 }
@@ -356,8 +534,10 @@ uint64_t cov_buffer_bytes(uint64_t w, uint64_t h) {
   return bytes;
 }
 
-bool cov_reset(cov_raster& r, uint64_t w, uint64_t h, double ox, double oy) {
-  clear_dirty(r);
+namespace {
+
+// A reset's work after the clearing.
+bool reset_after_clearing(cov_raster& r, uint64_t w, uint64_t h, double ox, double oy) {
   r.origin_x = ox;
   r.origin_y = oy;
   r.width = w;
@@ -385,6 +565,13 @@ bool cov_reset(cov_raster& r, uint64_t w, uint64_t h, double ox, double oy) {
   return true;
 }
 
+}  // namespace
+
+bool cov_reset(cov_raster& r, uint64_t w, uint64_t h, double ox, double oy) {
+  clear_dirty(r);
+  return reset_after_clearing(r, w, h, ox, oy);
+}
+
 uint64_t cov_segments(double l) {
   if (!(l > 0.0)) return 1;  // NaN and empty polygons
   const double n = std::floor(std::sqrt(CURVE_DENSITY * l)) + 1.0;
@@ -393,12 +580,8 @@ uint64_t cov_segments(double l) {
 
 namespace {
 
-// The line step, the curve steps and the row pieces are inlined into two builds: the baseline
-// and one for processors with 32-byte vectors (chosen once at run time), where floor and ceil
-// are single instructions. The arithmetic is the same in both.
-// What the line step reads of the raster, read once for all the segments of a curve (the
-// raster's own fields could change under every store to the dirty box, so the compiler would
-// read and convert them again for each segment).
+// ---- The reference steps ----
+// What the reference line step reads of the raster, read once for all the segments of a curve.
 struct line_frame {
   cov_raster& r;
   bool drawable;  // valid and with cells to write
@@ -413,8 +596,8 @@ struct line_frame {
         stride(raster.stride), cells(raster.cells) {}
 };
 
-[[gnu::always_inline]] inline void line_body(const line_frame& f, double x0, double y0, double x1,
-                                             double y1) {
+[[gnu::always_inline]] inline void line_reference(const line_frame& f, double x0, double y0,
+                                                  double x1, double y1) {
   if (!f.drawable) return;  // an empty raster has no cells to write
   cov_raster& r = f.r;
   x0 -= f.origin_x, x1 -= f.origin_x;
@@ -471,13 +654,13 @@ struct line_frame {
     const double xn = x + slope * dy;
     const double lo = clamp_to(min_d(x, xn), 0.0, width);
     const double hi = clamp_to(max_d(x, xn), 0.0, width);
-    deposit(f.cells + row * f.stride, f.stride, lo, hi, dir * dy);
+    deposit_reference(f.cells + row * f.stride, f.stride, lo, hi, dir * dy);
     x = xn;
   }
 }
 
-[[gnu::always_inline]] inline void quad_body(cov_raster& r, double x0, double y0, double x1, double y1,
-                                             double x2, double y2) {
+[[gnu::always_inline]] inline void quad_reference(cov_raster& r, double x0, double y0, double x1,
+                                                  double y1, double x2, double y2) {
   const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
   const uint64_t n = cov_segments(l);
   const line_frame frame(r);
@@ -487,14 +670,14 @@ struct line_frame {
     const double u = 1.0 - t;
     const double qx = u * u * x0 + 2.0 * u * t * x1 + t * t * x2;
     const double qy = u * u * y0 + 2.0 * u * t * y1 + t * t * y2;
-    line_body(frame, px, py, qx, qy);
+    line_reference(frame, px, py, qx, qy);
     px = qx, py = qy;
   }
 }
 
-[[gnu::always_inline]] inline void cubic_body(cov_raster& r, double x0, double y0, double x1,
-                                              double y1, double x2, double y2, double x3,
-                                              double y3) {
+[[gnu::always_inline]] inline void cubic_reference(cov_raster& r, double x0, double y0, double x1,
+                                                   double y1, double x2, double y2, double x3,
+                                                   double y3) {
   const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) +
                    std::fabs(y2 - y1) + std::fabs(x3 - x2) + std::fabs(y3 - y2);
   const uint64_t n = cov_segments(l);
@@ -506,34 +689,272 @@ struct line_frame {
     const double b0 = u * u * u, b1 = 3.0 * u * u * t, b2 = 3.0 * u * t * t, b3 = t * t * t;
     const double qx = b0 * x0 + b1 * x1 + b2 * x2 + b3 * x3;
     const double qy = b0 * y0 + b1 * y1 + b2 * y2 + b3 * y3;
-    line_body(frame, px, py, qx, qy);
+    line_reference(frame, px, py, qx, qy);
     px = qx, py = qy;
   }
 }
 
 
+// ---- The fast steps ----
+// The reference steps' arithmetic, cell for cell and in the same order of additions, with what
+// is known on the way taken out of the loops:
+// - clamped x lie in [0, width] and clipped y in [0, height], so floor and ceil come from a
+//   truncation and no write can leave the row (the rightmost is ceil(x) + 1 <= width + 1);
+// - a piece that stays in one cell is told by its left cell alone and needs no division;
+// - the segments of a curve grow one box in registers, which reaches the dirty box and the
+//   clear boxes once per run of segments instead of once per segment.
+
+// A raster size as a double, from its signed form (sizes are far below 2^63), which converts in
+// one instruction.
+inline double as_double(uint64_t v) { return static_cast<double>(static_cast<int64_t>(v)); }
+
+// Floor and ceil of a double in [0, 2^53), where truncation is floor.
+inline uint64_t floor_index(double v) { return static_cast<uint64_t>(static_cast<int64_t>(v)); }
+inline uint64_t ceil_index(double v) {
+  const int64_t t = static_cast<int64_t>(v);
+  return static_cast<uint64_t>(t) + (static_cast<double>(t) < v ? 1 : 0);
+}
+
+// deposit_reference for a piece within [0, width], whose cells all lie inside the row.
+[[gnu::always_inline]] inline void deposit_within(double* row, double x0, double x1, double h) {
+  const int64_t s0 = static_cast<int64_t>(x0);
+  const double f0 = static_cast<double>(s0);
+  const uint64_t i0 = static_cast<uint64_t>(s0);
+  if (x1 <= f0 + 1.0) {  // ceil(x1) <= floor(x0) + 1: one cell
+    const double m = (x0 + x1) * 0.5 - f0;
+    row[i0] += h * (1.0 - m);
+    row[i0 + 1] += h * m;
+    return;
+  }
+  const int64_t s1 = static_cast<int64_t>(x1);
+  const double g1 = static_cast<double>(s1);
+  const bool up = g1 < x1;
+  const uint64_t i1 = static_cast<uint64_t>(s1) + (up ? 1 : 0);
+  const double f1 = up ? g1 + 1.0 : g1;
+  const double s = 1.0 / (x1 - x0);
+  const double e0 = 1.0 - (x0 - f0);
+  const double e1 = x1 - f1 + 1.0;
+  const double a0 = 0.5 * s * e0 * e0;
+  const double am = 0.5 * s * e1 * e1;
+  row[i0] += h * a0;
+  if (i1 == i0 + 2) {
+    row[i0 + 1] += h * (1.0 - a0 - am);
+  } else {
+    const double a1 = s * (1.5 - (x0 - f0));
+    row[i0 + 1] += h * (a1 - a0);
+    const double hs = h * s;
+    for (uint64_t i = i0 + 2; i + 2 <= i1; ++i) row[i] += hs;
+    row[i1 - 1] += h * (1.0 - (a1 + static_cast<double>(i1 - i0 - 3) * s) - am);
+  }
+  row[i1] += h * am;
+}
+
+// A piece over several rows: the reference row walk with deposit_within. Returns the x where
+// the walk ends; as every step moves x the same way, the pieces lie between that and x.
+[[gnu::always_inline]] inline double walk_rows(double* cells, uint64_t stride, double width,
+                                               double x, double yt, double ye, double slope,
+                                               double dir, uint64_t row_first,
+                                               uint64_t row_end) {
+  cells += row_first * stride;
+  double top = static_cast<double>(row_first);
+  for (uint64_t row = row_first; row < row_end; ++row, cells += stride, top += 1.0) {
+    const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
+    if (!(dy > 0.0)) continue;
+    const double xn = x + slope * dy;
+    deposit_within(cells, clamp_to(min_d(x, xn), 0.0, width), clamp_to(max_d(x, xn), 0.0, width),
+                   dir * dy);
+    x = xn;
+  }
+  return x;
+}
+
+// A vertical piece puts the same one-cell split into every row: worked out once.
+[[gnu::always_inline]] inline void walk_vertical(double* cells, uint64_t stride, double width,
+                                                 double xt, double yt, double ye, double dir,
+                                                 uint64_t row_first, uint64_t row_end) {
+  const double xc = clamp_to(xt, 0.0, width);
+  const uint64_t i0 = floor_index(xc);
+  const double f0 = static_cast<double>(i0);
+  const double m = (xc + xc) * 0.5 - f0;
+  cells += row_first * stride + i0;
+  for (uint64_t row = row_first; row < row_end; ++row, cells += stride) {
+    const double top = static_cast<double>(row);
+    const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
+    if (!(dy > 0.0)) continue;
+    const double h = dir * dy;
+    cells[0] += h * (1.0 - m);
+    cells[1] += h * m;
+  }
+}
+
+void hand_over(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+  grow_dirty(r, x0, y0, x1, y1);
+  add_clear_box(r, x0, y0, x1, y1);
+}
+
+// The segments of one call (a line, or the chords of a curve) with what they read of the raster
+// held in locals, and the box of the current run of segments. The dirty box is the union of
+// the segments' boxes, so the run's union reaches it once at the end. Where the raster keeps
+// clear boxes, a run also ends when its box grows past the clear boxes' slack, so that the
+// boxes of a long curve follow it rather than span it. Everything here is inlined, so that the
+// run stays in registers.
+struct segment_walk {
+  cov_raster& r;
+  bool drawable;  // valid and with cells to write
+  bool split_runs;  // the raster keeps clear boxes
+  bool finite;  // every point the caller passes is known to be finite
+  double origin_x, origin_y;
+  double width, height;
+  uint64_t stride;
+  double* cells;
+  cell_box run{0, 0, 0, 0};  // empty while y0 >= y1
+
+  explicit segment_walk(cov_raster& raster)
+      : r(raster), drawable(raster.valid && raster.width != 0),
+        split_runs(raster.clear_count != COV_CLEAR_OVERFLOW), finite(false),
+        origin_x(raster.origin_x), origin_y(raster.origin_y),
+        width(as_double(raster.width)), height(as_double(raster.height)),
+        stride(raster.stride), cells(raster.cells) {}
+
+  // For a curve that starts at (x0, y0) and whose control polygon has |dx| + |dy| length l:
+  // when these and the origin stay within 1e300, so does every control point, every point on
+  // the curve (a weighted mean of them) and every such point less the origin, all finite.
+  void know_finite(double x0, double y0, double l) {
+    finite = l + std::fabs(x0) + std::fabs(y0) + std::fabs(origin_x) + std::fabs(origin_y) <=
+             FINITE_BOUND;
+  }
+  static constexpr double FINITE_BOUND = 1e300;
+
+  // One segment in raster coordinates (the origin already subtracted): line_reference's steps.
+  [[gnu::always_inline]] void segment(double x0, double y0, double x1, double y1) {
+    // x - x is 0 for a finite x and NaN for an infinite or NaN one: one test for all four.
+    if (!finite && !((x0 - x0) + (y0 - y0) + (x1 - x1) + (y1 - y1) == 0.0)) return;
+    if (y0 == y1) return;
+    const double dir = y1 > y0 ? 1.0 : -1.0;
+    double xt = x0, yt = y0, xb = x1, yb = y1;
+    if (y1 < y0) xt = x1, yt = y1, xb = x0, yb = y0;
+    if (yb <= 0.0 || yt >= height) return;
+    const double slope = (xb - xt) / (yb - yt);
+    if (yt < 0.0) {
+      xt += slope * (0.0 - yt);
+      yt = 0.0;
+    }
+    const double ye = min_d(yb, height);
+    if (!(ye > yt)) return;
+    // Where the row walk reaches the lower end when the piece stays in one row.
+    const double xn = xt + slope * (ye - yt);
+    const double xa = clamp_to(xt, 0.0, width), xe = clamp_to(xn, 0.0, width);
+    const uint64_t row_first = floor_index(yt), row_end = ceil_index(ye);
+    const uint64_t col_first = floor_index(min_d(xa, xe));
+    const uint64_t col_end = ceil_index(max_d(xa, xe)) + 2;
+    join(col_first, row_first, col_end, row_end);
+    if (slope == 0.0) {
+      walk_vertical(cells, stride, width, xt, yt, ye, dir, row_first, row_end);
+    } else if (row_end == row_first + 1) {
+      // The walk's one row: dy = ye - yt, as ye <= row_first + 1 and yt >= row_first.
+      deposit_within(cells + row_first * stride, clamp_to(min_d(xt, xn), 0.0, width),
+                     clamp_to(max_d(xt, xn), 0.0, width), dir * (ye - yt));
+    } else {
+      const double xw = walk_rows(cells, stride, width, xt, yt, ye, slope, dir, row_first, row_end);
+      const uint64_t c0 = floor_index(clamp_to(min_d(xt, xw), 0.0, width));
+      const uint64_t c1 = ceil_index(clamp_to(max_d(xt, xw), 0.0, width)) + 2;
+      if (c0 < col_first || c1 > col_end) record_spill(r, c0, row_first, c1, row_end);
+    }
+  }
+
+  // Hands the box of the last run to the raster; the walk's work is done.
+  [[gnu::always_inline]] void finish() {
+    if (run.y0 < run.y1) hand_over(r, run.x0, run.y0, run.x1, run.y1);
+  }
+
+  [[gnu::always_inline]] void join(uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+    if (run.y0 < run.y1) {
+      const cell_box u{min_u(run.x0, x0), min_u(run.y0, y0), max_u(run.x1, x1), max_u(run.y1, y1)};
+      if (!split_runs || box_area(u.x0, u.y0, u.x1, u.y1) <= COV_CLEAR_SLACK) {
+        run = u;
+        return;
+      }
+      hand_over(r, run.x0, run.y0, run.x1, run.y1);
+    }
+    run = cell_box{x0, y0, x1, y1};
+  }
+};
+
+[[gnu::always_inline]] inline void line_fast(cov_raster& r, double x0, double y0, double x1,
+                                             double y1) {
+  segment_walk w(r);
+  if (!w.drawable) return;  // an empty raster has no cells to write
+  w.segment(x0 - w.origin_x, y0 - w.origin_y, x1 - w.origin_x, y1 - w.origin_y);
+  w.finish();
+}
+
+[[gnu::always_inline]] inline void quad_fast(cov_raster& r, double x0, double y0, double x1,
+                                             double y1, double x2, double y2) {
+  segment_walk w(r);
+  if (!w.drawable) return;
+  const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
+  const int64_t n = static_cast<int64_t>(cov_segments(l));  // signed: one-instruction conversions
+  w.know_finite(x0, y0, l);
+  const double ox = w.origin_x, oy = w.origin_y;
+  double px = x0 - ox, py = y0 - oy;
+  for (int64_t i = 1; i <= n; ++i) {
+    const double t = static_cast<double>(i) / static_cast<double>(n);
+    const double u = 1.0 - t;
+    const double qx = u * u * x0 + 2.0 * u * t * x1 + t * t * x2 - ox;
+    const double qy = u * u * y0 + 2.0 * u * t * y1 + t * t * y2 - oy;
+    w.segment(px, py, qx, qy);
+    px = qx, py = qy;
+  }
+  w.finish();
+}
+
+[[gnu::always_inline]] inline void cubic_fast(cov_raster& r, double x0, double y0, double x1,
+                                              double y1, double x2, double y2, double x3,
+                                              double y3) {
+  segment_walk w(r);
+  if (!w.drawable) return;
+  const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) +
+                   std::fabs(y2 - y1) + std::fabs(x3 - x2) + std::fabs(y3 - y2);
+  const int64_t n = static_cast<int64_t>(cov_segments(l));  // signed: one-instruction conversions
+  w.know_finite(x0, y0, l);
+  const double ox = w.origin_x, oy = w.origin_y;
+  double px = x0 - ox, py = y0 - oy;
+  for (int64_t i = 1; i <= n; ++i) {
+    const double t = static_cast<double>(i) / static_cast<double>(n);
+    const double u = 1.0 - t;
+    const double b0 = u * u * u, b1 = 3.0 * u * u * t, b2 = 3.0 * u * t * t, b3 = t * t * t;
+    const double qx = b0 * x0 + b1 * x1 + b2 * x2 + b3 * x3 - ox;
+    const double qy = b0 * y0 + b1 * y1 + b2 * y2 + b3 * y3 - oy;
+    w.segment(px, py, qx, qy);
+    px = qx, py = qy;
+  }
+  w.finish();
+}
+
+// The fast steps are inlined into two builds: the baseline and one for processors with 32-byte
+// vectors (chosen once at run time). The arithmetic is the same in both.
 void line_plain(cov_raster& r, double x0, double y0, double x1, double y1) {
-  line_body(line_frame(r), x0, y0, x1, y1);
+  line_fast(r, x0, y0, x1, y1);
 }
 void quad_plain(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2) {
-  quad_body(r, x0, y0, x1, y1, x2, y2);
+  quad_fast(r, x0, y0, x1, y1, x2, y2);
 }
 void cubic_plain(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2,
                  double x3, double y3) {
-  cubic_body(r, x0, y0, x1, y1, x2, y2, x3, y3);
+  cubic_fast(r, x0, y0, x1, y1, x2, y2, x3, y3);
 }
 
 #if defined(__x86_64__)
 [[gnu::target("avx2")]] void line_wide(cov_raster& r, double x0, double y0, double x1, double y1) {
-  line_body(line_frame(r), x0, y0, x1, y1);
+  line_fast(r, x0, y0, x1, y1);
 }
 [[gnu::target("avx2")]] void quad_wide(cov_raster& r, double x0, double y0, double x1, double y1,
                                        double x2, double y2) {
-  quad_body(r, x0, y0, x1, y1, x2, y2);
+  quad_fast(r, x0, y0, x1, y1, x2, y2);
 }
 [[gnu::target("avx2")]] void cubic_wide(cov_raster& r, double x0, double y0, double x1, double y1,
                                         double x2, double y2, double x3, double y3) {
-  cubic_body(r, x0, y0, x1, y1, x2, y2, x3, y3);
+  cubic_fast(r, x0, y0, x1, y1, x2, y2, x3, y3);
 }
 inline bool wide() { return base::cpu_has_wide_vectors(); }
 #else
@@ -581,7 +1002,12 @@ void cov_cubic(cov_raster& r, double x0, double y0, double x1, double y1, double
 
 void cov_finish(cov_raster& r) { cov_finish_rows(r, 0, 0); }
 
-void cov_finish_rows(cov_raster& r, uint64_t band_from, uint64_t band_to) {
+namespace {
+
+// sum_row: uint64_t (const cov_raster&, const sorted_boxes&, uint64_t y, covered_span&).
+template <class RowSum>
+[[gnu::always_inline]] inline void finish_rows(cov_raster& r, uint64_t band_from,
+                                               uint64_t band_to, RowSum sum_row) {
   if (!r.valid) return;
   const uint64_t from = max_u(band_from, r.dirty_y0);
   const uint64_t to = min_u(band_to, r.dirty_y1);
@@ -631,6 +1057,45 @@ void cov_finish_rows(cov_raster& r, uint64_t band_from, uint64_t band_to) {
   r.finished = 1;
 }
 
+}  // namespace
+
+namespace {
+
+[[gnu::always_inline]] inline void finish_fast(cov_raster& r, uint64_t band_from,
+                                               uint64_t band_to) {
+  const row_frame f(r);
+  finish_rows(r, band_from, band_to, [&f](const cov_raster&, const sorted_boxes& b, uint64_t y,
+                                          covered_span& span) __attribute__((always_inline)) {
+    return f.whole ? sum_row_whole(f, y, span) : sum_row_ranges(f, b, y, span);
+  });
+}
+
+// Two builds like the drawing steps: the row sums test and fill their empty runs a 32-byte
+// block at a time.
+void finish_plain(cov_raster& r, uint64_t band_from, uint64_t band_to) {
+  finish_fast(r, band_from, band_to);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void finish_wide(cov_raster& r, uint64_t band_from, uint64_t band_to) {
+  finish_fast(r, band_from, band_to);
+}
+#else
+void finish_wide(cov_raster& r, uint64_t band_from, uint64_t band_to) {
+  finish_plain(r, band_from, band_to);
+}
+#endif
+
+}  // namespace
+
+void cov_finish_rows(cov_raster& r, uint64_t band_from, uint64_t band_to) {
+  if (wide()) {
+    finish_wide(r, band_from, band_to);
+  } else {
+    finish_plain(r, band_from, band_to);
+  }
+}
+
 namespace {
 
 struct box {
@@ -647,9 +1112,6 @@ box read_box(const cov_raster& r) {
   return b;
 }
 
-uint64_t represented_row(const cov_raster& r, uint64_t y) {
-  return cov_row_is_repeat(r, y) ? r.band_source : y;
-}
 
 }  // namespace
 
@@ -660,15 +1122,7 @@ uint64_t cov_box_y1(const cov_raster& r) { return read_box(r).y1; }
 
 double cov_value(const cov_raster& r, uint64_t x, uint64_t y) {
   if (!r.valid || x >= r.width || y >= r.height || !r.cells) return 0.0;
-  return r.cells[represented_row(r, y) * r.stride + x];
-}
-
-const double* cov_row(const cov_raster& r, uint64_t y) {
-  return r.cells + represented_row(r, y) * r.stride;
-}
-
-bool cov_row_is_repeat(const cov_raster& r, uint64_t y) {
-  return r.band_from < r.band_to && y >= r.band_from && y < r.band_to;
+  return cov_row(r, y)[x];
 }
 
 void cov_mark_dirty(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
@@ -701,6 +1155,61 @@ void cov_wrap(cov_raster& r, double* cells, uint64_t w, uint64_t h) {
   r.dirty_x1 = r.fill_x1 = w;
   r.dirty_y1 = r.fill_y1 = h;
   r.clear_count = COV_CLEAR_OVERFLOW;
+}
+
+void cov_line_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1) {
+  if (form == cov_form::reference) {
+    line_reference(line_frame(r), x0, y0, x1, y1);
+  } else if (form == cov_form::wide && wide()) {
+    line_wide(r, x0, y0, x1, y1);
+  } else {
+    line_plain(r, x0, y0, x1, y1);
+  }
+}
+
+void cov_quad_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1,
+                        double x2, double y2) {
+  if (!r.valid) return;
+  if (form == cov_form::reference) {
+    quad_reference(r, x0, y0, x1, y1, x2, y2);
+  } else if (form == cov_form::wide && wide()) {
+    quad_wide(r, x0, y0, x1, y1, x2, y2);
+  } else {
+    quad_plain(r, x0, y0, x1, y1, x2, y2);
+  }
+}
+
+void cov_cubic_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1,
+                         double x2, double y2, double x3, double y3) {
+  if (!r.valid) return;
+  if (form == cov_form::reference) {
+    cubic_reference(r, x0, y0, x1, y1, x2, y2, x3, y3);
+  } else if (form == cov_form::wide && wide()) {
+    cubic_wide(r, x0, y0, x1, y1, x2, y2, x3, y3);
+  } else {
+    cubic_plain(r, x0, y0, x1, y1, x2, y2, x3, y3);
+  }
+}
+
+void cov_finish_rows_for_tests(cov_form form, cov_raster& r, uint64_t band_from,
+                               uint64_t band_to) {
+  if (form == cov_form::reference) {
+    finish_rows(r, band_from, band_to, sum_row_reference);
+  } else if (form == cov_form::wide && wide()) {
+    finish_wide(r, band_from, band_to);
+  } else {
+    finish_plain(r, band_from, band_to);
+  }
+}
+
+bool cov_reset_for_tests(cov_form form, cov_raster& r, uint64_t w, uint64_t h, double ox,
+                         double oy) {
+  if (form == cov_form::wide) {
+    clear_dirty(r);
+  } else {
+    clear_dirty_plain(r);
+  }
+  return reset_after_clearing(r, w, h, ox, oy);
 }
 
 }  // namespace tarn

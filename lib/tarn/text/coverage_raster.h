@@ -61,6 +61,10 @@ struct cov_raster {
   uint64_t band_from, band_to, band_source;  // rows [from, to) repeat the source row; none when from = to = 0
   uint64_t clear_count;  // boxes in use, or COV_CLEAR_OVERFLOW
   cov_clear_box clear_boxes[COV_CLEAR_BOXES];
+  // Cells that a line's row walk reached outside the box its ends give: the walk adds up x row
+  // by row, and its rounding can carry it an ulp past a whole x (one cell further), or anywhere
+  // for huge coordinates. Cleared with the dirty box; empty when y0 >= y1.
+  uint64_t spill_x0, spill_y0, spill_x1, spill_y1;
 };
 
 static_assert(sizeof(cov_raster) <= 512, "cov_raster must fit the drawing bridge's 512-byte slot");
@@ -91,14 +95,34 @@ uint64_t cov_box_x1(const cov_raster& r);
 uint64_t cov_box_y1(const cov_raster& r);
 
 double cov_value(const cov_raster& r, uint64_t x, uint64_t y);
+// Inline: the composite and the glyph paths ask for every row.
+inline bool cov_row_is_repeat(const cov_raster& r, uint64_t y) {
+  return r.band_from < r.band_to && y >= r.band_from && y < r.band_to;
+}
 // The cells of the row that represents y (the band's source row for its repeats).
-const double* cov_row(const cov_raster& r, uint64_t y);
-bool cov_row_is_repeat(const cov_raster& r, uint64_t y);
+inline const double* cov_row(const cov_raster& r, uint64_t y) {
+  return r.cells + (cov_row_is_repeat(r, y) ? r.band_source : y) * r.stride;
+}
 
 // Records coverage that someone else wrote straight into the cells.
 void cov_mark_dirty(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1);
 // A finished raster over an existing w x h coverage image (stride w).
 void cov_wrap(cov_raster& r, double* cells, uint64_t w, uint64_t h);
+
+// Tests only: the drawing, finishing and clearing steps in a chosen form. The reference form is
+// the straightforward one that the others must match bit for bit; plain and wide are the two
+// builds of the form the calls above use (wide is plain where the processor lacks 32-byte
+// vectors). The reference clears as the plain build does.
+enum class cov_form { reference, plain, wide };
+void cov_line_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1);
+void cov_quad_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1,
+                        double x2, double y2);
+void cov_cubic_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1,
+                         double x2, double y2, double x3, double y3);
+void cov_finish_rows_for_tests(cov_form form, cov_raster& r, uint64_t band_from,
+                               uint64_t band_to);
+bool cov_reset_for_tests(cov_form form, cov_raster& r, uint64_t w, uint64_t h, double ox,
+                         double oy);
 
 inline uint64_t cov_width(const cov_raster& r) { return r.width; }
 inline uint64_t cov_height(const cov_raster& r) { return r.height; }

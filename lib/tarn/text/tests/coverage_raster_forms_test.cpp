@@ -1,0 +1,207 @@
+// The rasterizer's fast steps (both builds) against its straightforward reference steps: every
+// cell bit for bit, and the dirty box, filled box and band, over seeded random shapes that
+// reach the awkward places (off the raster, non-finite, huge, whole and binary-fraction
+// coordinates, horizontal and vertical pieces), on rasters with and without clear boxes.
+#include "tarn/text/coverage_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tarn {
+namespace {
+
+constexpr cov_form FAST_FORMS[] = {cov_form::plain, cov_form::wide};
+
+struct piece {
+  int kind;  // 0 line, 1 quadratic, 2 cubic
+  double p[8];
+};
+
+void draw(cov_form form, cov_raster& r, const piece& q) {
+  const double* p = q.p;
+  switch (q.kind) {
+    case 0: cov_line_for_tests(form, r, p[0], p[1], p[2], p[3]); break;
+    case 1: cov_quad_for_tests(form, r, p[0], p[1], p[2], p[3], p[4], p[5]); break;
+    default: cov_cubic_for_tests(form, r, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+  }
+}
+
+// Random coordinates along one axis of a raster of n cells at origin o.
+struct coordinates {
+  std::mt19937_64& rng;
+  std::uniform_real_distribution<double> unit{0.0, 1.0};
+
+  double operator()(uint64_t n, double o) {
+    const double span = static_cast<double>(n);
+    switch (rng() % 16) {
+      case 0: return o + std::floor(unit(rng) * (span + 1));          // whole
+      case 1: return o + std::floor(unit(rng) * span * 8) / 8;        // binary fraction
+      case 2: return o - 1 - unit(rng) * 40;                          // before the raster
+      case 3: return o + span + unit(rng) * 40;                       // after it
+      case 4: return (rng() % 2 ? 1 : -1) * (rng() % 2 ? 1e300 : 1e308);  // huge
+      case 5: {
+        const uint64_t k = rng() % 16;
+        if (k == 0) return std::numeric_limits<double>::quiet_NaN();
+        if (k == 1) return std::numeric_limits<double>::infinity();
+        if (k == 2) return -std::numeric_limits<double>::infinity();
+        return o + unit(rng) * span;
+      }
+      default: return o + unit(rng) * (span + 4) - 2;
+    }
+  }
+};
+
+piece random_piece(std::mt19937_64& rng, uint64_t w, uint64_t h, double ox, double oy) {
+  coordinates c{rng};
+  piece q{static_cast<int>(rng() % 3), {}};
+  for (int i = 0; i < 8; i += 2) {
+    q.p[i] = c(w, ox);
+    q.p[i + 1] = c(h, oy);
+  }
+  switch (rng() % 6) {
+    case 0: q.p[2] = q.p[0]; break;  // a vertical first leg
+    case 1: q.p[3] = q.p[1]; break;  // a horizontal one
+    case 2: q.p[3] = q.p[1] + (rng() % 2 ? 1e-9 : std::ldexp(1.0, -40)); break;  // nearly so
+    default: break;
+  }
+  return q;
+}
+
+struct raster_under_test {
+  std::vector<double> cells;
+  cov_raster r;
+  explicit raster_under_test(uint64_t cell_count) : cells(cell_count) {
+    cov_init(r);
+    cov_attach(r, cells.data(), cells.size() * sizeof(double));
+  }
+};
+
+// Where the two differ, as text; empty when they agree in every cell and every box.
+std::string difference(const cov_raster& want, const cov_raster& got) {
+  const uint64_t n = want.height * want.stride;
+  for (uint64_t i = 0; i < n; ++i) {
+    if (std::memcmp(&want.cells[i], &got.cells[i], sizeof(double)) != 0) {
+      return "cell (" + std::to_string(i % want.stride) + ", " + std::to_string(i / want.stride) +
+             ") " + std::to_string(want.cells[i]) + " vs " + std::to_string(got.cells[i]);
+    }
+  }
+  const uint64_t a[] = {want.dirty_x0, want.dirty_y0, want.dirty_x1, want.dirty_y1,
+                        want.fill_x0,  want.fill_y0,  want.fill_x1,  want.fill_y1,
+                        want.band_from, want.band_to, want.band_source, want.finished};
+  const uint64_t b[] = {got.dirty_x0, got.dirty_y0, got.dirty_x1, got.dirty_y1,
+                        got.fill_x0,  got.fill_y0,  got.fill_x1,  got.fill_y1,
+                        got.band_from, got.band_to, got.band_source, got.finished};
+  const char* names[] = {"dirty x0", "dirty y0", "dirty x1", "dirty y1", "fill x0", "fill y0",
+                         "fill x1", "fill y1", "band from", "band to", "band source", "finished"};
+  for (int i = 0; i < 12; ++i) {
+    if (a[i] != b[i]) {
+      return std::string(names[i]) + " " + std::to_string(a[i]) + " vs " + std::to_string(b[i]);
+    }
+  }
+  return "";
+}
+
+bool all_zero(const std::vector<double>& cells) {
+  for (double v : cells) {
+    if (std::bit_cast<uint64_t>(v) != 0) return false;
+  }
+  return true;
+}
+
+// Shapes of small rasters (summed whole) and large ones (with clear boxes) in turn. The fast
+// rasters are reused from shape to shape, so a cell their clearing misses shows up as a
+// difference in a later shape and in the check that a reset leaves their buffer zero; the
+// reference gets a zeroed buffer for every shape.
+TEST(CoverageRasterForms, FastStepsMatchTheReference) {
+  std::mt19937_64 rng(20261227);
+  constexpr uint64_t MAX_CELLS = 160 * 130;
+  raster_under_test fast[2] = {raster_under_test(MAX_CELLS), raster_under_test(MAX_CELLS)};
+  int failures = 0;
+  for (int shape = 0; shape < 3000 && failures < 5; ++shape) {
+    const bool large = shape % 2 == 1;
+    const uint64_t w = large ? 70 + rng() % 88 : 1 + rng() % 40;
+    const uint64_t h = large ? 60 + rng() % 68 : 1 + rng() % 40;
+    ASSERT_LE((w + 2) * h, MAX_CELLS);
+    const double ox = std::floor(static_cast<double>(rng() % 200)) - 100.0;
+    const double oy = std::floor(static_cast<double>(rng() % 200)) - 100.0;
+    auto fail = [&](int form, const char* when, const std::string& what) {
+      ++failures;
+      ADD_FAILURE() << "shape " << shape << ", form " << form << ", " << when << ": " << what;
+    };
+    raster_under_test ref(MAX_CELLS);
+    ASSERT_TRUE(cov_reset(ref.r, w, h, ox, oy));
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(cov_reset_for_tests(FAST_FORMS[i], fast[i].r, w, h, ox, oy));
+      if (!all_zero(fast[i].cells)) fail(i, "reset", "cells left");
+    }
+    const int pieces = 1 + static_cast<int>(rng() % 12);
+    for (int k = 0; k < pieces; ++k) {
+      const piece q = random_piece(rng, w, h, ox, oy);
+      draw(cov_form::reference, ref.r, q);
+      for (int i = 0; i < 2; ++i) draw(FAST_FORMS[i], fast[i].r, q);
+    }
+    for (int i = 0; i < 2; ++i) {
+      const std::string d = difference(ref.r, fast[i].r);
+      if (!d.empty()) fail(i, "drawn", d);
+    }
+    uint64_t from = 0, to = 0;
+    if (rng() % 2) from = rng() % (h + 1), to = from + rng() % (h + 2);
+    cov_finish_rows_for_tests(cov_form::reference, ref.r, from, to);
+    for (int i = 0; i < 2; ++i) {
+      cov_finish_rows_for_tests(FAST_FORMS[i], fast[i].r, from, to);
+      const std::string d = difference(ref.r, fast[i].r);
+      if (!d.empty()) fail(i, "finished", d);
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// Lines whose row walk adds up x to an ulp left of the whole x (10, 100) that their lower end
+// has when computed in one step, and so leave a trace of area in the cell left of their box.
+TEST(CoverageRasterForms, WalkThatEndsAnUlpLeftOfItsBox) {
+  struct drift_case {
+    const char* name;
+    uint64_t w, h;
+    piece line;
+    uint64_t trace_x, trace_y;
+    bool with_far_line;  // a second piece that takes the dirty box to column 0, far away
+  } cases[] = {
+      {"small_raster", 20, 8, {0, {12.875, 0.875, 10, 5}}, 9, 4, false},
+      {"small_raster_wide_dirty_box", 20, 8, {0, {12.875, 0.875, 10, 5}}, 9, 4, true},
+      {"raster_with_clear_boxes", 120, 60, {0, {102.875, 0.875, 100, 5}}, 99, 4, false},
+      {"clear_boxes_wide_dirty_box", 120, 60, {0, {102.875, 0.875, 100, 5}}, 99, 4, true},
+  };
+  for (const drift_case& c : cases) {
+    const double far_y = static_cast<double>(c.h) - 1.5;
+    const piece far = {0, {0.5, far_y, 0.5, far_y + 1}};
+    for (cov_form form : FAST_FORMS) {
+      raster_under_test ref((c.w + 2) * c.h), f((c.w + 2) * c.h);
+      ASSERT_TRUE(cov_reset(ref.r, c.w, c.h, 0, 0));
+      ASSERT_TRUE(cov_reset(f.r, c.w, c.h, 0, 0));
+      draw(cov_form::reference, ref.r, c.line);
+      ASSERT_NE(ref.cells[c.trace_y * ref.r.stride + c.trace_x], 0.0)
+          << c.name << ": the line no longer drifts";
+      draw(form, f.r, c.line);
+      if (c.with_far_line) {
+        draw(cov_form::reference, ref.r, far);
+        draw(form, f.r, far);
+      }
+      cov_finish_rows_for_tests(cov_form::reference, ref.r, 0, 0);
+      cov_finish_rows_for_tests(form, f.r, 0, 0);
+      EXPECT_EQ(difference(ref.r, f.r), "") << c.name;
+      ASSERT_TRUE(cov_reset_for_tests(form, f.r, c.w, c.h, 0, 0));
+      EXPECT_TRUE(all_zero(f.cells)) << c.name << ": the trace outlived its shape";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarn
