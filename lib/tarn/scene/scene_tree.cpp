@@ -104,9 +104,7 @@ bool same_entry(const style_path_entry& a, const style_path_entry& b) {
   if (a.match_kind != b.match_kind || a.user_id != b.user_id || a.class_count != b.class_count ||
       a.state != b.state)
     return false;
-  for (uint64_t c = 0; c < NODE_CLASSES; ++c)
-    if (a.classes[c] != b.classes[c]) return false;
-  return true;
+  return std::memcmp(a.classes, b.classes, sizeof a.classes) == 0;
 }
 
 uint64_t path_slot(uint64_t above, const style_path_entry& e) {
@@ -116,7 +114,9 @@ uint64_t path_slot(uint64_t above, const style_path_entry& e) {
   h = (h ^ static_cast<uint32_t>(e.user_id)) * PRIME;
   h = (h ^ e.class_count) * PRIME;
   h = (h ^ e.state) * PRIME;
-  for (uint64_t c = 0; c < NODE_CLASSES; ++c) h = (h ^ e.classes[c]) * PRIME;
+  // The classes past the count are compared but not hashed: equal entries still hash alike.
+  const uint64_t n = e.class_count < NODE_CLASSES ? e.class_count : NODE_CLASSES;
+  for (uint64_t c = 0; c < n; ++c) h = (h ^ e.classes[c]) * PRIME;
   return (h ^ (h >> 31)) & (CASCADE_INDEX - 1);
 }
 
@@ -165,12 +165,12 @@ void style_node(scene_tree* tree, const style_sheet* sheet, style_path_entry* pa
   }
   scene_selector_entry(&path[d], n);
 
-  layout_style result;
+  // Resolved in place: the cascade reads only the path and the inheritance only the parent.
+  layout_style& result = n->style;
   cascade(sheet, path, d, &result, memo);
   if (const tree_node* parent = live(tree, n->parent)) sheet_inherit(&result.base, &parent->style.base);
   if (result.base.set_flags & STYLE_FLUID)
     result.base.text_size = static_cast<uint16_t>(style_fluid_size(&result.base, tree->size_value));
-  n->style = result;
   n->node.style.base = result.base;
 
   for (uint64_t c = n->first_child; live(tree, c) != nullptr; c = tree->nodes[c].next_sibling)
@@ -372,7 +372,8 @@ int32_t scene_match_kind(const tree_node* n) {
 void scene_selector_entry(style_path_entry* out, const tree_node* n) {
   out->match_kind = scene_match_kind(n);
   out->user_id = static_cast<int32_t>(n->user_id);
-  for (uint64_t c = 0; c < NODE_CLASSES; ++c) out->classes[c] = n->classes[c];
+  static_assert(sizeof out->classes == sizeof n->classes);
+  std::memcpy(out->classes, n->classes, sizeof out->classes);
   out->class_count = n->class_count;
   out->state = node_visual_state(&n->node);
 }
