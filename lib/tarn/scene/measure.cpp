@@ -22,7 +22,10 @@ int64_t whole(double v) {
   return static_cast<int64_t>(v);
 }
 
-int64_t scaled_px(const scenepaint_ctx* ctx, int64_t v) { return whole(scenepaint_scaled_signed(ctx, v)); }
+// 0 scales to 0 at every scale; most gaps, paddings and limits are 0.
+int64_t scaled_px(const scenepaint_ctx* ctx, int64_t v) {
+  return v == 0 ? 0 : whole(scenepaint_scaled_signed(ctx, v));
+}
 
 bool is_row_direction(uint32_t direction) { return direction == FLEX_ROW || direction == FLEX_ROW_REVERSE; }
 
