@@ -280,6 +280,9 @@ namespace {
 
 uint64_t bits_of(double v) { return std::bit_cast<uint64_t>(v); }
 
+// Where the font and the size sit in a width key.
+constexpr uint64_t KEY_FONT = 0, KEY_SIZE = 3;
+
 // Everything a text width reads besides the bytes: the painter's font and text tables, and every
 // field of the style (doubles by their bits, so that -0 and 0 stay apart).
 void width_key(uint64_t (&key)[WIDTH_MEMO_KEY_WORDS], const painter& p, const text_style& s) {
@@ -292,10 +295,13 @@ void width_key(uint64_t (&key)[WIDTH_MEMO_KEY_WORDS], const painter& p, const te
   std::memcpy(key, words, sizeof key);
 }
 
+// Hashes the font, the size and the bytes only: the rest of the key is compared, not hashed, as
+// labels in one font and size mostly differ by their texts.
 uint64_t width_hash(const uint64_t (&key)[WIDTH_MEMO_KEY_WORDS], const char* text, uint64_t len) {
   constexpr uint64_t PRIME = 0x100000001b3ull;
   uint64_t h = 0xcbf29ce484222325ull ^ len;
-  for (uint64_t w : key) h = (h ^ w) * PRIME;
+  h = (h ^ key[KEY_FONT]) * PRIME;
+  h = (h ^ key[KEY_SIZE]) * PRIME;
   for (uint64_t i = 0; i < len; ++i) h = (h ^ static_cast<uint8_t>(text[i])) * PRIME;
   return h ^ (h >> 29);
 }
