@@ -77,6 +77,7 @@ struct cascade_memo {
   uint64_t name[SCENE_STYLE_DEPTH + 1];  // of the current path at each depth, name[0] = PATH_TOP
   int32_t ids[2 * SHEET_MAX_RULES];      // the ids the rules name
   uint64_t id_count;
+  uint64_t rule_bits[SHEET_MAX_RULES];  // the class bits of each rule's selector
 };
 
 void memo_init(cascade_memo* memo, const style_sheet* sheet) {
@@ -87,6 +88,7 @@ void memo_init(cascade_memo* memo, const style_sheet* sheet) {
   const uint64_t count = sheet->count < SHEET_MAX_RULES ? sheet->count : SHEET_MAX_RULES;
   for (uint64_t r = 0; r < count; ++r) {
     const style_selector& s = sheet->rules[r].selector;
+    memo->rule_bits[r] = sheet_class_bits(&s);
     if (s.user_id != 0) memo->ids[memo->id_count++] = s.user_id;
     if (s.ancestor_user_id != 0) memo->ids[memo->id_count++] = s.ancestor_user_id;
   }
@@ -124,11 +126,16 @@ uint64_t path_slot(uint64_t above, const style_path_entry& e) {
 // and kept. Names path[0 .. d] in memo->name[d + 1].
 void cascade(const style_sheet* sheet, const style_path_entry* path, uint64_t d, layout_style* out,
              cascade_memo* memo) {
-  const uint64_t above = memo != nullptr ? memo->name[d] : PATH_UNNAMED;
-  if (above == PATH_UNNAMED) {
-    if (memo != nullptr) memo->name[d + 1] = PATH_UNNAMED;
+  if (memo == nullptr) {
     sheet_block_init(out);
     sheet_cascade(sheet, path, d + 1, out);
+    return;
+  }
+  const uint64_t above = memo->name[d];
+  if (above == PATH_UNNAMED) {
+    memo->name[d + 1] = PATH_UNNAMED;
+    sheet_block_init(out);
+    sheet_cascade_sifted(sheet, path, d + 1, out, memo->rule_bits);
     return;
   }
   const style_path_entry e = keyed_entry(memo, path[d]);
@@ -142,7 +149,7 @@ void cascade(const style_sheet* sheet, const style_path_entry* path, uint64_t d,
     }
   }
   sheet_block_init(out);
-  sheet_cascade(sheet, path, d + 1, out);
+  sheet_cascade_sifted(sheet, path, d + 1, out, memo->rule_bits);
   if (memo->count == CASCADE_PATHS) {
     memo->name[d + 1] = PATH_UNNAMED;
     return;
