@@ -22,7 +22,10 @@ int64_t whole(double v) {
   return static_cast<int64_t>(v);
 }
 
-int64_t scaled_px(const scenepaint_ctx* ctx, int64_t v) { return whole(scenepaint_scaled_signed(ctx, v)); }
+// 0 scales to 0 at every scale; most gaps, paddings and limits are 0.
+int64_t scaled_px(const scenepaint_ctx* ctx, int64_t v) {
+  return v == 0 ? 0 : whole(scenepaint_scaled_signed(ctx, v));
+}
 
 bool is_row_direction(uint32_t direction) { return direction == FLEX_ROW || direction == FLEX_ROW_REVERSE; }
 
@@ -39,13 +42,14 @@ void measure_wrapped(tree_node* n, scenepaint_ctx* ctx, double& w, double& h) {
   h = height;
 }
 
-void measure_leaf(scene_tree* tree, scenepaint_ctx* ctx, uint64_t i, double& w, double& h) {
+void measure_leaf(scene_tree* tree, scenepaint_ctx* ctx, uint64_t i, double& w, double& h,
+                  scenepaint_width_memo* memo) {
   tree_node* n = &tree->nodes[i];
   const char* text = n->node.text;
   const uint64_t len = n->node.text_len;
   if (n->alt_text_len > 0) node_set_text(&n->node, n->alt_text, n->alt_text_len);
   if (tree->cache == nullptr || !layout_cache_measure_get(tree, ctx, i, w, h)) {
-    scenepaint_measure(ctx, &n->node, w, h);
+    scenepaint_measure_memo(ctx, &n->node, w, h, memo);
     if (n->wrap_lines != 0 && n->node.text_len != 0) measure_wrapped(n, ctx, w, h);
     if (tree->cache != nullptr) layout_cache_measure_put(tree, i, w, h);
   }
@@ -73,7 +77,7 @@ uint64_t measure_container(scene_tree* tree, scenepaint_ctx* ctx, uint64_t i, do
   return key;
 }
 
-void measure_one(scene_tree* tree, scenepaint_ctx* ctx, uint64_t i) {
+void measure_one(scene_tree* tree, scenepaint_ctx* ctx, uint64_t i, scenepaint_width_memo* memo) {
   tree_node* n = &tree->nodes[i];
   double w = 0, h = 0;
   uint64_t key = 0;  // what the cache entry keeps: 0 for a scroll view
@@ -83,7 +87,7 @@ void measure_one(scene_tree* tree, scenepaint_ctx* ctx, uint64_t i) {
   } else if (n->child_count != 0) {
     key = measure_container(tree, ctx, i, w, h);
   } else {
-    measure_leaf(tree, ctx, i, w, h);
+    measure_leaf(tree, ctx, i, w, h, memo);
     key = LAYOUT_LEAF_KEY;
   }
   if (tree->cache != nullptr) layout_cache_store_key(tree, i, key);
@@ -187,9 +191,11 @@ uint64_t scene_collect_items(scene_tree* tree, const scenepaint_ctx* ctx, uint64
 }
 
 void scene_measure_node(scene_tree* tree, scenepaint_ctx* ctx, uint64_t index) {
+  scenepaint_width_memo memo;
+  scenepaint_width_memo_init(&memo);
   scene_walk(
       tree, index, 0, [](uint64_t, uint64_t) { return true; },
-      [&](uint64_t i, uint64_t) { measure_one(tree, ctx, i); });
+      [&](uint64_t i, uint64_t) { measure_one(tree, ctx, i, &memo); });
 }
 
 void scene_arrange_node(scene_tree* tree, scenepaint_ctx* ctx, uint64_t index, double x, double y, double w,

@@ -2,6 +2,8 @@
 // pass.
 #include "tarn/scene/scene_tree.h"
 
+#include <cstring>
+
 #include "base/page_alloc.h"
 
 namespace tarn {
@@ -57,7 +59,111 @@ tree_node* live(const scene_tree* tree, uint64_t i) {
   return &tree->nodes[i];
 }
 
-void style_node(scene_tree* tree, const style_sheet* sheet, style_path_entry* path, uint64_t i, uint64_t d) {
+// Cascades already done in one style pass. A cascade reads nothing but the selector path, so a
+// node whose path equals an earlier node's (the tiles of a grid, the rows of a list) takes that
+// result. A path is named by its slot: the name of the path above it and its last entry. An id
+// that no rule names matches exactly as no id does, so such ids are keyed as 0.
+constexpr uint64_t CASCADE_PATHS = 128;
+constexpr uint64_t CASCADE_INDEX = 2 * CASCADE_PATHS;  // a power of two, at most half filled
+constexpr uint64_t PATH_UNNAMED = 0;                   // the memo was full: nothing below is looked up
+constexpr uint64_t PATH_TOP = CASCADE_PATHS + 1;       // above the root
+
+struct cascade_memo {
+  uint16_t index[CASCADE_INDEX];  // 0 empty, else a path's name
+  uint64_t above[CASCADE_PATHS];
+  style_path_entry entry[CASCADE_PATHS];
+  layout_style result[CASCADE_PATHS];
+  uint64_t count;
+  uint64_t name[SCENE_STYLE_DEPTH + 1];  // of the current path at each depth, name[0] = PATH_TOP
+  int32_t ids[2 * SHEET_MAX_RULES];      // the ids the rules name
+  uint64_t id_count;
+  uint64_t rule_bits[SHEET_MAX_RULES];  // the class bits of each rule's selector
+};
+
+void memo_init(cascade_memo* memo, const style_sheet* sheet) {
+  std::memset(memo->index, 0, sizeof memo->index);
+  memo->count = 0;
+  memo->name[0] = PATH_TOP;
+  memo->id_count = 0;
+  const uint64_t count = sheet->count < SHEET_MAX_RULES ? sheet->count : SHEET_MAX_RULES;
+  for (uint64_t r = 0; r < count; ++r) {
+    const style_selector& s = sheet->rules[r].selector;
+    memo->rule_bits[r] = sheet_class_bits(&s);
+    if (s.user_id != 0) memo->ids[memo->id_count++] = s.user_id;
+    if (s.ancestor_user_id != 0) memo->ids[memo->id_count++] = s.ancestor_user_id;
+  }
+}
+
+style_path_entry keyed_entry(const cascade_memo* memo, const style_path_entry& e) {
+  style_path_entry k = e;
+  bool named = false;
+  for (uint64_t j = 0; j < memo->id_count && !named; ++j) named = memo->ids[j] == e.user_id;
+  if (!named) k.user_id = 0;
+  return k;
+}
+
+bool same_entry(const style_path_entry& a, const style_path_entry& b) {
+  if (a.match_kind != b.match_kind || a.user_id != b.user_id || a.class_count != b.class_count ||
+      a.state != b.state)
+    return false;
+  return std::memcmp(a.classes, b.classes, sizeof a.classes) == 0;
+}
+
+uint64_t path_slot(uint64_t above, const style_path_entry& e) {
+  constexpr uint64_t PRIME = 0x100000001b3ull;
+  uint64_t h = (0xcbf29ce484222325ull ^ above) * PRIME;
+  h = (h ^ static_cast<uint32_t>(e.match_kind)) * PRIME;
+  h = (h ^ static_cast<uint32_t>(e.user_id)) * PRIME;
+  h = (h ^ e.class_count) * PRIME;
+  h = (h ^ e.state) * PRIME;
+  // The classes past the count are compared but not hashed: equal entries still hash alike.
+  const uint64_t n = e.class_count < NODE_CLASSES ? e.class_count : NODE_CLASSES;
+  for (uint64_t c = 0; c < n; ++c) h = (h ^ e.classes[c]) * PRIME;
+  return (h ^ (h >> 31)) & (CASCADE_INDEX - 1);
+}
+
+// The cascade of path[0 .. d]: from the memo when that path was cascaded before, else afresh
+// and kept. Names path[0 .. d] in memo->name[d + 1].
+void cascade(const style_sheet* sheet, const style_path_entry* path, uint64_t d, layout_style* out,
+             cascade_memo* memo) {
+  if (memo == nullptr) {
+    sheet_block_init(out);
+    sheet_cascade(sheet, path, d + 1, out);
+    return;
+  }
+  const uint64_t above = memo->name[d];
+  if (above == PATH_UNNAMED) {
+    memo->name[d + 1] = PATH_UNNAMED;
+    sheet_block_init(out);
+    sheet_cascade_sifted(sheet, path, d + 1, out, memo->rule_bits);
+    return;
+  }
+  const style_path_entry e = keyed_entry(memo, path[d]);
+  uint64_t slot = path_slot(above, e);
+  for (; memo->index[slot] != 0; slot = (slot + 1) & (CASCADE_INDEX - 1)) {
+    const uint64_t k = memo->index[slot] - 1u;
+    if (memo->above[k] == above && same_entry(memo->entry[k], e)) {
+      memo->name[d + 1] = k + 1;
+      *out = memo->result[k];
+      return;
+    }
+  }
+  sheet_block_init(out);
+  sheet_cascade_sifted(sheet, path, d + 1, out, memo->rule_bits);
+  if (memo->count == CASCADE_PATHS) {
+    memo->name[d + 1] = PATH_UNNAMED;
+    return;
+  }
+  const uint64_t k = memo->count++;
+  memo->above[k] = above;
+  memo->entry[k] = e;
+  memo->result[k] = *out;
+  memo->index[slot] = static_cast<uint16_t>(k + 1);
+  memo->name[d + 1] = k + 1;
+}
+
+void style_node(scene_tree* tree, const style_sheet* sheet, style_path_entry* path, uint64_t i, uint64_t d,
+                cascade_memo* memo) {
   tree_node* n = live(tree, i);
   if (n == nullptr) return;
   if (d >= SCENE_STYLE_DEPTH) {
@@ -66,17 +172,24 @@ void style_node(scene_tree* tree, const style_sheet* sheet, style_path_entry* pa
   }
   scene_selector_entry(&path[d], n);
 
-  layout_style result;
-  sheet_block_init(&result);
-  sheet_cascade(sheet, path, d + 1, &result);
+  // Resolved in place: the cascade reads only the path and the inheritance only the parent.
+  layout_style& result = n->style;
+  cascade(sheet, path, d, &result, memo);
   if (const tree_node* parent = live(tree, n->parent)) sheet_inherit(&result.base, &parent->style.base);
   if (result.base.set_flags & STYLE_FLUID)
     result.base.text_size = static_cast<uint16_t>(style_fluid_size(&result.base, tree->size_value));
-  n->style = result;
   n->node.style.base = result.base;
 
   for (uint64_t c = n->first_child; live(tree, c) != nullptr; c = tree->nodes[c].next_sibling)
-    style_node(tree, sheet, path, c, d + 1);
+    style_node(tree, sheet, path, c, d + 1, memo);
+}
+
+void style_pass(scene_tree* tree, const style_sheet* sheet, cascade_memo* memo) {
+  if (live(tree, tree->root) == nullptr) return;
+  style_path_entry path[SCENE_STYLE_DEPTH];
+  tree->depth_overflow = 0;
+  style_node(tree, sheet, path, tree->root, 0, memo);
+  tree->stage = STAGE_STYLED;
 }
 
 }  // namespace
@@ -266,19 +379,20 @@ int32_t scene_match_kind(const tree_node* n) {
 void scene_selector_entry(style_path_entry* out, const tree_node* n) {
   out->match_kind = scene_match_kind(n);
   out->user_id = static_cast<int32_t>(n->user_id);
-  for (uint64_t c = 0; c < NODE_CLASSES; ++c) out->classes[c] = n->classes[c];
+  static_assert(sizeof out->classes == sizeof n->classes);
+  std::memcpy(out->classes, n->classes, sizeof out->classes);
   out->class_count = n->class_count;
   out->state = node_visual_state(&n->node);
 }
 
 // The keyed branch that reuses styles from a layout cache waits for the cache itself; with no
-// cache attached every node is styled afresh, as here.
+// cache attached every node is styled afresh, its cascade shared with equal paths.
 void scene_style_pass(scene_tree* tree, const style_sheet* sheet) {
-  if (live(tree, tree->root) == nullptr) return;
-  style_path_entry path[SCENE_STYLE_DEPTH];
-  tree->depth_overflow = 0;
-  style_node(tree, sheet, path, tree->root, 0);
-  tree->stage = STAGE_STYLED;
+  cascade_memo memo;
+  memo_init(&memo, sheet);
+  style_pass(tree, sheet, &memo);
 }
+
+void scene_style_pass_plain(scene_tree* tree, const style_sheet* sheet) { style_pass(tree, sheet, nullptr); }
 
 }  // namespace tarn

@@ -144,5 +144,7 @@ tree_node* scene_tree_node(scene_tree* tree, uint64_t i);
 int32_t scene_match_kind(const tree_node* n);
 void scene_selector_entry(style_path_entry* out, const tree_node* n);
 void scene_style_pass(scene_tree* tree, const style_sheet* sheet);
+// The same pass with every node's cascade done afresh: the reference the shared cascades answer to.
+void scene_style_pass_plain(scene_tree* tree, const style_sheet* sheet);
 
 }  // namespace tarn

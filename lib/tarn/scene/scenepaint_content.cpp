@@ -1,6 +1,9 @@
 // Node content, text and measuring, and the paint sequences of a node, plain and under a transform.
 #include "tarn/scene/scenepaint_content.h"
 
+#include <bit>
+#include <cstring>
+
 #include "tarn/image.h"
 #include "tarn/painter.h"
 #include "tarn/scene/scenepaint_box.h"
@@ -273,8 +276,68 @@ void scenepaint_text(scenepaint_ctx* ctx, const scene_node* node) {
   scenepaint_restore_font(ctx, font);
 }
 
-void scenepaint_measure_plain(scenepaint_ctx* ctx, const scene_node* node, double& out_w,
-                              double& out_h) {
+namespace {
+
+uint64_t bits_of(double v) { return std::bit_cast<uint64_t>(v); }
+
+// Where the font and the size sit in a width key.
+constexpr uint64_t KEY_FONT = 0, KEY_SIZE = 3;
+
+// Everything a text width reads besides the bytes: the painter's font and text tables, and every
+// field of the style (doubles by their bits, so that -0 and 0 stay apart).
+void width_key(uint64_t (&key)[WIDTH_MEMO_KEY_WORDS], const painter& p, const text_style& s) {
+  const uint64_t words[WIDTH_MEMO_KEY_WORDS] = {
+      reinterpret_cast<uintptr_t>(p.font), reinterpret_cast<uintptr_t>(p.unicode),
+      p.ctext_scratch != nullptr, bits_of(s.size), bits_of(s.letter_spacing), bits_of(s.word_spacing),
+      bits_of(s.line_height), s.kerning, s.weight, s.italic, bits_of(s.outline_width), s.outline_colour,
+      s.outline, bits_of(s.shadow_dx), bits_of(s.shadow_dy), s.shadow_colour, s.shadow, s.gradient_colour,
+      s.gradient, s.direction};
+  std::memcpy(key, words, sizeof key);
+}
+
+// Hashes the font, the size and the bytes only: the rest of the key is compared, not hashed, as
+// labels in one font and size mostly differ by their texts.
+uint64_t width_hash(const uint64_t (&key)[WIDTH_MEMO_KEY_WORDS], const char* text, uint64_t len) {
+  constexpr uint64_t PRIME = 0x100000001b3ull;
+  uint64_t h = 0xcbf29ce484222325ull ^ len;
+  h = (h ^ key[KEY_FONT]) * PRIME;
+  h = (h ^ key[KEY_SIZE]) * PRIME;
+  for (uint64_t i = 0; i < len; ++i) h = (h ^ static_cast<uint8_t>(text[i])) * PRIME;
+  return h ^ (h >> 29);
+}
+
+bool width_slot_holds(const scenepaint_width_memo& m, uint64_t slot, const uint64_t (&key)[WIDTH_MEMO_KEY_WORDS],
+                      const char* text, uint64_t len) {
+  return m.text_len[slot] == len && std::memcmp(m.key[slot], key, sizeof key) == 0 &&
+         std::memcmp(m.bytes + m.text_at[slot], text, len) == 0;
+}
+
+// text_width, answered from the memo when the same text was measured in the same style and font.
+double memo_text_width(scenepaint_width_memo* m, painter& p, const text_style& style, const char* text,
+                       uint64_t len) {
+  if (m == nullptr) return text_width(p, style, text, len);
+  uint64_t key[WIDTH_MEMO_KEY_WORDS];
+  width_key(key, p, style);
+  uint64_t slot = width_hash(key, text, len) & (WIDTH_MEMO_SLOTS - 1);
+  for (; m->used[slot] != 0; slot = (slot + 1) & (WIDTH_MEMO_SLOTS - 1))
+    if (width_slot_holds(*m, slot, key, text, len)) return m->width[slot];
+  const double w = text_width(p, style, text, len);
+  // Half the slots at most, so that a probe always ends at an empty one soon.
+  if (m->slots_used < WIDTH_MEMO_SLOTS / 2 && len <= WIDTH_MEMO_BYTES - m->bytes_used) {
+    std::memcpy(m->key[slot], key, sizeof key);
+    std::memcpy(m->bytes + m->bytes_used, text, len);
+    m->text_at[slot] = static_cast<uint32_t>(m->bytes_used);
+    m->text_len[slot] = static_cast<uint32_t>(len);
+    m->width[slot] = w;
+    m->used[slot] = 1;
+    m->bytes_used += len;
+    ++m->slots_used;
+  }
+  return w;
+}
+
+void measure_node(scenepaint_ctx* ctx, const scene_node* node, double& out_w, double& out_h,
+                  scenepaint_width_memo* memo) {
   painter& p = painter_of(ctx);
   const double px = padding_x_of(ctx, node), py = scenepaint_padding_y_of(ctx, node);
   const double s = text_size_of(ctx, node);
@@ -283,7 +346,7 @@ void scenepaint_measure_plain(scenepaint_ctx* ctx, const scene_node* node, doubl
   if (text) {
     text_style style;
     scenepaint_text_style(style, ctx, node, s);
-    tw = text_width(p, style, node->text, node->text_len);
+    tw = memo_text_width(memo, p, style, node->text, node->text_len);
     lh = text_line_height(p, style);
   }
   double w = tw, h = lh;
@@ -313,11 +376,29 @@ void scenepaint_measure_plain(scenepaint_ctx* ctx, const scene_node* node, doubl
   }
 }
 
+}  // namespace
+
+void scenepaint_measure_plain(scenepaint_ctx* ctx, const scene_node* node, double& out_w,
+                              double& out_h) {
+  measure_node(ctx, node, out_w, out_h, nullptr);
+}
+
 void scenepaint_measure(scenepaint_ctx* ctx, const scene_node* node, double& out_w, double& out_h) {
+  scenepaint_measure_memo(ctx, node, out_w, out_h, nullptr);
+}
+
+void scenepaint_width_memo_init(scenepaint_width_memo* memo) {
+  std::memset(memo->used, 0, sizeof memo->used);
+  memo->slots_used = 0;
+  memo->bytes_used = 0;
+}
+
+void scenepaint_measure_memo(scenepaint_ctx* ctx, const scene_node* node, double& out_w, double& out_h,
+                             scenepaint_width_memo* memo) {
   ttf_face* font = scenepaint_use_style_font(ctx, node);
   scene_node copy;
   char bullets[SCENEPAINT_SECRET_BYTES];
-  scenepaint_measure_plain(ctx, masked(node, copy, bullets), out_w, out_h);
+  measure_node(ctx, masked(node, copy, bullets), out_w, out_h, memo);
   scenepaint_restore_font(ctx, font);
 }
 

@@ -58,6 +58,28 @@ void scenepaint_restore_font(scenepaint_ctx* ctx, ttf_face* font);
 void scenepaint_measure(scenepaint_ctx* ctx, const scene_node* node, double& out_w, double& out_h);
 void scenepaint_measure_plain(scenepaint_ctx* ctx, const scene_node* node, double& out_w,
                               double& out_h);
+
+// Text widths already taken during one measure walk, so that the labels that repeat a text in the
+// same style and font (every row's caption, every tile's pin button) are measured once. A width
+// is a function of the font, the text tables, the style and the bytes, and none of them changes
+// inside a walk; the key holds them all and the bytes are kept here. A full memo measures plainly.
+constexpr uint64_t WIDTH_MEMO_SLOTS = 128;  // a power of two
+constexpr uint64_t WIDTH_MEMO_BYTES = 4096;
+constexpr uint64_t WIDTH_MEMO_KEY_WORDS = 20;
+struct scenepaint_width_memo {
+  uint64_t key[WIDTH_MEMO_SLOTS][WIDTH_MEMO_KEY_WORDS];
+  uint32_t text_at[WIDTH_MEMO_SLOTS];
+  uint32_t text_len[WIDTH_MEMO_SLOTS];
+  double width[WIDTH_MEMO_SLOTS];
+  uint8_t used[WIDTH_MEMO_SLOTS];
+  uint64_t slots_used;
+  uint64_t bytes_used;
+  char bytes[WIDTH_MEMO_BYTES];
+};
+void scenepaint_width_memo_init(scenepaint_width_memo* memo);
+// scenepaint_measure with the text widths taken through the memo; the same sizes.
+void scenepaint_measure_memo(scenepaint_ctx* ctx, const scene_node* node, double& out_w, double& out_h,
+                             scenepaint_width_memo* memo);
 // The lines the text needs at a width (1 .. limit) and the height they take with the paddings.
 uint64_t scenepaint_measure_height(scenepaint_ctx* ctx, const scene_node* node, uint64_t limit,
                                    double& out_h, double width);

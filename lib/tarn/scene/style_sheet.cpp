@@ -224,12 +224,26 @@ void sheet_apply_block(layout_style* target, const layout_style* block) {
   target->transform_flags |= f;
 }
 
-void sheet_cascade(const style_sheet* sheet, const style_path_entry* path, uint64_t depth, layout_style* target) {
+namespace {
+
+uint64_t tag_bit(uint32_t tag) { return uint64_t{1} << (tag & 63); }
+
+uint64_t entry_class_bits(const style_path_entry* level) {
+  const uint64_t n = level->class_count < NODE_CLASSES ? level->class_count : NODE_CLASSES;
+  uint64_t bits = 0;
+  for (uint64_t i = 0; i < n; ++i) bits |= tag_bit(level->classes[i]);
+  return bits;
+}
+
+void cascade(const style_sheet* sheet, const style_path_entry* path, uint64_t depth, layout_style* target,
+             const uint64_t* rule_bits) {
   uint64_t order[SHEET_MAX_RULES];
   uint64_t weight[SHEET_MAX_RULES];
   uint64_t n = 0;
   const uint64_t count = sheet->count < SHEET_MAX_RULES ? sheet->count : SHEET_MAX_RULES;
+  const uint64_t node_bits = rule_bits != nullptr && depth != 0 ? entry_class_bits(&path[depth - 1]) : 0;
   for (uint64_t i = 0; i < count; ++i) {
+    if (rule_bits != nullptr && (rule_bits[i] & ~node_bits) != 0) continue;  // a class is missing
     if (!sheet_rule_matches(&sheet->rules[i], path, depth)) continue;
     // Insertion keeps equal weights in rule order: a rule only passes strictly heavier ones.
     const uint64_t w = sheet_specificity(&sheet->rules[i].selector);
@@ -242,6 +256,24 @@ void sheet_cascade(const style_sheet* sheet, const style_path_entry* path, uint6
     weight[j] = w;
   }
   for (uint64_t k = 0; k < n; ++k) sheet_apply_block(target, &sheet->rules[order[k]].block);
+}
+
+}  // namespace
+
+void sheet_cascade(const style_sheet* sheet, const style_path_entry* path, uint64_t depth, layout_style* target) {
+  cascade(sheet, path, depth, target, nullptr);
+}
+
+uint64_t sheet_class_bits(const style_selector* s) {
+  const uint64_t n = s->class_count < SELECTOR_CLASSES ? s->class_count : SELECTOR_CLASSES;
+  uint64_t bits = 0;
+  for (uint64_t i = 0; i < n; ++i) bits |= tag_bit(s->classes[i]);
+  return bits;
+}
+
+void sheet_cascade_sifted(const style_sheet* sheet, const style_path_entry* path, uint64_t depth,
+                          layout_style* target, const uint64_t* rule_bits) {
+  cascade(sheet, path, depth, target, rule_bits);
 }
 
 void sheet_inherit(style_base* target, const style_base* parent) {

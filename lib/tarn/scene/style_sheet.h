@@ -89,6 +89,12 @@ bool sheet_rule_matches(const style_rule* rule, const style_path_entry* path, ui
 bool sheet_rule_matches_at(const style_sheet* sheet, uint64_t rule, const style_path_entry* path, uint64_t depth);
 void sheet_apply_block(layout_style* target, const layout_style* block);
 void sheet_cascade(const style_sheet* sheet, const style_path_entry* path, uint64_t depth, layout_style* target);
+// A bit per class tag (the tag modulo 64) of the classes a selector asks for: a rule whose bits are
+// not all among a node's can be passed over without matching.
+uint64_t sheet_class_bits(const style_selector* selector);
+// sheet_cascade with each rule's class bits given (rule_bits[i] for rule i), the same result.
+void sheet_cascade_sifted(const style_sheet* sheet, const style_path_entry* path, uint64_t depth,
+                          layout_style* target, const uint64_t* rule_bits);
 void sheet_inherit(style_base* target, const style_base* parent);
 // Appends translation, then rotation and scale about (cx, cy); false when the style has none.
 bool layout_style_apply_transform(const layout_style* style, xform_stack* stack, double cx, double cy);

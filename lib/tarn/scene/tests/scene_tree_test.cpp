@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "base/syscall.h"
 #include "host/gate.h"
@@ -311,6 +313,96 @@ TEST_F(SceneStyle, FluidTextSizeFollowsTheTreesSizeValue) {
   rule(*sheet_selector_init(&s), b);
   scene_style_pass(&tree, sheet.get());
   EXPECT_EQ(resolved(0).text_size, style_fluid_size(&b, 0));
+}
+
+// Every field of two resolved styles, padding left out.
+void expect_same_base(const style_base& x, const style_base& y, uint64_t node) {
+#define SAME(f) EXPECT_EQ(x.f, y.f) << "node " << node << " " #f
+  SAME(background); SAME(border_colour); SAME(text_colour); SAME(border_width); SAME(radius);
+  SAME(padding_x); SAME(padding_y); SAME(text_size); SAME(weight); SAME(italic); SAME(font_face);
+  SAME(align); SAME(opacity); SAME(letter_spacing); SAME(word_spacing); SAME(line_height_factor);
+  SAME(line_height); SAME(kerning); SAME(outline_width); SAME(shadow_dx); SAME(shadow_dy);
+  SAME(outline_colour); SAME(shadow_colour); SAME(gradient_colour); SAME(fixed_w); SAME(fixed_h);
+  SAME(direction); SAME(box_gradient_colour); SAME(gradient_alpha1); SAME(gradient_alpha2);
+  SAME(gradient_dx); SAME(gradient_dy); SAME(shadow_lift); SAME(shadow_blur); SAME(shadow_alpha);
+  SAME(box_shadow_colour); SAME(highlight_colour); SAME(highlight_cx); SAME(highlight_cy);
+  SAME(highlight_rx); SAME(highlight_ry); SAME(highlight_strength); SAME(fluid_floor); SAME(fluid_cap);
+  SAME(fluid_base); SAME(fluid_factor); SAME(set_flags);
+#undef SAME
+}
+
+void expect_same_style(const layout_style& a, const layout_style& b, uint64_t node) {
+  expect_same_base(a.base, b.base, node);
+  EXPECT_EQ(a.translate_x, b.translate_x) << node;
+  EXPECT_EQ(a.scale_y, b.scale_y) << node;
+  EXPECT_EQ(a.rotation, b.rotation) << node;
+  EXPECT_EQ(a.transform_flags, b.transform_flags) << node;
+}
+
+// The shared cascades against every node cascaded afresh: seeded random trees (repeated shapes,
+// ids some rules name and many they do not, classes, states, chains past the depth limit, more
+// distinct paths than the pass keeps) under random sheets of kind, id, class, state and ancestor
+// rules, inherited and fluid properties.
+TEST_F(SceneStyle, SharedCascadesStyleAsEachNodeAfresh) {
+  std::mt19937_64 rng(2027);
+  auto pick = [&](uint64_t n) { return static_cast<uint64_t>(rng() % n); };
+  for (uint64_t round = 0; round < 12; ++round) {
+    scene_reset(&tree);
+    *sheet = style_sheet{};
+    const uint64_t nodes = 40 + pick(400);
+    make(MINUS_ONE);
+    for (uint64_t i = 1; i < nodes; ++i) {
+      const uint64_t parent = pick(3) == 0 ? i - 1 : pick(i);  // some long chains
+      const uint64_t n = make(parent, pick(2) == 0 ? TREE_CONTAINER : TREE_CONTROL);
+      if (scene_kind(&tree, n) == TREE_CONTROL) scene_set_control_kind(&tree, n, int32_t(pick(4)));
+      scene_set_id(&tree, n, pick(2) == 0 ? 1 + pick(6) : 100 + i);
+      for (uint64_t c = pick(4); c > 0; --c) scene_add_class(&tree, n, uint32_t(1 + pick(5)));
+      scene_node* sn = scene_node_of(&tree, n);
+      if (pick(6) == 0) node_set_hover(sn, 1);
+      if (pick(9) == 0) node_set_pressed(sn, 1);
+      if (pick(12) == 0) node_set_disabled(sn, 1);
+    }
+    for (uint64_t r = 1 + pick(SHEET_MAX_RULES); r > 0; --r) {
+      style_selector s;
+      sheet_selector_init(&s);
+      if (pick(3) == 0) s.kind = int32_t(pick(4));
+      if (pick(5) == 0) s.user_id = int32_t(1 + pick(8));
+      for (uint64_t c = pick(3); c > 0; --c) s.classes[s.class_count++] = uint32_t(1 + pick(5));
+      if (pick(4) == 0) s.state = uint32_t(pick(4));
+      if (pick(3) == 0) {
+        s.has_ancestor = 1;
+        if (pick(2) == 0) s.ancestor_kind = int32_t(pick(4));
+        if (pick(3) == 0) s.ancestor_user_id = int32_t(1 + pick(8));
+        if (pick(2) == 0) s.ancestor_class = uint32_t(1 + pick(5));
+      }
+      layout_style block;
+      sheet_block_init(&block);
+      style_base& b = block.base;
+      if (pick(2) == 0) style_with_background(&b, &b, style_colour_rgb(uint32_t(rng() & 0xFFFFFF)));
+      if (pick(2) == 0) style_with_text_colour(&b, &b, style_colour_rgb(uint32_t(rng() & 0xFFFFFF)));
+      if (pick(2) == 0) style_with_font(&b, &b, pick(4), 8 + pick(20));
+      if (pick(3) == 0) style_with_radius(&b, &b, pick(12));
+      if (pick(6) == 0) {
+        b.set_flags |= STYLE_FLUID;
+        b.fluid_floor = 8, b.fluid_cap = 30, b.fluid_base = int16_t(pick(20)), b.fluid_factor = 500;
+      }
+      if (pick(5) == 0) block.transform_flags |= XFORM_TRANSLATE, block.translate_x = double(pick(9));
+      sheet_add(sheet.get(), &s, &block);
+    }
+    tree.size_value = pick(2000);
+    scene_style_pass_plain(&tree, sheet.get());
+    std::vector<layout_style> plain(nodes);
+    for (uint64_t i = 0; i < nodes; ++i) plain[i] = scene_tree_node(&tree, i)->style;
+    const uint64_t overflow = tree.depth_overflow;
+    for (uint64_t i = 0; i < nodes; ++i) sheet_block_init(&scene_tree_node(&tree, i)->style);
+    scene_style_pass(&tree, sheet.get());
+    EXPECT_EQ(tree.depth_overflow, overflow);
+    for (uint64_t i = 0; i < nodes; ++i) {
+      expect_same_style(scene_tree_node(&tree, i)->style, plain[i], i);
+      expect_same_base(*node_style_base(scene_node_of(&tree, i)), plain[i].base, i);
+    }
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -467,6 +471,45 @@ TEST_F(content_fixture, paint_sequences_and_the_hook) {
   node_set_focused(&node, 1);
   scenepaint_plain(&ctx, &node);
   EXPECT_EQ(at(10, 25), palette(14));
+}
+
+// The width memo of a measure walk against plain measuring: seeded random nodes drawn from few
+// texts and styles, so that most lookups hit, some differ only in one style field, the style
+// font or secrecy, and a long run overfills the memo.
+TEST_F(content_fixture, width_memo_measures_as_plain) {
+  ttf_face unloaded;
+  ttf_face_init(&unloaded);
+  p.style_fonts[2] = &unloaded;
+  static const char* const texts[] = {"Hello", "Hello ", "Pin", "3", "Documents / Work / Shared", "AV To",
+                                      "", "Hellp", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d abc"};
+  std::mt19937_64 rng(77);
+  auto pick = [&](uint64_t n) { return static_cast<uint64_t>(rng() % n); };
+  for (uint64_t round = 0; round < 3; ++round) {
+    auto memo = std::make_unique<scenepaint_width_memo>();
+    scenepaint_width_memo_init(memo.get());
+    std::vector<std::string> made;  // distinct texts to overfill the memo in the last round
+    for (uint64_t k = 0; k < 600; ++k) {
+      const char* text = texts[pick(std::size(texts))];
+      if (round == 2) made.push_back(std::string("item ") + std::to_string(k));
+      fresh(pick(2) != 0 ? NODE_LABEL : NODE_BUTTON, round == 2 ? made.back().c_str() : text);
+      style_base& b = node.style.base;
+      if (pick(2) != 0) style_with_font(&b, &b, pick(4) == 0 ? 2 : 0, 10 + pick(3) * 2);
+      if (pick(3) == 0) b.set_flags |= STYLE_LETTER_SPACING, b.letter_spacing = int16_t(pick(3)) - 1;
+      if (pick(3) == 0) b.set_flags |= STYLE_WORD_SPACING, b.word_spacing = int16_t(pick(3));
+      if (pick(3) == 0) b.set_flags |= STYLE_KERNING, b.kerning = uint8_t(pick(2));
+      if (pick(4) == 0) b.set_flags |= STYLE_WEIGHT, b.weight = 700;
+      if (pick(4) == 0) b.set_flags |= STYLE_DIRECTION, b.direction = uint8_t(pick(3));
+      if (pick(5) == 0) node_set_secret(&node, 1);
+      if (pick(5) == 0) node_set_image(&node, &picture);
+      double w1 = -1, h1 = -1, w2 = -2, h2 = -2;
+      scenepaint_measure_memo(&ctx, &node, w1, h1, memo.get());
+      scenepaint_measure(&ctx, &node, w2, h2);
+      ASSERT_EQ(std::bit_cast<uint64_t>(w1), std::bit_cast<uint64_t>(w2)) << round << " " << k << " " << text;
+      ASSERT_EQ(std::bit_cast<uint64_t>(h1), std::bit_cast<uint64_t>(h2)) << round << " " << k;
+      ASSERT_EQ(painter_font(p), &face);
+    }
+    EXPECT_LE(memo->slots_used, WIDTH_MEMO_SLOTS / 2);
+  }
 }
 
 TEST_F(content_fixture, style_font_is_switched_and_restored) {
