@@ -509,6 +509,19 @@ void text_fill_caret(painter& p, uint32_t colour, double x, double y, double hei
   painter_fill_rect(p, colour, px, y, width > 1 ? width : 1, height);
 }
 
+bool text_rows_outside_clip(const painter& p, const text_style& style, double y, double line_step,
+                            uint64_t lines) {
+  if (p.target == nullptr || gpu_context_of(*p.target) != nullptr) return false;
+  // Baselines that only go down keep the first line's box the highest and the last one's the
+  // lowest; the last baseline is summed as the line loops sum it.
+  if (lines > 1 && !(line_step >= 0)) return false;
+  double last = y;
+  for (uint64_t k = 1; k < lines; k++) last += line_step;
+  const text_box top = text_run_box(style, 0, y, 0), bottom = text_run_box(style, 0, last, 0);
+  const canvas& c = *p.target;
+  return top.y >= canvas_clip_y1(c) || canvas_clip_y0(c) >= bottom.y + bottom.h;
+}
+
 uint64_t text_mask_secret(const char* text, uint64_t len, char* out, uint64_t capacity) {
   uint64_t n = 0;
   for (uint64_t i = 0; i < len; i++) {

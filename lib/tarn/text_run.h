@@ -48,6 +48,14 @@ uint64_t text_draw_lines(painter& p, const text_style& style, uint32_t colour, c
 void text_fill_caret(painter& p, uint32_t colour, double x, double y, double height, double width);
 uint64_t text_mask_secret(const char* text, uint64_t len, char* out, uint64_t capacity);
 
+// True when every run drawn in `style` on baseline y, or on any of the `lines` baselines from y
+// that step by line_step, lies wholly outside the canvas clip, so that text_draw_fitted and
+// text_draw_lines there draw nothing: a caller that does not use their results may skip the
+// measuring and fitting they would do first. Only the rows of the run box are compared (they do
+// not depend on the pen or the width). False on an unbound painter and under a GPU context.
+bool text_rows_outside_clip(const painter& p, const text_style& style, double y, double line_step,
+                            uint64_t lines);
+
 // The two cache paths, for the tests that compare them with the outline path.
 bool text_draw_cached(painter& p, const text_style& style, uint32_t colour, const char* text,
                       uint64_t len, double x, double y, const text_box& box);

@@ -79,13 +79,17 @@ void draw_block(scenepaint_ctx* ctx, const scene_node* node, const text_style& s
                 uint32_t align, double x, double width, double top, double height, double size) {
   painter& p = painter_of(ctx);
   const uint64_t n = node_line_count(node);
+  // Text wholly above or below the clip (a list row scrolled off) is not measured at all: the
+  // results of the draws are not used here.
   if (n <= 1) {
-    text_draw_fitted(p, style, colour, node->text, node->text_len, align, x,
-                     text_baseline_centred(p, top, height, size), width);
+    const double baseline = text_baseline_centred(p, top, height, size);
+    if (text_rows_outside_clip(p, style, baseline, 0, 1)) return;
+    text_draw_fitted(p, style, colour, node->text, node->text_len, align, x, baseline, width);
     return;
   }
   const double lh = text_line_height(p, style);
   const double baseline = text_baseline_centred(p, top, height - static_cast<double>(n - 1) * lh, size);
+  if (text_rows_outside_clip(p, style, baseline, lh, n)) return;
   text_draw_lines(p, style, colour, node->text, node->text_len, align, x, baseline, width, lh, n);
 }
 
