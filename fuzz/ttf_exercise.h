@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "tarn/text/coverage_raster.h"
@@ -96,6 +97,14 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
   }
   for (const uint32_t l : mapped) {
     for (const uint32_t r : mapped) sum += static_cast<uint64_t>(tarn::ttf_kerning(f, l, r));
+  }
+  // A run's kerning plan must answer every pair as the plain lookup does.
+  tarn::ttf_kern_plan plan;
+  tarn::ttf_kern_plan_make(plan, f);
+  for (uint32_t l = 0; l < KERN_GLYPHS; ++l) {
+    for (uint32_t r = 0; r < KERN_GLYPHS; ++r) {
+      if (tarn::ttf_kern_plan_kerning(plan, l, r) != tarn::ttf_kerning(f, l, r)) std::abort();
+    }
   }
   // Pixel metrics are doubles of any sign: fold them in without a conversion that could overflow.
   const double px = tarn::ttf_face_ascent_px(&face, 16) + tarn::ttf_face_descent_px(&face, 16) +

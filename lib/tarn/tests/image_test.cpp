@@ -45,14 +45,36 @@ picture random_picture(uint64_t w, uint64_t h, uint32_t seed) {
 struct image_fixture : ::testing::Test {
   canvas c;
   painter p;
-  void SetUp() override { host::install(); }
+  // A second canvas of the same size that the differential tests draw with the plain samplers.
+  canvas ref;
+  painter rp;
+  void SetUp() override {
+    host::install();
+    canvas_clear(c);
+    canvas_clear(ref);
+  }
   void make(uint64_t w, uint64_t h) {
     canvas_clear(c);
     ASSERT_TRUE(canvas_init(c, w, h));
     painter_init(p);
     ASSERT_TRUE(painter_bind(p, &c, w + 2, h + 3));
   }
-  void TearDown() override { canvas_free(c); }
+  void make_with_reference(uint64_t w, uint64_t h) {
+    make(w, h);
+    ASSERT_TRUE(canvas_init(ref, w, h));
+    painter_init(rp);
+    ASSERT_TRUE(painter_bind(rp, &ref, w + 2, h + 3));
+  }
+  void fill_both(uint32_t word) {
+    for (canvas* k : {&c, &ref}) {
+      for (uint64_t i = 0; i < k->width * k->height; ++i) k->pixels[i] = word;
+    }
+  }
+  bool same_as_reference() const { return std::memcmp(c.pixels, ref.pixels, c.width * c.height * 4) == 0; }
+  void TearDown() override {
+    canvas_free(c);
+    canvas_free(ref);
+  }
   uint32_t at(uint64_t x, uint64_t y) const { return c.pixels[y * c.width + x]; }
   void fill(uint32_t word) {
     for (uint64_t i = 0; i < c.width * c.height; ++i) c.pixels[i] = word;
@@ -112,19 +134,15 @@ TEST_F(image_fixture, IntegerMinificationIsTheAlphaWeightedMean) {
 }
 
 TEST_F(image_fixture, DrawingAShrunkIconPlotsTheMeanAtItsAlpha) {
-  make(16, 16);
+  make_with_reference(16, 16);
   const picture pic = random_picture(32, 32, 3);
   image_draw(p, pic.view(), 0, 0, 0, 16, 16);
-  canvas ref;
-  canvas_clear(ref);
-  ASSERT_TRUE(canvas_init(ref, 16, 16));
   for (uint64_t i = 0; i < 16; ++i)
     for (uint64_t j = 0; j < 16; ++j) {
       const uint32_t s = image_sample_area(pic.view(), 2.0 * j, 2.0 * j + 2, 2.0 * i, 2.0 * i + 2);
       if (s >> 24) canvas_plot(ref, j, i, s | 0xFF000000u, (s >> 24) / 255.0);
     }
-  EXPECT_EQ(std::memcmp(ref.pixels, c.pixels, 16 * 16 * 4), 0);
-  canvas_free(ref);
+  EXPECT_TRUE(same_as_reference());
 }
 
 // The premultiplied form of bilinear sampling with repeated edges: sums of weight x alpha x colour
@@ -220,19 +238,15 @@ TEST_F(image_fixture, TintPaintsTheShapeAtThePicturesAlpha) {
 }
 
 TEST_F(image_fixture, NegativeOffsetStartsAtColumnZeroWithShiftedSamples) {
-  make(20, 4);
+  make_with_reference(20, 4);
   const picture pic = random_picture(40, 4, 5);
   image_draw(p, pic.view(), 0, -5, 0, 20, 4);  // fx = 2: column 0 reads source columns 10, 11
-  canvas ref;
-  canvas_clear(ref);
-  ASSERT_TRUE(canvas_init(ref, 20, 4));
   for (uint64_t i = 0; i < 4; ++i)
     for (uint64_t j = 0; j < 20; ++j) {
       const uint32_t s = image_sample_area(pic.view(), (j + 5.0) * 2, (j + 6.0) * 2, i, i + 1.0);
       if (s >> 24) canvas_plot(ref, j, i, s | 0xFF000000u, (s >> 24) / 255.0);
     }
-  EXPECT_EQ(std::memcmp(ref.pixels, c.pixels, 20 * 4 * 4), 0);
-  canvas_free(ref);
+  EXPECT_TRUE(same_as_reference());
 }
 
 TEST_F(image_fixture, NothingIsDrawnForBadInputOrOutsideTheClip) {
@@ -378,13 +392,7 @@ TEST_F(image_fixture, ShortcutsMatchTheGeneralSamplers) {
   auto uniform = [&](double lo, double hi) {
     return lo + (hi - lo) * double(rng() % 1000001) / 1000000.0;
   };
-  canvas ref;
-  canvas_clear(ref);
-  ASSERT_TRUE(canvas_init(ref, 48, 40));
-  painter rp;
-  painter_init(rp);
-  ASSERT_TRUE(painter_bind(rp, &ref, 50, 43));
-  make(48, 40);
+  make_with_reference(48, 40);
   for (int round = 0; round < 600; ++round) {
     const uint64_t pw = 1 + rng() % 40, ph = 1 + rng() % 40;
     const picture pic = random_picture(pw, ph, uint32_t(round));
@@ -400,9 +408,7 @@ TEST_F(image_fixture, ShortcutsMatchTheGeneralSamplers) {
     if (rng() % 3 == 0) x += uniform(0, 1), y += uniform(0, 1);
     const uint32_t tint = rng() % 4 == 0 ? (0xFF000000u | (rng() & 0xFFFFFF)) : 0;
     const uint32_t ground = rng();
-    for (canvas* k : {&c, &ref}) {
-      for (uint64_t i = 0; i < k->width * k->height; ++i) k->pixels[i] = ground;
-    }
+    fill_both(ground);
     const bool clipped = rng() % 4 == 0;
     const double cx0 = uniform(0, 20), cy0 = uniform(0, 20), cx1 = uniform(25, 48), cy1 = uniform(25, 40);
     if (clipped) {
@@ -415,11 +421,10 @@ TEST_F(image_fixture, ShortcutsMatchTheGeneralSamplers) {
       canvas_clip_pop(c);
       canvas_clip_pop(ref);
     }
-    ASSERT_EQ(0, std::memcmp(c.pixels, ref.pixels, c.width * c.height * 4))
+    ASSERT_TRUE(same_as_reference())
         << "round " << round << " " << pw << "x" << ph << " into " << x << "," << y << " " << w
         << "x" << h;
   }
-  canvas_free(ref);
 }
 
 // Every alpha with every channel value at natural size: the shortcut gives the pixel itself
@@ -431,19 +436,11 @@ TEST_F(image_fixture, NaturalSizeShortcutOverEveryAlphaAndChannel) {
       uint8_t* px = &pic.rgba[(y * 256 + x) * 4];
       px[0] = uint8_t(x), px[1] = uint8_t(255 - x), px[2] = uint8_t(x ^ y), px[3] = uint8_t(y);
     }
-  canvas ref;
-  canvas_clear(ref);
-  ASSERT_TRUE(canvas_init(ref, 256, 256));
-  painter rp;
-  painter_init(rp);
-  ASSERT_TRUE(painter_bind(rp, &ref, 258, 259));
-  make(256, 256);
-  fill(0xFF336699u);
-  for (uint64_t i = 0; i < 256 * 256; ++i) ref.pixels[i] = 0xFF336699u;
+  make_with_reference(256, 256);
+  fill_both(0xFF336699u);
   image_draw(p, pic.view(), 0, 0, 0, 256, 256);
   image_draw_plain(rp, pic.view(), 0, 0, 0, 256, 256);
-  EXPECT_EQ(0, std::memcmp(c.pixels, ref.pixels, 256 * 256 * 4));
-  canvas_free(ref);
+  EXPECT_TRUE(same_as_reference());
 }
 
 
@@ -451,13 +448,7 @@ TEST_F(image_fixture, NaturalSizeShortcutOverEveryAlphaAndChannel) {
 // draws (a kept result must not outlive the pixels it came from), against the general samplers.
 TEST_F(image_fixture, RepeatedShrinkingFollowsThePicturesPixels) {
   std::mt19937 rng(77);
-  canvas ref;
-  canvas_clear(ref);
-  ASSERT_TRUE(canvas_init(ref, 64, 48));
-  painter rp;
-  painter_init(rp);
-  ASSERT_TRUE(painter_bind(rp, &ref, 66, 51));
-  make(64, 48);
+  make_with_reference(64, 48);
   picture pic = random_picture(32, 32, 5);
   const double sizes[] = {16, 24, 8, 11, 31, 32};
   double w = 16, h = 16;
@@ -475,16 +466,13 @@ TEST_F(image_fixture, RepeatedShrinkingFollowsThePicturesPixels) {
     const double x = double(int(rng() % 70) - 20), y = double(int(rng() % 60) - 20);
     const uint32_t tint = rng() % 4 == 0 ? (0xFF000000u | (rng() & 0xFFFFFF)) : 0;
     const uint32_t ground = rng();
-    for (canvas* k : {&c, &ref}) {
-      for (uint64_t i = 0; i < k->width * k->height; ++i) k->pixels[i] = ground;
-    }
+    fill_both(ground);
     image_draw(p, v, tint, x, y, w, h);
     image_draw_plain(rp, v, tint, x, y, w, h);
-    ASSERT_EQ(0, std::memcmp(c.pixels, ref.pixels, c.width * c.height * 4))
+    ASSERT_TRUE(same_as_reference())
         << "round " << round << " " << pic.w << "x" << pic.h << " into " << x << "," << y << " "
         << w << "x" << h;
   }
-  canvas_free(ref);
 }
 
 // Several pictures drawn in turn, more of them than the kept results and fewer, some equal in
@@ -492,13 +480,7 @@ TEST_F(image_fixture, RepeatedShrinkingFollowsThePicturesPixels) {
 // sizes they were kept at before: every draw against the general samplers.
 TEST_F(image_fixture, PicturesInTurnFollowTheirPixels) {
   std::mt19937 rng(2027);
-  canvas ref;
-  canvas_clear(ref);
-  ASSERT_TRUE(canvas_init(ref, 72, 56));
-  painter rp;
-  painter_init(rp);
-  ASSERT_TRUE(painter_bind(rp, &ref, 74, 59));
-  make(72, 56);
+  make_with_reference(72, 56);
   std::vector<picture> pics;
   for (uint32_t k = 0; k < 12; ++k) pics.push_back(random_picture(8 + rng() % 57, 8 + rng() % 57, 100 + k));
   pics.push_back(pics[3]);  // equal pixels, another address
@@ -515,16 +497,13 @@ TEST_F(image_fixture, PicturesInTurnFollowTheirPixels) {
     const double x = double(int(rng() % 80) - 16), y = double(int(rng() % 64) - 12);
     const uint32_t tint = rng() % 4 == 0 ? (0xFF000000u | (rng() & 0xFFFFFF)) : 0;
     const uint32_t ground = rng();
-    for (canvas* k : {&c, &ref}) {
-      for (uint64_t i = 0; i < k->width * k->height; ++i) k->pixels[i] = ground;
-    }
+    fill_both(ground);
     image_draw(p, pic.view(), tint, x, y, w, h);
     image_draw_plain(rp, pic.view(), tint, x, y, w, h);
-    ASSERT_EQ(0, std::memcmp(c.pixels, ref.pixels, c.width * c.height * 4))
+    ASSERT_TRUE(same_as_reference())
         << "round " << round << " " << pic.w << "x" << pic.h << " into " << x << "," << y << " "
         << w << "x" << h;
   }
-  canvas_free(ref);
 }
 
 // A picture whose pixels are the canvas's own bytes, drawn over itself at natural size and
@@ -532,13 +511,7 @@ TEST_F(image_fixture, PicturesInTurnFollowTheirPixels) {
 // as the general samplers do it. (Shrinking onto whole places samples the whole picture first.)
 TEST_F(image_fixture, PictureInsideTheCanvasItself) {
   std::mt19937 rng(4);
-  canvas ref;
-  canvas_clear(ref);
-  ASSERT_TRUE(canvas_init(ref, 40, 30));
-  painter rp;
-  painter_init(rp);
-  ASSERT_TRUE(painter_bind(rp, &ref, 42, 33));
-  make(40, 30);
+  make_with_reference(40, 30);
   for (int round = 0; round < 60; ++round) {
     for (uint64_t i = 0; i < 40 * 30; ++i) c.pixels[i] = ref.pixels[i] = rng();
     const uint64_t sx = rng() % 8, sy = rng() % 8, pw = 8 + rng() % 24, ph = 8 + rng() % 16;
@@ -550,9 +523,8 @@ TEST_F(image_fixture, PictureInsideTheCanvasItself) {
     const double w = natural ? double(pw) : double(pw) * 0.75, h = natural ? double(ph) : double(ph) * 0.75;
     image_draw(p, v, 0, x, y, w, h);
     image_draw_plain(rp, rv, 0, x, y, w, h);
-    ASSERT_EQ(0, std::memcmp(c.pixels, ref.pixels, 40 * 30 * 4)) << "round " << round;
+    ASSERT_TRUE(same_as_reference()) << "round " << round;
   }
-  canvas_free(ref);
 }
 
 }  // namespace

@@ -68,11 +68,10 @@ struct walk {
   uint64_t components;
 };
 
-// Word decoding: one contour of k >= 2 points, xyf the x, y, flags triplets of its first point.
-template <class Sink>
-void contour(Sink& sink, const ttf_transform& t, const uint32_t* xyf, uint64_t k) {
-  auto at = [&](uint64_t i) { return map(t, as_signed(xyf[3 * i]), as_signed(xyf[3 * i + 1])); };
-  auto on = [&](uint64_t i) { return (xyf[3 * i + 2] & FLAG_ON_CURVE) != 0; };
+// One contour of k >= 2 points, at(i) its i-th point in raster space and on(i) whether that
+// point lies on the curve: lines and quadratics from the start point round and back to it.
+template <class Sink, class At, class On>
+void walk_contour(Sink& sink, uint64_t k, At at, On on) {
   const bool first_on = on(0);
   point start;
   if (first_on) start = at(0);
@@ -81,8 +80,7 @@ void contour(Sink& sink, const ttf_transform& t, const uint32_t* xyf, uint64_t k
 
   point cur = start, ctrl{};
   bool pending = false;
-  for (uint64_t step = 0; step < k; ++step) {
-    const uint64_t i = first_on ? (step + 1) % k : step;
+  auto visit = [&](uint64_t i) {
     const point p = at(i);
     if (on(i)) {
       if (pending) sink.quad(cur, ctrl, p); else sink.line(cur, p);
@@ -97,8 +95,19 @@ void contour(Sink& sink, const ttf_transform& t, const uint32_t* xyf, uint64_t k
       ctrl = p;
       pending = true;
     }
-  }
+  };
+  // A walk that starts on the first point ends by coming back to it.
+  for (uint64_t i = first_on ? 1 : 0; i < k; ++i) visit(i);
+  if (first_on) visit(0);
   if (pending) sink.quad(cur, ctrl, start); else sink.line(cur, start);
+}
+
+// Word decoding: one contour of k >= 2 points, xyf the x, y, flags triplets of its first point.
+template <class Sink>
+void contour(Sink& sink, const ttf_transform& t, const uint32_t* xyf, uint64_t k) {
+  walk_contour(
+      sink, k, [&](uint64_t i) { return map(t, as_signed(xyf[3 * i]), as_signed(xyf[3 * i + 1])); },
+      [&](uint64_t i) { return (xyf[3 * i + 2] & FLAG_ON_CURVE) != 0; });
 }
 
 // Word decoding: reads the flags and coordinates of the p points into the triplets (the scratch
@@ -250,36 +259,9 @@ void map_points(const uint8_t* xs, const uint8_t* ys, const uint8_t* flags, uint
 // The walk of `contour` over mapped points.
 template <class Sink>
 void mapped_contour(Sink& sink, const stored_point* pts, const uint8_t* flags, uint64_t k) {
-  auto at = [&](uint64_t i) { return point{pts[i].x, pts[i].y}; };
-  auto on = [&](uint64_t i) { return (flags[i] & FLAG_ON_CURVE) != 0; };
-  const bool first_on = on(0);
-  point start;
-  if (first_on) start = at(0);
-  else if (on(k - 1)) start = at(k - 1);
-  else start = mid(at(0), at(k - 1));
-
-  point cur = start, ctrl{};
-  bool pending = false;
-  auto visit = [&](uint64_t i) {
-    const point p = at(i);
-    if (on(i)) {
-      if (pending) sink.quad(cur, ctrl, p); else sink.line(cur, p);
-      cur = p;
-      pending = false;
-    } else {
-      if (pending) {
-        const point m = mid(ctrl, p);
-        sink.quad(cur, ctrl, m);
-        cur = m;
-      }
-      ctrl = p;
-      pending = true;
-    }
-  };
-  // A walk that starts on the first point ends by coming back to it.
-  for (uint64_t i = first_on ? 1 : 0; i < k; ++i) visit(i);
-  if (first_on) visit(0);
-  if (pending) sink.quad(cur, ctrl, start); else sink.line(cur, start);
+  walk_contour(
+      sink, k, [&](uint64_t i) { return point{pts[i].x, pts[i].y}; },
+      [&](uint64_t i) { return (flags[i] & FLAG_ON_CURVE) != 0; });
 }
 
 // Decodes and draws the glyph the mapped way; false, with nothing drawn, when the scratch cannot
