@@ -203,13 +203,15 @@ std::string bytes_of(const char* path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Faces whose kern and GPOS tables differ in size and layout.
+constexpr const char* KERN_FACES[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                      "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
+                                      "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"};
+
 TEST(TtfKernSearch, SameAnswersAndWorkAsTheReferenceWalk) {
-  const char* const faces[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                               "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
-                               "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"};
   std::mt19937_64 rng(16);
   uint64_t kerned = 0;
-  for (const char* path : faces) {
+  for (const char* path : KERN_FACES) {
     const std::string bytes = bytes_of(path);
     ASSERT_FALSE(bytes.empty()) << path;
     ttf_font f;
@@ -253,12 +255,9 @@ int32_t reference_kerning(const ttf_font* f, uint32_t a, uint32_t b) {
 }
 
 TEST(TtfKernPlan, SameAnswersAsTheWholeWalk) {
-  const char* const faces[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                               "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
-                               "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"};
   std::mt19937_64 rng(3111);
   uint64_t kerned = 0, planned = 0;
-  for (const char* path : faces) {
+  for (const char* path : KERN_FACES) {
     const std::string bytes = bytes_of(path);
     ASSERT_FALSE(bytes.empty()) << path;
     ttf_font f;
