@@ -11,7 +11,9 @@
 #include "tarn/text/ttf_outline.h"
 
 #include <array>
+#include <cstring>
 
+#include "base/cpu.h"
 #include "tarn/text/coverage_raster.h"
 
 namespace tarn {
@@ -43,11 +45,6 @@ inline point map(const ttf_transform& t, int32_t x, int32_t y) {
 }
 
 inline point mid(point p, point q) { return {(p.x + q.x) * 0.5, (p.y + q.y) * 0.5}; }
-
-// A mapped point in the scratch, whose bytes the word decoding uses as u32 words at other times.
-struct [[gnu::may_alias]] stored_point {
-  double x, y;
-};
 
 inline int32_t as_signed(uint32_t v) { return static_cast<int32_t>(v); }
 
@@ -217,51 +214,205 @@ inline expanded_flags expand_flags(const ttf_font* f, uint64_t at, uint64_t p, u
   return expand_flags<true>(f, at, p, flags);
 }
 
-// One coordinate delta in 32-bit wrapping arithmetic; `at` moves past the bytes it used.
-inline uint32_t coord_delta(const uint8_t*& at, uint32_t flag, uint32_t short_bit, uint32_t same_bit) {
-  if (flag & short_bit) {
+// One coordinate delta for a flag known at compile time: the flag's x or y bits decide it.
+template <uint32_t Flag, uint32_t ShortBit, uint32_t SameBit>
+inline uint32_t known_delta(const uint8_t*& at) {
+  if (Flag & ShortBit) {
     const uint32_t b = *at++;
-    return (flag & same_bit) ? b : 0u - b;
+    return (Flag & SameBit) ? b : 0u - b;
   }
-  if (flag & same_bit) return 0;
-  const uint32_t word = be16(at);
+  if (Flag & SameBit) return 0;
+  const int16_t word = static_cast<int16_t>(be16(at));  // modulo 2^16, as C++20 defines it
   at += 2;
-  return (word ^ 0x8000) - 0x8000;  // the s16, sign-extended
+  return static_cast<uint32_t>(int32_t{word});
 }
+
+template <uint32_t Flag>
+inline void known_step(const uint8_t*& xs, const uint8_t*& ys, uint32_t& x, uint32_t& y) {
+  x += known_delta<Flag, FLAG_X_SHORT, FLAG_X_SAME>(xs);
+  y += known_delta<Flag, FLAG_Y_SHORT, FLAG_Y_SAME>(ys);
+}
+
+// Reads x and y of every point together into signed 32-bit coordinates. The four flag bits that
+// shape a point's deltas choose one of sixteen straight-line steps: one jump per point instead of
+// a test per bit.
+inline void decode_points(const uint8_t* xs, const uint8_t* ys, const uint8_t* flags, uint64_t p,
+                          int32_t* xi, int32_t* yi) {
+  constexpr uint32_t XS = FLAG_X_SHORT, YS = FLAG_Y_SHORT, XP = FLAG_X_SAME, YP = FLAG_Y_SAME;
+  uint32_t x = 0, y = 0;  // accumulate with 32-bit wrap, read as signed
+  for (uint64_t i = 0; i < p; ++i) {
+    switch (flags[i] & (XS | YS | XP | YP)) {
+      case 0: known_step<0>(xs, ys, x, y); break;
+      case XS: known_step<XS>(xs, ys, x, y); break;
+      case YS: known_step<YS>(xs, ys, x, y); break;
+      case XS | YS: known_step<XS | YS>(xs, ys, x, y); break;
+      case XP: known_step<XP>(xs, ys, x, y); break;
+      case XP | XS: known_step<XP | XS>(xs, ys, x, y); break;
+      case XP | YS: known_step<XP | YS>(xs, ys, x, y); break;
+      case XP | XS | YS: known_step<XP | XS | YS>(xs, ys, x, y); break;
+      case YP: known_step<YP>(xs, ys, x, y); break;
+      case YP | XS: known_step<YP | XS>(xs, ys, x, y); break;
+      case YP | YS: known_step<YP | YS>(xs, ys, x, y); break;
+      case YP | XS | YS: known_step<YP | XS | YS>(xs, ys, x, y); break;
+      case YP | XP: known_step<YP | XP>(xs, ys, x, y); break;
+      case YP | XP | XS: known_step<YP | XP | XS>(xs, ys, x, y); break;
+      case YP | XP | YS: known_step<YP | XP | YS>(xs, ys, x, y); break;
+      case YP | XP | XS | YS: known_step<YP | XP | XS | YS>(xs, ys, x, y); break;
+      default: __builtin_unreachable();  // the mask leaves no other value
+    }
+    xi[i] = as_signed(x);
+    yi[i] = as_signed(y);
+  }
+}
+
+// Four points at a time: the conversions and products of `map`, lane by lane, in its order.
+using int_quad = int32_t __attribute__((vector_size(16)));
+using double_quad = double __attribute__((vector_size(32)));
+
+// A mapped coordinate in the scratch, whose bytes the word decoding uses as u32 words at other
+// times.
+typedef double __attribute__((may_alias)) stored_double;
+
+// The mapped points: x and y in arrays of their own, each padded to whole quads.
+struct mapped_points {
+  stored_double* x;
+  stored_double* y;
+};
 
 // The identity matrix (the glyph provider's) maps a point to ox + x s, oy - y s exactly as `map`
 // does: a x + c y + e is then x plus zeros, which leaves x unchanged (a zero x stays +0).
+template <bool Identity>
+[[gnu::always_inline]] inline void map_quads(const int32_t* xi, const int32_t* yi, uint64_t quads,
+                                             const ttf_transform& t, mapped_points out) {
+  const ttf_transform m = t;  // a local copy stays in registers across the stores
+  for (uint64_t i = 0; i < 4 * quads; i += 4) {
+    int_quad xq, yq;
+    std::memcpy(&xq, xi + i, sizeof xq);
+    std::memcpy(&yq, yi + i, sizeof yq);
+    const double_quad x = __builtin_convertvector(xq, double_quad);
+    const double_quad y = __builtin_convertvector(yq, double_quad);
+    double_quad mx, my;
+    if (Identity) {
+      mx = m.ox + x * m.s;
+      my = m.oy - y * m.s;
+    } else {
+      mx = m.ox + (m.a * x + m.c * y + m.e) * m.s;
+      my = m.oy - (m.b * x + m.d * y + m.f) * m.s;
+    }
+    std::memcpy(out.x + i, &mx, sizeof mx);
+    std::memcpy(out.y + i, &my, sizeof my);
+  }
+}
+
+template <bool Identity>
+void map_quads_plain(const int32_t* xi, const int32_t* yi, uint64_t quads, const ttf_transform& t,
+                     mapped_points out) {
+  map_quads<Identity>(xi, yi, quads, t, out);
+}
+
+#if defined(__x86_64__)
+template <bool Identity>
+[[gnu::target("avx2")]] void map_quads_wide(const int32_t* xi, const int32_t* yi, uint64_t quads,
+                                            const ttf_transform& t, mapped_points out) {
+  map_quads<Identity>(xi, yi, quads, t, out);
+}
+#endif
+
+bool wide_maps() {
+#if defined(__x86_64__)
+  return base::cpu_has_wide_vectors();
+#else
+  return false;
+#endif
+}
+
 inline bool is_identity(const ttf_transform& t) {
   return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && t.e == 0 && t.f == 0;
 }
 
-// Reads x and y of every point together and stores each point mapped.
-template <bool Identity>
-void map_points(const uint8_t* xs, const uint8_t* ys, const uint8_t* flags, uint64_t p,
-                const ttf_transform& t, stored_point* out) {
-  const ttf_transform m = t;  // a local copy stays in registers across the stores
-  uint32_t x = 0, y = 0;      // accumulate with 32-bit wrap, read as signed
-  for (uint64_t i = 0; i < p; ++i) {
-    const uint32_t flag = flags[i];
-    x += coord_delta(xs, flag, FLAG_X_SHORT, FLAG_X_SAME);
-    y += coord_delta(ys, flag, FLAG_Y_SHORT, FLAG_Y_SAME);
-    if (Identity) {
-      out[i].x = m.ox + static_cast<double>(as_signed(x)) * m.s;
-      out[i].y = m.oy - static_cast<double>(as_signed(y)) * m.s;
-    } else {
-      const point q = map(m, as_signed(x), as_signed(y));
-      out[i].x = q.x;
-      out[i].y = q.y;
-    }
+void map_points(const int32_t* xi, const int32_t* yi, uint64_t quads, const ttf_transform& t,
+                mapped_points out) {
+  const bool identity = is_identity(t);
+#if defined(__x86_64__)
+  if (wide_maps()) {
+    if (identity) map_quads_wide<true>(xi, yi, quads, t, out);
+    else map_quads_wide<false>(xi, yi, quads, t, out);
+    return;
   }
+#endif
+  if (identity) map_quads_plain<true>(xi, yi, quads, t, out);
+  else map_quads_plain<false>(xi, yi, quads, t, out);
 }
 
-// The walk of `contour` over mapped points.
+// The walk of `walk_contour` over one contour of k >= 2 mapped points, the same segments in the
+// same order, with the walk's state kept in where the loop is rather than in a pending flag: a
+// control point is followed at once by the point that ends its curve. The contour runs from its
+// start point through points lo..hi-1 and back to the start; when the start is itself one of the
+// contour's on-curve points the walk ends, as walk_contour's does, with a line from it to itself.
 template <class Sink>
-void mapped_contour(Sink& sink, const stored_point* pts, const uint8_t* flags, uint64_t k) {
-  walk_contour(
-      sink, k, [&](uint64_t i) { return point{pts[i].x, pts[i].y}; },
-      [&](uint64_t i) { return (flags[i] & FLAG_ON_CURVE) != 0; });
+void mapped_contour(Sink& sink, const stored_double* xs, const stored_double* ys, const uint8_t* flags,
+                    uint64_t k) {
+  auto at = [&](uint64_t i) { return point{xs[i], ys[i]}; };
+  auto on = [&](uint64_t i) { return (flags[i] & FLAG_ON_CURVE) != 0; };
+  uint64_t i = 0, hi = k;
+  bool start_on = true;
+  point start;
+  if (on(0)) {
+    start = at(0);
+    i = 1;
+  } else if (on(k - 1)) {
+    start = at(k - 1);
+    hi = k - 1;
+  } else {
+    start = mid(at(0), at(k - 1));
+    start_on = false;
+  }
+  point cur = start;
+  while (i < hi) {
+    point ctrl = at(i);
+    if (on(i)) {
+      sink.line(cur, ctrl);
+      cur = ctrl;
+      ++i;
+      continue;
+    }
+    for (;;) {  // ctrl is a control point: its curve ends at the next point or midway to it
+      if (++i == hi) {
+        sink.quad(cur, ctrl, start);
+        if (start_on) sink.line(start, start);
+        return;
+      }
+      const point q = at(i);
+      if (on(i)) {
+        sink.quad(cur, ctrl, q);
+        cur = q;
+        ++i;
+        break;
+      }
+      const point m = mid(ctrl, q);
+      sink.quad(cur, ctrl, m);
+      cur = m;
+      ctrl = q;
+    }
+  }
+  sink.line(cur, start);
+  if (start_on) sink.line(start, start);
+}
+
+// Bytes of the mapped layout: the flag bytes with room for whole-word stores past the last,
+// then from a 32-byte boundary x and y of the mapped points and the decoded coordinates, each
+// array padded to whole quads.
+struct mapped_layout {
+  uint64_t points_at;  // bytes from the start of the scratch
+  uint64_t quads;
+  uint64_t bytes;
+};
+
+inline mapped_layout layout_for(const void* scratch, uint64_t p) {
+  const uint64_t flag_bytes = p + 8;
+  const uint64_t points_at = (-(reinterpret_cast<uintptr_t>(scratch) + flag_bytes) & 31) + flag_bytes;
+  const uint64_t quads = (p + 3) / 4;
+  return {points_at, quads, points_at + quads * 4 * (8 + 8 + 4 + 4)};
 }
 
 // Decodes and draws the glyph the mapped way; false, with nothing drawn, when the scratch cannot
@@ -271,23 +422,32 @@ template <class Sink>
 bool mapped_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, uint64_t p, const ttf_transform& t) {
   const ttf_font* f = w.font;
   uint8_t* const flags = reinterpret_cast<uint8_t*>(w.scratch);
-  const uint64_t points_at = (-(reinterpret_cast<uintptr_t>(flags) + p) & 7) + p;
-  if (w.scratch_bytes < points_at || (w.scratch_bytes - points_at) / sizeof(stored_point) < p) return false;
+  // p < 2^16: no product below overflows.
+  const mapped_layout l = layout_for(flags, p);
+  if (w.scratch_bytes < l.bytes) return false;
   if (!inside(f, glyph + 10, 2 * n + 2)) return false;
   const uint8_t* const ends = f->data + glyph + 10;
 
   const expanded_flags e = expand_flags(f, glyph + 12 + 2 * n + be16(ends + 2 * n), p, flags);
   if (!e.inside || !inside(f, e.x_at, e.x_bytes + e.y_bytes)) return false;
-  stored_point* const pts = reinterpret_cast<stored_point*>(flags + points_at);
-  const uint8_t* const xs = f->data + e.x_at;
-  if (is_identity(t)) map_points<true>(xs, xs + e.x_bytes, flags, p, t, pts);
-  else map_points<false>(xs, xs + e.x_bytes, flags, p, t, pts);
+  const uint64_t padded = 4 * l.quads;
+  stored_double* const xs = reinterpret_cast<stored_double*>(flags + l.points_at);
+  double* const ys = xs + padded;
+  int32_t* const xi = reinterpret_cast<int32_t*>(ys + padded);
+  int32_t* const yi = xi + padded;
+  const uint8_t* const coords = f->data + e.x_at;
+  // The last quad zeroed first, so that the lanes past the last point convert zeros.
+  const int_quad zeros{};
+  std::memcpy(xi + padded - 4, &zeros, sizeof zeros);
+  std::memcpy(yi + padded - 4, &zeros, sizeof zeros);
+  decode_points(coords, coords + e.x_bytes, flags, p, xi, yi);
+  map_points(xi, yi, l.quads, t, {xs, ys});
 
   uint64_t start = 0;
   for (uint64_t i = 0; i < n; ++i) {
     const uint64_t end = be16(ends + 2 * i);
     if (end >= start && end < p && end - start + 1 >= 2) {
-      mapped_contour(w.sink, pts + start, flags + start, end - start + 1);
+      mapped_contour(w.sink, xs + start, ys + start, flags + start, end - start + 1);
     }
     start = end + 1;
   }

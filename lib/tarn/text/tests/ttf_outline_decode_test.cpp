@@ -191,7 +191,8 @@ TEST(TtfOutlineDecode, ScratchSizesAroundBothLayouts) {
     if (!loc.found || ttf_s16(&file.font, loc.offset) <= 0) continue;
     const uint64_t n = static_cast<uint64_t>(ttf_s16(&file.font, loc.offset));
     const uint64_t p = 1 + uint64_t{ttf_u16(&file.font, loc.offset + 10 + 2 * (n - 1))};
-    const uint64_t low = ttf_scratch_bytes(p, n) - 4, high = 17 * p + 16;
+    // The mapped layout: a flag byte per point, alignment, then 24 bytes per point of a whole quad.
+    const uint64_t low = ttf_scratch_bytes(p, n) - 4, high = 25 * p + 160;
     c.glyph(&file.font, id, random_transform(rng, &file.font), low + rng() % (high - low), "scratch");
   }
   EXPECT_GT(c.compared, 1500u);
