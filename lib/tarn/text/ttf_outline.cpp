@@ -318,9 +318,12 @@ template <bool Identity>
 }
 #endif
 
+// Off only in tests, which compare both builds of the point mapping.
+bool wide_allowed = true;
+
 bool wide_maps() {
 #if defined(__x86_64__)
-  return base::cpu_has_wide_vectors();
+  return wide_allowed && base::cpu_has_wide_vectors();
 #else
   return false;
 #endif
@@ -628,6 +631,8 @@ bool ttf_outline_ref_at(const ttf_glyph_ref& g, cov_raster& raster, uint32_t* sc
   walk<raster_sink> w{g.font, sink, scratch, scratch ? bytes : 0, 0};
   return located_glyph(w, g.loc.offset, 0, ttf_transform{ox, oy, s, 1, 0, 0, 1, 0, 0});
 }
+
+void ttf_outline_use_wide_vectors(bool on) { wide_allowed = on; }
 
 bool ttf_outline_to(const ttf_font* f, uint32_t id, ttf_outline_sink* sink, uint32_t* scratch,
                     uint64_t bytes, uint32_t depth, const ttf_transform& t) {

@@ -64,6 +64,10 @@ bool ttf_outline_at(const ttf_font* font, uint32_t glyph_id, cov_raster& raster,
 bool ttf_outline_ref_at(const ttf_glyph_ref& glyph, cov_raster& raster, uint32_t* scratch,
                         uint64_t scratch_bytes, double ox, double oy, double s);
 
+// Whether the point mapping may take its build for processors with 32-byte vectors, where the
+// processor has them (the default). Both builds give the same doubles; the tests compare them.
+void ttf_outline_use_wide_vectors(bool on);
+
 // A simple glyph as decoded into the scratch, with the mapping it is drawn under.
 struct ttf_simple_glyph {
   uint32_t contours;

@@ -1,9 +1,10 @@
 // The mapped decoding of simple glyphs (the raster's, and that of sinks without a `simple`
 // callback) against the word decoding kept as its reference: the exact sequence of segments, bit
-// for bit, and the result, over every glyph of four DejaVu fonts under seeded random transforms,
-// over corrupted copies of their glyphs, over fonts cut short inside a glyph, and over scratch
-// sizes around the point where the mapped layout no longer fits. A third run draws through the
-// raster entry and compares the cells with the reference's segments drawn into another raster.
+// for bit, and the result, with both builds of the point mapping, over every glyph of four DejaVu
+// fonts under seeded random transforms, over corrupted copies of their glyphs, over fonts cut short
+// inside a glyph, and over scratch sizes around the point where the mapped layout no longer fits.
+// A third run draws through the raster entry and compares the cells with the reference's segments
+// drawn into another raster.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -62,20 +63,25 @@ struct comparer {
   std::vector<uint32_t> scratch = std::vector<uint32_t>(SCRATCH_BYTES / 4);
   uint64_t compared = 0, differed = 0, segments = 0;
 
-  // Both decodings of one glyph; the mapped one through a sink without `simple`, the reference
-  // through the words entry and through a sink with `simple`.
+  // Both decodings of one glyph; the mapped one through a sink without `simple`, with the point
+  // mapping's wide build and with its plain one, the reference through the words entry and
+  // through a sink with `simple`.
   void glyph(const ttf_font* f, uint32_t id, const ttf_transform& t, uint64_t bytes, const char* what) {
-    recording mapped(false), words(false), simple(true);
+    recording mapped(false), plain(false), words(false), simple(true);
     const bool ok_mapped = ttf_outline_to(f, id, &mapped.cell, scratch.data(), bytes, 0, t);
+    ttf_outline_use_wide_vectors(false);
+    const bool ok_plain = ttf_outline_to(f, id, &plain.cell, scratch.data(), bytes, 0, t);
+    ttf_outline_use_wide_vectors(true);
     const bool ok_words = ttf_outline_words_to(f, id, &words.cell, scratch.data(), bytes, 0, t);
     const bool ok_simple = ttf_outline_to(f, id, &simple.cell, scratch.data(), bytes, 0, t);
     compared++;
     segments += mapped.calls.size();
-    const bool same = ok_mapped == ok_words && ok_simple == ok_words && mapped.calls == words.calls &&
-                      simple.calls == words.calls;
+    const bool same = ok_mapped == ok_words && ok_plain == ok_words && ok_simple == ok_words &&
+                      mapped.calls == words.calls && plain.calls == words.calls && simple.calls == words.calls;
     if (!same && differed++ < 5) {
-      ADD_FAILURE() << what << ": glyph " << id << " scratch " << bytes << ": results " << ok_mapped << "/"
-                    << ok_words << ", " << mapped.calls.size() << " vs " << words.calls.size() << " words";
+      ADD_FAILURE() << what << ": glyph " << id << " scratch " << bytes << ": results " << ok_mapped << ok_plain
+                    << "/" << ok_words << ", " << mapped.calls.size() << " and " << plain.calls.size() << " vs "
+                    << words.calls.size() << " words";
     }
   }
 };
@@ -230,6 +236,7 @@ TEST(TtfOutlineDecode, RasterEntryDrawsTheReferenceSegments) {
   uint64_t drawn = 0, differed = 0;
   for (uint32_t id = 0; id < file.font.glyph_count; ++id) {
     const ttf_transform t = random_transform(rng, &file.font);
+    ttf_outline_use_wide_vectors(id % 2 == 0);  // both builds of the point mapping
     // Origins that put the glyph somewhere on the raster, whatever its size.
     const double ox = 8 + rng() % 32, oy = 40 + rng() % 16, s = (4 + rng() % 60) / 2048.0;
     const bool ok_a = cov_reset(a, SIDE, SIDE, 0, 0) &&
@@ -249,6 +256,7 @@ TEST(TtfOutlineDecode, RasterEntryDrawsTheReferenceSegments) {
     drawn += cov_box_x1(a) > cov_box_x0(a);
     if (!same && differed++ < 5) ADD_FAILURE() << "glyph " << id;
   }
+  ttf_outline_use_wide_vectors(true);
   EXPECT_GT(drawn, 2000u);
   EXPECT_EQ(differed, 0u);
 }
