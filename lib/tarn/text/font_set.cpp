@@ -327,7 +327,7 @@ uint32_t font_missing_glyph(uint32_t cp, uint32_t units_per_em, ttf_missing_glyp
 
 int64_t font_render_outline(const ttf_font* font, uint32_t glyph, uint64_t size, uint8_t* buffer,
                             uint64_t capacity, cov_raster& r, uint32_t* points, uint64_t points_bytes) {
-  const uint64_t upem = ttf_units_per_em(font);
+  const uint64_t upem = font->units_per_em;
   if (capacity < GLYPH_HEADER_BYTES || upem == 0) return 0;
   const int64_t advance =
       (static_cast<int64_t>(ttf_advance(font, glyph)) * static_cast<int64_t>(scale16(upem, size))) >> 10;

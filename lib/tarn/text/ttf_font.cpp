@@ -299,14 +299,9 @@ uint32_t ttf_glyph_index(const ttf_font* f, uint32_t cp) {
   return f->missing_glyph->fn(cp, f->units_per_em, f->missing_glyph);
 }
 
-uint32_t ttf_advance(const ttf_font* f, uint32_t id) {
-  if (id > TTF_GLYPH_MASK) {
-    const ttf_font* fb = ttf_fallback_font(f, id);
-    return fb ? ttf_advance(fb, id & TTF_GLYPH_MASK) : 0;
-  }
-  if (!f->parsed || f->hmetric_count == 0 || f->hmtx_length == 0) return 0;
-  const uint64_t metric = id < f->hmetric_count ? id : f->hmetric_count - 1;
-  return ttf_u16(f, f->hmtx_offset + 4 * metric);
+uint32_t ttf_fallback_advance(const ttf_font* f, uint32_t id) {
+  const ttf_font* fb = ttf_fallback_font(f, id);
+  return fb ? ttf_advance(fb, id & TTF_GLYPH_MASK) : 0;
 }
 
 uint32_t ttf_units_per_em(const ttf_font* font) { return font->units_per_em; }

@@ -104,7 +104,15 @@ ttf_font* ttf_fallback_font(const ttf_font* font, uint32_t glyph_id);
 
 uint32_t ttf_glyph_index(const ttf_font* font, uint32_t code_point);
 uint32_t ttf_cmap_lookup(const ttf_font* font, uint32_t code_point);
-uint32_t ttf_advance(const ttf_font* font, uint32_t glyph_id);
+// Advances of the font's own glyphs are read inline (a glyph render asks for one); fallback ids
+// go through the call.
+uint32_t ttf_fallback_advance(const ttf_font* font, uint32_t glyph_id);
+inline uint32_t ttf_advance(const ttf_font* f, uint32_t id) {
+  if (id > TTF_GLYPH_MASK) return ttf_fallback_advance(f, id);
+  if (!f->parsed || f->hmetric_count == 0 || f->hmtx_length == 0) return 0;
+  const uint64_t metric = id < f->hmetric_count ? id : f->hmetric_count - 1;
+  return ttf_u16(f, f->hmtx_offset + 4 * metric);
+}
 
 uint32_t ttf_units_per_em(const ttf_font* font);
 int32_t ttf_ascender(const ttf_font* font);

@@ -581,35 +581,6 @@ bool run(const ttf_font* f, uint32_t id, Sink& sink, uint32_t* scratch, uint64_t
 
 }  // namespace
 
-ttf_glyph_loc ttf_glyph_location(const ttf_font* f, uint32_t index) {
-  if (!f->parsed || index >= f->glyph_count || f->loca_length == 0) return {false, 0, 0};
-  uint64_t start, end;
-  if (f->index_to_loc_format != 0) {
-    start = ttf_u32(f, f->loca_offset + 4 * uint64_t{index});
-    end = ttf_u32(f, f->loca_offset + 4 * uint64_t{index} + 4);
-  } else {
-    start = 2 * uint64_t{ttf_u16(f, f->loca_offset + 2 * uint64_t{index})};
-    end = 2 * uint64_t{ttf_u16(f, f->loca_offset + 2 * uint64_t{index} + 2)};
-  }
-  if (start >= end) return {false, 0, 0};
-  return {true, f->glyf_offset + start, end - start};
-}
-
-ttf_glyph_ref ttf_glyph_find(const ttf_font* f, uint32_t id) {
-  if (id > TTF_GLYPH_MASK) {
-    f = ttf_fallback_font(f, id);
-    if (f == nullptr) return {nullptr, {false, 0, 0}};
-  }
-  return {f, ttf_glyph_location(f, id & TTF_GLYPH_MASK)};
-}
-
-ttf_bbox ttf_glyph_ref_bbox(const ttf_glyph_ref& g) {
-  if (g.font == nullptr || !g.loc.found) return {false, 0, 0, 0, 0};
-  const uint64_t at = g.loc.offset;
-  return {true, ttf_s16(g.font, at + 2), ttf_s16(g.font, at + 4), ttf_s16(g.font, at + 6),
-          ttf_s16(g.font, at + 8)};
-}
-
 ttf_bbox ttf_glyph_bbox(const ttf_font* f, uint32_t id) { return ttf_glyph_ref_bbox(ttf_glyph_find(f, id)); }
 
 bool ttf_outline(const ttf_font* f, uint32_t id, cov_raster& raster, uint32_t* scratch,

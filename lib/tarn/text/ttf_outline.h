@@ -30,7 +30,20 @@ struct ttf_glyph_loc {
   uint64_t offset;
   uint64_t length;
 };
-ttf_glyph_loc ttf_glyph_location(const ttf_font* font, uint32_t glyph_index);
+// Inline, with the lookups below: a glyph render begins with them.
+inline ttf_glyph_loc ttf_glyph_location(const ttf_font* f, uint32_t index) {
+  if (!f->parsed || index >= f->glyph_count || f->loca_length == 0) return {false, 0, 0};
+  uint64_t start, end;
+  if (f->index_to_loc_format != 0) {
+    start = ttf_u32(f, f->loca_offset + 4 * uint64_t{index});
+    end = ttf_u32(f, f->loca_offset + 4 * uint64_t{index} + 4);
+  } else {
+    start = 2 * uint64_t{ttf_u16(f, f->loca_offset + 2 * uint64_t{index})};
+    end = 2 * uint64_t{ttf_u16(f, f->loca_offset + 2 * uint64_t{index} + 2)};
+  }
+  if (start >= end) return {false, 0, 0};
+  return {true, f->glyf_offset + start, end - start};
+}
 
 struct ttf_bbox {
   bool found;
@@ -44,8 +57,26 @@ struct ttf_glyph_ref {
   const ttf_font* font;
   ttf_glyph_loc loc;
 };
-ttf_glyph_ref ttf_glyph_find(const ttf_font* font, uint32_t glyph_id);
-ttf_bbox ttf_glyph_ref_bbox(const ttf_glyph_ref& glyph);
+inline ttf_glyph_ref ttf_glyph_find(const ttf_font* f, uint32_t id) {
+  if (id > TTF_GLYPH_MASK) {
+    f = ttf_fallback_font(f, id);
+    if (f == nullptr) return {nullptr, {false, 0, 0}};
+  }
+  return {f, ttf_glyph_location(f, id & TTF_GLYPH_MASK)};
+}
+// The box words follow the contour count; a header that lies whole inside the font is read
+// straight, one that does not through the reads that see 0 past the end.
+inline ttf_bbox ttf_glyph_ref_bbox(const ttf_glyph_ref& g) {
+  if (g.font == nullptr || !g.loc.found) return {false, 0, 0, 0, 0};
+  const ttf_font* f = g.font;
+  const uint64_t at = g.loc.offset;
+  if (at <= f->length && f->length - at >= 10) {
+    const uint8_t* p = f->data + at;
+    auto s16 = [p](uint64_t i) { return int32_t{static_cast<int16_t>((p[i] << 8) | p[i + 1])}; };
+    return {true, s16(2), s16(4), s16(6), s16(8)};
+  }
+  return {true, ttf_s16(f, at + 2), ttf_s16(f, at + 4), ttf_s16(f, at + 6), ttf_s16(f, at + 8)};
+}
 
 // The nine doubles of the mapping above.
 struct ttf_transform {
