@@ -11,6 +11,7 @@
 #include "tarn/text/ttf_outline.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "base/cpu.h"
@@ -207,10 +208,53 @@ inline expanded_flags expand_flags(const ttf_font* f, uint64_t at, uint64_t p, u
   return {true, at + static_cast<uint64_t>(src - begin), sizes & 0xFFFFFFFF, sizes >> 32};
 }
 
+constexpr uint64_t LANES = 0x0101010101010101;
+
+// The coordinate bytes of the flags in the byte lanes of v that `keep` keeps, as COORD_BYTES
+// counts them: x in the low word, y in the high word.
+inline uint64_t lane_sizes(uint64_t v, uint64_t keep) {
+  const uint64_t x_short = (v >> 1) & LANES, x_word = ~((v >> 1) | (v >> 4)) & LANES;
+  const uint64_t y_short = (v >> 2) & LANES, y_word = ~((v >> 2) | (v >> 5)) & LANES;
+  const uint64_t x = (x_short + 2 * x_word) & keep, y = (y_short + 2 * y_word) & keep;
+  // At most 16 per word: the sum of the lanes lands in the top byte of the product.
+  return (x * LANES) >> 56 | ((y * LANES) >> 56) << 32;
+}
+
+// expand_flags eight flag bytes at a time: each word of the font is copied whole and counted up
+// to its first repeating flag, whose run is then filled in words. The flags take room for one
+// word past the last point, and the font at least 2p + 8 bytes from `at`: a run of whole words
+// from where the flags begin never reads past that (a point takes at most two flag bytes).
+inline expanded_flags expand_flags_wordwise(const ttf_font* f, uint64_t at, uint64_t p, uint8_t* flags) {
+  const uint8_t* const begin = f->data + at;
+  const uint8_t* src = begin;
+  uint64_t sizes = 0;
+  for (uint64_t i = 0; i < p;) {
+    uint64_t v;
+    std::memcpy(&v, src, sizeof v);
+    std::memcpy(flags + i, &v, sizeof v);  // lanes past this stretch are written again later
+    const uint64_t repeats = v & (LANES * FLAG_REPEAT);
+    uint64_t take = repeats ? (std::countr_zero(repeats) >> 3) + 1 : 8;
+    if (take > p - i) take = p - i;
+    sizes += lane_sizes(v, ~uint64_t{0} >> (64 - 8 * take));
+    src += take;
+    i += take;
+    const uint8_t flag = src[-1];  // repeats only when the stretch ended at its first repeat
+    if (flag & FLAG_REPEAT) {
+      uint64_t run = *src++;
+      if (run > p - i) run = p - i;
+      sizes += run * COORD_BYTES[flag & 0x3F];
+      const uint64_t fill = flag * LANES;
+      for (uint64_t k = 0; k < run; k += 8) std::memcpy(flags + i + k, &fill, sizeof fill);
+      i += run;
+    }
+  }
+  return {true, at + static_cast<uint64_t>(src - begin), sizes & 0xFFFFFFFF, sizes >> 32};
+}
+
 // A flag byte and its repeat count at most: two bytes per point.
 inline expanded_flags expand_flags(const ttf_font* f, uint64_t at, uint64_t p, uint8_t* flags) {
   if (at > f->length) return {false, 0, 0, 0};
-  if (f->length - at >= 2 * p) return expand_flags<false>(f, at, p, flags);
+  if (f->length - at >= 2 * p + 8) return expand_flags_wordwise(f, at, p, flags);
   return expand_flags<true>(f, at, p, flags);
 }
 
