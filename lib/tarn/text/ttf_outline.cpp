@@ -224,7 +224,7 @@ inline uint64_t lane_sizes(uint64_t v, uint64_t keep) {
 // to its first repeating flag, whose run is then filled in words. The flags take room for one
 // word past the last point, and the font at least 2p + 8 bytes from `at`: a run of whole words
 // from where the flags begin never reads past that (a point takes at most two flag bytes).
-inline expanded_flags expand_flags_wordwise(const ttf_font* f, uint64_t at, uint64_t p, uint8_t* flags) {
+[[gnu::always_inline]] inline expanded_flags expand_flags_wordwise(const ttf_font* f, uint64_t at, uint64_t p, uint8_t* flags) {
   const uint8_t* const begin = f->data + at;
   const uint8_t* src = begin;
   uint64_t sizes = 0;
@@ -252,7 +252,7 @@ inline expanded_flags expand_flags_wordwise(const ttf_font* f, uint64_t at, uint
 }
 
 // A flag byte and its repeat count at most: two bytes per point.
-inline expanded_flags expand_flags(const ttf_font* f, uint64_t at, uint64_t p, uint8_t* flags) {
+[[gnu::always_inline]] inline expanded_flags expand_flags(const ttf_font* f, uint64_t at, uint64_t p, uint8_t* flags) {
   if (at > f->length) return {false, 0, 0, 0};
   if (f->length - at >= 2 * p + 8) return expand_flags_wordwise(f, at, p, flags);
   return expand_flags<true>(f, at, p, flags);
@@ -280,7 +280,7 @@ inline void known_step(const uint8_t*& xs, const uint8_t*& ys, uint32_t& x, uint
 // Reads x and y of every point together into signed 32-bit coordinates. The four flag bits that
 // shape a point's deltas choose one of sixteen straight-line steps: one jump per point instead of
 // a test per bit.
-inline void decode_points(const uint8_t* xs, const uint8_t* ys, const uint8_t* flags, uint64_t p,
+[[gnu::always_inline]] inline void decode_points(const uint8_t* xs, const uint8_t* ys, const uint8_t* flags, uint64_t p,
                           int32_t* xi, int32_t* yi) {
   constexpr uint32_t XS = FLAG_X_SHORT, YS = FLAG_Y_SHORT, XP = FLAG_X_SAME, YP = FLAG_Y_SAME;
   uint32_t x = 0, y = 0;  // accumulate with 32-bit wrap, read as signed
