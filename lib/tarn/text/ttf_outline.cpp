@@ -280,12 +280,14 @@ inline void known_step(const uint8_t*& xs, const uint8_t*& ys, uint32_t& x, uint
 // Reads x and y of every point together into signed 32-bit coordinates. The four flag bits that
 // shape a point's deltas choose one of sixteen straight-line steps: one jump per point instead of
 // a test per bit.
-[[gnu::always_inline]] inline void decode_points(const uint8_t* xs, const uint8_t* ys, const uint8_t* flags, uint64_t p,
-                          int32_t* xi, int32_t* yi) {
+// p >= 1.
+[[gnu::always_inline]] inline void decode_points(const uint8_t* xs, const uint8_t* ys, const uint8_t* flags,
+                                                 uint64_t p, int32_t* xi, int32_t* yi) {
   constexpr uint32_t XS = FLAG_X_SHORT, YS = FLAG_Y_SHORT, XP = FLAG_X_SAME, YP = FLAG_Y_SAME;
   uint32_t x = 0, y = 0;  // accumulate with 32-bit wrap, read as signed
-  for (uint64_t i = 0; i < p; ++i) {
-    switch (flags[i] & (XS | YS | XP | YP)) {
+  const uint8_t* const end = flags + p;
+  do {
+    switch (*flags & (XS | YS | XP | YP)) {
       case 0: known_step<0>(xs, ys, x, y); break;
       case XS: known_step<XS>(xs, ys, x, y); break;
       case YS: known_step<YS>(xs, ys, x, y); break;
@@ -304,9 +306,9 @@ inline void known_step(const uint8_t*& xs, const uint8_t*& ys, uint32_t& x, uint
       case YP | XP | XS | YS: known_step<YP | XP | XS | YS>(xs, ys, x, y); break;
       default: __builtin_unreachable();  // the mask leaves no other value
     }
-    xi[i] = as_signed(x);
-    yi[i] = as_signed(y);
-  }
+    *xi++ = as_signed(x);
+    *yi++ = as_signed(y);
+  } while (++flags != end);
 }
 
 // Four points at a time: the conversions and products of `map`, lane by lane, in its order.
