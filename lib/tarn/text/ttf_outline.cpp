@@ -155,8 +155,7 @@ void word_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, uint64_t p, const ttf
   }
 }
 
-// Mapped decoding. The scratch holds one flag byte per point, then from the next 8-byte boundary
-// the mapped points.
+// Mapped decoding (its layout in the scratch: mapped_layout below).
 inline bool inside(const ttf_font* f, uint64_t offset, uint64_t n) {
   return offset <= f->length && f->length - offset >= n;
 }
@@ -178,9 +177,9 @@ constexpr std::array<uint64_t, 64> COORD_BYTES = [] {
 }();
 
 struct expanded_flags {
-  bool inside;       // false: the flags run past the end of the font
+  bool inside;       // false: the flags or the coordinates run past the end of the font
   uint64_t x_at;     // where the x data begins
-  uint64_t x_bytes, y_bytes;
+  uint64_t x_bytes, y_bytes;  // y_bytes: 0 where it was not needed
 };
 
 // Expands the flags of p points that begin at `at`, each repeat run cut at the point count. The
@@ -210,24 +209,40 @@ inline expanded_flags expand_flags(const ttf_font* f, uint64_t at, uint64_t p, u
 
 constexpr uint64_t LANES = 0x0101010101010101;
 
-// The coordinate bytes of the flags in the byte lanes of v that `keep` keeps, as COORD_BYTES
-// counts them: x in the low word, y in the high word.
-inline uint64_t lane_sizes(uint64_t v, uint64_t keep) {
-  const uint64_t x_short = (v >> 1) & LANES, x_word = ~((v >> 1) | (v >> 4)) & LANES;
-  const uint64_t y_short = (v >> 2) & LANES, y_word = ~((v >> 2) | (v >> 5)) & LANES;
-  const uint64_t x = (x_short + 2 * x_word) & keep, y = (y_short + 2 * y_word) & keep;
+// The bytes of one axis's coordinates that the flags in the byte lanes of v ask for, as
+// axis_bytes counts them, over the lanes that `keep` keeps.
+template <uint32_t ShortBit, uint32_t SameBit>
+inline uint64_t lane_bytes(uint64_t v, uint64_t keep) {
+  constexpr int SHORT_AT = std::countr_zero(ShortBit), SAME_AT = std::countr_zero(SameBit);
+  const uint64_t is_short = (v >> SHORT_AT) & LANES;
+  const uint64_t is_word = ~((v >> SHORT_AT) | (v >> SAME_AT)) & LANES;
   // At most 16 per word: the sum of the lanes lands in the top byte of the product.
-  return (x * LANES) >> 56 | ((y * LANES) >> 56) << 32;
+  return (((is_short + 2 * is_word) & keep) * LANES) >> 56;
 }
 
-// expand_flags eight flag bytes at a time: each word of the font is copied whole and counted up
-// to its first repeating flag, whose run is then filled in words. The flags take room for one
-// word past the last point, and the font at least 2p + 8 bytes from `at`: a run of whole words
-// from where the flags begin never reads past that (a point takes at most two flag bytes).
-[[gnu::always_inline]] inline expanded_flags expand_flags_wordwise(const ttf_font* f, uint64_t at, uint64_t p, uint8_t* flags) {
+// The coordinate bytes of one axis over p expanded flags, which have room for a word past the
+// last.
+template <uint32_t ShortBit, uint32_t SameBit>
+inline uint64_t axis_bytes_of(const uint8_t* flags, uint64_t p) {
+  uint64_t bytes = 0, i = 0, v;
+  for (; p - i > 8; i += 8) {
+    std::memcpy(&v, flags + i, sizeof v);
+    bytes += lane_bytes<ShortBit, SameBit>(v, ~uint64_t{0});
+  }
+  std::memcpy(&v, flags + i, sizeof v);
+  return bytes + lane_bytes<ShortBit, SameBit>(v, ~uint64_t{0} >> (64 - 8 * (p - i)));
+}
+
+// expand_flags eight flag bytes at a time: each word of the font is copied whole up to its first
+// repeating flag, whose run is then filled in words; the coordinate bytes are counted afterwards
+// over the expanded flags, y's only when x's leave it in doubt whether the coordinates lie inside.
+// The flags take room for one word past the last point, and the font at least 2p + 8 bytes from
+// `at`: a run of whole words from where the flags begin never reads past that (a point takes at
+// most two flag bytes).
+[[gnu::always_inline]] inline expanded_flags expand_flags_wordwise(const ttf_font* f, uint64_t at, uint64_t p,
+                                                                   uint8_t* flags) {
   const uint8_t* const begin = f->data + at;
   const uint8_t* src = begin;
-  uint64_t sizes = 0;
   for (uint64_t i = 0; i < p;) {
     uint64_t v;
     std::memcpy(&v, src, sizeof v);
@@ -235,27 +250,33 @@ inline uint64_t lane_sizes(uint64_t v, uint64_t keep) {
     const uint64_t repeats = v & (LANES * FLAG_REPEAT);
     uint64_t take = repeats ? (std::countr_zero(repeats) >> 3) + 1 : 8;
     if (take > p - i) take = p - i;
-    sizes += lane_sizes(v, ~uint64_t{0} >> (64 - 8 * take));
     src += take;
     i += take;
     const uint8_t flag = src[-1];  // repeats only when the stretch ended at its first repeat
     if (flag & FLAG_REPEAT) {
       uint64_t run = *src++;
       if (run > p - i) run = p - i;
-      sizes += run * COORD_BYTES[flag & 0x3F];
       const uint64_t fill = flag * LANES;
       for (uint64_t k = 0; k < run; k += 8) std::memcpy(flags + i + k, &fill, sizeof fill);
       i += run;
     }
   }
-  return {true, at + static_cast<uint64_t>(src - begin), sizes & 0xFFFFFFFF, sizes >> 32};
+  const uint64_t x_at = at + static_cast<uint64_t>(src - begin);
+  const uint64_t x_bytes = axis_bytes_of<FLAG_X_SHORT, FLAG_X_SAME>(flags, p);
+  if (inside(f, x_at, x_bytes + 2 * p)) return {true, x_at, x_bytes, 0};
+  const uint64_t y_bytes = axis_bytes_of<FLAG_Y_SHORT, FLAG_Y_SAME>(flags, p);
+  return {inside(f, x_at, x_bytes + y_bytes), x_at, x_bytes, y_bytes};
 }
 
-// A flag byte and its repeat count at most: two bytes per point.
-[[gnu::always_inline]] inline expanded_flags expand_flags(const ttf_font* f, uint64_t at, uint64_t p, uint8_t* flags) {
+// Expands the flags and checks that the coordinates they ask for lie inside the font. A flag byte
+// and its repeat count at most: two bytes per point.
+[[gnu::always_inline]] inline expanded_flags expand_flags(const ttf_font* f, uint64_t at, uint64_t p,
+                                                          uint8_t* flags) {
   if (at > f->length) return {false, 0, 0, 0};
   if (f->length - at >= 2 * p + 8) return expand_flags_wordwise(f, at, p, flags);
-  return expand_flags<true>(f, at, p, flags);
+  expanded_flags e = expand_flags<true>(f, at, p, flags);
+  e.inside = e.inside && inside(f, e.x_at, e.x_bytes + e.y_bytes);
+  return e;
 }
 
 // One coordinate delta for a flag known at compile time: the flag's x or y bits decide it.
@@ -478,7 +499,7 @@ bool mapped_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, uint64_t p, const t
   const uint8_t* const ends = f->data + glyph + 10;
 
   const expanded_flags e = expand_flags(f, glyph + 12 + 2 * n + be16(ends + 2 * n), p, flags);
-  if (!e.inside || !inside(f, e.x_at, e.x_bytes + e.y_bytes)) return false;
+  if (!e.inside) return false;
   const uint64_t padded = 4 * l.quads;
   stored_double* const xs = reinterpret_cast<stored_double*>(flags + l.points_at);
   double* const ys = xs + padded;
