@@ -400,8 +400,8 @@ inline bool is_identity(const ttf_transform& t) {
   return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && t.e == 0 && t.f == 0;
 }
 
-inline void map_points(const int32_t* xi, const int32_t* yi, uint64_t quads, const ttf_transform& t,
-                       mapped_points out) {
+[[gnu::always_inline]] inline void map_points(const int32_t* xi, const int32_t* yi, uint64_t quads,
+                                              const ttf_transform& t, mapped_points out) {
   const bool identity = is_identity(t);
 #if defined(__x86_64__)
   if (wide_maps()) {

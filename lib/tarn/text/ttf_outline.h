@@ -31,15 +31,27 @@ struct ttf_glyph_loc {
   uint64_t length;
 };
 // Inline, with the lookups below: a glyph render begins with them.
-inline ttf_glyph_loc ttf_glyph_location(const ttf_font* f, uint32_t index) {
+[[gnu::always_inline]] inline ttf_glyph_loc ttf_glyph_location(const ttf_font* f, uint32_t index) {
   if (!f->parsed || index >= f->glyph_count || f->loca_length == 0) return {false, 0, 0};
   uint64_t start, end;
-  if (f->index_to_loc_format != 0) {
-    start = ttf_u32(f, f->loca_offset + 4 * uint64_t{index});
-    end = ttf_u32(f, f->loca_offset + 4 * uint64_t{index} + 4);
+  const bool long_offsets = f->index_to_loc_format != 0;
+  const uint64_t at = f->loca_offset + (long_offsets ? 4 : 2) * uint64_t{index};
+  const uint64_t pair = long_offsets ? 8 : 4;
+  if (at <= f->length && f->length - at >= pair) {  // both entries read straight
+    const uint8_t* p = f->data + at;
+    if (long_offsets) {
+      start = (uint64_t{p[0]} << 24) | (uint64_t{p[1]} << 16) | (uint64_t{p[2]} << 8) | p[3];
+      end = (uint64_t{p[4]} << 24) | (uint64_t{p[5]} << 16) | (uint64_t{p[6]} << 8) | p[7];
+    } else {
+      start = 2 * ((uint64_t{p[0]} << 8) | p[1]);
+      end = 2 * ((uint64_t{p[2]} << 8) | p[3]);
+    }
+  } else if (long_offsets) {
+    start = ttf_u32(f, at);
+    end = ttf_u32(f, at + 4);
   } else {
-    start = 2 * uint64_t{ttf_u16(f, f->loca_offset + 2 * uint64_t{index})};
-    end = 2 * uint64_t{ttf_u16(f, f->loca_offset + 2 * uint64_t{index} + 2)};
+    start = 2 * uint64_t{ttf_u16(f, at)};
+    end = 2 * uint64_t{ttf_u16(f, at + 2)};
   }
   if (start >= end) return {false, 0, 0};
   return {true, f->glyf_offset + start, end - start};
@@ -57,7 +69,7 @@ struct ttf_glyph_ref {
   const ttf_font* font;
   ttf_glyph_loc loc;
 };
-inline ttf_glyph_ref ttf_glyph_find(const ttf_font* f, uint32_t id) {
+[[gnu::always_inline]] inline ttf_glyph_ref ttf_glyph_find(const ttf_font* f, uint32_t id) {
   if (id > TTF_GLYPH_MASK) {
     f = ttf_fallback_font(f, id);
     if (f == nullptr) return {nullptr, {false, 0, 0}};
@@ -66,7 +78,7 @@ inline ttf_glyph_ref ttf_glyph_find(const ttf_font* f, uint32_t id) {
 }
 // The box words follow the contour count; a header that lies whole inside the font is read
 // straight, one that does not through the reads that see 0 past the end.
-inline ttf_bbox ttf_glyph_ref_bbox(const ttf_glyph_ref& g) {
+[[gnu::always_inline]] inline ttf_bbox ttf_glyph_ref_bbox(const ttf_glyph_ref& g) {
   if (g.font == nullptr || !g.loc.found) return {false, 0, 0, 0, 0};
   const ttf_font* f = g.font;
   const uint64_t at = g.loc.offset;
