@@ -306,9 +306,13 @@ inline void known_step(const uint8_t*& xs, const uint8_t*& ys, uint32_t& x, uint
                                                  uint64_t p, int32_t* xi, int32_t* yi) {
   constexpr uint32_t XS = FLAG_X_SHORT, YS = FLAG_Y_SHORT, XP = FLAG_X_SAME, YP = FLAG_Y_SAME;
   uint32_t x = 0, y = 0;  // accumulate with 32-bit wrap, read as signed
-  const uint8_t* const end = flags + p;
+  // One index counts up from -p to 0 for all three arrays, read from their ends.
+  const uint8_t* const flags_end = flags + p;
+  int32_t* const xi_end = xi + p;
+  int32_t* const yi_end = yi + p;
+  int64_t k = -static_cast<int64_t>(p);
   do {
-    switch (*flags & (XS | YS | XP | YP)) {
+    switch (flags_end[k] & (XS | YS | XP | YP)) {
       case 0: known_step<0>(xs, ys, x, y); break;
       case XS: known_step<XS>(xs, ys, x, y); break;
       case YS: known_step<YS>(xs, ys, x, y); break;
@@ -327,9 +331,9 @@ inline void known_step(const uint8_t*& xs, const uint8_t*& ys, uint32_t& x, uint
       case YP | XP | XS | YS: known_step<YP | XP | XS | YS>(xs, ys, x, y); break;
       default: __builtin_unreachable();  // the mask leaves no other value
     }
-    *xi++ = as_signed(x);
-    *yi++ = as_signed(y);
-  } while (++flags != end);
+    xi_end[k] = as_signed(x);
+    yi_end[k] = as_signed(y);
+  } while (++k != 0);
 }
 
 // Four points at a time: the conversions and products of `map`, lane by lane, in its order.
