@@ -400,8 +400,13 @@ bool wide_maps() {
 #endif
 }
 
+// Compared as bits, which is cheaper than six floating-point tests: a and d exactly 1, the other
+// four zeros of either sign (the shift drops the sign bit).
 inline bool is_identity(const ttf_transform& t) {
-  return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && t.e == 0 && t.f == 0;
+  constexpr uint64_t ONE = std::bit_cast<uint64_t>(1.0);
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  const uint64_t zeros = bits(t.b) | bits(t.c) | bits(t.e) | bits(t.f);
+  return ((bits(t.a) ^ ONE) | (bits(t.d) ^ ONE) | (zeros << 1)) == 0;
 }
 
 [[gnu::always_inline]] inline void map_points(const int32_t* xi, const int32_t* yi, uint64_t quads,
