@@ -205,6 +205,52 @@ TEST(TtfOutlineDecode, ScratchSizesAroundBothLayouts) {
   EXPECT_EQ(c.differed, 0u);
 }
 
+// The glyph lookups a render begins with (loca entries, box words, advance) against the plain
+// bounds-testing reads, over glyphs of a font whose loca is read in both formats (as short
+// offsets it gives other entries, read the same way by both), cut short at random through loca,
+// glyf and hmtx so that the reads straddle the end.
+TEST(TtfOutlineDecode, LookupsReadAsThePlainReads) {
+  std::mt19937_64 rng(0x5eed0006);
+  font_file file("DejaVuSans.ttf");
+  const ttf_font& whole = file.font;
+  uint64_t checked = 0, differed = 0;
+  for (uint32_t id = 0; id < whole.glyph_count + 2; ++id) {
+    for (uint32_t round = 0; round < 8; ++round) {
+      ttf_font f = whole;
+      f.index_to_loc_format = round % 2;
+      const uint64_t entry = f.loca_offset + (f.index_to_loc_format ? 4 : 2) * uint64_t{id};
+      const ttf_glyph_loc at_whole = ttf_glyph_location(&whole, id);
+      // Whole, or cut inside this glyph's loca entries, its header or its advance.
+      const uint64_t cut_near[] = {whole.length, entry, at_whole.offset, f.hmtx_offset + 4 * uint64_t{id}};
+      f.length = std::min<uint64_t>(whole.length, cut_near[round / 2] + rng() % 10);
+      // The plain reading.
+      uint64_t start = 0, end = 0;
+      if (f.index_to_loc_format != 0) {
+        start = ttf_u32(&f, entry);
+        end = ttf_u32(&f, entry + 4);
+      } else {
+        start = 2 * uint64_t{ttf_u16(&f, entry)};
+        end = 2 * uint64_t{ttf_u16(&f, entry + 2)};
+      }
+      const bool found = id < f.glyph_count && start < end;
+      const ttf_glyph_loc loc = ttf_glyph_location(&f, id);
+      bool same = loc.found == found && (!found || (loc.offset == f.glyf_offset + start && loc.length == end - start));
+      if (at_whole.found) {  // the box of the glyph where the whole font has it, read from the cut one
+        const ttf_bbox box = ttf_glyph_ref_bbox(ttf_glyph_ref{&f, at_whole});
+        const uint64_t at = at_whole.offset;
+        same = same && box.found && box.x_min == ttf_s16(&f, at + 2) && box.y_min == ttf_s16(&f, at + 4) &&
+               box.x_max == ttf_s16(&f, at + 6) && box.y_max == ttf_s16(&f, at + 8);
+      }
+      const uint64_t metric = id < f.hmetric_count ? id : f.hmetric_count - 1;
+      same = same && ttf_advance(&f, id) == ttf_u16(&f, f.hmtx_offset + 4 * metric);
+      checked++;
+      if (!same && differed++ < 5) ADD_FAILURE() << "glyph " << id << " length " << f.length << " round " << round;
+    }
+  }
+  EXPECT_EQ(checked, 8 * (whole.glyph_count + 2u));
+  EXPECT_EQ(differed, 0u);
+}
+
 // The reference's segments drawn into a raster by hand.
 struct raster_forward {
   ttf_outline_sink cell;
