@@ -4,10 +4,12 @@
 //
 // A simple glyph is decoded one of two ways. The word decoding keeps x, y and flags of every point
 // in the scratch and maps each point when the contour walk reaches it; it serves receivers that
-// look at the decoded glyph, and every glyph the other way declines. The mapped decoding expands
-// the flags, reads x and y in one pass and maps each point once into doubles in the scratch,
-// reading the font without a test per byte once it has checked that the point data lies inside.
-// Both hand the receiver the same segments with the same doubles in the same order.
+// look at the decoded glyph, and every glyph the other way declines; its walk (walk_contour) is
+// the reference the other's is tested against. The mapped decoding expands the flags a word at a
+// time, reads x and y in one pass into integers, maps them four at a time into doubles in the
+// scratch and walks them with a walk of its own, reading the font without a test per byte once it
+// has checked that the point data lies inside. Both hand the receiver the same segments with the
+// same doubles in the same order.
 #include "tarn/text/ttf_outline.h"
 
 #include <array>
