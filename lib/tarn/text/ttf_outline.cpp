@@ -281,32 +281,23 @@ inline uint64_t axis_bytes_of(const uint8_t* flags, uint64_t p) {
   return e;
 }
 
-// One coordinate delta for a flag known at compile time: the flag's x or y bits decide it.
-template <uint32_t Flag, uint32_t ShortBit, uint32_t SameBit>
-inline uint32_t known_delta(const uint8_t*& at) {
-  if (Flag & ShortBit) {
+// One coordinate delta in 32-bit wrapping arithmetic; `at` moves past the bytes it used.
+inline uint32_t coord_delta(const uint8_t*& at, uint32_t flag, uint32_t short_bit, uint32_t same_bit) {
+  if (flag & short_bit) {
     const uint32_t b = *at++;
-    return (Flag & SameBit) ? b : 0u - b;
+    return (flag & same_bit) ? b : 0u - b;
   }
-  if (Flag & SameBit) return 0;
+  if (flag & same_bit) return 0;
   const int16_t word = static_cast<int16_t>(be16(at));  // modulo 2^16, as C++20 defines it
   at += 2;
   return static_cast<uint32_t>(int32_t{word});
 }
 
-template <uint32_t Flag>
-inline void known_step(const uint8_t*& xs, const uint8_t*& ys, uint32_t& x, uint32_t& y) {
-  x += known_delta<Flag, FLAG_X_SHORT, FLAG_X_SAME>(xs);
-  y += known_delta<Flag, FLAG_Y_SHORT, FLAG_Y_SAME>(ys);
-}
-
-// Reads x and y of every point together into signed 32-bit coordinates. The four flag bits that
-// shape a point's deltas choose one of sixteen straight-line steps: one jump per point instead of
-// a test per bit.
-// p >= 1.
+// Reads x and y of every point together into signed 32-bit coordinates; p >= 1. Tests on the
+// flag bits rather than a jump on all four of them: the tests, though more instructions, run
+// faster (they predict better than one computed jump per point).
 [[gnu::always_inline]] inline void decode_points(const uint8_t* xs, const uint8_t* ys, const uint8_t* flags,
                                                  uint64_t p, int32_t* xi, int32_t* yi) {
-  constexpr uint32_t XS = FLAG_X_SHORT, YS = FLAG_Y_SHORT, XP = FLAG_X_SAME, YP = FLAG_Y_SAME;
   uint32_t x = 0, y = 0;  // accumulate with 32-bit wrap, read as signed
   // One index counts up from -p to 0 for all three arrays, read from their ends.
   const uint8_t* const flags_end = flags + p;
@@ -314,25 +305,9 @@ inline void known_step(const uint8_t*& xs, const uint8_t*& ys, uint32_t& x, uint
   int32_t* const yi_end = yi + p;
   int64_t k = -static_cast<int64_t>(p);
   do {
-    switch (flags_end[k] & (XS | YS | XP | YP)) {
-      case 0: known_step<0>(xs, ys, x, y); break;
-      case XS: known_step<XS>(xs, ys, x, y); break;
-      case YS: known_step<YS>(xs, ys, x, y); break;
-      case XS | YS: known_step<XS | YS>(xs, ys, x, y); break;
-      case XP: known_step<XP>(xs, ys, x, y); break;
-      case XP | XS: known_step<XP | XS>(xs, ys, x, y); break;
-      case XP | YS: known_step<XP | YS>(xs, ys, x, y); break;
-      case XP | XS | YS: known_step<XP | XS | YS>(xs, ys, x, y); break;
-      case YP: known_step<YP>(xs, ys, x, y); break;
-      case YP | XS: known_step<YP | XS>(xs, ys, x, y); break;
-      case YP | YS: known_step<YP | YS>(xs, ys, x, y); break;
-      case YP | XS | YS: known_step<YP | XS | YS>(xs, ys, x, y); break;
-      case YP | XP: known_step<YP | XP>(xs, ys, x, y); break;
-      case YP | XP | XS: known_step<YP | XP | XS>(xs, ys, x, y); break;
-      case YP | XP | YS: known_step<YP | XP | YS>(xs, ys, x, y); break;
-      case YP | XP | XS | YS: known_step<YP | XP | XS | YS>(xs, ys, x, y); break;
-      default: __builtin_unreachable();  // the mask leaves no other value
-    }
+    const uint32_t flag = flags_end[k];
+    x += coord_delta(xs, flag, FLAG_X_SHORT, FLAG_X_SAME);
+    y += coord_delta(ys, flag, FLAG_Y_SHORT, FLAG_Y_SAME);
     xi_end[k] = as_signed(x);
     yi_end[k] = as_signed(y);
   } while (++k != 0);
