@@ -190,6 +190,16 @@ void trim_clear_boxes(cov_raster& r, uint64_t keep_y0, uint64_t keep_y1) {
   r.clear_count = n;
 }
 
+// The bookkeeping of a raster whose cells are all zero again.
+inline void forget_shape(cov_raster& r) {
+  r.clear_count = 0;
+  r.finished = 0;
+  r.band_from = r.band_to = r.band_source = 0;
+  r.dirty_x0 = r.dirty_y0 = r.dirty_x1 = r.dirty_y1 = 0;
+  r.fill_x0 = r.fill_y0 = r.fill_x1 = r.fill_y1 = 0;
+  r.spill_x0 = r.spill_y0 = r.spill_x1 = r.spill_y1 = 0;
+}
+
 [[gnu::always_inline]] inline void clear_dirty_body(cov_raster& r) {
   if (!dirty_empty(r) && r.dirty_x0 < r.dirty_x1) {
     if (r.clear_count == COV_CLEAR_OVERFLOW) {
@@ -202,12 +212,7 @@ void trim_clear_boxes(cov_raster& r, uint64_t keep_y0, uint64_t keep_y1) {
     }
   }
   if (r.spill_y0 < r.spill_y1) zero_box(r, r.spill_x0, r.spill_y0, r.spill_x1, r.spill_y1);
-  r.clear_count = 0;
-  r.finished = 0;
-  r.band_from = r.band_to = r.band_source = 0;
-  r.dirty_x0 = r.dirty_y0 = r.dirty_x1 = r.dirty_y1 = 0;
-  r.fill_x0 = r.fill_y0 = r.fill_x1 = r.fill_y1 = 0;
-  r.spill_x0 = r.spill_y0 = r.spill_x1 = r.spill_y1 = 0;
+  forget_shape(r);
 }
 
 // Two builds, like the drawing steps.
@@ -1094,6 +1099,169 @@ void cov_finish_rows(cov_raster& r, uint64_t band_from, uint64_t band_to) {
   } else {
     finish_plain(r, band_from, band_to);
   }
+}
+
+namespace {
+
+// ---- Finishing into bytes ----
+// Four rows are summed at once, one in each lane of a 4-wide vector: a lane adds its row's
+// cells in column order, as the row sum does, while the four chains of dependent additions
+// overlap. The cells are read as 4 x 4 blocks turned into columns; the bytes of a block are
+// turned back into rows.
+
+constexpr uint64_t LANES = 4;
+using int_quad = int32_t __attribute__((vector_size(16)));
+using byte_lanes = uint8_t __attribute__((vector_size(16)));
+using word_lanes = uint32_t __attribute__((vector_size(16)));
+
+// Four rows of the shape (the last ones may repeat a row: those lanes do the same work again)
+// and where their bytes go.
+struct lane_rows {
+  double* cells[LANES];
+  uint8_t* bytes[LANES];
+};
+
+// One column added to the four running sums: the bytes of their coverage min(|s|, 1) (a NaN
+// sum gives 1), each the integer part of coverage x 255 + 0.5. Vectors pass by reference: the
+// baseline build has no 32-byte registers to pass them in.
+[[gnu::always_inline]] inline int_quad lane_step(cell_block& s, const cell_block& column) {
+  s += column;
+  const bits_block magnitude = ~bits_block{} >> 1;
+  const cell_block a = reinterpret_cast<cell_block>(reinterpret_cast<bits_block>(s) & magnitude);
+  const cell_block one = {1.0, 1.0, 1.0, 1.0};
+  const cell_block v = a < one ? a : one;
+  return __builtin_convertvector(v * 255.0 + 0.5, int_quad);
+}
+
+// The 4 x 4 cells at column x of the four rows, as four columns (lane k from row k).
+[[gnu::always_inline]] inline void load_columns(const lane_rows& g, uint64_t x, cell_block* col) {
+  cell_block a, b, c, d;
+  std::memcpy(&a, g.cells[0] + x, sizeof a);
+  std::memcpy(&b, g.cells[1] + x, sizeof b);
+  std::memcpy(&c, g.cells[2] + x, sizeof c);
+  std::memcpy(&d, g.cells[3] + x, sizeof d);
+  const cell_block ab_even = __builtin_shufflevector(a, b, 0, 4, 2, 6);
+  const cell_block ab_odd = __builtin_shufflevector(a, b, 1, 5, 3, 7);
+  const cell_block cd_even = __builtin_shufflevector(c, d, 0, 4, 2, 6);
+  const cell_block cd_odd = __builtin_shufflevector(c, d, 1, 5, 3, 7);
+  col[0] = __builtin_shufflevector(ab_even, cd_even, 0, 1, 4, 5);
+  col[1] = __builtin_shufflevector(ab_odd, cd_odd, 0, 1, 4, 5);
+  col[2] = __builtin_shufflevector(ab_even, cd_even, 2, 3, 6, 7);
+  col[3] = __builtin_shufflevector(ab_odd, cd_odd, 2, 3, 6, 7);
+}
+
+// The bytes of four columns (lane k of each from row k) stored as four bytes of each row.
+[[gnu::always_inline]] inline void store_block_bytes(const lane_rows& g, uint64_t x,
+                                                     const int_quad* col) {
+  // Each value is 0..255, so the low byte of a lane is the whole of it.
+  const byte_lanes c0 = std::bit_cast<byte_lanes>(col[0]), c1 = std::bit_cast<byte_lanes>(col[1]);
+  const byte_lanes c2 = std::bit_cast<byte_lanes>(col[2]), c3 = std::bit_cast<byte_lanes>(col[3]);
+  const byte_lanes low = __builtin_shufflevector(c0, c1, 0, 16, 4, 20, 8, 24, 12, 28, 0, 0, 0, 0,
+                                                 0, 0, 0, 0);
+  const byte_lanes high = __builtin_shufflevector(c2, c3, 0, 16, 4, 20, 8, 24, 12, 28, 0, 0, 0, 0,
+                                                  0, 0, 0, 0);
+  const word_lanes rows = std::bit_cast<word_lanes>(__builtin_shufflevector(
+      low, high, 0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23));
+  const uint32_t w0 = rows[0], w1 = rows[1], w2 = rows[2], w3 = rows[3];
+  std::memcpy(g.bytes[0] + x, &w0, sizeof w0);
+  std::memcpy(g.bytes[1] + x, &w1, sizeof w1);
+  std::memcpy(g.bytes[2] + x, &w2, sizeof w2);
+  std::memcpy(g.bytes[3] + x, &w3, sizeof w3);
+}
+
+// Sums the four rows over [x0, end) into bytes, the running sums left in s.
+[[gnu::always_inline]] inline void sum_lane_rows(const lane_rows& g, uint64_t x0, uint64_t end,
+                                                 cell_block& s) {
+  uint64_t x = x0;
+  for (; x + 4 <= end; x += 4) {
+    cell_block col[4];
+    load_columns(g, x, col);
+    const int_quad bytes[4] = {lane_step(s, col[0]), lane_step(s, col[1]), lane_step(s, col[2]),
+                               lane_step(s, col[3])};
+    store_block_bytes(g, x, bytes);
+  }
+  for (; x < end; ++x) {
+    const cell_block c = {g.cells[0][x], g.cells[1][x], g.cells[2][x], g.cells[3][x]};
+    const int_quad bytes = lane_step(s, c);
+    g.bytes[0][x] = static_cast<uint8_t>(bytes[0]);
+    g.bytes[1][x] = static_cast<uint8_t>(bytes[1]);
+    g.bytes[2][x] = static_cast<uint8_t>(bytes[2]);
+    g.bytes[3][x] = static_cast<uint8_t>(bytes[3]);
+  }
+}
+
+// Rows [y, y + n) of the raster, n <= 4, summed across its width into bytes. Summing from
+// column 0 to the width gives the row sum's bytes: the cells outside the dirty box are zero,
+// left of it the sum stays 0, and right of it the sum keeps its value, which the row sum
+// carries on only while it is at least 1/512; below that its byte is 0 anyway.
+[[gnu::always_inline]] inline void finish_lane_group(const cov_raster& r, uint8_t* out,
+                                                     uint64_t y, uint64_t n) {
+  const uint64_t k1 = min_u(1, n - 1), k2 = min_u(2, n - 1), k3 = n - 1;
+  double* const cells = r.cells + y * r.stride;
+  uint8_t* const bytes = out + y * r.width;
+  const lane_rows g = {
+      {cells, cells + k1 * r.stride, cells + k2 * r.stride, cells + k3 * r.stride},
+      {bytes, bytes + k1 * r.width, bytes + k2 * r.width, bytes + k3 * r.width}};
+  cell_block s = {0.0, 0.0, 0.0, 0.0};
+  sum_lane_rows(g, 0, r.width, s);
+}
+
+[[gnu::always_inline]] inline void zero_span(double* p, uint64_t n) {
+  if (n < CELL_BLOCK) {
+    for (uint64_t i = 0; i < n; ++i) p[i] = 0.0;
+  } else if (n < LONG_CLEAR_CELLS) {
+    zero_run(p, n);
+  } else {
+    std::memset(p, 0, n * sizeof(double));
+  }
+}
+
+// The shapes this pass takes: valid and unfinished, with every cell that may hold area inside
+// the dirty box, which lies within the raster's rows and stride.
+bool takes_into_bytes(const cov_raster& r) {
+  if (!r.valid || r.finished || r.width == 0 || r.height == 0 || r.clear_stride != r.stride) {
+    return false;
+  }
+  if (r.spill_y0 < r.spill_y1) return false;
+  return dirty_empty(r) ||
+         (r.dirty_x0 <= r.dirty_x1 && r.dirty_x1 <= r.stride && r.dirty_y1 <= r.height);
+}
+
+[[gnu::always_inline]] inline void finish_bytes_body(cov_raster& r, uint8_t* out) {
+  for (uint64_t y = 0; y < r.height; y += LANES) {
+    finish_lane_group(r, out, y, min_u(LANES, r.height - y));
+  }
+  // The dirty box, cleared as one run from its first cell to its last: the cells between
+  // its rows are zero already.
+  if (!dirty_empty(r) && r.dirty_x0 < r.dirty_x1) {
+    const uint64_t first = r.dirty_y0 * r.stride + r.dirty_x0;
+    const uint64_t end = (r.dirty_y1 - 1) * r.stride + r.dirty_x1;
+    zero_span(r.cells + first, end - first);
+  }
+  forget_shape(r);
+}
+
+// Two builds like the row sums.
+void finish_bytes_plain(cov_raster& r, uint8_t* out) { finish_bytes_body(r, out); }
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void finish_bytes_wide(cov_raster& r, uint8_t* out) {
+  finish_bytes_body(r, out);
+}
+#else
+void finish_bytes_wide(cov_raster& r, uint8_t* out) { finish_bytes_plain(r, out); }
+#endif
+
+}  // namespace
+
+bool cov_finish_to_bytes(cov_raster& r, uint8_t* out) {
+  if (!takes_into_bytes(r)) return false;
+  if (wide()) {
+    finish_bytes_wide(r, out);
+  } else {
+    finish_bytes_plain(r, out);
+  }
+  return true;
 }
 
 namespace {
