@@ -1380,4 +1380,14 @@ bool cov_reset_for_tests(cov_form form, cov_raster& r, uint64_t w, uint64_t h, d
   return reset_after_clearing(r, w, h, ox, oy);
 }
 
+bool cov_finish_to_bytes_for_tests(cov_form form, cov_raster& r, uint8_t* out) {
+  if (!takes_into_bytes(r)) return false;
+  if (form == cov_form::wide && wide()) {
+    finish_bytes_wide(r, out);
+  } else {
+    finish_bytes_plain(r, out);
+  }
+  return true;
+}
+
 }  // namespace tarn

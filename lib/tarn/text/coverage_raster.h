@@ -131,6 +131,9 @@ void cov_finish_rows_for_tests(cov_form form, cov_raster& r, uint64_t band_from,
                                uint64_t band_to);
 bool cov_reset_for_tests(cov_form form, cov_raster& r, uint64_t w, uint64_t h, double ox,
                          double oy);
+// cov_finish_to_bytes in the chosen build; it has no reference form of its own (its reference is
+// the reference finish read through the byte rule), so reference runs the plain build.
+bool cov_finish_to_bytes_for_tests(cov_form form, cov_raster& r, uint8_t* out);
 
 inline uint64_t cov_width(const cov_raster& r) { return r.width; }
 inline uint64_t cov_height(const cov_raster& r) { return r.height; }

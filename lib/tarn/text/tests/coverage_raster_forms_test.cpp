@@ -203,5 +203,120 @@ TEST(CoverageRasterForms, WalkThatEndsAnUlpLeftOfItsBox) {
   }
 }
 
+// The pixel bytes that the finished raster's coverage gives: the integer part of (coverage
+// clamped to 0..1) x 255 + 0.5, row after row from the top.
+std::vector<uint8_t> coverage_bytes_of(const cov_raster& r) {
+  std::vector<uint8_t> bytes;
+  for (uint64_t y = 0; y < r.height; ++y) {
+    for (uint64_t x = 0; x < r.width; ++x) {
+      const double c = std::fmin(std::fmax(cov_value(r, x, y), 0.0), 1.0);
+      bytes.push_back(static_cast<uint8_t>(static_cast<int32_t>(c * 255 + 0.5)));
+    }
+  }
+  return bytes;
+}
+
+// Everything a clearing resets reads as after one.
+std::string bookkeeping_left(const cov_raster& r) {
+  const uint64_t fields[] = {r.dirty_x0, r.dirty_y0, r.dirty_x1, r.dirty_y1, r.fill_x0,
+                             r.fill_y0,  r.fill_x1,  r.fill_y1,  r.spill_x0, r.spill_y0,
+                             r.spill_x1, r.spill_y1, r.band_from, r.band_to, r.band_source,
+                             r.finished, r.clear_count};
+  for (uint64_t i = 0; i < std::size(fields); ++i) {
+    if (fields[i] != 0) return "field " + std::to_string(i) + " is " + std::to_string(fields[i]);
+  }
+  return "";
+}
+
+// Finishing into bytes against the reference finish read through the byte rule, over the
+// shapes of the test above. The rasters are reused from shape to shape, so a cell the pass
+// fails to zero shows up in a later shape (and in the check that it leaves every cell zero).
+// Shapes whose walks spilled out of their box are declined, leaving the raster as it was.
+TEST(CoverageRasterForms, FinishIntoBytesGivesTheFinishedCoverage) {
+  std::mt19937_64 rng(20261228);
+  constexpr uint64_t MAX_CELLS = 160 * 130;
+  raster_under_test fast[2] = {raster_under_test(MAX_CELLS), raster_under_test(MAX_CELLS)};
+  int failures = 0;
+  for (int shape = 0; shape < 3000 && failures < 5; ++shape) {
+    const bool large = shape % 2 == 1;
+    const uint64_t w = large ? 70 + rng() % 88 : 1 + rng() % 40;
+    const uint64_t h = large ? 60 + rng() % 68 : 1 + rng() % 40;
+    const double ox = std::floor(static_cast<double>(rng() % 200)) - 100.0;
+    const double oy = std::floor(static_cast<double>(rng() % 200)) - 100.0;
+    auto fail = [&](int form, const std::string& what) {
+      ++failures;
+      ADD_FAILURE() << "shape " << shape << " (" << w << " x " << h << "), form " << form << ": "
+                    << what;
+    };
+    raster_under_test ref(MAX_CELLS);
+    ASSERT_TRUE(cov_reset(ref.r, w, h, ox, oy));
+    for (raster_under_test& f : fast) ASSERT_TRUE(cov_reset_for_tests(cov_form::plain, f.r, w, h, ox, oy));
+    const int pieces = 1 + static_cast<int>(rng() % 12);
+    for (int k = 0; k < pieces; ++k) {
+      const piece q = random_piece(rng, w, h, ox, oy);
+      draw(cov_form::reference, ref.r, q);
+      for (int i = 0; i < 2; ++i) draw(FAST_FORMS[i], fast[i].r, q);
+    }
+    cov_finish_rows_for_tests(cov_form::reference, ref.r, 0, 0);
+    const std::vector<uint8_t> want = coverage_bytes_of(ref.r);
+    for (int i = 0; i < 2; ++i) {
+      cov_raster& r = fast[i].r;
+      const bool spilled = r.spill_y0 < r.spill_y1;
+      const std::vector<double> cells_before = fast[i].cells;
+      const cov_raster before = r;
+      std::vector<uint8_t> got(w * h, 0xAA);
+      const bool took = cov_finish_to_bytes_for_tests(FAST_FORMS[i], r, got.data());
+      if (took == spilled) {
+        fail(i, spilled ? "took a spilled shape" : "declined");
+      } else if (!took) {
+        if (std::memcmp(&before, &r, sizeof r) != 0 || cells_before != fast[i].cells) {
+          fail(i, "declined but changed the raster");
+        }
+      } else if (got != want) {
+        uint64_t k = 0;
+        while (got[k] == want[k]) ++k;
+        fail(i, "byte (" + std::to_string(k % w) + ", " + std::to_string(k / w) + ") " +
+                    std::to_string(want[k]) + " vs " + std::to_string(got[k]));
+      } else if (!all_zero(fast[i].cells)) {
+        fail(i, "cells left");
+      } else if (const std::string left = bookkeeping_left(r); !left.empty()) {
+        fail(i, left);
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// The rasters the pass leaves to cov_finish: it returns false and changes nothing.
+TEST(CoverageRasterForms, FinishIntoBytesDeclines) {
+  struct decline_case {
+    const char* name;
+    uint64_t cells;  // buffer size
+    uint64_t w, h;
+    bool finish_first;
+    piece line;
+  } cases[] = {
+      {"invalid", 10, 20, 8, false, {0, {2.5, 0.5, 4.5, 6.5}}},
+      {"finished", 22 * 8, 20, 8, true, {0, {2.5, 0.5, 4.5, 6.5}}},
+      {"empty", 22 * 8, 0, 8, false, {0, {2.5, 0.5, 4.5, 6.5}}},
+      {"spilled", 22 * 8, 20, 8, false, {0, {12.875, 0.875, 10, 5}}},
+  };
+  for (const decline_case& c : cases) {
+    for (cov_form form : FAST_FORMS) {
+      raster_under_test t(c.cells);
+      cov_reset(t.r, c.w, c.h, 0, 0);
+      draw(form, t.r, c.line);
+      if (c.finish_first) cov_finish(t.r);
+      const cov_raster before = t.r;
+      const std::vector<double> cells_before = t.cells;
+      std::vector<uint8_t> out(c.w * c.h + 1, 0xAA);
+      EXPECT_FALSE(cov_finish_to_bytes_for_tests(form, t.r, out.data())) << c.name;
+      EXPECT_EQ(std::memcmp(&before, &t.r, sizeof t.r), 0) << c.name;
+      EXPECT_EQ(cells_before, t.cells) << c.name;
+      EXPECT_EQ(out, std::vector<uint8_t>(c.w * c.h + 1, 0xAA)) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarn
