@@ -1190,20 +1190,36 @@ struct lane_rows {
   }
 }
 
-// Rows [y, y + n) of the raster, n <= 4, summed across its width into bytes. Summing from
-// column 0 to the width gives the row sum's bytes: the cells outside the dirty box are zero,
-// left of it the sum stays 0, and right of it the sum keeps its value, which the row sum
-// carries on only while it is at least 1/512; below that its byte is 0 anyway.
-[[gnu::always_inline]] inline void finish_lane_group(const cov_raster& r, uint8_t* out,
-                                                     uint64_t y, uint64_t n) {
-  const uint64_t k1 = min_u(1, n - 1), k2 = min_u(2, n - 1), k3 = n - 1;
+// Rows y + k[0..3] of the raster as the four lanes.
+[[gnu::always_inline]] inline lane_rows lanes_at(const cov_raster& r, uint8_t* out, uint64_t y,
+                                                 uint64_t k1, uint64_t k2, uint64_t k3) {
   double* const cells = r.cells + y * r.stride;
   uint8_t* const bytes = out + y * r.width;
-  const lane_rows g = {
-      {cells, cells + k1 * r.stride, cells + k2 * r.stride, cells + k3 * r.stride},
-      {bytes, bytes + k1 * r.width, bytes + k2 * r.width, bytes + k3 * r.width}};
-  cell_block s = {0.0, 0.0, 0.0, 0.0};
-  sum_lane_rows(g, 0, r.width, s);
+  return {{cells, cells + k1 * r.stride, cells + k2 * r.stride, cells + k3 * r.stride},
+          {bytes, bytes + k1 * r.width, bytes + k2 * r.width, bytes + k3 * r.width}};
+}
+
+// Every row summed across the raster's width into bytes, four rows at a time; the last lanes of
+// a last group of fewer rows repeat its last row. Summing from column 0 to the width gives the
+// row sum's bytes: the cells outside the dirty box are zero, left of it the sum stays 0, and
+// right of it the sum keeps its value, which the row sum carries on only while it is at least
+// 1/512; below that its byte is 0 anyway.
+[[gnu::always_inline]] inline void sum_rows_into_bytes(const cov_raster& r, uint8_t* out) {
+  uint64_t y = 0;
+  lane_rows g = lanes_at(r, out, 0, 1, 2, 3);
+  for (; y + LANES <= r.height; y += LANES) {
+    cell_block s = {0.0, 0.0, 0.0, 0.0};
+    sum_lane_rows(g, 0, r.width, s);
+    for (uint64_t k = 0; k < LANES; ++k) {
+      g.cells[k] += LANES * r.stride;
+      g.bytes[k] += LANES * r.width;
+    }
+  }
+  if (y < r.height) {
+    const uint64_t last = r.height - y - 1;
+    cell_block s = {0.0, 0.0, 0.0, 0.0};
+    sum_lane_rows(lanes_at(r, out, y, min_u(1, last), min_u(2, last), last), 0, r.width, s);
+  }
 }
 
 [[gnu::always_inline]] inline void zero_span(double* p, uint64_t n) {
@@ -1228,9 +1244,7 @@ bool takes_into_bytes(const cov_raster& r) {
 }
 
 [[gnu::always_inline]] inline void finish_bytes_body(cov_raster& r, uint8_t* out) {
-  for (uint64_t y = 0; y < r.height; y += LANES) {
-    finish_lane_group(r, out, y, min_u(LANES, r.height - y));
-  }
+  sum_rows_into_bytes(r, out);
   // The dirty box, cleared as one run from its first cell to its last: the cells between
   // its rows are zero already.
   if (!dirty_empty(r) && r.dirty_x0 < r.dirty_x1) {
