@@ -1150,18 +1150,12 @@ struct lane_rows {
   col[3] = __builtin_shufflevector(ab_odd, cd_odd, 2, 3, 6, 7);
 }
 
-// The bytes of four columns (lane k of each from row k) stored as four bytes of each row.
+// The bytes of four columns (lane k of each from row k) stored as four bytes of each row. Each
+// value is 0..255, so shifting the columns into place gives each lane its row's four bytes.
 [[gnu::always_inline]] inline void store_block_bytes(const lane_rows& g, uint64_t x,
                                                      const int_quad* col) {
-  // Each value is 0..255, so the low byte of a lane is the whole of it.
-  const byte_lanes c0 = std::bit_cast<byte_lanes>(col[0]), c1 = std::bit_cast<byte_lanes>(col[1]);
-  const byte_lanes c2 = std::bit_cast<byte_lanes>(col[2]), c3 = std::bit_cast<byte_lanes>(col[3]);
-  const byte_lanes low = __builtin_shufflevector(c0, c1, 0, 16, 4, 20, 8, 24, 12, 28, 0, 0, 0, 0,
-                                                 0, 0, 0, 0);
-  const byte_lanes high = __builtin_shufflevector(c2, c3, 0, 16, 4, 20, 8, 24, 12, 28, 0, 0, 0, 0,
-                                                  0, 0, 0, 0);
-  const word_lanes rows = std::bit_cast<word_lanes>(__builtin_shufflevector(
-      low, high, 0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23));
+  const word_lanes rows = std::bit_cast<word_lanes>(col[0] | col[1] << 8 | col[2] << 16 |
+                                                    col[3] << 24);
   const uint32_t w0 = rows[0], w1 = rows[1], w2 = rows[2], w3 = rows[3];
   std::memcpy(g.bytes[0] + x, &w0, sizeof w0);
   std::memcpy(g.bytes[1] + x, &w1, sizeof w1);
@@ -1182,11 +1176,11 @@ struct lane_rows {
   }
   for (; x < end; ++x) {
     const cell_block c = {g.cells[0][x], g.cells[1][x], g.cells[2][x], g.cells[3][x]};
-    const int_quad bytes = lane_step(s, c);
-    g.bytes[0][x] = static_cast<uint8_t>(bytes[0]);
-    g.bytes[1][x] = static_cast<uint8_t>(bytes[1]);
-    g.bytes[2][x] = static_cast<uint8_t>(bytes[2]);
-    g.bytes[3][x] = static_cast<uint8_t>(bytes[3]);
+    const byte_lanes bytes = std::bit_cast<byte_lanes>(lane_step(s, c));
+    g.bytes[0][x] = bytes[0];
+    g.bytes[1][x] = bytes[4];
+    g.bytes[2][x] = bytes[8];
+    g.bytes[3][x] = bytes[12];
   }
 }
 
