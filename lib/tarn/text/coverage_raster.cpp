@@ -133,9 +133,16 @@ constexpr uint64_t LONG_CLEAR_CELLS = 4096;
 [[gnu::always_inline]] inline void zero_run(double* p, uint64_t n) {
   const cell_block z = {0.0, 0.0, 0.0, 0.0};
   uint64_t i = 0;
-  for (; i + 2 * CELL_BLOCK <= n; i += 2 * CELL_BLOCK) {
+  for (; i + 4 * CELL_BLOCK <= n; i += 4 * CELL_BLOCK) {
     std::memcpy(p + i, &z, sizeof z);
     std::memcpy(p + i + CELL_BLOCK, &z, sizeof z);
+    std::memcpy(p + i + 2 * CELL_BLOCK, &z, sizeof z);
+    std::memcpy(p + i + 3 * CELL_BLOCK, &z, sizeof z);
+  }
+  if (i + 2 * CELL_BLOCK <= n) {
+    std::memcpy(p + i, &z, sizeof z);
+    std::memcpy(p + i + CELL_BLOCK, &z, sizeof z);
+    i += 2 * CELL_BLOCK;
   }
   if (i + CELL_BLOCK <= n) std::memcpy(p + i, &z, sizeof z), i += CELL_BLOCK;
   if (i < n) std::memcpy(p + n - CELL_BLOCK, &z, sizeof z);
