@@ -95,10 +95,13 @@ constexpr uint64_t CELL_BLOCK = sizeof(cell_block) / sizeof(double);
   uint64_t i = 0;
   // Blocks that start on their own size never straddle two cache lines.
   for (; i < n && (reinterpret_cast<uintptr_t>(p + i) & (sizeof b - 1)) != 0; ++i) p[i] = v;
-  for (; i + 2 * CELL_BLOCK <= n; i += 2 * CELL_BLOCK) {
+  for (; i + 4 * CELL_BLOCK <= n; i += 4 * CELL_BLOCK) {
     std::memcpy(p + i, &b, sizeof b);
     std::memcpy(p + i + CELL_BLOCK, &b, sizeof b);
+    std::memcpy(p + i + 2 * CELL_BLOCK, &b, sizeof b);
+    std::memcpy(p + i + 3 * CELL_BLOCK, &b, sizeof b);
   }
+  for (; i + CELL_BLOCK <= n; i += CELL_BLOCK) std::memcpy(p + i, &b, sizeof b);
   for (; i < n; ++i) p[i] = v;
 }
 
