@@ -1173,25 +1173,37 @@ struct lane_rows {
   std::memcpy(g.bytes[3] + x, &w3, sizeof w3);
 }
 
-// Sums the four rows over [x0, end) into bytes, the running sums left in s.
-[[gnu::always_inline]] inline void sum_lane_rows(const lane_rows& g, uint64_t x0, uint64_t end,
-                                                 cell_block& s) {
-  uint64_t x = x0;
-  for (; x + 4 <= end; x += 4) {
+// Sums the four rows across the raster's width into bytes, zeroing each cell once it is read,
+// and the two spare cells after it: the rows are left as a clearing leaves them.
+[[gnu::always_inline]] inline void sum_lane_rows(const lane_rows& g, uint64_t width) {
+  const cell_block zero = {0.0, 0.0, 0.0, 0.0};
+  cell_block s = zero;
+  uint64_t x = 0;
+  for (; x + 4 <= width; x += 4) {
     cell_block col[4];
     load_columns(g, x, col);
+    std::memcpy(g.cells[0] + x, &zero, sizeof zero);
+    std::memcpy(g.cells[1] + x, &zero, sizeof zero);
+    std::memcpy(g.cells[2] + x, &zero, sizeof zero);
+    std::memcpy(g.cells[3] + x, &zero, sizeof zero);
     const int_quad bytes[4] = {lane_step(s, col[0]), lane_step(s, col[1]), lane_step(s, col[2]),
                                lane_step(s, col[3])};
     store_block_bytes(g, x, bytes);
   }
-  for (; x < end; ++x) {
+  for (; x < width; ++x) {
     const cell_block c = {g.cells[0][x], g.cells[1][x], g.cells[2][x], g.cells[3][x]};
+    g.cells[0][x] = g.cells[1][x] = g.cells[2][x] = g.cells[3][x] = 0.0;
     const byte_lanes bytes = std::bit_cast<byte_lanes>(lane_step(s, c));
     g.bytes[0][x] = bytes[0];
     g.bytes[1][x] = bytes[4];
     g.bytes[2][x] = bytes[8];
     g.bytes[3][x] = bytes[12];
   }
+  const double spare[2] = {0.0, 0.0};
+  std::memcpy(g.cells[0] + width, spare, sizeof spare);
+  std::memcpy(g.cells[1] + width, spare, sizeof spare);
+  std::memcpy(g.cells[2] + width, spare, sizeof spare);
+  std::memcpy(g.cells[3] + width, spare, sizeof spare);
 }
 
 // Rows y + k[0..3] of the raster as the four lanes.
@@ -1212,8 +1224,7 @@ struct lane_rows {
   uint64_t y = 0;
   lane_rows g = lanes_at(r, out, 0, 1, 2, 3);
   for (; y + LANES <= r.height; y += LANES) {
-    cell_block s = {0.0, 0.0, 0.0, 0.0};
-    sum_lane_rows(g, 0, r.width, s);
+    sum_lane_rows(g, r.width);
     for (uint64_t k = 0; k < LANES; ++k) {
       g.cells[k] += LANES * r.stride;
       g.bytes[k] += LANES * r.width;
@@ -1221,25 +1232,15 @@ struct lane_rows {
   }
   if (y < r.height) {
     const uint64_t last = r.height - y - 1;
-    cell_block s = {0.0, 0.0, 0.0, 0.0};
-    sum_lane_rows(lanes_at(r, out, y, min_u(1, last), min_u(2, last), last), 0, r.width, s);
-  }
-}
-
-[[gnu::always_inline]] inline void zero_span(double* p, uint64_t n) {
-  if (n < CELL_BLOCK) {
-    for (uint64_t i = 0; i < n; ++i) p[i] = 0.0;
-  } else if (n < LONG_CLEAR_CELLS) {
-    zero_run(p, n);
-  } else {
-    std::memset(p, 0, n * sizeof(double));
+    sum_lane_rows(lanes_at(r, out, y, min_u(1, last), min_u(2, last), last), r.width);
   }
 }
 
 // The shapes this pass takes: valid and unfinished, with every cell that may hold area inside
 // the dirty box, which lies within the raster's rows and stride.
 bool takes_into_bytes(const cov_raster& r) {
-  if (!r.valid || r.finished || r.width == 0 || r.height == 0 || r.clear_stride != r.stride) {
+  if (!r.valid || r.finished || r.width == 0 || r.height == 0 || r.stride != r.width + 2 ||
+      r.clear_stride != r.stride) {
     return false;
   }
   if (r.spill_y0 < r.spill_y1) return false;
@@ -1249,13 +1250,6 @@ bool takes_into_bytes(const cov_raster& r) {
 
 [[gnu::always_inline]] inline void finish_bytes_body(cov_raster& r, uint8_t* out) {
   sum_rows_into_bytes(r, out);
-  // The dirty box, cleared as one run from its first cell to its last: the cells between
-  // its rows are zero already.
-  if (!dirty_empty(r) && r.dirty_x0 < r.dirty_x1) {
-    const uint64_t first = r.dirty_y0 * r.stride + r.dirty_x0;
-    const uint64_t end = (r.dirty_y1 - 1) * r.stride + r.dirty_x1;
-    zero_span(r.cells + first, end - first);
-  }
   forget_shape(r);
 }
 
