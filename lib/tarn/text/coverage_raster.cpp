@@ -1119,7 +1119,7 @@ namespace {
 // overlap. The cells are read as 4 x 4 blocks turned into columns; the bytes of a block are
 // turned back into rows.
 
-constexpr uint64_t LANES = 4;
+constexpr uint64_t ROW_LANES = 4;
 using int_quad = int32_t __attribute__((vector_size(16)));
 using byte_lanes = uint8_t __attribute__((vector_size(16)));
 using word_lanes = uint32_t __attribute__((vector_size(16)));
@@ -1127,8 +1127,8 @@ using word_lanes = uint32_t __attribute__((vector_size(16)));
 // Four rows of the shape (the last ones may repeat a row: those lanes do the same work again)
 // and where their bytes go.
 struct lane_rows {
-  double* cells[LANES];
-  uint8_t* bytes[LANES];
+  double* cells[ROW_LANES];
+  uint8_t* bytes[ROW_LANES];
 };
 
 // One column added to the four running sums: the bytes of their coverage min(|s|, 1) (a NaN
@@ -1223,11 +1223,11 @@ struct lane_rows {
 [[gnu::always_inline]] inline void sum_rows_into_bytes(const cov_raster& r, uint8_t* out) {
   uint64_t y = 0;
   lane_rows g = lanes_at(r, out, 0, 1, 2, 3);
-  for (; y + LANES <= r.height; y += LANES) {
+  for (; y + ROW_LANES <= r.height; y += ROW_LANES) {
     sum_lane_rows(g, r.width);
-    for (uint64_t k = 0; k < LANES; ++k) {
-      g.cells[k] += LANES * r.stride;
-      g.bytes[k] += LANES * r.width;
+    for (uint64_t k = 0; k < ROW_LANES; ++k) {
+      g.cells[k] += ROW_LANES * r.stride;
+      g.bytes[k] += ROW_LANES * r.width;
     }
   }
   if (y < r.height) {
