@@ -92,8 +92,8 @@ void cov_finish_rows(cov_raster& r, uint64_t band_from, uint64_t band_to);
 // row from the top, width bytes each: the integer part of (coverage clamped to 0..1) x 255 + 0.5.
 // The cells are read once and left zero: the raster is left as the next reset's clearing would
 // leave it, so that reset has nothing to clear. Returns false and changes nothing when the raster
-// is one only cov_finish takes: invalid, empty, already finished, or holding area outside its
-// dirty box (a row walk's spill).
+// is one only cov_finish takes: invalid, of no cells, already finished (or wrapped), or holding
+// area outside its dirty box (a row walk's spill).
 bool cov_finish_to_bytes(cov_raster& r, uint8_t* out);
 
 // The filled box when finished, else the dirty box; an empty box reads 0 in all four.
