@@ -136,6 +136,7 @@ constexpr uint64_t LONG_CLEAR_CELLS = 4096;
 [[gnu::always_inline]] inline void zero_run(double* p, uint64_t n) {
   const cell_block z = {0.0, 0.0, 0.0, 0.0};
   uint64_t i = 0;
+  // Four stores a step, written out: as a loop of their own g++ makes them a library call.
   for (; i + 4 * CELL_BLOCK <= n; i += 4 * CELL_BLOCK) {
     std::memcpy(p + i, &z, sizeof z);
     std::memcpy(p + i + CELL_BLOCK, &z, sizeof z);
