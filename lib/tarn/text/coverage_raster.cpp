@@ -14,6 +14,10 @@
 
 #include "base/cpu.h"
 
+// The lane helpers of the fast steps take and give 32-byte vectors; they are always inlined, so
+// no call ever passes one and the compiler's note on the calling convention does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace tarn {
 namespace {
 
@@ -696,13 +700,23 @@ struct line_frame {
 
 
 // ---- The fast steps ----
-// The reference steps' arithmetic, cell for cell and in the same order of additions, with what
-// is known on the way taken out of the loops:
-// - clamped x lie in [0, width] and clipped y in [0, height], so floor and ceil come from a
-//   truncation and no write can leave the row (the rightmost is ceil(x) + 1 <= width + 1);
+// The reference steps' arithmetic, cell for cell and in the same order of additions into every
+// cell, done in passes over blocks of work, so that what does not depend on the segment before
+// is done four lanes at a time and the divisions stay off the chain of dependent steps:
+// 1. lines go in as they are, curves as chord points worked out four at a time (t = i/n and
+//    the Bernstein sums, the same operations in every lane);
+// 2. the segments are tested, ordered, clipped and given their slope, end x and rows four at a
+//    time; the boxes of the kept ones are unioned on the way;
+// 3. in order, a segment within one row becomes one row piece, a longer one is walked row by
+//    row into pieces;
+// 4. the pieces' cells and shares are worked out four at a time, then added to the cells in
+//    order.
+// What the passes know on the way:
+// - clamped x lie in [0, width] and clipped y in [0, height], so no write leaves the row (the
+//   rightmost is ceil(x) + 1 <= width + 1) and floor and ceil come from a rounding to whole;
 // - a piece that stays in one cell is told by its left cell alone and needs no division;
-// - the segments of a curve grow one box in registers, which reaches the dirty box and the
-//   clear boxes once per run of segments instead of once per segment.
+// - the rows of a walk between its first and its last have dy = 1 exactly (the row's top and
+//   bottom lie strictly between the segment's ends), so their x steps by the slope.
 
 // A raster size as a double, from its signed form (sizes are far below 2^63), which converts in
 // one instruction.
@@ -715,57 +729,71 @@ inline uint64_t ceil_index(double v) {
   return static_cast<uint64_t>(t) + (static_cast<double>(t) < v ? 1 : 0);
 }
 
-// deposit_reference for a piece within [0, width], whose cells all lie inside the row.
-[[gnu::always_inline]] inline void deposit_within(double* row, double x0, double x1, double h) {
-  const int64_t s0 = static_cast<int64_t>(x0);
-  const double f0 = static_cast<double>(s0);
-  const uint64_t i0 = static_cast<uint64_t>(s0);
-  if (x1 <= f0 + 1.0) {  // ceil(x1) <= floor(x0) + 1: one cell
-    const double m = (x0 + x1) * 0.5 - f0;
-    row[i0] += h * (1.0 - m);
-    row[i0 + 1] += h * m;
-    return;
-  }
+using f64x4 = double __attribute__((vector_size(32)));
+using i64x4 = int64_t __attribute__((vector_size(32)));
+constexpr uint64_t LANES = 4;
+
+[[gnu::always_inline]] inline f64x4 splat(double v) { return f64x4{v, v, v, v}; }
+[[gnu::always_inline]] inline f64x4 load4(const double* p) {
+  f64x4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+[[gnu::always_inline]] inline void store4(double* p, f64x4 v) { std::memcpy(p, &v, sizeof v); }
+[[gnu::always_inline]] inline void store4(int64_t* p, i64x4 v) { std::memcpy(p, &v, sizeof v); }
+
+// min_d, max_d and clamp_to lane by lane, with the same choice where a lane is NaN.
+[[gnu::always_inline]] inline f64x4 min4(f64x4 a, f64x4 b) { return a < b ? a : b; }
+[[gnu::always_inline]] inline f64x4 max4(f64x4 a, f64x4 b) { return a > b ? a : b; }
+[[gnu::always_inline]] inline f64x4 clamp4(f64x4 v, f64x4 lo, f64x4 hi) {
+  return min4(max4(v, lo), hi);
+}
+
+// For lanes in [0, 2^52): adding and taking away 2^52 rounds to a whole number, which is one
+// off where it rounded the other way. 2^52 plus a whole number holds that number in its low
+// bits.
+constexpr double TWO_52 = 4503599627370496.0;
+[[gnu::always_inline]] inline f64x4 floor4(f64x4 v) {
+  const f64x4 r = (v + splat(TWO_52)) - splat(TWO_52);
+  return r > v ? r - splat(1.0) : r;
+}
+[[gnu::always_inline]] inline f64x4 ceil4(f64x4 v) {
+  const f64x4 r = (v + splat(TWO_52)) - splat(TWO_52);
+  return r < v ? r + splat(1.0) : r;
+}
+[[gnu::always_inline]] inline i64x4 whole4(f64x4 v) {
+  return std::bit_cast<i64x4>(v + splat(TWO_52)) - std::bit_cast<i64x4>(splat(TWO_52));
+}
+// The passes work in those lanes: a raster of this size or more is drawn by the reference steps
+// (no buffer holds one).
+constexpr uint64_t LANE_SIZE_LIMIT = uint64_t{1} << 51;
+
+constexpr double INF = __builtin_inf();
+
+// deposit_reference for a piece within [0, width] that spans several cells, c pointing at its
+// first cell, f0 = floor(x0).
+[[gnu::always_inline]] inline void deposit_several(double* c, double x0, double x1, double f0,
+                                                   double h) {
   const int64_t s1 = static_cast<int64_t>(x1);
   const double g1 = static_cast<double>(s1);
-  const bool up = g1 < x1;
-  const uint64_t i1 = static_cast<uint64_t>(s1) + (up ? 1 : 0);
-  const double f1 = up ? g1 + 1.0 : g1;
+  const double f1 = g1 < x1 ? g1 + 1.0 : g1;
+  const uint64_t n = static_cast<uint64_t>(static_cast<int64_t>(f1 - f0));  // i1 - i0 >= 2
   const double s = 1.0 / (x1 - x0);
   const double e0 = 1.0 - (x0 - f0);
   const double e1 = x1 - f1 + 1.0;
   const double a0 = 0.5 * s * e0 * e0;
   const double am = 0.5 * s * e1 * e1;
-  row[i0] += h * a0;
-  if (i1 == i0 + 2) {
-    row[i0 + 1] += h * (1.0 - a0 - am);
+  c[0] += h * a0;
+  if (n == 2) {
+    c[1] += h * (1.0 - a0 - am);
   } else {
     const double a1 = s * (1.5 - (x0 - f0));
-    row[i0 + 1] += h * (a1 - a0);
+    c[1] += h * (a1 - a0);
     const double hs = h * s;
-    for (uint64_t i = i0 + 2; i + 2 <= i1; ++i) row[i] += hs;
-    row[i1 - 1] += h * (1.0 - (a1 + static_cast<double>(i1 - i0 - 3) * s) - am);
+    for (uint64_t i = 2; i + 2 <= n; ++i) c[i] += hs;
+    c[n - 1] += h * (1.0 - (a1 + static_cast<double>(n - 3) * s) - am);
   }
-  row[i1] += h * am;
-}
-
-// A piece over several rows: the reference row walk with deposit_within. Returns the x where
-// the walk ends; as every step moves x the same way, the pieces lie between that and x.
-[[gnu::always_inline]] inline double walk_rows(double* cells, uint64_t stride, double width,
-                                               double x, double yt, double ye, double slope,
-                                               double dir, uint64_t row_first,
-                                               uint64_t row_end) {
-  cells += row_first * stride;
-  double top = static_cast<double>(row_first);
-  for (uint64_t row = row_first; row < row_end; ++row, cells += stride, top += 1.0) {
-    const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
-    if (!(dy > 0.0)) continue;
-    const double xn = x + slope * dy;
-    deposit_within(cells, clamp_to(min_d(x, xn), 0.0, width), clamp_to(max_d(x, xn), 0.0, width),
-                   dir * dy);
-    x = xn;
-  }
-  return x;
+  c[n] += h * am;
 }
 
 // A vertical piece puts the same one-cell split into every row: worked out once.
@@ -792,85 +820,237 @@ void hand_over(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1
   add_clear_box(r, x0, y0, x1, y1);
 }
 
-// The segments of one call (a line, or the chords of a curve) with what they read of the raster
-// held in locals, and the box of the current run of segments. The dirty box is the union of
-// the segments' boxes, so the run's union reaches it once at the end. Where the raster keeps
-// clear boxes, a run also ends when its box grows past the clear boxes' slack, so that the
-// boxes of a long curve follow it rather than span it. Everything here is inlined, so that the
-// run stays in registers.
-struct segment_walk {
+constexpr uint64_t SEGMENT_BLOCK = 64;  // segments tested together
+constexpr uint64_t PIECE_BLOCK = 64;    // row pieces deposited together
+
+// Segments in raster coordinates waiting for the test; x0 and y0 have a spare slot, which the
+// chord stores write past the block's last segment.
+struct segment_block {
+  double x0[SEGMENT_BLOCK + 1], y0[SEGMENT_BLOCK + 1], x1[SEGMENT_BLOCK], y1[SEGMENT_BLOCK];
+};
+
+// The tested segments: the top end after clipping (xt, yt), the lower end ye, the x the walk
+// would reach there (xn), and the rows [row, row + rows); rows is 0 for a dropped segment. h is
+// the height of the piece of a segment within one row.
+struct tested_block {
+  double xt[SEGMENT_BLOCK], xn[SEGMENT_BLOCK], yt[SEGMENT_BLOCK], ye[SEGMENT_BLOCK];
+  double slope[SEGMENT_BLOCK], dir[SEGMENT_BLOCK], h[SEGMENT_BLOCK];
+  int64_t row[SEGMENT_BLOCK], rows[SEGMENT_BLOCK];
+};
+
+// Row pieces waiting to be deposited: from x a to x b (either order, not yet clamped), of
+// signed height h, in the row whose first cell is `at`.
+struct piece_block {
+  double a[PIECE_BLOCK], b[PIECE_BLOCK], h[PIECE_BLOCK];
+  int64_t at[PIECE_BLOCK];
+};
+
+// The deposit of each piece: its clamped ends and first cell; a piece within one cell (single)
+// adds va and vb to that cell and the next.
+struct deposit_block {
+  double lo[PIECE_BLOCK], hi[PIECE_BLOCK], f0[PIECE_BLOCK], va[PIECE_BLOCK], vb[PIECE_BLOCK];
+  int64_t cell[PIECE_BLOCK], single[PIECE_BLOCK];
+};
+
+// The lines and curves of one drawing call (or batch) on their way through the passes, with
+// what they read of the raster held in locals. The dirty box is the union of the segments'
+// boxes, so where the raster keeps no clear boxes that union reaches it once at the end. Where
+// it does, the segments join runs in order as they are walked, and a run ends when its box
+// grows past the clear boxes' slack, so that the boxes of a long curve follow it rather than
+// span it. Everything here is inlined into the two builds.
+struct pen {
   cov_raster& r;
-  bool drawable;  // valid and with cells to write
   bool split_runs;  // the raster keeps clear boxes
-  bool finite;  // every point the caller passes is known to be finite
   double origin_x, origin_y;
   double width, height;
   uint64_t stride;
   double* cells;
-  cell_box run{0, 0, 0, 0};  // empty while y0 >= y1
+  uint64_t segments = 0, pieces = 0;  // held in seg and piece
+  // Lane-wise union of the kept segments' clamped x and clipped y (no clear boxes).
+  f64x4 box_x0 = splat(INF), box_x1 = splat(-INF), box_y0 = splat(INF), box_y1 = splat(-INF);
+  cell_box run{0, 0, 0, 0};  // the current run (clear boxes); empty while y0 >= y1
+  segment_block seg;
+  tested_block tested;
+  piece_block piece;
+  deposit_block deposit;
 
-  explicit segment_walk(cov_raster& raster)
-      : r(raster), drawable(raster.valid && raster.width != 0),
-        split_runs(raster.clear_count != COV_CLEAR_OVERFLOW), finite(false),
-        origin_x(raster.origin_x), origin_y(raster.origin_y),
-        width(as_double(raster.width)), height(as_double(raster.height)),
-        stride(raster.stride), cells(raster.cells) {}
+  // The raster is valid, has cells to write and is below LANE_SIZE_LIMIT.
+  explicit pen(cov_raster& raster)
+      : r(raster), split_runs(raster.clear_count != COV_CLEAR_OVERFLOW),
+        origin_x(raster.origin_x), origin_y(raster.origin_y), width(as_double(raster.width)),
+        height(as_double(raster.height)), stride(raster.stride), cells(raster.cells) {}
 
-  // For a curve that starts at (x0, y0) and whose control polygon has |dx| + |dy| length l:
-  // when these and the origin stay within 1e300, so does every control point, every point on
-  // the curve (a weighted mean of them) and every such point less the origin, all finite.
-  void know_finite(double x0, double y0, double l) {
-    finite = l + std::fabs(x0) + std::fabs(y0) + std::fabs(origin_x) + std::fabs(origin_y) <=
-             FINITE_BOUND;
+  // ---- pass 1 ----
+  [[gnu::always_inline]] void line(double x0, double y0, double x1, double y1) {
+    if (segments == SEGMENT_BLOCK) test_and_walk();
+    const uint64_t k = segments++;
+    seg.x0[k] = x0 - origin_x, seg.y0[k] = y0 - origin_y;
+    seg.x1[k] = x1 - origin_x, seg.y1[k] = y1 - origin_y;
   }
-  static constexpr double FINITE_BOUND = 1e300;
 
-  // One segment in raster coordinates (the origin already subtracted): line_reference's steps.
-  [[gnu::always_inline]] void segment(double x0, double y0, double x1, double y1) {
-    // x - x is 0 for a finite x and NaN for an infinite or NaN one: one test for all four.
-    if (!finite && !((x0 - x0) + (y0 - y0) + (x1 - x1) + (y1 - y1) == 0.0)) return;
-    if (y0 == y1) return;
-    const double dir = y1 > y0 ? 1.0 : -1.0;
-    double xt = x0, yt = y0, xb = x1, yb = y1;
-    if (y1 < y0) xt = x1, yt = y1, xb = x0, yb = y0;
-    if (yb <= 0.0 || yt >= height) return;
-    const double slope = (xb - xt) / (yb - yt);
-    if (yt < 0.0) {
-      xt += slope * (0.0 - yt);
-      yt = 0.0;
+  // The chords of a curve from (x0, y0): points(t, u) gives the x and y lanes of its points
+  // at t (u = 1 - t), before the origin is taken away.
+  template <class Points>
+  [[gnu::always_inline]] void chords(double x0, double y0, uint64_t n, Points points) {
+    const int64_t count = static_cast<int64_t>(n);  // signed: one-instruction conversions
+    const f64x4 steps = splat(static_cast<double>(count));
+    const f64x4 ox = splat(origin_x), oy = splat(origin_y);
+    double px = x0 - origin_x, py = y0 - origin_y;
+    for (int64_t i = 1; i <= count; i += LANES) {
+      if (segments + LANES > SEGMENT_BLOCK) test_and_walk();
+      const f64x4 t = (splat(static_cast<double>(i)) + f64x4{0.0, 1.0, 2.0, 3.0}) / steps;
+      const f64x4 u = splat(1.0) - t;
+      f64x4 qx, qy;
+      points(t, u, qx, qy);
+      qx = qx - ox, qy = qy - oy;
+      const uint64_t k = segments;
+      seg.x0[k] = px, seg.y0[k] = py;
+      store4(seg.x0 + k + 1, qx), store4(seg.y0 + k + 1, qy);
+      store4(seg.x1 + k, qx), store4(seg.y1 + k, qy);
+      const uint64_t lanes = count - i + 1 < int64_t{LANES} ? static_cast<uint64_t>(count - i + 1) : LANES;
+      segments += lanes;
+      px = seg.x1[segments - 1], py = seg.y1[segments - 1];
     }
-    const double ye = min_d(yb, height);
-    if (!(ye > yt)) return;
-    // Where the row walk reaches the lower end when the piece stays in one row.
-    const double xn = xt + slope * (ye - yt);
-    const double xa = clamp_to(xt, 0.0, width), xe = clamp_to(xn, 0.0, width);
-    const uint64_t row_first = floor_index(yt), row_end = ceil_index(ye);
-    const uint64_t col_first = floor_index(min_d(xa, xe));
-    const uint64_t col_end = ceil_index(max_d(xa, xe)) + 2;
-    join(col_first, row_first, col_end, row_end);
+  }
+
+  [[gnu::always_inline]] void quad(double x0, double y0, double x1, double y1, double x2,
+                                   double y2) {
+    const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
+    const f64x4 vx0 = splat(x0), vy0 = splat(y0), vx1 = splat(x1), vy1 = splat(y1);
+    const f64x4 vx2 = splat(x2), vy2 = splat(y2);
+    chords(x0, y0, cov_segments(l), [&](f64x4 t, f64x4 u, f64x4& qx, f64x4& qy)
+                                        __attribute__((always_inline)) {
+      const f64x4 b0 = u * u, b1 = splat(2.0) * u * t, b2 = t * t;
+      qx = b0 * vx0 + b1 * vx1 + b2 * vx2;
+      qy = b0 * vy0 + b1 * vy1 + b2 * vy2;
+    });
+  }
+
+  [[gnu::always_inline]] void cubic(double x0, double y0, double x1, double y1, double x2,
+                                    double y2, double x3, double y3) {
+    const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) +
+                     std::fabs(y2 - y1) + std::fabs(x3 - x2) + std::fabs(y3 - y2);
+    const f64x4 vx0 = splat(x0), vy0 = splat(y0), vx1 = splat(x1), vy1 = splat(y1);
+    const f64x4 vx2 = splat(x2), vy2 = splat(y2), vx3 = splat(x3), vy3 = splat(y3);
+    chords(x0, y0, cov_segments(l), [&](f64x4 t, f64x4 u, f64x4& qx, f64x4& qy)
+                                        __attribute__((always_inline)) {
+      const f64x4 b0 = u * u * u, b1 = splat(3.0) * u * u * t, b2 = splat(3.0) * u * t * t;
+      const f64x4 b3 = t * t * t;
+      qx = b0 * vx0 + b1 * vx1 + b2 * vx2 + b3 * vx3;
+      qy = b0 * vy0 + b1 * vy1 + b2 * vy2 + b3 * vy3;
+    });
+  }
+
+  // ---- pass 2: line_reference's tests, ordering and clipping, four segments at a time ----
+  [[gnu::always_inline]] void test_segments() {
+    const uint64_t n = segments;
+    // The lanes past the last segment are horizontal, so dropped.
+    for (uint64_t k = n; k % LANES != 0; ++k) seg.x0[k] = seg.y0[k] = seg.x1[k] = seg.y1[k] = 0.0;
+    const f64x4 zero = splat(0.0), one = splat(1.0), w = splat(width), h = splat(height);
+    for (uint64_t k = 0; k < n; k += LANES) {
+      const f64x4 x0 = load4(seg.x0 + k), y0 = load4(seg.y0 + k);
+      const f64x4 x1 = load4(seg.x1 + k), y1 = load4(seg.y1 + k);
+      // x - x is 0 for a finite x and NaN for an infinite or NaN one: one test for all four.
+      const i64x4 finite = (x0 - x0) + (y0 - y0) + (x1 - x1) + (y1 - y1) == zero;
+      const i64x4 up = y1 < y0;  // the second end is the top one
+      f64x4 xt = up ? x1 : x0, yt = up ? y1 : y0;
+      const f64x4 xb = up ? x0 : x1, yb = up ? y0 : y1;
+      const i64x4 seen = finite & (y0 != y1) & (yb > zero) & (yt < h);
+      const f64x4 slope = (xb - xt) / (yb - yt);
+      const i64x4 above = yt < zero;
+      xt = above ? xt + slope * (zero - yt) : xt;
+      yt = above ? zero : yt;
+      const f64x4 ye = min4(yb, h);
+      const i64x4 keep = seen & (ye > yt);
+      const f64x4 xn = xt + slope * (ye - yt);
+      const f64x4 dir = y1 > y0 ? one : -one;
+      const f64x4 row_first = floor4(keep ? yt : zero), row_end = ceil4(keep ? ye : zero);
+      store4(tested.xt + k, xt), store4(tested.xn + k, xn);
+      store4(tested.yt + k, yt), store4(tested.ye + k, ye);
+      store4(tested.slope + k, slope), store4(tested.dir + k, dir);
+      store4(tested.h + k, dir * (ye - yt));
+      store4(tested.row + k, whole4(row_first));
+      store4(tested.rows + k, whole4(row_end - row_first));
+      const f64x4 xa = clamp4(xt, zero, w), xe = clamp4(xn, zero, w);
+      box_x0 = min4(box_x0, keep ? min4(xa, xe) : splat(INF));
+      box_x1 = max4(box_x1, keep ? max4(xa, xe) : splat(-INF));
+      box_y0 = min4(box_y0, keep ? yt : splat(INF));
+      box_y1 = max4(box_y1, keep ? ye : splat(-INF));
+    }
+  }
+
+  // ---- pass 3: the segments in order become row pieces ----
+  [[gnu::always_inline]] void put_piece(double a, double b, double h, uint64_t at) {
+    if (pieces == PIECE_BLOCK) deposit_pieces();
+    const uint64_t k = pieces++;
+    piece.a[k] = a, piece.b[k] = b, piece.h[k] = h, piece.at[k] = static_cast<int64_t>(at);
+  }
+
+  // The columns of segment k's box, as line_reference gives them.
+  [[gnu::always_inline]] void columns(uint64_t k, uint64_t& c0, uint64_t& c1) const {
+    const double xa = clamp_to(tested.xt[k], 0.0, width), xe = clamp_to(tested.xn[k], 0.0, width);
+    c0 = floor_index(min_d(xa, xe));
+    c1 = ceil_index(max_d(xa, xe)) + 2;
+  }
+
+  [[gnu::always_inline]] void walk_segments() {
+    const uint64_t n = segments;
+    for (uint64_t k = 0; k < n; ++k) {
+      const uint64_t rows = static_cast<uint64_t>(tested.rows[k]);
+      if (rows == 0) continue;
+      const uint64_t row = static_cast<uint64_t>(tested.row[k]);
+      if (split_runs) {
+        uint64_t c0, c1;
+        columns(k, c0, c1);
+        join(c0, row, c1, row + rows);
+      }
+      if (rows == 1) {
+        put_piece(tested.xt[k], tested.xn[k], tested.h[k], row * stride);
+      } else {
+        walk(k, row, rows);
+      }
+    }
+  }
+
+  // line_reference's row walk of segment k over rows >= 2 rows.
+  [[gnu::always_inline]] void walk(uint64_t k, uint64_t row_first, uint64_t rows) {
+    const double xt = tested.xt[k], yt = tested.yt[k], ye = tested.ye[k];
+    const double slope = tested.slope[k], dir = tested.dir[k];
+    const uint64_t row_last = row_first + rows - 1;
     if (slope == 0.0) {
-      walk_vertical(cells, stride, width, xt, yt, ye, dir, row_first, row_end);
-    } else if (row_end == row_first + 1) {
-      // The walk's one row: dy = ye - yt, as ye <= row_first + 1 and yt >= row_first.
-      deposit_within(cells + row_first * stride, clamp_to(min_d(xt, xn), 0.0, width),
-                     clamp_to(max_d(xt, xn), 0.0, width), dir * (ye - yt));
-    } else {
-      const double xw = walk_rows(cells, stride, width, xt, yt, ye, slope, dir, row_first, row_end);
-      const uint64_t c0 = floor_index(clamp_to(min_d(xt, xw), 0.0, width));
-      const uint64_t c1 = ceil_index(clamp_to(max_d(xt, xw), 0.0, width)) + 2;
-      if (c0 < col_first || c1 > col_end) record_spill(r, c0, row_first, c1, row_end);
+      deposit_pieces();  // the pieces before go first
+      walk_vertical(cells, stride, width, xt, yt, ye, dir, row_first, row_last + 1);
+      return;
     }
-  }
-
-  // Hands the box of the last run to the raster; the walk's work is done.
-  [[gnu::always_inline]] void finish() {
-    if (run.y0 < run.y1) hand_over(r, run.x0, run.y0, run.x1, run.y1);
+    uint64_t at = row_first * stride;
+    double top = as_double(row_first);
+    double dy = min_d(ye, top + 1.0) - max_d(yt, top);
+    double x = xt, xn = x + slope * dy;
+    put_piece(x, xn, dir * dy, at);
+    x = xn;
+    for (uint64_t row = row_first + 1; row < row_last; ++row) {
+      at += stride;
+      xn = x + slope;  // dy = 1
+      put_piece(x, xn, dir, at);
+      x = xn;
+    }
+    at += stride;
+    top = as_double(row_last);
+    dy = min_d(ye, top + 1.0) - max_d(yt, top);
+    xn = x + slope * dy;
+    put_piece(x, xn, dir * dy, at);
+    // The walk added up x row by row and may have ended past the box its ends give.
+    uint64_t col_first, col_end;
+    columns(k, col_first, col_end);
+    const uint64_t c0 = floor_index(clamp_to(min_d(xt, xn), 0.0, width));
+    const uint64_t c1 = ceil_index(clamp_to(max_d(xt, xn), 0.0, width)) + 2;
+    if (c0 < col_first || c1 > col_end) record_spill(r, c0, row_first, c1, row_last + 1);
   }
 
   [[gnu::always_inline]] void join(uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
     if (run.y0 < run.y1) {
       const cell_box u{min_u(run.x0, x0), min_u(run.y0, y0), max_u(run.x1, x1), max_u(run.y1, y1)};
-      if (!split_runs || box_area(u.x0, u.y0, u.x1, u.y1) <= COV_CLEAR_SLACK) {
+      if (box_area(u.x0, u.y0, u.x1, u.y1) <= COV_CLEAR_SLACK) {
         run = u;
         return;
       }
@@ -878,57 +1058,117 @@ struct segment_walk {
     }
     run = cell_box{x0, y0, x1, y1};
   }
+
+  [[gnu::always_inline]] void test_and_walk() {
+    test_segments();
+    walk_segments();
+    segments = 0;
+  }
+
+  // ---- pass 4: deposit_reference for every piece held ----
+  [[gnu::always_inline]] void deposit_pieces() {
+    const uint64_t n = pieces;
+    if (n == 0) return;
+    for (uint64_t k = n; k % LANES != 0; ++k) piece.a[k] = piece.b[k] = piece.h[k] = 0.0, piece.at[k] = 0;
+    const f64x4 zero = splat(0.0), one = splat(1.0), w = splat(width);
+    for (uint64_t k = 0; k < n; k += LANES) {
+      const f64x4 a = load4(piece.a + k), b = load4(piece.b + k), h = load4(piece.h + k);
+      const f64x4 lo = clamp4(min4(a, b), zero, w), hi = clamp4(max4(a, b), zero, w);
+      const f64x4 f0 = floor4(lo);
+      const f64x4 m = (lo + hi) * splat(0.5) - f0;
+      store4(deposit.lo + k, lo), store4(deposit.hi + k, hi), store4(deposit.f0 + k, f0);
+      store4(deposit.va + k, h * (one - m)), store4(deposit.vb + k, h * m);
+      i64x4 at;
+      std::memcpy(&at, piece.at + k, sizeof at);
+      store4(deposit.cell + k, at + whole4(f0));
+      store4(deposit.single + k, hi <= f0 + one);  // ceil(hi) <= floor(lo) + 1
+    }
+    for (uint64_t k = 0; k < n; ++k) {
+      double* c = cells + deposit.cell[k];
+      if (deposit.single[k]) {
+        c[0] += deposit.va[k];
+        c[1] += deposit.vb[k];
+      } else {
+        deposit_several(c, deposit.lo[k], deposit.hi[k], deposit.f0[k], piece.h[k]);
+      }
+    }
+    pieces = 0;
+  }
+
+  // Draws what is held and hands the box over to the raster.
+  [[gnu::always_inline]] void finish() {
+    if (segments != 0) test_and_walk();
+    deposit_pieces();
+    if (split_runs) {
+      if (run.y0 < run.y1) hand_over(r, run.x0, run.y0, run.x1, run.y1);
+      return;
+    }
+    const double y0 = min_d(min_d(box_y0[0], box_y0[1]), min_d(box_y0[2], box_y0[3]));
+    if (y0 == INF) return;  // nothing kept
+    const double y1 = max_d(max_d(box_y1[0], box_y1[1]), max_d(box_y1[2], box_y1[3]));
+    const double x0 = min_d(min_d(box_x0[0], box_x0[1]), min_d(box_x0[2], box_x0[3]));
+    const double x1 = max_d(max_d(box_x1[0], box_x1[1]), max_d(box_x1[2], box_x1[3]));
+    hand_over(r, floor_index(x0), floor_index(y0), ceil_index(x1) + 2, ceil_index(y1));
+  }
 };
+
+// The raster can be drawn on: valid and with cells to write.
+inline bool drawable(const cov_raster& r) { return r.valid && r.width != 0; }
+inline bool fits_lanes(const cov_raster& r) {
+  return r.width < LANE_SIZE_LIMIT && r.height < LANE_SIZE_LIMIT;
+}
 
 [[gnu::always_inline]] inline void line_fast(cov_raster& r, double x0, double y0, double x1,
                                              double y1) {
-  segment_walk w(r);
-  if (!w.drawable) return;  // an empty raster has no cells to write
-  w.segment(x0 - w.origin_x, y0 - w.origin_y, x1 - w.origin_x, y1 - w.origin_y);
-  w.finish();
+  if (!drawable(r)) return;
+  if (!fits_lanes(r)) return line_reference(line_frame(r), x0, y0, x1, y1);
+  pen p(r);
+  p.line(x0, y0, x1, y1);
+  p.finish();
 }
 
 [[gnu::always_inline]] inline void quad_fast(cov_raster& r, double x0, double y0, double x1,
                                              double y1, double x2, double y2) {
-  segment_walk w(r);
-  if (!w.drawable) return;
-  const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
-  const int64_t n = static_cast<int64_t>(cov_segments(l));  // signed: one-instruction conversions
-  w.know_finite(x0, y0, l);
-  const double ox = w.origin_x, oy = w.origin_y;
-  double px = x0 - ox, py = y0 - oy;
-  for (int64_t i = 1; i <= n; ++i) {
-    const double t = static_cast<double>(i) / static_cast<double>(n);
-    const double u = 1.0 - t;
-    const double qx = u * u * x0 + 2.0 * u * t * x1 + t * t * x2 - ox;
-    const double qy = u * u * y0 + 2.0 * u * t * y1 + t * t * y2 - oy;
-    w.segment(px, py, qx, qy);
-    px = qx, py = qy;
-  }
-  w.finish();
+  if (!drawable(r)) return;
+  if (!fits_lanes(r)) return quad_reference(r, x0, y0, x1, y1, x2, y2);
+  pen p(r);
+  p.quad(x0, y0, x1, y1, x2, y2);
+  p.finish();
 }
 
 [[gnu::always_inline]] inline void cubic_fast(cov_raster& r, double x0, double y0, double x1,
                                               double y1, double x2, double y2, double x3,
                                               double y3) {
-  segment_walk w(r);
-  if (!w.drawable) return;
-  const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) +
-                   std::fabs(y2 - y1) + std::fabs(x3 - x2) + std::fabs(y3 - y2);
-  const int64_t n = static_cast<int64_t>(cov_segments(l));  // signed: one-instruction conversions
-  w.know_finite(x0, y0, l);
-  const double ox = w.origin_x, oy = w.origin_y;
-  double px = x0 - ox, py = y0 - oy;
-  for (int64_t i = 1; i <= n; ++i) {
-    const double t = static_cast<double>(i) / static_cast<double>(n);
-    const double u = 1.0 - t;
-    const double b0 = u * u * u, b1 = 3.0 * u * u * t, b2 = 3.0 * u * t * t, b3 = t * t * t;
-    const double qx = b0 * x0 + b1 * x1 + b2 * x2 + b3 * x3 - ox;
-    const double qy = b0 * y0 + b1 * y1 + b2 * y2 + b3 * y3 - oy;
-    w.segment(px, py, qx, qy);
-    px = qx, py = qy;
+  if (!drawable(r)) return;
+  if (!fits_lanes(r)) return cubic_reference(r, x0, y0, x1, y1, x2, y2, x3, y3);
+  pen p(r);
+  p.cubic(x0, y0, x1, y1, x2, y2, x3, y3);
+  p.finish();
+}
+
+[[gnu::always_inline]] inline void batch_fast(cov_raster& r, const cov_batch& b) {
+  if (!drawable(r)) return;
+  if (!fits_lanes(r)) {
+    for (uint64_t i = 0; i < b.count; ++i) {
+      const double* q = b.points[i];
+      if (b.curve[i]) {
+        quad_reference(r, q[0], q[1], q[2], q[3], q[4], q[5]);
+      } else {
+        line_reference(line_frame(r), q[0], q[1], q[2], q[3]);
+      }
+    }
+    return;
   }
-  w.finish();
+  pen p(r);
+  for (uint64_t i = 0; i < b.count; ++i) {
+    const double* q = b.points[i];
+    if (b.curve[i]) {
+      p.quad(q[0], q[1], q[2], q[3], q[4], q[5]);
+    } else {
+      p.line(q[0], q[1], q[2], q[3]);
+    }
+  }
+  p.finish();
 }
 
 // The fast steps are inlined into two builds: the baseline and one for processors with 32-byte
@@ -943,6 +1183,7 @@ void cubic_plain(cov_raster& r, double x0, double y0, double x1, double y1, doub
                  double x3, double y3) {
   cubic_fast(r, x0, y0, x1, y1, x2, y2, x3, y3);
 }
+void batch_plain(cov_raster& r, const cov_batch& b) { batch_fast(r, b); }
 
 #if defined(__x86_64__)
 [[gnu::target("avx2")]] void line_wide(cov_raster& r, double x0, double y0, double x1, double y1) {
@@ -952,6 +1193,7 @@ void cubic_plain(cov_raster& r, double x0, double y0, double x1, double y1, doub
                                        double x2, double y2) {
   quad_fast(r, x0, y0, x1, y1, x2, y2);
 }
+[[gnu::target("avx2")]] void batch_wide(cov_raster& r, const cov_batch& b) { batch_fast(r, b); }
 [[gnu::target("avx2")]] void cubic_wide(cov_raster& r, double x0, double y0, double x1, double y1,
                                         double x2, double y2, double x3, double y3) {
   cubic_fast(r, x0, y0, x1, y1, x2, y2, x3, y3);
@@ -968,6 +1210,7 @@ void cubic_wide(cov_raster& r, double x0, double y0, double x1, double y1, doubl
                 double x3, double y3) {
   cubic_plain(r, x0, y0, x1, y1, x2, y2, x3, y3);
 }
+void batch_wide(cov_raster& r, const cov_batch& b) { batch_plain(r, b); }
 inline bool wide() { return false; }
 #endif
 
@@ -998,6 +1241,17 @@ void cov_cubic(cov_raster& r, double x0, double y0, double x1, double y1, double
   } else {
     cubic_plain(r, x0, y0, x1, y1, x2, y2, x3, y3);
   }
+}
+
+void cov_draw_batch(cov_raster& r, cov_batch& b) {
+  if (r.valid) {
+    if (wide()) {
+      batch_wide(r, b);
+    } else {
+      batch_plain(r, b);
+    }
+  }
+  b.count = 0;
 }
 
 void cov_finish(cov_raster& r) { cov_finish_rows(r, 0, 0); }
@@ -1189,6 +1443,26 @@ void cov_cubic_for_tests(cov_form form, cov_raster& r, double x0, double y0, dou
   } else {
     cubic_plain(r, x0, y0, x1, y1, x2, y2, x3, y3);
   }
+}
+
+void cov_draw_batch_for_tests(cov_form form, cov_raster& r, cov_batch& b) {
+  if (form == cov_form::reference) {
+    for (uint64_t i = 0; i < b.count; ++i) {
+      const double* q = b.points[i];
+      if (b.curve[i]) {
+        cov_quad_for_tests(form, r, q[0], q[1], q[2], q[3], q[4], q[5]);
+      } else {
+        cov_line_for_tests(form, r, q[0], q[1], q[2], q[3]);
+      }
+    }
+  } else if (r.valid) {
+    if (form == cov_form::wide && wide()) {
+      batch_wide(r, b);
+    } else {
+      batch_plain(r, b);
+    }
+  }
+  b.count = 0;
 }
 
 void cov_finish_rows_for_tests(cov_form form, cov_raster& r, uint64_t band_from,
