@@ -734,6 +734,7 @@ using i64x4 = int64_t __attribute__((vector_size(32)));
 constexpr uint64_t LANES = 4;
 
 [[gnu::always_inline]] inline f64x4 splat(double v) { return f64x4{v, v, v, v}; }
+[[gnu::always_inline]] inline i64x4 splat_i(int64_t v) { return i64x4{v, v, v, v}; }
 [[gnu::always_inline]] inline f64x4 load4(const double* p) {
   f64x4 v;
   std::memcpy(&v, p, sizeof v);
@@ -764,9 +765,9 @@ constexpr double TWO_52 = 4503599627370496.0;
 [[gnu::always_inline]] inline i64x4 whole4(f64x4 v) {
   return std::bit_cast<i64x4>(v + splat(TWO_52)) - std::bit_cast<i64x4>(splat(TWO_52));
 }
-// The passes work in those lanes: a raster of this size or more is drawn by the reference steps
-// (no buffer holds one).
-constexpr uint64_t LANE_SIZE_LIMIT = uint64_t{1} << 51;
+// The passes work in those lanes: a raster of this many cells or more is drawn by the reference
+// steps (no buffer holds one).
+constexpr uint64_t LANE_SIZE_LIMIT = uint64_t{1} << 52;
 
 constexpr double INF = __builtin_inf();
 
@@ -821,36 +822,61 @@ void hand_over(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1
 }
 
 constexpr uint64_t SEGMENT_BLOCK = 64;  // segments tested together
-constexpr uint64_t PIECE_BLOCK = 64;    // row pieces deposited together
+constexpr uint64_t WALK_BLOCK = 32;     // rows of a walk deposited together
 
-// Segments in raster coordinates waiting for the test; x0 and y0 have a spare slot, which the
-// chord stores write past the block's last segment.
+// Segments in raster coordinates waiting for the test. x0 and y0 have a spare slot, which the
+// chord stores write past the block's last segment; every array has room for a group of lanes
+// past the last segment.
 struct segment_block {
-  double x0[SEGMENT_BLOCK + 1], y0[SEGMENT_BLOCK + 1], x1[SEGMENT_BLOCK], y1[SEGMENT_BLOCK];
+  double x0[SEGMENT_BLOCK + LANES], y0[SEGMENT_BLOCK + LANES];
+  double x1[SEGMENT_BLOCK + LANES], y1[SEGMENT_BLOCK + LANES];
 };
 
+// What the ordered pass does with a tested segment.
+constexpr int64_t DROPPED = 0;   // off the raster, horizontal or not finite
+constexpr int64_t ONE_CELL = 1;  // within one cell of one row: va and vb go to cells `cell`, `cell` + 1
+constexpr int64_t ONE_ROW = 2;   // within one row over several cells: deposit_several from `cell`
+constexpr int64_t ROWS = 3;      // over several rows: walked
+
 // The tested segments: the top end after clipping (xt, yt), the lower end ye, the x the walk
-// would reach there (xn), and the rows [row, row + rows); rows is 0 for a dropped segment. h is
-// the height of the piece of a segment within one row.
+// reaches there (xn), the rows [row, row + rows); and the deposit of a one-row segment.
 struct tested_block {
+  int64_t kind[SEGMENT_BLOCK], cell[SEGMENT_BLOCK];
+  double va[SEGMENT_BLOCK], vb[SEGMENT_BLOCK];
+  double lo[SEGMENT_BLOCK], hi[SEGMENT_BLOCK], f0[SEGMENT_BLOCK], h[SEGMENT_BLOCK];
   double xt[SEGMENT_BLOCK], xn[SEGMENT_BLOCK], yt[SEGMENT_BLOCK], ye[SEGMENT_BLOCK];
-  double slope[SEGMENT_BLOCK], dir[SEGMENT_BLOCK], h[SEGMENT_BLOCK];
+  double slope[SEGMENT_BLOCK], dir[SEGMENT_BLOCK];
   int64_t row[SEGMENT_BLOCK], rows[SEGMENT_BLOCK];
 };
 
-// Row pieces waiting to be deposited: from x a to x b (either order, not yet clamped), of
-// signed height h, in the row whose first cell is `at`.
-struct piece_block {
-  double a[PIECE_BLOCK], b[PIECE_BLOCK], h[PIECE_BLOCK];
-  int64_t at[PIECE_BLOCK];
+// The rows of a walk: the x where the walk enters each row (and leaves the last), each row's
+// signed height, and their deposits as in tested_block.
+struct walk_block {
+  double x[WALK_BLOCK + LANES + 1], h[WALK_BLOCK + LANES];
+  double lo[WALK_BLOCK], hi[WALK_BLOCK], f0[WALK_BLOCK], va[WALK_BLOCK], vb[WALK_BLOCK];
+  int64_t cell[WALK_BLOCK], single[WALK_BLOCK];
 };
 
-// The deposit of each piece: its clamped ends and first cell; a piece within one cell (single)
-// adds va and vb to that cell and the next.
-struct deposit_block {
-  double lo[PIECE_BLOCK], hi[PIECE_BLOCK], f0[PIECE_BLOCK], va[PIECE_BLOCK], vb[PIECE_BLOCK];
-  int64_t cell[PIECE_BLOCK], single[PIECE_BLOCK];
+// The deposits of four row pieces from x a to x b (either order, not yet clamped) of heights h,
+// whose rows start at cells `at`: deposit_reference's cell and shares for a piece within one
+// cell, and the clamped ends for one over several.
+struct lane_deposit {
+  f64x4 lo, hi, f0, va, vb;
+  i64x4 cell, single;
 };
+
+[[gnu::always_inline]] inline lane_deposit deposit4(f64x4 a, f64x4 b, f64x4 h, f64x4 at,
+                                                    f64x4 width) {
+  const f64x4 zero = splat(0.0), one = splat(1.0);
+  lane_deposit d;
+  d.lo = clamp4(min4(a, b), zero, width), d.hi = clamp4(max4(a, b), zero, width);
+  d.f0 = floor4(d.lo);
+  const f64x4 m = (d.lo + d.hi) * splat(0.5) - d.f0;
+  d.va = h * (one - m), d.vb = h * m;
+  d.cell = whole4(at + d.f0);
+  d.single = d.hi <= d.f0 + one;  // ceil(hi) <= floor(lo) + 1
+  return d;
+}
 
 // The lines and curves of one drawing call (or batch) on their way through the passes, with
 // what they read of the raster held in locals. The dirty box is the union of the segments'
@@ -862,23 +888,23 @@ struct pen {
   cov_raster& r;
   bool split_runs;  // the raster keeps clear boxes
   double origin_x, origin_y;
-  double width, height;
+  double width, height, stride_d;
   uint64_t stride;
   double* cells;
-  uint64_t segments = 0, pieces = 0;  // held in seg and piece
+  uint64_t segments = 0;  // held in seg
   // Lane-wise union of the kept segments' clamped x and clipped y (no clear boxes).
   f64x4 box_x0 = splat(INF), box_x1 = splat(-INF), box_y0 = splat(INF), box_y1 = splat(-INF);
   cell_box run{0, 0, 0, 0};  // the current run (clear boxes); empty while y0 >= y1
   segment_block seg;
   tested_block tested;
-  piece_block piece;
-  deposit_block deposit;
+  walk_block rows;
 
-  // The raster is valid, has cells to write and is below LANE_SIZE_LIMIT.
+  // The raster is drawable and fits the lanes.
   explicit pen(cov_raster& raster)
       : r(raster), split_runs(raster.clear_count != COV_CLEAR_OVERFLOW),
         origin_x(raster.origin_x), origin_y(raster.origin_y), width(as_double(raster.width)),
-        height(as_double(raster.height)), stride(raster.stride), cells(raster.cells) {}
+        height(as_double(raster.height)), stride_d(as_double(raster.stride)),
+        stride(raster.stride), cells(raster.cells) {}
 
   // ---- pass 1 ----
   [[gnu::always_inline]] void line(double x0, double y0, double x1, double y1) {
@@ -888,8 +914,8 @@ struct pen {
     seg.x1[k] = x1 - origin_x, seg.y1[k] = y1 - origin_y;
   }
 
-  // The chords of a curve from (x0, y0): points(t, u) gives the x and y lanes of its points
-  // at t (u = 1 - t), before the origin is taken away.
+  // The chords of a curve from (x0, y0): points(t, u, qx, qy) gives the x and y lanes of its
+  // points at t (u = 1 - t), before the origin is taken away.
   template <class Points>
   [[gnu::always_inline]] void chords(double x0, double y0, uint64_t n, Points points) {
     const int64_t count = static_cast<int64_t>(n);  // signed: one-instruction conversions
@@ -907,8 +933,8 @@ struct pen {
       seg.x0[k] = px, seg.y0[k] = py;
       store4(seg.x0 + k + 1, qx), store4(seg.y0 + k + 1, qy);
       store4(seg.x1 + k, qx), store4(seg.y1 + k, qy);
-      const uint64_t lanes = count - i + 1 < int64_t{LANES} ? static_cast<uint64_t>(count - i + 1) : LANES;
-      segments += lanes;
+      const int64_t left = count - i + 1;
+      segments += left < int64_t{LANES} ? static_cast<uint64_t>(left) : LANES;
       px = seg.x1[segments - 1], py = seg.y1[segments - 1];
     }
   }
@@ -945,8 +971,8 @@ struct pen {
   [[gnu::always_inline]] void test_segments() {
     const uint64_t n = segments;
     // The lanes past the last segment are horizontal, so dropped.
-    for (uint64_t k = n; k % LANES != 0; ++k) seg.x0[k] = seg.y0[k] = seg.x1[k] = seg.y1[k] = 0.0;
     const f64x4 zero = splat(0.0), one = splat(1.0), w = splat(width), h = splat(height);
+    store4(seg.y0 + n, zero), store4(seg.y1 + n, zero);
     for (uint64_t k = 0; k < n; k += LANES) {
       const f64x4 x0 = load4(seg.x0 + k), y0 = load4(seg.y0 + k);
       const f64x4 x1 = load4(seg.x1 + k), y1 = load4(seg.y1 + k);
@@ -965,10 +991,20 @@ struct pen {
       const f64x4 xn = xt + slope * (ye - yt);
       const f64x4 dir = y1 > y0 ? one : -one;
       const f64x4 row_first = floor4(keep ? yt : zero), row_end = ceil4(keep ? ye : zero);
+      // The piece of a segment within one row: dy = ye - yt.
+      const f64x4 h1 = dir * (ye - yt);
+      const lane_deposit d = deposit4(xt, xn, h1, row_first * splat(stride_d), w);
+      const i64x4 one_row = row_end - row_first == one;
+      const i64x4 kind = keep ? (one_row ? (d.single ? splat_i(ONE_CELL) : splat_i(ONE_ROW))
+                                         : splat_i(ROWS))
+                              : splat_i(DROPPED);
+      store4(tested.kind + k, kind), store4(tested.cell + k, d.cell);
+      store4(tested.va + k, d.va), store4(tested.vb + k, d.vb);
+      store4(tested.lo + k, d.lo), store4(tested.hi + k, d.hi);
+      store4(tested.f0 + k, d.f0), store4(tested.h + k, h1);
       store4(tested.xt + k, xt), store4(tested.xn + k, xn);
       store4(tested.yt + k, yt), store4(tested.ye + k, ye);
       store4(tested.slope + k, slope), store4(tested.dir + k, dir);
-      store4(tested.h + k, dir * (ye - yt));
       store4(tested.row + k, whole4(row_first));
       store4(tested.rows + k, whole4(row_end - row_first));
       const f64x4 xa = clamp4(xt, zero, w), xe = clamp4(xn, zero, w);
@@ -979,11 +1015,28 @@ struct pen {
     }
   }
 
-  // ---- pass 3: the segments in order become row pieces ----
-  [[gnu::always_inline]] void put_piece(double a, double b, double h, uint64_t at) {
-    if (pieces == PIECE_BLOCK) deposit_pieces();
-    const uint64_t k = pieces++;
-    piece.a[k] = a, piece.b[k] = b, piece.h[k] = h, piece.at[k] = static_cast<int64_t>(at);
+  // ---- pass 3: the deposits in order ----
+  [[gnu::always_inline]] void deposit_segments() {
+    const uint64_t n = segments;
+    for (uint64_t k = 0; k < n; ++k) {
+      const int64_t kind = tested.kind[k];
+      if (kind == DROPPED) continue;
+      if (split_runs) {
+        uint64_t c0, c1;
+        columns(k, c0, c1);
+        const uint64_t row = static_cast<uint64_t>(tested.row[k]);
+        join(c0, row, c1, row + static_cast<uint64_t>(tested.rows[k]));
+      }
+      double* c = cells + tested.cell[k];
+      if (kind == ONE_CELL) {
+        c[0] += tested.va[k];
+        c[1] += tested.vb[k];
+      } else if (kind == ONE_ROW) {
+        deposit_several(c, tested.lo[k], tested.hi[k], tested.f0[k], tested.h[k]);
+      } else {
+        walk(k);
+      }
+    }
   }
 
   // The columns of segment k's box, as line_reference gives them.
@@ -993,58 +1046,56 @@ struct pen {
     c1 = ceil_index(max_d(xa, xe)) + 2;
   }
 
-  [[gnu::always_inline]] void walk_segments() {
-    const uint64_t n = segments;
-    for (uint64_t k = 0; k < n; ++k) {
-      const uint64_t rows = static_cast<uint64_t>(tested.rows[k]);
-      if (rows == 0) continue;
-      const uint64_t row = static_cast<uint64_t>(tested.row[k]);
-      if (split_runs) {
-        uint64_t c0, c1;
-        columns(k, c0, c1);
-        join(c0, row, c1, row + rows);
-      }
-      if (rows == 1) {
-        put_piece(tested.xt[k], tested.xn[k], tested.h[k], row * stride);
-      } else {
-        walk(k, row, rows);
-      }
-    }
-  }
-
-  // line_reference's row walk of segment k over rows >= 2 rows.
-  [[gnu::always_inline]] void walk(uint64_t k, uint64_t row_first, uint64_t rows) {
+  // line_reference's row walk of segment k, over two rows or more, WALK_BLOCK rows at a time:
+  // x added up row by row, then the rows' deposits four at a time, then added in order.
+  [[gnu::always_inline]] void walk(uint64_t k) {
     const double xt = tested.xt[k], yt = tested.yt[k], ye = tested.ye[k];
     const double slope = tested.slope[k], dir = tested.dir[k];
-    const uint64_t row_last = row_first + rows - 1;
+    const uint64_t row_first = static_cast<uint64_t>(tested.row[k]);
+    const uint64_t row_end = row_first + static_cast<uint64_t>(tested.rows[k]);
     if (slope == 0.0) {
-      deposit_pieces();  // the pieces before go first
-      walk_vertical(cells, stride, width, xt, yt, ye, dir, row_first, row_last + 1);
+      walk_vertical(cells, stride, width, xt, yt, ye, dir, row_first, row_end);
       return;
     }
-    uint64_t at = row_first * stride;
-    double top = as_double(row_first);
-    double dy = min_d(ye, top + 1.0) - max_d(yt, top);
-    double x = xt, xn = x + slope * dy;
-    put_piece(x, xn, dir * dy, at);
-    x = xn;
-    for (uint64_t row = row_first + 1; row < row_last; ++row) {
-      at += stride;
-      xn = x + slope;  // dy = 1
-      put_piece(x, xn, dir, at);
-      x = xn;
+    const f64x4 w = splat(width), stride4 = splat(stride_d);
+    double x = xt;
+    for (uint64_t from = row_first; from < row_end; from += WALK_BLOCK) {
+      const uint64_t m = min_u(row_end - from, WALK_BLOCK);
+      double top = as_double(from);
+      rows.x[0] = x;
+      for (uint64_t j = 0; j < m; ++j, top += 1.0) {
+        // dy is 1 but in the first and the last row.
+        const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
+        x = x + slope * dy;
+        rows.x[j + 1] = x;
+        rows.h[j] = dir * dy;
+      }
+      store4(rows.x + m + 1, splat(0.0)), store4(rows.h + m, splat(0.0));
+      const f64x4 first = splat(as_double(from));
+      for (uint64_t j = 0; j < m; j += LANES) {
+        const f64x4 at = (first + splat(as_double(j)) + f64x4{0.0, 1.0, 2.0, 3.0}) * stride4;
+        const lane_deposit d =
+            deposit4(load4(rows.x + j), load4(rows.x + j + 1), load4(rows.h + j), at, w);
+        store4(rows.lo + j, d.lo), store4(rows.hi + j, d.hi), store4(rows.f0 + j, d.f0);
+        store4(rows.va + j, d.va), store4(rows.vb + j, d.vb);
+        store4(rows.cell + j, d.cell), store4(rows.single + j, d.single);
+      }
+      for (uint64_t j = 0; j < m; ++j) {
+        double* c = cells + rows.cell[j];
+        if (rows.single[j]) {
+          c[0] += rows.va[j];
+          c[1] += rows.vb[j];
+        } else {
+          deposit_several(c, rows.lo[j], rows.hi[j], rows.f0[j], rows.h[j]);
+        }
+      }
     }
-    at += stride;
-    top = as_double(row_last);
-    dy = min_d(ye, top + 1.0) - max_d(yt, top);
-    xn = x + slope * dy;
-    put_piece(x, xn, dir * dy, at);
     // The walk added up x row by row and may have ended past the box its ends give.
     uint64_t col_first, col_end;
     columns(k, col_first, col_end);
-    const uint64_t c0 = floor_index(clamp_to(min_d(xt, xn), 0.0, width));
-    const uint64_t c1 = ceil_index(clamp_to(max_d(xt, xn), 0.0, width)) + 2;
-    if (c0 < col_first || c1 > col_end) record_spill(r, c0, row_first, c1, row_last + 1);
+    const uint64_t c0 = floor_index(clamp_to(min_d(xt, x), 0.0, width));
+    const uint64_t c1 = ceil_index(clamp_to(max_d(xt, x), 0.0, width)) + 2;
+    if (c0 < col_first || c1 > col_end) record_spill(r, c0, row_first, c1, row_end);
   }
 
   [[gnu::always_inline]] void join(uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
@@ -1061,44 +1112,13 @@ struct pen {
 
   [[gnu::always_inline]] void test_and_walk() {
     test_segments();
-    walk_segments();
+    deposit_segments();
     segments = 0;
-  }
-
-  // ---- pass 4: deposit_reference for every piece held ----
-  [[gnu::always_inline]] void deposit_pieces() {
-    const uint64_t n = pieces;
-    if (n == 0) return;
-    for (uint64_t k = n; k % LANES != 0; ++k) piece.a[k] = piece.b[k] = piece.h[k] = 0.0, piece.at[k] = 0;
-    const f64x4 zero = splat(0.0), one = splat(1.0), w = splat(width);
-    for (uint64_t k = 0; k < n; k += LANES) {
-      const f64x4 a = load4(piece.a + k), b = load4(piece.b + k), h = load4(piece.h + k);
-      const f64x4 lo = clamp4(min4(a, b), zero, w), hi = clamp4(max4(a, b), zero, w);
-      const f64x4 f0 = floor4(lo);
-      const f64x4 m = (lo + hi) * splat(0.5) - f0;
-      store4(deposit.lo + k, lo), store4(deposit.hi + k, hi), store4(deposit.f0 + k, f0);
-      store4(deposit.va + k, h * (one - m)), store4(deposit.vb + k, h * m);
-      i64x4 at;
-      std::memcpy(&at, piece.at + k, sizeof at);
-      store4(deposit.cell + k, at + whole4(f0));
-      store4(deposit.single + k, hi <= f0 + one);  // ceil(hi) <= floor(lo) + 1
-    }
-    for (uint64_t k = 0; k < n; ++k) {
-      double* c = cells + deposit.cell[k];
-      if (deposit.single[k]) {
-        c[0] += deposit.va[k];
-        c[1] += deposit.vb[k];
-      } else {
-        deposit_several(c, deposit.lo[k], deposit.hi[k], deposit.f0[k], piece.h[k]);
-      }
-    }
-    pieces = 0;
   }
 
   // Draws what is held and hands the box over to the raster.
   [[gnu::always_inline]] void finish() {
     if (segments != 0) test_and_walk();
-    deposit_pieces();
     if (split_runs) {
       if (run.y0 < run.y1) hand_over(r, run.x0, run.y0, run.x1, run.y1);
       return;
@@ -1114,9 +1134,9 @@ struct pen {
 
 // The raster can be drawn on: valid and with cells to write.
 inline bool drawable(const cov_raster& r) { return r.valid && r.width != 0; }
-inline bool fits_lanes(const cov_raster& r) {
-  return r.width < LANE_SIZE_LIMIT && r.height < LANE_SIZE_LIMIT;
-}
+// Its cells are counted below 2^52 (always so in practice), so that every cell index and every
+// clamped x and clipped y works in the lanes.
+inline bool fits_lanes(const cov_raster& r) { return r.height * r.stride < LANE_SIZE_LIMIT; }
 
 [[gnu::always_inline]] inline void line_fast(cov_raster& r, double x0, double y0, double x1,
                                              double y1) {
