@@ -765,8 +765,8 @@ constexpr double TWO_52 = 4503599627370496.0;
 [[gnu::always_inline]] inline i64x4 whole4(f64x4 v) {
   return std::bit_cast<i64x4>(v + splat(TWO_52)) - std::bit_cast<i64x4>(splat(TWO_52));
 }
-// The passes work in those lanes: a raster of this many cells or more is drawn by the reference
-// steps (no buffer holds one).
+// The passes work in those lanes: a raster of this many cells or more (no buffer holds one) is
+// drawn by the single-call steps.
 constexpr uint64_t LANE_SIZE_LIMIT = uint64_t{1} << 52;
 
 constexpr double INF = __builtin_inf();
@@ -797,6 +797,59 @@ constexpr double INF = __builtin_inf();
   c[n] += h * am;
 }
 
+// deposit_reference for a piece within [0, width], whose cells all lie inside the row.
+[[gnu::always_inline]] inline void deposit_within(double* row, double x0, double x1, double h) {
+  const int64_t s0 = static_cast<int64_t>(x0);
+  const double f0 = static_cast<double>(s0);
+  const uint64_t i0 = static_cast<uint64_t>(s0);
+  if (x1 <= f0 + 1.0) {  // ceil(x1) <= floor(x0) + 1: one cell
+    const double m = (x0 + x1) * 0.5 - f0;
+    row[i0] += h * (1.0 - m);
+    row[i0 + 1] += h * m;
+    return;
+  }
+  const int64_t s1 = static_cast<int64_t>(x1);
+  const double g1 = static_cast<double>(s1);
+  const bool up = g1 < x1;
+  const uint64_t i1 = static_cast<uint64_t>(s1) + (up ? 1 : 0);
+  const double f1 = up ? g1 + 1.0 : g1;
+  const double s = 1.0 / (x1 - x0);
+  const double e0 = 1.0 - (x0 - f0);
+  const double e1 = x1 - f1 + 1.0;
+  const double a0 = 0.5 * s * e0 * e0;
+  const double am = 0.5 * s * e1 * e1;
+  row[i0] += h * a0;
+  if (i1 == i0 + 2) {
+    row[i0 + 1] += h * (1.0 - a0 - am);
+  } else {
+    const double a1 = s * (1.5 - (x0 - f0));
+    row[i0 + 1] += h * (a1 - a0);
+    const double hs = h * s;
+    for (uint64_t i = i0 + 2; i + 2 <= i1; ++i) row[i] += hs;
+    row[i1 - 1] += h * (1.0 - (a1 + static_cast<double>(i1 - i0 - 3) * s) - am);
+  }
+  row[i1] += h * am;
+}
+
+// A piece over several rows: the reference row walk with deposit_within. Returns the x where
+// the walk ends; as every step moves x the same way, the pieces lie between that and x.
+[[gnu::always_inline]] inline double walk_rows(double* cells, uint64_t stride, double width,
+                                               double x, double yt, double ye, double slope,
+                                               double dir, uint64_t row_first,
+                                               uint64_t row_end) {
+  cells += row_first * stride;
+  double top = static_cast<double>(row_first);
+  for (uint64_t row = row_first; row < row_end; ++row, cells += stride, top += 1.0) {
+    const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
+    if (!(dy > 0.0)) continue;
+    const double xn = x + slope * dy;
+    deposit_within(cells, clamp_to(min_d(x, xn), 0.0, width), clamp_to(max_d(x, xn), 0.0, width),
+                   dir * dy);
+    x = xn;
+  }
+  return x;
+}
+
 // A vertical piece puts the same one-cell split into every row: worked out once.
 [[gnu::always_inline]] inline void walk_vertical(double* cells, uint64_t stride, double width,
                                                  double xt, double yt, double ye, double dir,
@@ -822,7 +875,6 @@ void hand_over(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1
 }
 
 constexpr uint64_t SEGMENT_BLOCK = 64;  // segments tested together
-constexpr uint64_t WALK_BLOCK = 32;     // rows of a walk deposited together
 
 // Segments in raster coordinates waiting for the test. x0 and y0 have a spare slot, which the
 // chord stores write past the block's last segment; every array has room for a group of lanes
@@ -847,14 +899,6 @@ struct tested_block {
   double xt[SEGMENT_BLOCK], xn[SEGMENT_BLOCK], yt[SEGMENT_BLOCK], ye[SEGMENT_BLOCK];
   double slope[SEGMENT_BLOCK], dir[SEGMENT_BLOCK];
   int64_t row[SEGMENT_BLOCK], rows[SEGMENT_BLOCK];
-};
-
-// The rows of a walk: the x where the walk enters each row (and leaves the last), each row's
-// signed height, and their deposits as in tested_block.
-struct walk_block {
-  double x[WALK_BLOCK + LANES + 1], h[WALK_BLOCK + LANES];
-  double lo[WALK_BLOCK], hi[WALK_BLOCK], f0[WALK_BLOCK], va[WALK_BLOCK], vb[WALK_BLOCK];
-  int64_t cell[WALK_BLOCK], single[WALK_BLOCK];
 };
 
 // The deposits of four row pieces from x a to x b (either order, not yet clamped) of heights h,
@@ -897,7 +941,6 @@ struct pen {
   cell_box run{0, 0, 0, 0};  // the current run (clear boxes); empty while y0 >= y1
   segment_block seg;
   tested_block tested;
-  walk_block rows;
 
   // The raster is drawable and fits the lanes.
   explicit pen(cov_raster& raster)
@@ -1046,50 +1089,48 @@ struct pen {
     c1 = ceil_index(max_d(xa, xe)) + 2;
   }
 
-  // line_reference's row walk of segment k, over two rows or more, WALK_BLOCK rows at a time:
-  // x added up row by row, then the rows' deposits four at a time, then added in order.
+  // One row piece from x a to x b (either order) in the row that starts at `row`.
+  [[gnu::always_inline]] void deposit_piece(double* row, double a, double b, double h) const {
+    const double lo = clamp_to(min_d(a, b), 0.0, width), hi = clamp_to(max_d(a, b), 0.0, width);
+    const int64_t i0 = static_cast<int64_t>(lo);
+    const double f0 = static_cast<double>(i0);
+    double* c = row + i0;
+    if (hi <= f0 + 1.0) {  // ceil(hi) <= floor(lo) + 1: one cell
+      const double m = (lo + hi) * 0.5 - f0;
+      c[0] += h * (1.0 - m);
+      c[1] += h * m;
+    } else {
+      deposit_several(c, lo, hi, f0, h);
+    }
+  }
+
+  // line_reference's row walk of segment k, over two rows or more.
   [[gnu::always_inline]] void walk(uint64_t k) {
     const double xt = tested.xt[k], yt = tested.yt[k], ye = tested.ye[k];
     const double slope = tested.slope[k], dir = tested.dir[k];
     const uint64_t row_first = static_cast<uint64_t>(tested.row[k]);
-    const uint64_t row_end = row_first + static_cast<uint64_t>(tested.rows[k]);
+    const uint64_t row_last = row_first + static_cast<uint64_t>(tested.rows[k]) - 1;
     if (slope == 0.0) {
-      walk_vertical(cells, stride, width, xt, yt, ye, dir, row_first, row_end);
+      walk_vertical(cells, stride, width, xt, yt, ye, dir, row_first, row_last + 1);
       return;
     }
-    const f64x4 w = splat(width), stride4 = splat(stride_d);
-    double x = xt;
-    for (uint64_t from = row_first; from < row_end; from += WALK_BLOCK) {
-      const uint64_t m = min_u(row_end - from, WALK_BLOCK);
-      double top = as_double(from);
-      rows.x[0] = x;
-      for (uint64_t j = 0; j < m; ++j, top += 1.0) {
-        // dy is 1 but in the first and the last row.
-        const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
-        x = x + slope * dy;
-        rows.x[j + 1] = x;
-        rows.h[j] = dir * dy;
-      }
-      store4(rows.x + m + 1, splat(0.0)), store4(rows.h + m, splat(0.0));
-      const f64x4 first = splat(as_double(from));
-      for (uint64_t j = 0; j < m; j += LANES) {
-        const f64x4 at = (first + splat(as_double(j)) + f64x4{0.0, 1.0, 2.0, 3.0}) * stride4;
-        const lane_deposit d =
-            deposit4(load4(rows.x + j), load4(rows.x + j + 1), load4(rows.h + j), at, w);
-        store4(rows.lo + j, d.lo), store4(rows.hi + j, d.hi), store4(rows.f0 + j, d.f0);
-        store4(rows.va + j, d.va), store4(rows.vb + j, d.vb);
-        store4(rows.cell + j, d.cell), store4(rows.single + j, d.single);
-      }
-      for (uint64_t j = 0; j < m; ++j) {
-        double* c = cells + rows.cell[j];
-        if (rows.single[j]) {
-          c[0] += rows.va[j];
-          c[1] += rows.vb[j];
-        } else {
-          deposit_several(c, rows.lo[j], rows.hi[j], rows.f0[j], rows.h[j]);
-        }
-      }
+    double* row = cells + row_first * stride;
+    double top = as_double(row_first);
+    double dy = min_d(ye, top + 1.0) - max_d(yt, top);
+    double x = xt, xn = x + slope * dy;
+    deposit_piece(row, x, xn, dir * dy);
+    for (uint64_t i = row_first + 1; i < row_last; ++i) {
+      row += stride;
+      x = xn, xn = x + slope;  // dy = 1
+      deposit_piece(row, x, xn, dir);
     }
+    row += stride;
+    top = as_double(row_last);
+    dy = min_d(ye, top + 1.0) - max_d(yt, top);
+    x = xn, xn = x + slope * dy;
+    deposit_piece(row, x, xn, dir * dy);
+    const uint64_t row_end = row_last + 1;
+    x = xn;
     // The walk added up x row by row and may have ended past the box its ends give.
     uint64_t col_first, col_end;
     columns(k, col_first, col_end);
@@ -1138,32 +1179,143 @@ inline bool drawable(const cov_raster& r) { return r.valid && r.width != 0; }
 // clamped x and clipped y works in the lanes.
 inline bool fits_lanes(const cov_raster& r) { return r.height * r.stride < LANE_SIZE_LIMIT; }
 
+// The segments of one call (a line, or the chords of a curve) with what they read of the raster
+// held in locals, and the box of the current run of segments. The dirty box is the union of
+// the segments' boxes, so the run's union reaches it once at the end. Where the raster keeps
+// clear boxes, a run also ends when its box grows past the clear boxes' slack, so that the
+// boxes of a long curve follow it rather than span it. Everything here is inlined, so that the
+// run stays in registers.
+struct segment_walk {
+  cov_raster& r;
+  bool drawable;  // valid and with cells to write
+  bool split_runs;  // the raster keeps clear boxes
+  bool finite;  // every point the caller passes is known to be finite
+  double origin_x, origin_y;
+  double width, height;
+  uint64_t stride;
+  double* cells;
+  cell_box run{0, 0, 0, 0};  // empty while y0 >= y1
+
+  explicit segment_walk(cov_raster& raster)
+      : r(raster), drawable(raster.valid && raster.width != 0),
+        split_runs(raster.clear_count != COV_CLEAR_OVERFLOW), finite(false),
+        origin_x(raster.origin_x), origin_y(raster.origin_y),
+        width(as_double(raster.width)), height(as_double(raster.height)),
+        stride(raster.stride), cells(raster.cells) {}
+
+  // For a curve that starts at (x0, y0) and whose control polygon has |dx| + |dy| length l:
+  // when these and the origin stay within 1e300, so does every control point, every point on
+  // the curve (a weighted mean of them) and every such point less the origin, all finite.
+  void know_finite(double x0, double y0, double l) {
+    finite = l + std::fabs(x0) + std::fabs(y0) + std::fabs(origin_x) + std::fabs(origin_y) <=
+             FINITE_BOUND;
+  }
+  static constexpr double FINITE_BOUND = 1e300;
+
+  // One segment in raster coordinates (the origin already subtracted): line_reference's steps.
+  [[gnu::always_inline]] void segment(double x0, double y0, double x1, double y1) {
+    // x - x is 0 for a finite x and NaN for an infinite or NaN one: one test for all four.
+    if (!finite && !((x0 - x0) + (y0 - y0) + (x1 - x1) + (y1 - y1) == 0.0)) return;
+    if (y0 == y1) return;
+    const double dir = y1 > y0 ? 1.0 : -1.0;
+    double xt = x0, yt = y0, xb = x1, yb = y1;
+    if (y1 < y0) xt = x1, yt = y1, xb = x0, yb = y0;
+    if (yb <= 0.0 || yt >= height) return;
+    const double slope = (xb - xt) / (yb - yt);
+    if (yt < 0.0) {
+      xt += slope * (0.0 - yt);
+      yt = 0.0;
+    }
+    const double ye = min_d(yb, height);
+    if (!(ye > yt)) return;
+    // Where the row walk reaches the lower end when the piece stays in one row.
+    const double xn = xt + slope * (ye - yt);
+    const double xa = clamp_to(xt, 0.0, width), xe = clamp_to(xn, 0.0, width);
+    const uint64_t row_first = floor_index(yt), row_end = ceil_index(ye);
+    const uint64_t col_first = floor_index(min_d(xa, xe));
+    const uint64_t col_end = ceil_index(max_d(xa, xe)) + 2;
+    join(col_first, row_first, col_end, row_end);
+    if (slope == 0.0) {
+      walk_vertical(cells, stride, width, xt, yt, ye, dir, row_first, row_end);
+    } else if (row_end == row_first + 1) {
+      // The walk's one row: dy = ye - yt, as ye <= row_first + 1 and yt >= row_first.
+      deposit_within(cells + row_first * stride, clamp_to(min_d(xt, xn), 0.0, width),
+                     clamp_to(max_d(xt, xn), 0.0, width), dir * (ye - yt));
+    } else {
+      const double xw = walk_rows(cells, stride, width, xt, yt, ye, slope, dir, row_first, row_end);
+      const uint64_t c0 = floor_index(clamp_to(min_d(xt, xw), 0.0, width));
+      const uint64_t c1 = ceil_index(clamp_to(max_d(xt, xw), 0.0, width)) + 2;
+      if (c0 < col_first || c1 > col_end) record_spill(r, c0, row_first, c1, row_end);
+    }
+  }
+
+  // Hands the box of the last run to the raster; the walk's work is done.
+  [[gnu::always_inline]] void finish() {
+    if (run.y0 < run.y1) hand_over(r, run.x0, run.y0, run.x1, run.y1);
+  }
+
+  [[gnu::always_inline]] void join(uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+    if (run.y0 < run.y1) {
+      const cell_box u{min_u(run.x0, x0), min_u(run.y0, y0), max_u(run.x1, x1), max_u(run.y1, y1)};
+      if (!split_runs || box_area(u.x0, u.y0, u.x1, u.y1) <= COV_CLEAR_SLACK) {
+        run = u;
+        return;
+      }
+      hand_over(r, run.x0, run.y0, run.x1, run.y1);
+    }
+    run = cell_box{x0, y0, x1, y1};
+  }
+};
+
 [[gnu::always_inline]] inline void line_fast(cov_raster& r, double x0, double y0, double x1,
                                              double y1) {
-  if (!drawable(r)) return;
-  if (!fits_lanes(r)) return line_reference(line_frame(r), x0, y0, x1, y1);
-  pen p(r);
-  p.line(x0, y0, x1, y1);
-  p.finish();
+  segment_walk w(r);
+  if (!w.drawable) return;  // an empty raster has no cells to write
+  w.segment(x0 - w.origin_x, y0 - w.origin_y, x1 - w.origin_x, y1 - w.origin_y);
+  w.finish();
 }
 
 [[gnu::always_inline]] inline void quad_fast(cov_raster& r, double x0, double y0, double x1,
                                              double y1, double x2, double y2) {
-  if (!drawable(r)) return;
-  if (!fits_lanes(r)) return quad_reference(r, x0, y0, x1, y1, x2, y2);
-  pen p(r);
-  p.quad(x0, y0, x1, y1, x2, y2);
-  p.finish();
+  segment_walk w(r);
+  if (!w.drawable) return;
+  const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
+  const int64_t n = static_cast<int64_t>(cov_segments(l));  // signed: one-instruction conversions
+  w.know_finite(x0, y0, l);
+  const double ox = w.origin_x, oy = w.origin_y;
+  double px = x0 - ox, py = y0 - oy;
+  for (int64_t i = 1; i <= n; ++i) {
+    const double t = static_cast<double>(i) / static_cast<double>(n);
+    const double u = 1.0 - t;
+    const double qx = u * u * x0 + 2.0 * u * t * x1 + t * t * x2 - ox;
+    const double qy = u * u * y0 + 2.0 * u * t * y1 + t * t * y2 - oy;
+    w.segment(px, py, qx, qy);
+    px = qx, py = qy;
+  }
+  w.finish();
 }
 
 [[gnu::always_inline]] inline void cubic_fast(cov_raster& r, double x0, double y0, double x1,
                                               double y1, double x2, double y2, double x3,
                                               double y3) {
-  if (!drawable(r)) return;
-  if (!fits_lanes(r)) return cubic_reference(r, x0, y0, x1, y1, x2, y2, x3, y3);
-  pen p(r);
-  p.cubic(x0, y0, x1, y1, x2, y2, x3, y3);
-  p.finish();
+  segment_walk w(r);
+  if (!w.drawable) return;
+  const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) +
+                   std::fabs(y2 - y1) + std::fabs(x3 - x2) + std::fabs(y3 - y2);
+  const int64_t n = static_cast<int64_t>(cov_segments(l));  // signed: one-instruction conversions
+  w.know_finite(x0, y0, l);
+  const double ox = w.origin_x, oy = w.origin_y;
+  double px = x0 - ox, py = y0 - oy;
+  for (int64_t i = 1; i <= n; ++i) {
+    const double t = static_cast<double>(i) / static_cast<double>(n);
+    const double u = 1.0 - t;
+    const double b0 = u * u * u, b1 = 3.0 * u * u * t, b2 = 3.0 * u * t * t, b3 = t * t * t;
+    const double qx = b0 * x0 + b1 * x1 + b2 * x2 + b3 * x3 - ox;
+    const double qy = b0 * y0 + b1 * y1 + b2 * y2 + b3 * y3 - oy;
+    w.segment(px, py, qx, qy);
+    px = qx, py = qy;
+  }
+  w.finish();
 }
 
 [[gnu::always_inline]] inline void batch_fast(cov_raster& r, const cov_batch& b) {
@@ -1172,9 +1324,9 @@ inline bool fits_lanes(const cov_raster& r) { return r.height * r.stride < LANE_
     for (uint64_t i = 0; i < b.count; ++i) {
       const double* q = b.points[i];
       if (b.curve[i]) {
-        quad_reference(r, q[0], q[1], q[2], q[3], q[4], q[5]);
+        quad_fast(r, q[0], q[1], q[2], q[3], q[4], q[5]);
       } else {
-        line_reference(line_frame(r), q[0], q[1], q[2], q[3]);
+        line_fast(r, q[0], q[1], q[2], q[3]);
       }
     }
     return;
