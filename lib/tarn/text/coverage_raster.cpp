@@ -713,7 +713,7 @@ struct line_frame {
 //    order.
 // What the passes know on the way:
 // - clamped x lie in [0, width] and clipped y in [0, height], so no write leaves the row (the
-//   rightmost is ceil(x) + 1 <= width + 1) and floor and ceil come from a rounding to whole;
+//   rightmost is ceil(x) + 1 <= width + 1) and floor and ceil come from truncation;
 // - a piece that stays in one cell is told by its left cell alone and needs no division;
 // - the rows of a walk between its first and its last have dy = 1 exactly (the row's top and
 //   bottom lie strictly between the segment's ends), so their x steps by the slope.
@@ -750,24 +750,24 @@ constexpr uint64_t LANES = 4;
   return min4(max4(v, lo), hi);
 }
 
-// For lanes in [0, 2^52): adding and taking away 2^52 rounds to a whole number, which is one
-// off where it rounded the other way. 2^52 plus a whole number holds that number in its low
-// bits.
-constexpr double TWO_52 = 4503599627370496.0;
+// Floor and ceil of lanes in [0, 2^31), where truncation is floor; the whole numbers of lanes
+// in [0, 2^52) as integers: 2^52 plus a whole number holds that number in its low bits.
+using i32x4 = int32_t __attribute__((vector_size(16)));
 [[gnu::always_inline]] inline f64x4 floor4(f64x4 v) {
-  const f64x4 r = (v + splat(TWO_52)) - splat(TWO_52);
-  return r > v ? r - splat(1.0) : r;
+  return __builtin_convertvector(__builtin_convertvector(v, i32x4), f64x4);
 }
 [[gnu::always_inline]] inline f64x4 ceil4(f64x4 v) {
-  const f64x4 r = (v + splat(TWO_52)) - splat(TWO_52);
-  return r < v ? r + splat(1.0) : r;
+  const f64x4 f = floor4(v);
+  return f < v ? f + splat(1.0) : f;
 }
+constexpr double TWO_52 = 4503599627370496.0;
 [[gnu::always_inline]] inline i64x4 whole4(f64x4 v) {
   return std::bit_cast<i64x4>(v + splat(TWO_52)) - std::bit_cast<i64x4>(splat(TWO_52));
 }
-// The passes work in those lanes: a raster of this many cells or more (no buffer holds one) is
-// drawn by the single-call steps.
-constexpr uint64_t LANE_SIZE_LIMIT = uint64_t{1} << 52;
+// The passes work in those lanes: a raster wider or taller than 2^31 - 1 cells or with 2^52
+// cells or more (no buffer holds one) is drawn by the single-call steps.
+constexpr uint64_t LANE_SIDE_LIMIT = uint64_t{1} << 31;
+constexpr uint64_t LANE_CELL_LIMIT = uint64_t{1} << 52;
 
 constexpr double INF = __builtin_inf();
 
@@ -1131,7 +1131,9 @@ struct pen {
     deposit_piece(row, x, xn, dir * dy);
     const uint64_t row_end = row_last + 1;
     x = xn;
-    // The walk added up x row by row and may have ended past the box its ends give.
+    // The walk added up x row by row and may have ended past the box its ends give; where it
+    // ends on the x the box was computed from (neither NaN), it has not.
+    if (x == tested.xn[k]) return;
     uint64_t col_first, col_end;
     columns(k, col_first, col_end);
     const uint64_t c0 = floor_index(clamp_to(min_d(xt, x), 0.0, width));
@@ -1175,9 +1177,11 @@ struct pen {
 
 // The raster can be drawn on: valid and with cells to write.
 inline bool drawable(const cov_raster& r) { return r.valid && r.width != 0; }
-// Its cells are counted below 2^52 (always so in practice), so that every cell index and every
-// clamped x and clipped y works in the lanes.
-inline bool fits_lanes(const cov_raster& r) { return r.height * r.stride < LANE_SIZE_LIMIT; }
+// Every cell index, clamped x and clipped y works in the lanes (always so in practice).
+inline bool fits_lanes(const cov_raster& r) {
+  return r.width < LANE_SIDE_LIMIT && r.height < LANE_SIDE_LIMIT &&
+         r.height * r.stride < LANE_CELL_LIMIT;
+}
 
 // The segments of one call (a line, or the chords of a curve) with what they read of the raster
 // held in locals, and the box of the current run of segments. The dirty box is the union of
