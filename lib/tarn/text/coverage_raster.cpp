@@ -891,14 +891,13 @@ constexpr int64_t ONE_ROW = 2;   // within one row over several cells: deposit_s
 constexpr int64_t ROWS = 3;      // over several rows: walked
 
 // The tested segments: the top end after clipping (xt, yt), the lower end ye, the x the walk
-// reaches there (xn), the rows [row, row + rows); and the deposit of a one-row segment.
+// reaches there (xn), which give its box; and the deposit of a one-row segment.
 struct tested_block {
   int64_t kind[SEGMENT_BLOCK], cell[SEGMENT_BLOCK];
   double va[SEGMENT_BLOCK], vb[SEGMENT_BLOCK];
-  double lo[SEGMENT_BLOCK], hi[SEGMENT_BLOCK], f0[SEGMENT_BLOCK], h[SEGMENT_BLOCK];
+  double lo[SEGMENT_BLOCK], hi[SEGMENT_BLOCK], h[SEGMENT_BLOCK];
   double xt[SEGMENT_BLOCK], xn[SEGMENT_BLOCK], yt[SEGMENT_BLOCK], ye[SEGMENT_BLOCK];
   double slope[SEGMENT_BLOCK], dir[SEGMENT_BLOCK];
-  int64_t row[SEGMENT_BLOCK], rows[SEGMENT_BLOCK];
 };
 
 // The deposits of four row pieces from x a to x b (either order, not yet clamped) of heights h,
@@ -1044,12 +1043,10 @@ struct pen {
       store4(tested.kind + k, kind), store4(tested.cell + k, d.cell);
       store4(tested.va + k, d.va), store4(tested.vb + k, d.vb);
       store4(tested.lo + k, d.lo), store4(tested.hi + k, d.hi);
-      store4(tested.f0 + k, d.f0), store4(tested.h + k, h1);
+      store4(tested.h + k, h1);
       store4(tested.xt + k, xt), store4(tested.xn + k, xn);
       store4(tested.yt + k, yt), store4(tested.ye + k, ye);
       store4(tested.slope + k, slope), store4(tested.dir + k, dir);
-      store4(tested.row + k, whole4(row_first));
-      store4(tested.rows + k, whole4(row_end - row_first));
       const f64x4 xa = clamp4(xt, zero, w), xe = clamp4(xn, zero, w);
       box_x0 = min4(box_x0, keep ? min4(xa, xe) : splat(INF));
       box_x1 = max4(box_x1, keep ? max4(xa, xe) : splat(-INF));
@@ -1067,15 +1064,16 @@ struct pen {
       if (split_runs) {
         uint64_t c0, c1;
         columns(k, c0, c1);
-        const uint64_t row = static_cast<uint64_t>(tested.row[k]);
-        join(c0, row, c1, row + static_cast<uint64_t>(tested.rows[k]));
+        join(c0, floor_index(tested.yt[k]), c1, ceil_index(tested.ye[k]));
       }
       double* c = cells + tested.cell[k];
       if (kind == ONE_CELL) {
         c[0] += tested.va[k];
         c[1] += tested.vb[k];
       } else if (kind == ONE_ROW) {
-        deposit_several(c, tested.lo[k], tested.hi[k], tested.f0[k], tested.h[k]);
+        const double lo = tested.lo[k];
+        deposit_several(c, lo, tested.hi[k], static_cast<double>(static_cast<int64_t>(lo)),
+                        tested.h[k]);
       } else {
         walk(k);
       }
@@ -1108,8 +1106,7 @@ struct pen {
   [[gnu::always_inline]] void walk(uint64_t k) {
     const double xt = tested.xt[k], yt = tested.yt[k], ye = tested.ye[k];
     const double slope = tested.slope[k], dir = tested.dir[k];
-    const uint64_t row_first = static_cast<uint64_t>(tested.row[k]);
-    const uint64_t row_last = row_first + static_cast<uint64_t>(tested.rows[k]) - 1;
+    const uint64_t row_first = floor_index(yt), row_last = ceil_index(ye) - 1;
     if (slope == 0.0) {
       walk_vertical(cells, stride, width, xt, yt, ye, dir, row_first, row_last + 1);
       return;
