@@ -850,7 +850,8 @@ constexpr double INF = __builtin_inf();
   return x;
 }
 
-// A vertical piece puts the same one-cell split into every row: worked out once.
+// A vertical piece puts the same one-cell split into every row: worked out once. The rows
+// between the first and the last have dy = 1, so their shares are the same too.
 [[gnu::always_inline]] inline void walk_vertical(double* cells, uint64_t stride, double width,
                                                  double xt, double yt, double ye, double dir,
                                                  uint64_t row_first, uint64_t row_end) {
@@ -859,14 +860,23 @@ constexpr double INF = __builtin_inf();
   const double f0 = static_cast<double>(i0);
   const double m = (xc + xc) * 0.5 - f0;
   cells += row_first * stride + i0;
-  for (uint64_t row = row_first; row < row_end; ++row, cells += stride) {
+  auto end_row = [&](uint64_t row, double* c) {
     const double top = static_cast<double>(row);
     const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
-    if (!(dy > 0.0)) continue;
+    if (!(dy > 0.0)) return;
     const double h = dir * dy;
-    cells[0] += h * (1.0 - m);
-    cells[1] += h * m;
+    c[0] += h * (1.0 - m);
+    c[1] += h * m;
+  };
+  end_row(row_first, cells);
+  if (row_end - row_first < 2) return;
+  const double a = dir * (1.0 - m), b = dir * m;
+  double* c = cells + stride;
+  for (uint64_t row = row_first + 1; row + 1 < row_end; ++row, c += stride) {
+    c[0] += a;
+    c[1] += b;
   }
+  end_row(row_end - 1, c);
 }
 
 void hand_over(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
