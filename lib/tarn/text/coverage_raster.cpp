@@ -701,17 +701,19 @@ struct line_frame {
 
 // ---- The fast steps ----
 // The reference steps' arithmetic, cell for cell and in the same order of additions into every
-// cell, done in passes over blocks of work, so that what does not depend on the segment before
-// is done four lanes at a time and the divisions stay off the chain of dependent steps:
+// cell, in two forms. A single call (cov_line, cov_quad, cov_cubic: the painter's few pieces per
+// shape) walks its segments one by one in scalar code (segment_walk). A batch (a glyph's
+// outline) goes through passes over blocks of segments, so that what does not depend on the
+// segment before is done four lanes at a time and the divisions stay off the chain of
+// dependent steps (pen):
 // 1. lines go in as they are, curves as chord points worked out four at a time (t = i/n and
 //    the Bernstein sums, the same operations in every lane);
 // 2. the segments are tested, ordered, clipped and given their slope, end x and rows four at a
-//    time; the boxes of the kept ones are unioned on the way;
-// 3. in order, a segment within one row becomes one row piece, a longer one is walked row by
-//    row into pieces;
-// 4. the pieces' cells and shares are worked out four at a time, then added to the cells in
-//    order.
-// What the passes know on the way:
+//    time, and a segment within one row gets its deposit there (its cell and shares); the
+//    boxes of the kept segments are unioned on the way;
+// 3. in order, the one-row deposits are added to their cells and the longer segments are
+//    walked row by row.
+// What both forms know on the way:
 // - clamped x lie in [0, width] and clipped y in [0, height], so no write leaves the row (the
 //   rightmost is ceil(x) + 1 <= width + 1) and floor and ceil come from truncation;
 // - a piece that stays in one cell is told by its left cell alone and needs no division;
@@ -931,7 +933,7 @@ struct lane_deposit {
   return d;
 }
 
-// The lines and curves of one drawing call (or batch) on their way through the passes, with
+// The lines and curves of one batch on their way through the passes, with
 // what they read of the raster held in locals. The dirty box is the union of the segments'
 // boxes, so where the raster keeps no clear boxes that union reaches it once at the end. Where
 // it does, the segments join runs in order as they are walked, and a run ends when its box
