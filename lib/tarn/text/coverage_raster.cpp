@@ -900,14 +900,19 @@ struct segment_block {
 constexpr int64_t DROPPED = 0;   // off the raster, horizontal or not finite
 constexpr int64_t ONE_CELL = 1;  // within one cell of one row: va and vb go to cells `cell`, `cell` + 1
 constexpr int64_t ONE_ROW = 2;   // within one row over several cells: deposit_several from `cell`
-constexpr int64_t ROWS = 3;      // over several rows: walked
+constexpr int64_t TWO_ROWS = 3;  // over two rows: the first row's deposit as above, the second's apart
+constexpr int64_t ROWS = 4;      // over more rows: walked
 
 // The tested segments: the top end after clipping (xt, yt), the lower end ye, the x the walk
 // reaches there (xn), which give its box; and the deposit of a one-row segment.
 struct tested_block {
-  int64_t kind[SEGMENT_BLOCK], cell[SEGMENT_BLOCK];
+  int64_t kind[SEGMENT_BLOCK], cell[SEGMENT_BLOCK], single[SEGMENT_BLOCK];
   double va[SEGMENT_BLOCK], vb[SEGMENT_BLOCK];
   double lo[SEGMENT_BLOCK], hi[SEGMENT_BLOCK], h[SEGMENT_BLOCK];
+  // The second row of a two-row segment, and the x where its walk ends.
+  int64_t cell2[SEGMENT_BLOCK], single2[SEGMENT_BLOCK];
+  double va2[SEGMENT_BLOCK], vb2[SEGMENT_BLOCK];
+  double lo2[SEGMENT_BLOCK], hi2[SEGMENT_BLOCK], h2[SEGMENT_BLOCK], xl2[SEGMENT_BLOCK];
   double xt[SEGMENT_BLOCK], xn[SEGMENT_BLOCK], yt[SEGMENT_BLOCK], ye[SEGMENT_BLOCK];
   double slope[SEGMENT_BLOCK], dir[SEGMENT_BLOCK];
 };
@@ -1045,17 +1050,29 @@ struct pen {
       const f64x4 xn = xt + slope * (ye - yt);
       const f64x4 dir = y1 > y0 ? one : -one;
       const f64x4 row_first = floor4(keep ? yt : zero), row_end = ceil4(keep ? ye : zero);
-      // The piece of a segment within one row: dy = ye - yt.
-      const f64x4 h1 = dir * (ye - yt);
-      const lane_deposit d = deposit4(xt, xn, h1, row_first * splat(stride_d), w);
-      const i64x4 one_row = row_end - row_first == one;
-      const i64x4 kind = keep ? (one_row ? (d.single ? splat_i(ONE_CELL) : splat_i(ONE_ROW))
-                                         : splat_i(ROWS))
-                              : splat_i(DROPPED);
+      // The walk's pieces in the first two rows. In a segment within one row the first
+      // piece is the whole segment: dy = ye - yt and it ends at xn.
+      const f64x4 second = row_first + one;
+      const f64x4 dy1 = min4(ye, second) - max4(yt, row_first);
+      const f64x4 xl1 = xt + slope * dy1, h1 = dir * dy1;  // xl: the x where a row is left
+      const lane_deposit d = deposit4(xt, xl1, h1, row_first * splat(stride_d), w);
+      const f64x4 dy2 = min4(ye, second + one) - max4(yt, second);
+      const f64x4 xl2 = xl1 + slope * dy2, h2 = dir * dy2;
+      const lane_deposit d2 = deposit4(xl1, xl2, h2, second * splat(stride_d), w);
+      const f64x4 rows = row_end - row_first;
+      const i64x4 kind =
+          keep ? (rows == one ? (d.single ? splat_i(ONE_CELL) : splat_i(ONE_ROW))
+                              : (rows == splat(2.0) ? splat_i(TWO_ROWS) : splat_i(ROWS)))
+               : splat_i(DROPPED);
       store4(tested.kind + k, kind), store4(tested.cell + k, d.cell);
+      store4(tested.single + k, d.single);
       store4(tested.va + k, d.va), store4(tested.vb + k, d.vb);
       store4(tested.lo + k, d.lo), store4(tested.hi + k, d.hi);
       store4(tested.h + k, h1);
+      store4(tested.cell2 + k, d2.cell), store4(tested.single2 + k, d2.single);
+      store4(tested.va2 + k, d2.va), store4(tested.vb2 + k, d2.vb);
+      store4(tested.lo2 + k, d2.lo), store4(tested.hi2 + k, d2.hi);
+      store4(tested.h2 + k, h2), store4(tested.xl2 + k, xl2);
       store4(tested.xt + k, xt), store4(tested.xn + k, xn);
       store4(tested.yt + k, yt), store4(tested.ye + k, ye);
       store4(tested.slope + k, slope), store4(tested.dir + k, dir);
@@ -1086,9 +1103,40 @@ struct pen {
         const double lo = tested.lo[k];
         deposit_several(c, lo, tested.hi[k], static_cast<double>(static_cast<int64_t>(lo)),
                         tested.h[k]);
+      } else if (kind == TWO_ROWS) {
+        put(c, tested.single[k], tested.va[k], tested.vb[k], tested.lo[k], tested.hi[k],
+            tested.h[k]);
+        put(cells + tested.cell2[k], tested.single2[k], tested.va2[k], tested.vb2[k],
+            tested.lo2[k], tested.hi2[k], tested.h2[k]);
+        check_spill(k, tested.xl2[k]);
       } else {
         walk(k);
       }
+    }
+  }
+
+  // A deposit worked out in the lanes, c pointing at its first cell.
+  [[gnu::always_inline]] static void put(double* c, int64_t single, double va, double vb,
+                                         double lo, double hi, double h) {
+    if (single) {
+      c[0] += va;
+      c[1] += vb;
+    } else {
+      deposit_several(c, lo, hi, static_cast<double>(static_cast<int64_t>(lo)), h);
+    }
+  }
+
+  // The walk of segment k added up x row by row and ended at x, which may lie past the box its
+  // ends give; where it ends on the x the box was computed from (neither NaN), it does not.
+  [[gnu::always_inline]] void check_spill(uint64_t k, double x) {
+    if (x == tested.xn[k]) return;
+    const double xt = tested.xt[k];
+    uint64_t col_first, col_end;
+    columns(k, col_first, col_end);
+    const uint64_t c0 = floor_index(clamp_to(min_d(xt, x), 0.0, width));
+    const uint64_t c1 = ceil_index(clamp_to(max_d(xt, x), 0.0, width)) + 2;
+    if (c0 < col_first || c1 > col_end) {
+      record_spill(r, c0, floor_index(tested.yt[k]), c1, ceil_index(tested.ye[k]));
     }
   }
 
@@ -1114,7 +1162,8 @@ struct pen {
     }
   }
 
-  // line_reference's row walk of segment k, over two rows or more.
+  // line_reference's row walk of segment k, over three rows or more: its first two rows
+  // were worked out in the lanes.
   [[gnu::always_inline]] void walk(uint64_t k) {
     const double xt = tested.xt[k], yt = tested.yt[k], ye = tested.ye[k];
     const double slope = tested.slope[k], dir = tested.dir[k];
@@ -1123,31 +1172,24 @@ struct pen {
       walk_vertical(cells, stride, width, xt, yt, ye, dir, row_first, row_last + 1);
       return;
     }
-    double* row = cells + row_first * stride;
-    double top = as_double(row_first);
-    double dy = min_d(ye, top + 1.0) - max_d(yt, top);
-    double x = xt, xn = x + slope * dy;
-    deposit_piece(row, x, xn, dir * dy);
-    for (uint64_t i = row_first + 1; i < row_last; ++i) {
+    put(cells + tested.cell[k], tested.single[k], tested.va[k], tested.vb[k], tested.lo[k],
+        tested.hi[k], tested.h[k]);
+    put(cells + tested.cell2[k], tested.single2[k], tested.va2[k], tested.vb2[k],
+        tested.lo2[k], tested.hi2[k], tested.h2[k]);
+    double* row = cells + (row_first + 1) * stride;
+    double x = tested.xl2[k], xn;
+    for (uint64_t i = row_first + 2; i < row_last; ++i) {
       row += stride;
-      x = xn, xn = x + slope;  // dy = 1
+      xn = x + slope;  // dy = 1
       deposit_piece(row, x, xn, dir);
+      x = xn;
     }
     row += stride;
-    top = as_double(row_last);
-    dy = min_d(ye, top + 1.0) - max_d(yt, top);
-    x = xn, xn = x + slope * dy;
+    const double top = as_double(row_last);
+    const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
+    xn = x + slope * dy;
     deposit_piece(row, x, xn, dir * dy);
-    const uint64_t row_end = row_last + 1;
-    x = xn;
-    // The walk added up x row by row and may have ended past the box its ends give; where it
-    // ends on the x the box was computed from (neither NaN), it has not.
-    if (x == tested.xn[k]) return;
-    uint64_t col_first, col_end;
-    columns(k, col_first, col_end);
-    const uint64_t c0 = floor_index(clamp_to(min_d(xt, x), 0.0, width));
-    const uint64_t c1 = ceil_index(clamp_to(max_d(xt, x), 0.0, width)) + 2;
-    if (c0 < col_first || c1 > col_end) record_spill(r, c0, row_first, c1, row_end);
+    check_spill(k, xn);
   }
 
   [[gnu::always_inline]] void join(uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
