@@ -737,6 +737,11 @@ constexpr uint64_t LANES = 4;
 
 [[gnu::always_inline]] inline f64x4 splat(double v) { return f64x4{v, v, v, v}; }
 [[gnu::always_inline]] inline i64x4 splat_i(int64_t v) { return i64x4{v, v, v, v}; }
+// Some lane of a comparison's result is set.
+[[gnu::always_inline]] inline bool any4(i64x4 m) {
+  const i64x4 h = m | __builtin_shufflevector(m, m, 2, 3, 0, 1);
+  return (h[0] | h[1]) != 0;
+}
 [[gnu::always_inline]] inline f64x4 load4(const double* p) {
   f64x4 v;
   std::memcpy(&v, p, sizeof v);
@@ -1056,9 +1061,6 @@ struct pen {
       const f64x4 dy1 = min4(ye, second) - max4(yt, row_first);
       const f64x4 xl1 = xt + slope * dy1, h1 = dir * dy1;  // xl: the x where a row is left
       const lane_deposit d = deposit4(xt, xl1, h1, row_first * splat(stride_d), w);
-      const f64x4 dy2 = min4(ye, second + one) - max4(yt, second);
-      const f64x4 xl2 = xl1 + slope * dy2, h2 = dir * dy2;
-      const lane_deposit d2 = deposit4(xl1, xl2, h2, second * splat(stride_d), w);
       const f64x4 rows = row_end - row_first;
       const i64x4 kind =
           keep ? (rows == one ? (d.single ? splat_i(ONE_CELL) : splat_i(ONE_ROW))
@@ -1069,10 +1071,15 @@ struct pen {
       store4(tested.va + k, d.va), store4(tested.vb + k, d.vb);
       store4(tested.lo + k, d.lo), store4(tested.hi + k, d.hi);
       store4(tested.h + k, h1);
-      store4(tested.cell2 + k, d2.cell), store4(tested.single2 + k, d2.single);
-      store4(tested.va2 + k, d2.va), store4(tested.vb2 + k, d2.vb);
-      store4(tested.lo2 + k, d2.lo), store4(tested.hi2 + k, d2.hi);
-      store4(tested.h2 + k, h2), store4(tested.xl2 + k, xl2);
+      if (any4(keep & (rows > one))) {  // most groups lie within one row each
+        const f64x4 dy2 = min4(ye, second + one) - max4(yt, second);
+        const f64x4 xl2 = xl1 + slope * dy2, h2 = dir * dy2;
+        const lane_deposit d2 = deposit4(xl1, xl2, h2, second * splat(stride_d), w);
+        store4(tested.cell2 + k, d2.cell), store4(tested.single2 + k, d2.single);
+        store4(tested.va2 + k, d2.va), store4(tested.vb2 + k, d2.vb);
+        store4(tested.lo2 + k, d2.lo), store4(tested.hi2 + k, d2.hi);
+        store4(tested.h2 + k, h2), store4(tested.xl2 + k, xl2);
+      }
       store4(tested.xt + k, xt), store4(tested.xn + k, xn);
       store4(tested.yt + k, yt), store4(tested.ye + k, ye);
       store4(tested.slope + k, slope), store4(tested.dir + k, dir);
