@@ -953,6 +953,7 @@ struct pen {
   cov_raster& r;
   bool split_runs;  // the raster keeps clear boxes
   double origin_x, origin_y;
+  f64x4 origin_x4, origin_y4;
   double width, height, stride_d;
   uint64_t stride;
   double* cells;
@@ -966,7 +967,8 @@ struct pen {
   // The raster is drawable and fits the lanes.
   explicit pen(cov_raster& raster)
       : r(raster), split_runs(raster.clear_count != COV_CLEAR_OVERFLOW),
-        origin_x(raster.origin_x), origin_y(raster.origin_y), width(as_double(raster.width)),
+        origin_x(raster.origin_x), origin_y(raster.origin_y), origin_x4(splat(origin_x)),
+        origin_y4(splat(origin_y)), width(as_double(raster.width)),
         height(as_double(raster.height)), stride_d(as_double(raster.stride)),
         stride(raster.stride), cells(raster.cells) {}
 
@@ -984,15 +986,15 @@ struct pen {
   [[gnu::always_inline]] void chords(double x0, double y0, uint64_t n, Points points) {
     const int64_t count = static_cast<int64_t>(n);  // signed: one-instruction conversions
     const f64x4 steps = splat(static_cast<double>(count));
-    const f64x4 ox = splat(origin_x), oy = splat(origin_y);
     double px = x0 - origin_x, py = y0 - origin_y;
-    for (int64_t i = 1; i <= count; i += LANES) {
+    f64x4 is = {1.0, 2.0, 3.0, 4.0};  // i, i + 1, i + 2, i + 3: whole, so exact
+    for (int64_t i = 1; i <= count; i += LANES, is += splat(4.0)) {
       if (segments + LANES > SEGMENT_BLOCK) test_and_walk();
-      const f64x4 t = (splat(static_cast<double>(i)) + f64x4{0.0, 1.0, 2.0, 3.0}) / steps;
+      const f64x4 t = is / steps;
       const f64x4 u = splat(1.0) - t;
       f64x4 qx, qy;
       points(t, u, qx, qy);
-      qx = qx - ox, qy = qy - oy;
+      qx = qx - origin_x4, qy = qy - origin_y4;
       const uint64_t k = segments;
       seg.x0[k] = px, seg.y0[k] = py;
       store4(seg.x0 + k + 1, qx), store4(seg.y0 + k + 1, qy);
