@@ -905,16 +905,17 @@ struct segment_block {
 constexpr int64_t DROPPED = 0;   // off the raster, horizontal or not finite
 constexpr int64_t ONE_CELL = 1;  // within one cell of one row: va and vb go to cells `cell`, `cell` + 1
 constexpr int64_t ONE_ROW = 2;   // within one row over several cells: deposit_several from `cell`
-constexpr int64_t TWO_ROWS = 3;  // over two rows: the first row's deposit as above, the second's apart
-constexpr int64_t ROWS = 4;      // over more rows: walked
+constexpr int64_t TWO_ROWS = 3;  // over two rows: the deposits of both rows as worked out
+constexpr int64_t ROWS = 4;      // over more rows: the first two rows as worked out, then walked
 
 // The tested segments: the top end after clipping (xt, yt), the lower end ye, the x the walk
-// reaches there (xn), which give its box; and the deposit of a one-row segment.
+// reaches there (xn), which give its box; the deposit of the walk's first row (the whole
+// segment where it lies within one row) and, for a longer segment, of its second row.
 struct tested_block {
   int64_t kind[SEGMENT_BLOCK], cell[SEGMENT_BLOCK], single[SEGMENT_BLOCK];
   double va[SEGMENT_BLOCK], vb[SEGMENT_BLOCK];
   double lo[SEGMENT_BLOCK], hi[SEGMENT_BLOCK], h[SEGMENT_BLOCK];
-  // The second row of a two-row segment, and the x where its walk ends.
+  // The second row, and the x where the walk leaves it.
   int64_t cell2[SEGMENT_BLOCK], single2[SEGMENT_BLOCK];
   double va2[SEGMENT_BLOCK], vb2[SEGMENT_BLOCK];
   double lo2[SEGMENT_BLOCK], hi2[SEGMENT_BLOCK], h2[SEGMENT_BLOCK], xl2[SEGMENT_BLOCK];
@@ -1018,27 +1019,13 @@ struct pen {
     });
   }
 
-  [[gnu::always_inline]] void cubic(double x0, double y0, double x1, double y1, double x2,
-                                    double y2, double x3, double y3) {
-    const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) +
-                     std::fabs(y2 - y1) + std::fabs(x3 - x2) + std::fabs(y3 - y2);
-    const f64x4 vx0 = splat(x0), vy0 = splat(y0), vx1 = splat(x1), vy1 = splat(y1);
-    const f64x4 vx2 = splat(x2), vy2 = splat(y2), vx3 = splat(x3), vy3 = splat(y3);
-    chords(x0, y0, cov_segments(l), [&](f64x4 t, f64x4 u, f64x4& qx, f64x4& qy)
-                                        __attribute__((always_inline)) {
-      const f64x4 b0 = u * u * u, b1 = splat(3.0) * u * u * t, b2 = splat(3.0) * u * t * t;
-      const f64x4 b3 = t * t * t;
-      qx = b0 * vx0 + b1 * vx1 + b2 * vx2 + b3 * vx3;
-      qy = b0 * vy0 + b1 * vy1 + b2 * vy2 + b3 * vy3;
-    });
-  }
-
   // ---- pass 2: line_reference's tests, ordering and clipping, four segments at a time ----
   [[gnu::always_inline]] void test_segments() {
     const uint64_t n = segments;
     // The lanes past the last segment are horizontal, so dropped.
     const f64x4 zero = splat(0.0), one = splat(1.0), w = splat(width), h = splat(height);
-    store4(seg.y0 + n, zero), store4(seg.y1 + n, zero);
+    store4(seg.x0 + n, zero), store4(seg.y0 + n, zero);
+    store4(seg.x1 + n, zero), store4(seg.y1 + n, zero);
     for (uint64_t k = 0; k < n; k += LANES) {
       const f64x4 x0 = load4(seg.x0 + k), y0 = load4(seg.y0 + k);
       const f64x4 x1 = load4(seg.x1 + k), y1 = load4(seg.y1 + k);
