@@ -1447,6 +1447,17 @@ void cov_line(cov_raster& r, double x0, double y0, double x1, double y1) {
   }
 }
 
+void cov_draw_batch(cov_raster& r, cov_batch& b) {
+  if (r.valid) {
+    if (wide()) {
+      batch_wide(r, b);
+    } else {
+      batch_plain(r, b);
+    }
+  }
+  b.count = 0;
+}
+
 void cov_quad(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2) {
   if (!r.valid) return;
   if (wide()) {
@@ -1464,17 +1475,6 @@ void cov_cubic(cov_raster& r, double x0, double y0, double x1, double y1, double
   } else {
     cubic_plain(r, x0, y0, x1, y1, x2, y2, x3, y3);
   }
-}
-
-void cov_draw_batch(cov_raster& r, cov_batch& b) {
-  if (r.valid) {
-    if (wide()) {
-      batch_wide(r, b);
-    } else {
-      batch_plain(r, b);
-    }
-  }
-  b.count = 0;
 }
 
 void cov_finish(cov_raster& r) { cov_finish_rows(r, 0, 0); }
@@ -1644,6 +1644,26 @@ void cov_line_for_tests(cov_form form, cov_raster& r, double x0, double y0, doub
   }
 }
 
+void cov_draw_batch_for_tests(cov_form form, cov_raster& r, cov_batch& b) {
+  if (form == cov_form::reference) {
+    for (uint64_t i = 0; i < b.count; ++i) {
+      const double* q = b.points[i];
+      if (b.curve[i]) {
+        cov_quad_for_tests(form, r, q[0], q[1], q[2], q[3], q[4], q[5]);
+      } else {
+        cov_line_for_tests(form, r, q[0], q[1], q[2], q[3]);
+      }
+    }
+  } else if (r.valid) {
+    if (form == cov_form::wide && wide()) {
+      batch_wide(r, b);
+    } else {
+      batch_plain(r, b);
+    }
+  }
+  b.count = 0;
+}
+
 void cov_quad_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1,
                         double x2, double y2) {
   if (!r.valid) return;
@@ -1666,26 +1686,6 @@ void cov_cubic_for_tests(cov_form form, cov_raster& r, double x0, double y0, dou
   } else {
     cubic_plain(r, x0, y0, x1, y1, x2, y2, x3, y3);
   }
-}
-
-void cov_draw_batch_for_tests(cov_form form, cov_raster& r, cov_batch& b) {
-  if (form == cov_form::reference) {
-    for (uint64_t i = 0; i < b.count; ++i) {
-      const double* q = b.points[i];
-      if (b.curve[i]) {
-        cov_quad_for_tests(form, r, q[0], q[1], q[2], q[3], q[4], q[5]);
-      } else {
-        cov_line_for_tests(form, r, q[0], q[1], q[2], q[3]);
-      }
-    }
-  } else if (r.valid) {
-    if (form == cov_form::wide && wide()) {
-      batch_wide(r, b);
-    } else {
-      batch_plain(r, b);
-    }
-  }
-  b.count = 0;
 }
 
 void cov_finish_rows_for_tests(cov_form form, cov_raster& r, uint64_t band_from,

@@ -143,11 +143,11 @@ void cov_wrap(cov_raster& r, double* cells, uint64_t w, uint64_t h);
 // vectors). The reference clears as the plain build does.
 enum class cov_form { reference, plain, wide };
 void cov_line_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1);
+void cov_draw_batch_for_tests(cov_form form, cov_raster& r, cov_batch& b);
 void cov_quad_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1,
                         double x2, double y2);
 void cov_cubic_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1,
                          double x2, double y2, double x3, double y3);
-void cov_draw_batch_for_tests(cov_form form, cov_raster& r, cov_batch& b);
 void cov_finish_rows_for_tests(cov_form form, cov_raster& r, uint64_t band_from,
                                uint64_t band_to);
 bool cov_reset_for_tests(cov_form form, cov_raster& r, uint64_t w, uint64_t h, double ox,
