@@ -903,7 +903,7 @@ struct segment_block {
 
 // What the ordered pass does with a tested segment.
 constexpr int64_t DROPPED = 0;   // off the raster, horizontal or not finite
-constexpr int64_t ONE_CELL = 1;  // within one cell of one row: va and vb go to cells `cell`, `cell` + 1
+constexpr int64_t ONE_CELL = 1;  // within one cell of one row: va, vb go to cells `cell`, `cell` + 1
 constexpr int64_t ONE_ROW = 2;   // within one row over several cells: deposit_several from `cell`
 constexpr int64_t TWO_ROWS = 3;  // over two rows: the deposits of both rows as worked out
 constexpr int64_t ROWS = 4;      // over more rows: the first two rows as worked out, then walked
@@ -1008,7 +1008,8 @@ struct pen {
 
   [[gnu::always_inline]] void quad(double x0, double y0, double x1, double y1, double x2,
                                    double y2) {
-    const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
+    const double l =
+        std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
     const f64x4 vx0 = splat(x0), vy0 = splat(y0), vx1 = splat(x1), vy1 = splat(y1);
     const f64x4 vx2 = splat(x2), vy2 = splat(y2);
     chords(x0, y0, cov_segments(l), [&](f64x4 t, f64x4 u, f64x4& qx, f64x4& qy)

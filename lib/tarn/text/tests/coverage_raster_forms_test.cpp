@@ -197,9 +197,13 @@ void check_shapes(uint64_t seed, delivery way) {
   EXPECT_EQ(failures, 0);
 }
 
-TEST(CoverageRasterForms, FastStepsMatchTheReference) { check_shapes(20261227, delivery::single_calls); }
+TEST(CoverageRasterForms, FastStepsMatchTheReference) {
+  check_shapes(20261227, delivery::single_calls);
+}
 
-TEST(CoverageRasterForms, BatchesMatchTheReference) { check_shapes(20261228, delivery::batches); }
+TEST(CoverageRasterForms, BatchesMatchTheReference) {
+  check_shapes(20261228, delivery::batches);
+}
 
 // Lines whose row walk adds up x to an ulp left of the whole x (10, 100) that their lower end
 // has when computed in one step, and so leave a trace of area in the cell left of their box.
