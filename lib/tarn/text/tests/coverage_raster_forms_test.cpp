@@ -116,12 +116,30 @@ bool all_zero(const std::vector<double>& cells) {
   return true;
 }
 
+// How the fast rasters get the pieces of a shape: one call each, or gathered in batches, which
+// hold lines and quadratics (a cubic goes in as the quadratic of its first three points) and are
+// drawn when full, at random points in the shape, and at its end.
+enum class delivery { single_calls, batches };
+
+struct batch_drawer {
+  cov_form form;
+  cov_raster& r;
+  cov_batch batch;
+  void add(const piece& q) {
+    if (batch.count == cov_batch::CAPACITY) draw();
+    std::memcpy(batch.points[batch.count], q.p, sizeof batch.points[0]);
+    batch.curve[batch.count++] = q.kind != 0;
+  }
+  void draw() { cov_draw_batch_for_tests(form, r, batch); }
+};
+
 // Shapes of small rasters (summed whole) and large ones (with clear boxes) in turn. The fast
 // rasters are reused from shape to shape, so a cell their clearing misses shows up as a
 // difference in a later shape and in the check that a reset leaves their buffer zero; the
-// reference gets a zeroed buffer for every shape.
-TEST(CoverageRasterForms, FastStepsMatchTheReference) {
-  std::mt19937_64 rng(20261227);
+// reference gets a zeroed buffer for every shape. Batched shapes sometimes have more pieces
+// than a batch holds.
+void check_shapes(uint64_t seed, delivery way) {
+  std::mt19937_64 rng(seed);
   constexpr uint64_t MAX_CELLS = 160 * 130;
   raster_under_test fast[2] = {raster_under_test(MAX_CELLS), raster_under_test(MAX_CELLS)};
   int failures = 0;
@@ -142,11 +160,26 @@ TEST(CoverageRasterForms, FastStepsMatchTheReference) {
       ASSERT_TRUE(cov_reset_for_tests(FAST_FORMS[i], fast[i].r, w, h, ox, oy));
       if (!all_zero(fast[i].cells)) fail(i, "reset", "cells left");
     }
-    const int pieces = 1 + static_cast<int>(rng() % 12);
+    const bool batched = way == delivery::batches;
+    const int pieces = 1 + static_cast<int>(batched && rng() % 8 == 0 ? rng() % 150 : rng() % 12);
+    batch_drawer batch[2] = {{FAST_FORMS[0], fast[0].r, {}}, {FAST_FORMS[1], fast[1].r, {}}};
     for (int k = 0; k < pieces; ++k) {
-      const piece q = random_piece(rng, w, h, ox, oy);
+      piece q = random_piece(rng, w, h, ox, oy);
+      if (batched && q.kind == 2) q.kind = 1;
       draw(cov_form::reference, ref.r, q);
-      for (int i = 0; i < 2; ++i) draw(FAST_FORMS[i], fast[i].r, q);
+      for (int i = 0; i < 2; ++i) {
+        if (batched) {
+          batch[i].add(q);
+        } else {
+          draw(FAST_FORMS[i], fast[i].r, q);
+        }
+      }
+      if (batched && rng() % 16 == 0) {
+        for (batch_drawer& b : batch) b.draw();
+      }
+    }
+    if (batched) {
+      for (batch_drawer& b : batch) b.draw();
     }
     for (int i = 0; i < 2; ++i) {
       const std::string d = difference(ref.r, fast[i].r);
@@ -162,6 +195,14 @@ TEST(CoverageRasterForms, FastStepsMatchTheReference) {
     }
   }
   EXPECT_EQ(failures, 0);
+}
+
+TEST(CoverageRasterForms, FastStepsMatchTheReference) {
+  check_shapes(20261227, delivery::single_calls);
+}
+
+TEST(CoverageRasterForms, BatchesMatchTheReference) {
+  check_shapes(20261228, delivery::batches);
 }
 
 // Lines whose row walk adds up x to an ulp left of the whole x (10, 100) that their lower end
@@ -183,22 +224,29 @@ TEST(CoverageRasterForms, WalkThatEndsAnUlpLeftOfItsBox) {
     const double far_y = static_cast<double>(c.h) - 1.5;
     const piece far = {0, {0.5, far_y, 0.5, far_y + 1}};
     for (cov_form form : FAST_FORMS) {
-      raster_under_test ref((c.w + 2) * c.h), f((c.w + 2) * c.h);
-      ASSERT_TRUE(cov_reset(ref.r, c.w, c.h, 0, 0));
-      ASSERT_TRUE(cov_reset(f.r, c.w, c.h, 0, 0));
-      draw(cov_form::reference, ref.r, c.line);
-      ASSERT_NE(ref.cells[c.trace_y * ref.r.stride + c.trace_x], 0.0)
-          << c.name << ": the line no longer drifts";
-      draw(form, f.r, c.line);
-      if (c.with_far_line) {
-        draw(cov_form::reference, ref.r, far);
-        draw(form, f.r, far);
+      for (delivery way : {delivery::single_calls, delivery::batches}) {
+        raster_under_test ref((c.w + 2) * c.h), f((c.w + 2) * c.h);
+        ASSERT_TRUE(cov_reset(ref.r, c.w, c.h, 0, 0));
+        ASSERT_TRUE(cov_reset(f.r, c.w, c.h, 0, 0));
+        draw(cov_form::reference, ref.r, c.line);
+        ASSERT_NE(ref.cells[c.trace_y * ref.r.stride + c.trace_x], 0.0)
+            << c.name << ": the line no longer drifts";
+        if (c.with_far_line) draw(cov_form::reference, ref.r, far);
+        if (way == delivery::batches) {
+          batch_drawer b{form, f.r, {}};
+          b.add(c.line);
+          if (c.with_far_line) b.add(far);
+          b.draw();
+        } else {
+          draw(form, f.r, c.line);
+          if (c.with_far_line) draw(form, f.r, far);
+        }
+        cov_finish_rows_for_tests(cov_form::reference, ref.r, 0, 0);
+        cov_finish_rows_for_tests(form, f.r, 0, 0);
+        EXPECT_EQ(difference(ref.r, f.r), "") << c.name;
+        ASSERT_TRUE(cov_reset_for_tests(form, f.r, c.w, c.h, 0, 0));
+        EXPECT_TRUE(all_zero(f.cells)) << c.name << ": the trace outlived its shape";
       }
-      cov_finish_rows_for_tests(cov_form::reference, ref.r, 0, 0);
-      cov_finish_rows_for_tests(form, f.r, 0, 0);
-      EXPECT_EQ(difference(ref.r, f.r), "") << c.name;
-      ASSERT_TRUE(cov_reset_for_tests(form, f.r, c.w, c.h, 0, 0));
-      EXPECT_TRUE(all_zero(f.cells)) << c.name << ": the trace outlived its shape";
     }
   }
 }
