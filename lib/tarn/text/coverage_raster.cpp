@@ -14,6 +14,10 @@
 
 #include "base/cpu.h"
 
+// The lane helpers of the fast steps take and give 32-byte vectors; they are always inlined, so
+// no call ever passes one and the compiler's note on the calling convention does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace tarn {
 namespace {
 
@@ -95,10 +99,13 @@ constexpr uint64_t CELL_BLOCK = sizeof(cell_block) / sizeof(double);
   uint64_t i = 0;
   // Blocks that start on their own size never straddle two cache lines.
   for (; i < n && (reinterpret_cast<uintptr_t>(p + i) & (sizeof b - 1)) != 0; ++i) p[i] = v;
-  for (; i + 2 * CELL_BLOCK <= n; i += 2 * CELL_BLOCK) {
+  for (; i + 4 * CELL_BLOCK <= n; i += 4 * CELL_BLOCK) {
     std::memcpy(p + i, &b, sizeof b);
     std::memcpy(p + i + CELL_BLOCK, &b, sizeof b);
+    std::memcpy(p + i + 2 * CELL_BLOCK, &b, sizeof b);
+    std::memcpy(p + i + 3 * CELL_BLOCK, &b, sizeof b);
   }
+  for (; i + CELL_BLOCK <= n; i += CELL_BLOCK) std::memcpy(p + i, &b, sizeof b);
   for (; i < n; ++i) p[i] = v;
 }
 
@@ -133,9 +140,17 @@ constexpr uint64_t LONG_CLEAR_CELLS = 4096;
 [[gnu::always_inline]] inline void zero_run(double* p, uint64_t n) {
   const cell_block z = {0.0, 0.0, 0.0, 0.0};
   uint64_t i = 0;
-  for (; i + 2 * CELL_BLOCK <= n; i += 2 * CELL_BLOCK) {
+  // Four stores a step, written out: as a loop of their own g++ makes them a library call.
+  for (; i + 4 * CELL_BLOCK <= n; i += 4 * CELL_BLOCK) {
     std::memcpy(p + i, &z, sizeof z);
     std::memcpy(p + i + CELL_BLOCK, &z, sizeof z);
+    std::memcpy(p + i + 2 * CELL_BLOCK, &z, sizeof z);
+    std::memcpy(p + i + 3 * CELL_BLOCK, &z, sizeof z);
+  }
+  if (i + 2 * CELL_BLOCK <= n) {
+    std::memcpy(p + i, &z, sizeof z);
+    std::memcpy(p + i + CELL_BLOCK, &z, sizeof z);
+    i += 2 * CELL_BLOCK;
   }
   if (i + CELL_BLOCK <= n) std::memcpy(p + i, &z, sizeof z), i += CELL_BLOCK;
   if (i < n) std::memcpy(p + n - CELL_BLOCK, &z, sizeof z);
@@ -190,6 +205,16 @@ void trim_clear_boxes(cov_raster& r, uint64_t keep_y0, uint64_t keep_y1) {
   r.clear_count = n;
 }
 
+// The bookkeeping of a raster whose cells are all zero again.
+inline void forget_shape(cov_raster& r) {
+  r.clear_count = 0;
+  r.finished = 0;
+  r.band_from = r.band_to = r.band_source = 0;
+  r.dirty_x0 = r.dirty_y0 = r.dirty_x1 = r.dirty_y1 = 0;
+  r.fill_x0 = r.fill_y0 = r.fill_x1 = r.fill_y1 = 0;
+  r.spill_x0 = r.spill_y0 = r.spill_x1 = r.spill_y1 = 0;
+}
+
 [[gnu::always_inline]] inline void clear_dirty_body(cov_raster& r) {
   if (!dirty_empty(r) && r.dirty_x0 < r.dirty_x1) {
     if (r.clear_count == COV_CLEAR_OVERFLOW) {
@@ -202,12 +227,7 @@ void trim_clear_boxes(cov_raster& r, uint64_t keep_y0, uint64_t keep_y1) {
     }
   }
   if (r.spill_y0 < r.spill_y1) zero_box(r, r.spill_x0, r.spill_y0, r.spill_x1, r.spill_y1);
-  r.clear_count = 0;
-  r.finished = 0;
-  r.band_from = r.band_to = r.band_source = 0;
-  r.dirty_x0 = r.dirty_y0 = r.dirty_x1 = r.dirty_y1 = 0;
-  r.fill_x0 = r.fill_y0 = r.fill_x1 = r.fill_y1 = 0;
-  r.spill_x0 = r.spill_y0 = r.spill_x1 = r.spill_y1 = 0;
+  forget_shape(r);
 }
 
 // Two builds, like the drawing steps.
@@ -696,13 +716,25 @@ struct line_frame {
 
 
 // ---- The fast steps ----
-// The reference steps' arithmetic, cell for cell and in the same order of additions, with what
-// is known on the way taken out of the loops:
-// - clamped x lie in [0, width] and clipped y in [0, height], so floor and ceil come from a
-//   truncation and no write can leave the row (the rightmost is ceil(x) + 1 <= width + 1);
+// The reference steps' arithmetic, cell for cell and in the same order of additions into every
+// cell, in two forms. A single call (cov_line, cov_quad, cov_cubic: the painter's few pieces per
+// shape) walks its segments one by one in scalar code (segment_walk). A batch (a glyph's
+// outline) goes through passes over blocks of segments, so that what does not depend on the
+// segment before is done four lanes at a time and the divisions stay off the chain of
+// dependent steps (pen):
+// 1. lines go in as they are, curves as chord points worked out four at a time (t = i/n and
+//    the Bernstein sums, the same operations in every lane);
+// 2. the segments are tested, ordered, clipped and given their slope, end x and rows four at a
+//    time, and a segment within one row gets its deposit there (its cell and shares); the
+//    boxes of the kept segments are unioned on the way;
+// 3. in order, the one-row deposits are added to their cells and the longer segments are
+//    walked row by row.
+// What both forms know on the way:
+// - clamped x lie in [0, width] and clipped y in [0, height], so no write leaves the row (the
+//   rightmost is ceil(x) + 1 <= width + 1) and floor and ceil come from truncation;
 // - a piece that stays in one cell is told by its left cell alone and needs no division;
-// - the segments of a curve grow one box in registers, which reaches the dirty box and the
-//   clear boxes once per run of segments instead of once per segment.
+// - the rows of a walk between its first and its last have dy = 1 exactly (the row's top and
+//   bottom lie strictly between the segment's ends), so their x steps by the slope.
 
 // A raster size as a double, from its signed form (sizes are far below 2^63), which converts in
 // one instruction.
@@ -713,6 +745,79 @@ inline uint64_t floor_index(double v) { return static_cast<uint64_t>(static_cast
 inline uint64_t ceil_index(double v) {
   const int64_t t = static_cast<int64_t>(v);
   return static_cast<uint64_t>(t) + (static_cast<double>(t) < v ? 1 : 0);
+}
+
+using f64x4 = double __attribute__((vector_size(32)));
+using i64x4 = int64_t __attribute__((vector_size(32)));
+constexpr uint64_t LANES = 4;
+
+[[gnu::always_inline]] inline f64x4 splat(double v) { return f64x4{v, v, v, v}; }
+[[gnu::always_inline]] inline i64x4 splat_i(int64_t v) { return i64x4{v, v, v, v}; }
+// Some lane of a comparison's result is set.
+[[gnu::always_inline]] inline bool any4(i64x4 m) {
+  const i64x4 h = m | __builtin_shufflevector(m, m, 2, 3, 0, 1);
+  return (h[0] | h[1]) != 0;
+}
+[[gnu::always_inline]] inline f64x4 load4(const double* p) {
+  f64x4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+[[gnu::always_inline]] inline void store4(double* p, f64x4 v) { std::memcpy(p, &v, sizeof v); }
+[[gnu::always_inline]] inline void store4(int64_t* p, i64x4 v) { std::memcpy(p, &v, sizeof v); }
+
+// min_d, max_d and clamp_to lane by lane, with the same choice where a lane is NaN.
+[[gnu::always_inline]] inline f64x4 min4(f64x4 a, f64x4 b) { return a < b ? a : b; }
+[[gnu::always_inline]] inline f64x4 max4(f64x4 a, f64x4 b) { return a > b ? a : b; }
+[[gnu::always_inline]] inline f64x4 clamp4(f64x4 v, f64x4 lo, f64x4 hi) {
+  return min4(max4(v, lo), hi);
+}
+
+// Floor and ceil of lanes in [0, 2^31), where truncation is floor; the whole numbers of lanes
+// in [0, 2^52) as integers: 2^52 plus a whole number holds that number in its low bits.
+using i32x4 = int32_t __attribute__((vector_size(16)));
+[[gnu::always_inline]] inline f64x4 floor4(f64x4 v) {
+  return __builtin_convertvector(__builtin_convertvector(v, i32x4), f64x4);
+}
+[[gnu::always_inline]] inline f64x4 ceil4(f64x4 v) {
+  const f64x4 f = floor4(v);
+  return f < v ? f + splat(1.0) : f;
+}
+constexpr double TWO_52 = 4503599627370496.0;
+[[gnu::always_inline]] inline i64x4 whole4(f64x4 v) {
+  return std::bit_cast<i64x4>(v + splat(TWO_52)) - std::bit_cast<i64x4>(splat(TWO_52));
+}
+// The passes work in those lanes: a raster wider or taller than 2^31 - 1 cells or with 2^52
+// cells or more (no buffer holds one) is drawn by the single-call steps.
+constexpr uint64_t LANE_SIDE_LIMIT = uint64_t{1} << 31;
+constexpr uint64_t LANE_CELL_LIMIT = uint64_t{1} << 52;
+
+constexpr double INF = __builtin_inf();
+
+// deposit_reference for a piece within [0, width] that spans several cells, c pointing at its
+// first cell, f0 = floor(x0).
+[[gnu::always_inline]] inline void deposit_several(double* c, double x0, double x1, double f0,
+                                                   double h) {
+  const int64_t s1 = static_cast<int64_t>(x1);
+  const double g1 = static_cast<double>(s1);
+  const double f1 = g1 < x1 ? g1 + 1.0 : g1;
+  const uint64_t n = static_cast<uint64_t>(static_cast<int64_t>(f1 - f0));  // i1 - i0 >= 2
+  const double s = 1.0 / (x1 - x0);
+  const double e0 = 1.0 - (x0 - f0);
+  const double e1 = x1 - f1 + 1.0;
+  const double a0 = 0.5 * s * e0 * e0;
+  const double am = 0.5 * s * e1 * e1;
+  c[0] += h * a0;
+  if (n == 2) {
+    c[1] += h * (1.0 - a0 - am);
+  } else {
+    const double a1 = s * (1.5 - (x0 - f0));
+    c[1] += h * (a1 - a0);
+    const double hs = h * s;
+    for (uint64_t i = 2; i + 2 <= n; ++i) c[i] += hs;
+    c[n - 1] += h * (1.0 - (a1 + static_cast<double>(n - 3) * s) - am);
+  }
+  c[n] += h * am;
 }
 
 // deposit_reference for a piece within [0, width], whose cells all lie inside the row.
@@ -768,7 +873,8 @@ inline uint64_t ceil_index(double v) {
   return x;
 }
 
-// A vertical piece puts the same one-cell split into every row: worked out once.
+// A vertical piece puts the same one-cell split into every row: worked out once. The rows
+// between the first and the last have dy = 1, so their shares are the same too.
 [[gnu::always_inline]] inline void walk_vertical(double* cells, uint64_t stride, double width,
                                                  double xt, double yt, double ye, double dir,
                                                  uint64_t row_first, uint64_t row_end) {
@@ -777,19 +883,368 @@ inline uint64_t ceil_index(double v) {
   const double f0 = static_cast<double>(i0);
   const double m = (xc + xc) * 0.5 - f0;
   cells += row_first * stride + i0;
-  for (uint64_t row = row_first; row < row_end; ++row, cells += stride) {
+  auto end_row = [&](uint64_t row, double* c) {
     const double top = static_cast<double>(row);
     const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
-    if (!(dy > 0.0)) continue;
+    if (!(dy > 0.0)) return;
     const double h = dir * dy;
-    cells[0] += h * (1.0 - m);
-    cells[1] += h * m;
+    c[0] += h * (1.0 - m);
+    c[1] += h * m;
+  };
+  end_row(row_first, cells);
+  if (row_end - row_first < 2) return;
+  const double a = dir * (1.0 - m), b = dir * m;
+  double* c = cells + stride;
+  for (uint64_t row = row_first + 1; row + 1 < row_end; ++row, c += stride) {
+    c[0] += a;
+    c[1] += b;
   }
+  end_row(row_end - 1, c);
 }
 
 void hand_over(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
   grow_dirty(r, x0, y0, x1, y1);
   add_clear_box(r, x0, y0, x1, y1);
+}
+
+constexpr uint64_t SEGMENT_BLOCK = 64;  // segments tested together
+
+// Segments in raster coordinates waiting for the test. x0 and y0 have a spare slot, which the
+// chord stores write past the block's last segment; every array has room for a group of lanes
+// past the last segment.
+struct segment_block {
+  double x0[SEGMENT_BLOCK + LANES], y0[SEGMENT_BLOCK + LANES];
+  double x1[SEGMENT_BLOCK + LANES], y1[SEGMENT_BLOCK + LANES];
+};
+
+// What the ordered pass does with a tested segment.
+constexpr int64_t DROPPED = 0;   // off the raster, horizontal or not finite
+constexpr int64_t ONE_CELL = 1;  // within one cell of one row: va, vb go to cells `cell`, `cell` + 1
+constexpr int64_t ONE_ROW = 2;   // within one row over several cells: deposit_several from `cell`
+constexpr int64_t TWO_ROWS = 3;  // over two rows: the deposits of both rows as worked out
+constexpr int64_t ROWS = 4;      // over more rows: the first two rows as worked out, then walked
+
+// The tested segments: the top end after clipping (xt, yt), the lower end ye, the x the walk
+// reaches there (xn), which give its box; the deposit of the walk's first row (the whole
+// segment where it lies within one row) and, for a longer segment, of its second row.
+struct tested_block {
+  int64_t kind[SEGMENT_BLOCK], cell[SEGMENT_BLOCK], single[SEGMENT_BLOCK];
+  double va[SEGMENT_BLOCK], vb[SEGMENT_BLOCK];
+  double lo[SEGMENT_BLOCK], hi[SEGMENT_BLOCK], h[SEGMENT_BLOCK];
+  // The second row, and the x where the walk leaves it.
+  int64_t cell2[SEGMENT_BLOCK], single2[SEGMENT_BLOCK];
+  double va2[SEGMENT_BLOCK], vb2[SEGMENT_BLOCK];
+  double lo2[SEGMENT_BLOCK], hi2[SEGMENT_BLOCK], h2[SEGMENT_BLOCK], xl2[SEGMENT_BLOCK];
+  double xt[SEGMENT_BLOCK], xn[SEGMENT_BLOCK], yt[SEGMENT_BLOCK], ye[SEGMENT_BLOCK];
+  double slope[SEGMENT_BLOCK], dir[SEGMENT_BLOCK];
+};
+
+// The deposits of four row pieces from x a to x b (either order, not yet clamped) of heights h,
+// whose rows start at cells `at`: deposit_reference's cell and shares for a piece within one
+// cell, and the clamped ends for one over several.
+struct lane_deposit {
+  f64x4 lo, hi, f0, va, vb;
+  i64x4 cell, single;
+};
+
+[[gnu::always_inline]] inline lane_deposit deposit4(f64x4 a, f64x4 b, f64x4 h, f64x4 at,
+                                                    f64x4 width) {
+  const f64x4 zero = splat(0.0), one = splat(1.0);
+  lane_deposit d;
+  d.lo = clamp4(min4(a, b), zero, width), d.hi = clamp4(max4(a, b), zero, width);
+  d.f0 = floor4(d.lo);
+  const f64x4 m = (d.lo + d.hi) * splat(0.5) - d.f0;
+  d.va = h * (one - m), d.vb = h * m;
+  d.cell = whole4(at + d.f0);
+  d.single = d.hi <= d.f0 + one;  // ceil(hi) <= floor(lo) + 1
+  return d;
+}
+
+// The lines and curves of one batch on their way through the passes, with
+// what they read of the raster held in locals. The dirty box is the union of the segments'
+// boxes, so where the raster keeps no clear boxes that union reaches it once at the end. Where
+// it does, the segments join runs in order as they are walked, and a run ends when its box
+// grows past the clear boxes' slack, so that the boxes of a long curve follow it rather than
+// span it. Everything here is inlined into the two builds.
+struct pen {
+  cov_raster& r;
+  bool split_runs;  // the raster keeps clear boxes
+  double origin_x, origin_y;
+  f64x4 origin_x4, origin_y4;
+  double width, height, stride_d;
+  uint64_t stride;
+  double* cells;
+  uint64_t segments = 0;  // held in seg
+  // Lane-wise union of the kept segments' clamped x and clipped y (no clear boxes).
+  f64x4 box_x0 = splat(INF), box_x1 = splat(-INF), box_y0 = splat(INF), box_y1 = splat(-INF);
+  cell_box run{0, 0, 0, 0};  // the current run (clear boxes); empty while y0 >= y1
+  segment_block seg;
+  tested_block tested;
+
+  // The raster is drawable and fits the lanes.
+  explicit pen(cov_raster& raster)
+      : r(raster), split_runs(raster.clear_count != COV_CLEAR_OVERFLOW),
+        origin_x(raster.origin_x), origin_y(raster.origin_y), origin_x4(splat(origin_x)),
+        origin_y4(splat(origin_y)), width(as_double(raster.width)),
+        height(as_double(raster.height)), stride_d(as_double(raster.stride)),
+        stride(raster.stride), cells(raster.cells) {}
+
+  // ---- pass 1 ----
+  [[gnu::always_inline]] void line(double x0, double y0, double x1, double y1) {
+    if (segments == SEGMENT_BLOCK) test_and_walk();
+    const uint64_t k = segments++;
+    seg.x0[k] = x0 - origin_x, seg.y0[k] = y0 - origin_y;
+    seg.x1[k] = x1 - origin_x, seg.y1[k] = y1 - origin_y;
+  }
+
+  // The chords of a curve from (x0, y0): points(t, u, qx, qy) gives the x and y lanes of its
+  // points at t (u = 1 - t), before the origin is taken away.
+  template <class Points>
+  [[gnu::always_inline]] void chords(double x0, double y0, uint64_t n, Points points) {
+    const int64_t count = static_cast<int64_t>(n);  // signed: one-instruction conversions
+    const f64x4 steps = splat(static_cast<double>(count));
+    double px = x0 - origin_x, py = y0 - origin_y;
+    f64x4 is = {1.0, 2.0, 3.0, 4.0};  // i, i + 1, i + 2, i + 3: whole, so exact
+    for (int64_t i = 1; i <= count; i += LANES, is += splat(4.0)) {
+      if (segments + LANES > SEGMENT_BLOCK) test_and_walk();
+      const f64x4 t = is / steps;
+      const f64x4 u = splat(1.0) - t;
+      f64x4 qx, qy;
+      points(t, u, qx, qy);
+      qx = qx - origin_x4, qy = qy - origin_y4;
+      const uint64_t k = segments;
+      seg.x0[k] = px, seg.y0[k] = py;
+      store4(seg.x0 + k + 1, qx), store4(seg.y0 + k + 1, qy);
+      store4(seg.x1 + k, qx), store4(seg.y1 + k, qy);
+      const int64_t left = count - i + 1;
+      segments += left < int64_t{LANES} ? static_cast<uint64_t>(left) : LANES;
+      px = seg.x1[segments - 1], py = seg.y1[segments - 1];
+    }
+  }
+
+  [[gnu::always_inline]] void quad(double x0, double y0, double x1, double y1, double x2,
+                                   double y2) {
+    const double l =
+        std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
+    const f64x4 vx0 = splat(x0), vy0 = splat(y0), vx1 = splat(x1), vy1 = splat(y1);
+    const f64x4 vx2 = splat(x2), vy2 = splat(y2);
+    chords(x0, y0, cov_segments(l), [&](f64x4 t, f64x4 u, f64x4& qx, f64x4& qy)
+                                        __attribute__((always_inline)) {
+      const f64x4 b0 = u * u, b1 = splat(2.0) * u * t, b2 = t * t;
+      qx = b0 * vx0 + b1 * vx1 + b2 * vx2;
+      qy = b0 * vy0 + b1 * vy1 + b2 * vy2;
+    });
+  }
+
+  // ---- pass 2: line_reference's tests, ordering and clipping, four segments at a time ----
+  [[gnu::always_inline]] void test_segments() {
+    const uint64_t n = segments;
+    // The lanes past the last segment are horizontal, so dropped.
+    const f64x4 zero = splat(0.0), one = splat(1.0), w = splat(width), h = splat(height);
+    store4(seg.x0 + n, zero), store4(seg.y0 + n, zero);
+    store4(seg.x1 + n, zero), store4(seg.y1 + n, zero);
+    for (uint64_t k = 0; k < n; k += LANES) {
+      const f64x4 x0 = load4(seg.x0 + k), y0 = load4(seg.y0 + k);
+      const f64x4 x1 = load4(seg.x1 + k), y1 = load4(seg.y1 + k);
+      // x - x is 0 for a finite x and NaN for an infinite or NaN one: one test for all four.
+      const i64x4 finite = (x0 - x0) + (y0 - y0) + (x1 - x1) + (y1 - y1) == zero;
+      const i64x4 up = y1 < y0;  // the second end is the top one
+      f64x4 xt = up ? x1 : x0, yt = up ? y1 : y0;
+      const f64x4 xb = up ? x0 : x1, yb = up ? y0 : y1;
+      const i64x4 seen = finite & (y0 != y1) & (yb > zero) & (yt < h);
+      const f64x4 slope = (xb - xt) / (yb - yt);
+      const i64x4 above = yt < zero;
+      xt = above ? xt + slope * (zero - yt) : xt;
+      yt = above ? zero : yt;
+      const f64x4 ye = min4(yb, h);
+      const i64x4 keep = seen & (ye > yt);
+      const f64x4 xn = xt + slope * (ye - yt);
+      const f64x4 dir = y1 > y0 ? one : -one;
+      const f64x4 row_first = floor4(keep ? yt : zero), row_end = ceil4(keep ? ye : zero);
+      // The walk's pieces in the first two rows. In a segment within one row the first
+      // piece is the whole segment: dy = ye - yt and it ends at xn.
+      const f64x4 second = row_first + one;
+      const f64x4 dy1 = min4(ye, second) - max4(yt, row_first);
+      const f64x4 xl1 = xt + slope * dy1, h1 = dir * dy1;  // xl: the x where a row is left
+      const lane_deposit d = deposit4(xt, xl1, h1, row_first * splat(stride_d), w);
+      const f64x4 rows = row_end - row_first;
+      const i64x4 kind =
+          keep ? (rows == one ? (d.single ? splat_i(ONE_CELL) : splat_i(ONE_ROW))
+                              : (rows == splat(2.0) ? splat_i(TWO_ROWS) : splat_i(ROWS)))
+               : splat_i(DROPPED);
+      store4(tested.kind + k, kind), store4(tested.cell + k, d.cell);
+      store4(tested.single + k, d.single);
+      store4(tested.va + k, d.va), store4(tested.vb + k, d.vb);
+      store4(tested.lo + k, d.lo), store4(tested.hi + k, d.hi);
+      store4(tested.h + k, h1);
+      if (any4(keep & (rows > one))) {  // most groups lie within one row each
+        const f64x4 dy2 = min4(ye, second + one) - max4(yt, second);
+        const f64x4 xl2 = xl1 + slope * dy2, h2 = dir * dy2;
+        const lane_deposit d2 = deposit4(xl1, xl2, h2, second * splat(stride_d), w);
+        store4(tested.cell2 + k, d2.cell), store4(tested.single2 + k, d2.single);
+        store4(tested.va2 + k, d2.va), store4(tested.vb2 + k, d2.vb);
+        store4(tested.lo2 + k, d2.lo), store4(tested.hi2 + k, d2.hi);
+        store4(tested.h2 + k, h2), store4(tested.xl2 + k, xl2);
+      }
+      store4(tested.xt + k, xt), store4(tested.xn + k, xn);
+      store4(tested.yt + k, yt), store4(tested.ye + k, ye);
+      store4(tested.slope + k, slope), store4(tested.dir + k, dir);
+      const f64x4 xa = clamp4(xt, zero, w), xe = clamp4(xn, zero, w);
+      box_x0 = min4(box_x0, keep ? min4(xa, xe) : splat(INF));
+      box_x1 = max4(box_x1, keep ? max4(xa, xe) : splat(-INF));
+      box_y0 = min4(box_y0, keep ? yt : splat(INF));
+      box_y1 = max4(box_y1, keep ? ye : splat(-INF));
+    }
+  }
+
+  // ---- pass 3: the deposits in order ----
+  [[gnu::always_inline]] void deposit_segments() {
+    const uint64_t n = segments;
+    for (uint64_t k = 0; k < n; ++k) {
+      const int64_t kind = tested.kind[k];
+      if (kind == DROPPED) continue;
+      if (split_runs) {
+        uint64_t c0, c1;
+        columns(k, c0, c1);
+        join(c0, floor_index(tested.yt[k]), c1, ceil_index(tested.ye[k]));
+      }
+      double* c = cells + tested.cell[k];
+      if (kind == ONE_CELL) {
+        c[0] += tested.va[k];
+        c[1] += tested.vb[k];
+      } else if (kind == ONE_ROW) {
+        const double lo = tested.lo[k];
+        deposit_several(c, lo, tested.hi[k], static_cast<double>(static_cast<int64_t>(lo)),
+                        tested.h[k]);
+      } else if (kind == TWO_ROWS) {
+        put(c, tested.single[k], tested.va[k], tested.vb[k], tested.lo[k], tested.hi[k],
+            tested.h[k]);
+        put(cells + tested.cell2[k], tested.single2[k], tested.va2[k], tested.vb2[k],
+            tested.lo2[k], tested.hi2[k], tested.h2[k]);
+        check_spill(k, tested.xl2[k]);
+      } else {
+        walk(k);
+      }
+    }
+  }
+
+  // A deposit worked out in the lanes, c pointing at its first cell.
+  [[gnu::always_inline]] static void put(double* c, int64_t single, double va, double vb,
+                                         double lo, double hi, double h) {
+    if (single) {
+      c[0] += va;
+      c[1] += vb;
+    } else {
+      deposit_several(c, lo, hi, static_cast<double>(static_cast<int64_t>(lo)), h);
+    }
+  }
+
+  // The walk of segment k added up x row by row and ended at x, which may lie past the box its
+  // ends give; where it ends on the x the box was computed from (neither NaN), it does not.
+  [[gnu::always_inline]] void check_spill(uint64_t k, double x) {
+    if (x == tested.xn[k]) return;
+    const double xt = tested.xt[k];
+    uint64_t col_first, col_end;
+    columns(k, col_first, col_end);
+    const uint64_t c0 = floor_index(clamp_to(min_d(xt, x), 0.0, width));
+    const uint64_t c1 = ceil_index(clamp_to(max_d(xt, x), 0.0, width)) + 2;
+    if (c0 < col_first || c1 > col_end) {
+      record_spill(r, c0, floor_index(tested.yt[k]), c1, ceil_index(tested.ye[k]));
+    }
+  }
+
+  // The columns of segment k's box, as line_reference gives them.
+  [[gnu::always_inline]] void columns(uint64_t k, uint64_t& c0, uint64_t& c1) const {
+    const double xa = clamp_to(tested.xt[k], 0.0, width), xe = clamp_to(tested.xn[k], 0.0, width);
+    c0 = floor_index(min_d(xa, xe));
+    c1 = ceil_index(max_d(xa, xe)) + 2;
+  }
+
+  // One row piece from x a to x b (either order) in the row that starts at `row`.
+  [[gnu::always_inline]] void deposit_piece(double* row, double a, double b, double h) const {
+    const double lo = clamp_to(min_d(a, b), 0.0, width), hi = clamp_to(max_d(a, b), 0.0, width);
+    const int64_t i0 = static_cast<int64_t>(lo);
+    const double f0 = static_cast<double>(i0);
+    double* c = row + i0;
+    if (hi <= f0 + 1.0) {  // ceil(hi) <= floor(lo) + 1: one cell
+      const double m = (lo + hi) * 0.5 - f0;
+      c[0] += h * (1.0 - m);
+      c[1] += h * m;
+    } else {
+      deposit_several(c, lo, hi, f0, h);
+    }
+  }
+
+  // line_reference's row walk of segment k, over three rows or more: its first two rows
+  // were worked out in the lanes.
+  [[gnu::always_inline]] void walk(uint64_t k) {
+    const double xt = tested.xt[k], yt = tested.yt[k], ye = tested.ye[k];
+    const double slope = tested.slope[k], dir = tested.dir[k];
+    const uint64_t row_first = floor_index(yt), row_last = ceil_index(ye) - 1;
+    if (slope == 0.0) {
+      walk_vertical(cells, stride, width, xt, yt, ye, dir, row_first, row_last + 1);
+      return;
+    }
+    put(cells + tested.cell[k], tested.single[k], tested.va[k], tested.vb[k], tested.lo[k],
+        tested.hi[k], tested.h[k]);
+    put(cells + tested.cell2[k], tested.single2[k], tested.va2[k], tested.vb2[k],
+        tested.lo2[k], tested.hi2[k], tested.h2[k]);
+    double* row = cells + (row_first + 1) * stride;
+    double x = tested.xl2[k], xn;
+    for (uint64_t i = row_first + 2; i < row_last; ++i) {
+      row += stride;
+      xn = x + slope;  // dy = 1
+      deposit_piece(row, x, xn, dir);
+      x = xn;
+    }
+    row += stride;
+    const double top = as_double(row_last);
+    const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
+    xn = x + slope * dy;
+    deposit_piece(row, x, xn, dir * dy);
+    check_spill(k, xn);
+  }
+
+  [[gnu::always_inline]] void join(uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+    if (run.y0 < run.y1) {
+      const cell_box u{min_u(run.x0, x0), min_u(run.y0, y0), max_u(run.x1, x1), max_u(run.y1, y1)};
+      if (box_area(u.x0, u.y0, u.x1, u.y1) <= COV_CLEAR_SLACK) {
+        run = u;
+        return;
+      }
+      hand_over(r, run.x0, run.y0, run.x1, run.y1);
+    }
+    run = cell_box{x0, y0, x1, y1};
+  }
+
+  [[gnu::always_inline]] void test_and_walk() {
+    test_segments();
+    deposit_segments();
+    segments = 0;
+  }
+
+  // Draws what is held and hands the box over to the raster.
+  [[gnu::always_inline]] void finish() {
+    if (segments != 0) test_and_walk();
+    if (split_runs) {
+      if (run.y0 < run.y1) hand_over(r, run.x0, run.y0, run.x1, run.y1);
+      return;
+    }
+    const double y0 = min_d(min_d(box_y0[0], box_y0[1]), min_d(box_y0[2], box_y0[3]));
+    if (y0 == INF) return;  // nothing kept
+    const double y1 = max_d(max_d(box_y1[0], box_y1[1]), max_d(box_y1[2], box_y1[3]));
+    const double x0 = min_d(min_d(box_x0[0], box_x0[1]), min_d(box_x0[2], box_x0[3]));
+    const double x1 = max_d(max_d(box_x1[0], box_x1[1]), max_d(box_x1[2], box_x1[3]));
+    hand_over(r, floor_index(x0), floor_index(y0), ceil_index(x1) + 2, ceil_index(y1));
+  }
+};
+
+// The raster can be drawn on: valid and with cells to write.
+inline bool drawable(const cov_raster& r) { return r.valid && r.width != 0; }
+// Every cell index, clamped x and clipped y works in the lanes (always so in practice).
+inline bool fits_lanes(const cov_raster& r) {
+  return r.width < LANE_SIDE_LIMIT && r.height < LANE_SIDE_LIMIT &&
+         r.height * r.stride < LANE_CELL_LIMIT;
 }
 
 // The segments of one call (a line, or the chords of a curve) with what they read of the raster
@@ -931,6 +1386,31 @@ struct segment_walk {
   w.finish();
 }
 
+[[gnu::always_inline]] inline void batch_fast(cov_raster& r, const cov_batch& b) {
+  if (!drawable(r)) return;
+  if (!fits_lanes(r)) {
+    for (uint64_t i = 0; i < b.count; ++i) {
+      const double* q = b.points[i];
+      if (b.curve[i]) {
+        quad_fast(r, q[0], q[1], q[2], q[3], q[4], q[5]);
+      } else {
+        line_fast(r, q[0], q[1], q[2], q[3]);
+      }
+    }
+    return;
+  }
+  pen p(r);
+  for (uint64_t i = 0; i < b.count; ++i) {
+    const double* q = b.points[i];
+    if (b.curve[i]) {
+      p.quad(q[0], q[1], q[2], q[3], q[4], q[5]);
+    } else {
+      p.line(q[0], q[1], q[2], q[3]);
+    }
+  }
+  p.finish();
+}
+
 // The fast steps are inlined into two builds: the baseline and one for processors with 32-byte
 // vectors (chosen once at run time). The arithmetic is the same in both.
 void line_plain(cov_raster& r, double x0, double y0, double x1, double y1) {
@@ -943,6 +1423,7 @@ void cubic_plain(cov_raster& r, double x0, double y0, double x1, double y1, doub
                  double x3, double y3) {
   cubic_fast(r, x0, y0, x1, y1, x2, y2, x3, y3);
 }
+void batch_plain(cov_raster& r, const cov_batch& b) { batch_fast(r, b); }
 
 #if defined(__x86_64__)
 [[gnu::target("avx2")]] void line_wide(cov_raster& r, double x0, double y0, double x1, double y1) {
@@ -952,6 +1433,7 @@ void cubic_plain(cov_raster& r, double x0, double y0, double x1, double y1, doub
                                        double x2, double y2) {
   quad_fast(r, x0, y0, x1, y1, x2, y2);
 }
+[[gnu::target("avx2")]] void batch_wide(cov_raster& r, const cov_batch& b) { batch_fast(r, b); }
 [[gnu::target("avx2")]] void cubic_wide(cov_raster& r, double x0, double y0, double x1, double y1,
                                         double x2, double y2, double x3, double y3) {
   cubic_fast(r, x0, y0, x1, y1, x2, y2, x3, y3);
@@ -968,6 +1450,7 @@ void cubic_wide(cov_raster& r, double x0, double y0, double x1, double y1, doubl
                 double x3, double y3) {
   cubic_plain(r, x0, y0, x1, y1, x2, y2, x3, y3);
 }
+void batch_wide(cov_raster& r, const cov_batch& b) { batch_plain(r, b); }
 inline bool wide() { return false; }
 #endif
 
@@ -979,6 +1462,17 @@ void cov_line(cov_raster& r, double x0, double y0, double x1, double y1) {
   } else {
     line_plain(r, x0, y0, x1, y1);
   }
+}
+
+void cov_draw_batch(cov_raster& r, cov_batch& b) {
+  if (r.valid) {
+    if (wide()) {
+      batch_wide(r, b);
+    } else {
+      batch_plain(r, b);
+    }
+  }
+  b.count = 0;
 }
 
 void cov_quad(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2) {
@@ -1098,6 +1592,171 @@ void cov_finish_rows(cov_raster& r, uint64_t band_from, uint64_t band_to) {
 
 namespace {
 
+// ---- Finishing into bytes ----
+// Four rows are summed at once, one in each lane of a 4-wide vector: a lane adds its row's
+// cells in column order, as the row sum does, while the four chains of dependent additions
+// overlap. The cells are read as 4 x 4 blocks turned into columns; the bytes of a block are
+// turned back into rows.
+
+constexpr uint64_t ROW_LANES = 4;
+using int_quad = int32_t __attribute__((vector_size(16)));
+using byte_lanes = uint8_t __attribute__((vector_size(16)));
+using word_lanes = uint32_t __attribute__((vector_size(16)));
+
+// Four rows of the shape (the last ones may repeat a row: those lanes do the same work again)
+// and where their bytes go.
+struct lane_rows {
+  double* cells[ROW_LANES];
+  uint8_t* bytes[ROW_LANES];
+};
+
+// One column added to the four running sums: the bytes of their coverage min(|s|, 1) (a NaN
+// sum gives 1), each the integer part of coverage x 255 + 0.5. Vectors pass by reference: the
+// baseline build has no 32-byte registers to pass them in.
+[[gnu::always_inline]] inline int_quad lane_step(cell_block& s, const cell_block& column) {
+  s += column;
+  const bits_block magnitude = ~bits_block{} >> 1;
+  const cell_block a = reinterpret_cast<cell_block>(reinterpret_cast<bits_block>(s) & magnitude);
+  const cell_block one = {1.0, 1.0, 1.0, 1.0};
+  const cell_block v = a < one ? a : one;
+  return __builtin_convertvector(v * 255.0 + 0.5, int_quad);
+}
+
+// The 4 x 4 cells at column x of the four rows, as four columns (lane k from row k).
+[[gnu::always_inline]] inline void load_columns(const lane_rows& g, uint64_t x, cell_block* col) {
+  cell_block a, b, c, d;
+  std::memcpy(&a, g.cells[0] + x, sizeof a);
+  std::memcpy(&b, g.cells[1] + x, sizeof b);
+  std::memcpy(&c, g.cells[2] + x, sizeof c);
+  std::memcpy(&d, g.cells[3] + x, sizeof d);
+  const cell_block ab_even = __builtin_shufflevector(a, b, 0, 4, 2, 6);
+  const cell_block ab_odd = __builtin_shufflevector(a, b, 1, 5, 3, 7);
+  const cell_block cd_even = __builtin_shufflevector(c, d, 0, 4, 2, 6);
+  const cell_block cd_odd = __builtin_shufflevector(c, d, 1, 5, 3, 7);
+  col[0] = __builtin_shufflevector(ab_even, cd_even, 0, 1, 4, 5);
+  col[1] = __builtin_shufflevector(ab_odd, cd_odd, 0, 1, 4, 5);
+  col[2] = __builtin_shufflevector(ab_even, cd_even, 2, 3, 6, 7);
+  col[3] = __builtin_shufflevector(ab_odd, cd_odd, 2, 3, 6, 7);
+}
+
+// The bytes of four columns (lane k of each from row k) stored as four bytes of each row. Each
+// value is 0..255, so shifting the columns into place gives each lane its row's four bytes.
+[[gnu::always_inline]] inline void store_block_bytes(const lane_rows& g, uint64_t x,
+                                                     const int_quad* col) {
+  const word_lanes rows = std::bit_cast<word_lanes>(col[0] | col[1] << 8 | col[2] << 16 |
+                                                    col[3] << 24);
+  const uint32_t w0 = rows[0], w1 = rows[1], w2 = rows[2], w3 = rows[3];
+  std::memcpy(g.bytes[0] + x, &w0, sizeof w0);
+  std::memcpy(g.bytes[1] + x, &w1, sizeof w1);
+  std::memcpy(g.bytes[2] + x, &w2, sizeof w2);
+  std::memcpy(g.bytes[3] + x, &w3, sizeof w3);
+}
+
+// Sums the four rows across the raster's width into bytes, zeroing each cell once it is read,
+// and the two spare cells after it: the rows are left as a clearing leaves them.
+[[gnu::always_inline]] inline void sum_lane_rows(const lane_rows& g, uint64_t width) {
+  const cell_block zero = {0.0, 0.0, 0.0, 0.0};
+  cell_block s = zero;
+  uint64_t x = 0;
+  for (; x + 4 <= width; x += 4) {
+    cell_block col[4];
+    load_columns(g, x, col);
+    std::memcpy(g.cells[0] + x, &zero, sizeof zero);
+    std::memcpy(g.cells[1] + x, &zero, sizeof zero);
+    std::memcpy(g.cells[2] + x, &zero, sizeof zero);
+    std::memcpy(g.cells[3] + x, &zero, sizeof zero);
+    const int_quad bytes[4] = {lane_step(s, col[0]), lane_step(s, col[1]), lane_step(s, col[2]),
+                               lane_step(s, col[3])};
+    store_block_bytes(g, x, bytes);
+  }
+  for (; x < width; ++x) {
+    const cell_block c = {g.cells[0][x], g.cells[1][x], g.cells[2][x], g.cells[3][x]};
+    g.cells[0][x] = g.cells[1][x] = g.cells[2][x] = g.cells[3][x] = 0.0;
+    const byte_lanes bytes = std::bit_cast<byte_lanes>(lane_step(s, c));
+    g.bytes[0][x] = bytes[0];
+    g.bytes[1][x] = bytes[4];
+    g.bytes[2][x] = bytes[8];
+    g.bytes[3][x] = bytes[12];
+  }
+  const double spare[2] = {0.0, 0.0};
+  std::memcpy(g.cells[0] + width, spare, sizeof spare);
+  std::memcpy(g.cells[1] + width, spare, sizeof spare);
+  std::memcpy(g.cells[2] + width, spare, sizeof spare);
+  std::memcpy(g.cells[3] + width, spare, sizeof spare);
+}
+
+// Rows y + k[0..3] of the raster as the four lanes.
+[[gnu::always_inline]] inline lane_rows lanes_at(const cov_raster& r, uint8_t* out, uint64_t y,
+                                                 uint64_t k1, uint64_t k2, uint64_t k3) {
+  double* const cells = r.cells + y * r.stride;
+  uint8_t* const bytes = out + y * r.width;
+  return {{cells, cells + k1 * r.stride, cells + k2 * r.stride, cells + k3 * r.stride},
+          {bytes, bytes + k1 * r.width, bytes + k2 * r.width, bytes + k3 * r.width}};
+}
+
+// Every row summed across the raster's width into bytes, four rows at a time; the last lanes of
+// a last group of fewer rows repeat its last row. Summing from column 0 to the width gives the
+// row sum's bytes: the cells outside the dirty box are zero, left of it the sum stays 0, and
+// right of it the sum keeps its value, which the row sum carries on only while it is at least
+// 1/512; below that its byte is 0 anyway.
+[[gnu::always_inline]] inline void sum_rows_into_bytes(const cov_raster& r, uint8_t* out) {
+  uint64_t y = 0;
+  lane_rows g = lanes_at(r, out, 0, 1, 2, 3);
+  for (; y + ROW_LANES <= r.height; y += ROW_LANES) {
+    sum_lane_rows(g, r.width);
+    for (uint64_t k = 0; k < ROW_LANES; ++k) {
+      g.cells[k] += ROW_LANES * r.stride;
+      g.bytes[k] += ROW_LANES * r.width;
+    }
+  }
+  if (y < r.height) {
+    const uint64_t last = r.height - y - 1;
+    sum_lane_rows(lanes_at(r, out, y, min_u(1, last), min_u(2, last), last), r.width);
+  }
+}
+
+// The shapes this pass takes: valid and unfinished, with every cell that may hold area inside
+// the dirty box, which lies within the raster's rows and stride.
+bool takes_into_bytes(const cov_raster& r) {
+  if (!r.valid || r.finished || r.width == 0 || r.height == 0 || r.stride != r.width + 2 ||
+      r.clear_stride != r.stride) {
+    return false;
+  }
+  if (r.spill_y0 < r.spill_y1) return false;
+  return dirty_empty(r) ||
+         (r.dirty_x0 <= r.dirty_x1 && r.dirty_x1 <= r.stride && r.dirty_y1 <= r.height);
+}
+
+[[gnu::always_inline]] inline void finish_bytes_body(cov_raster& r, uint8_t* out) {
+  sum_rows_into_bytes(r, out);
+  forget_shape(r);
+}
+
+// Two builds like the row sums.
+void finish_bytes_plain(cov_raster& r, uint8_t* out) { finish_bytes_body(r, out); }
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void finish_bytes_wide(cov_raster& r, uint8_t* out) {
+  finish_bytes_body(r, out);
+}
+#else
+void finish_bytes_wide(cov_raster& r, uint8_t* out) { finish_bytes_plain(r, out); }
+#endif
+
+}  // namespace
+
+bool cov_finish_to_bytes(cov_raster& r, uint8_t* out) {
+  if (!takes_into_bytes(r)) return false;
+  if (wide()) {
+    finish_bytes_wide(r, out);
+  } else {
+    finish_bytes_plain(r, out);
+  }
+  return true;
+}
+
+namespace {
+
 struct box {
   uint64_t x0, y0, x1, y1;
 };
@@ -1167,6 +1826,26 @@ void cov_line_for_tests(cov_form form, cov_raster& r, double x0, double y0, doub
   }
 }
 
+void cov_draw_batch_for_tests(cov_form form, cov_raster& r, cov_batch& b) {
+  if (form == cov_form::reference) {
+    for (uint64_t i = 0; i < b.count; ++i) {
+      const double* q = b.points[i];
+      if (b.curve[i]) {
+        cov_quad_for_tests(form, r, q[0], q[1], q[2], q[3], q[4], q[5]);
+      } else {
+        cov_line_for_tests(form, r, q[0], q[1], q[2], q[3]);
+      }
+    }
+  } else if (r.valid) {
+    if (form == cov_form::wide && wide()) {
+      batch_wide(r, b);
+    } else {
+      batch_plain(r, b);
+    }
+  }
+  b.count = 0;
+}
+
 void cov_quad_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1,
                         double x2, double y2) {
   if (!r.valid) return;
@@ -1210,6 +1889,16 @@ bool cov_reset_for_tests(cov_form form, cov_raster& r, uint64_t w, uint64_t h, d
     clear_dirty_plain(r);
   }
   return reset_after_clearing(r, w, h, ox, oy);
+}
+
+bool cov_finish_to_bytes_for_tests(cov_form form, cov_raster& r, uint8_t* out) {
+  if (!takes_into_bytes(r)) return false;
+  if (form == cov_form::wide && wide()) {
+    finish_bytes_wide(r, out);
+  } else {
+    finish_bytes_plain(r, out);
+  }
+  return true;
 }
 
 }  // namespace tarn

@@ -81,12 +81,48 @@ void cov_line(cov_raster& r, double x0, double y0, double x1, double y1);
 void cov_quad(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2);
 void cov_cubic(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2,
                double x3, double y3);
+// Lines and quadratic curves gathered to be drawn together: cov_draw_batch draws them in the
+// order they were added, cell for cell as cov_line and cov_quad would one by one, and pays the
+// work of a drawing call once per batch. The raster must not change (reset, origin, finish)
+// between adding a piece and drawing the batch.
+struct cov_batch {
+  static constexpr uint64_t CAPACITY = 64;
+  uint64_t count = 0;
+  double points[CAPACITY][6];  // x0 y0 x1 y1 (x2 y2): a line's ends, or a curve's three points
+  bool curve[CAPACITY];
+  cov_batch() {}  // the pieces are written before they are read
+};
+// Draws the pieces of b and empties it.
+void cov_draw_batch(cov_raster& r, cov_batch& b);
+inline void cov_batch_line(cov_raster& r, cov_batch& b, double x0, double y0, double x1,
+                           double y1) {
+  if (b.count == cov_batch::CAPACITY) cov_draw_batch(r, b);
+  double* p = b.points[b.count];
+  p[0] = x0, p[1] = y0, p[2] = x1, p[3] = y1;
+  b.curve[b.count++] = false;
+}
+inline void cov_batch_quad(cov_raster& r, cov_batch& b, double x0, double y0, double x1,
+                           double y1, double x2, double y2) {
+  if (b.count == cov_batch::CAPACITY) cov_draw_batch(r, b);
+  double* p = b.points[b.count];
+  p[0] = x0, p[1] = y0, p[2] = x1, p[3] = y1, p[4] = x2, p[5] = y2;
+  b.curve[b.count++] = true;
+}
+
 // The segment count used for a curve whose control polygon has |dx| + |dy| length l.
 uint64_t cov_segments(double l);
 
 void cov_finish(cov_raster& r);
 // Finishes with rows band_from + 1 .. band_to - 1 taken to equal row band_from (never summed).
 void cov_finish_rows(cov_raster& r, uint64_t band_from, uint64_t band_to);
+
+// Finishes the shape as cov_finish does and writes its coverage as one byte per pixel, row after
+// row from the top, width bytes each: the integer part of (coverage clamped to 0..1) x 255 + 0.5.
+// The cells are read once and left zero: the raster is left as the next reset's clearing would
+// leave it, so that reset has nothing to clear. Returns false and changes nothing when the raster
+// is one only cov_finish takes: invalid, of no cells, already finished (or wrapped), or holding
+// area outside its dirty box (a row walk's spill).
+bool cov_finish_to_bytes(cov_raster& r, uint8_t* out);
 
 // The filled box when finished, else the dirty box; an empty box reads 0 in all four.
 uint64_t cov_box_x0(const cov_raster& r);
@@ -115,6 +151,7 @@ void cov_wrap(cov_raster& r, double* cells, uint64_t w, uint64_t h);
 // vectors). The reference clears as the plain build does.
 enum class cov_form { reference, plain, wide };
 void cov_line_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1);
+void cov_draw_batch_for_tests(cov_form form, cov_raster& r, cov_batch& b);
 void cov_quad_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1,
                         double x2, double y2);
 void cov_cubic_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1,
@@ -123,6 +160,9 @@ void cov_finish_rows_for_tests(cov_form form, cov_raster& r, uint64_t band_from,
                                uint64_t band_to);
 bool cov_reset_for_tests(cov_form form, cov_raster& r, uint64_t w, uint64_t h, double ox,
                          double oy);
+// cov_finish_to_bytes in the chosen build; it has no reference form of its own (its reference is
+// the reference finish read through the byte rule), so reference runs the plain build.
+bool cov_finish_to_bytes_for_tests(cov_form form, cov_raster& r, uint8_t* out);
 
 inline uint64_t cov_width(const cov_raster& r) { return r.width; }
 inline uint64_t cov_height(const cov_raster& r) { return r.height; }

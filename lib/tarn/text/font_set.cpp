@@ -353,9 +353,12 @@ int64_t font_render_outline(const ttf_font* font, uint32_t glyph, uint64_t size,
   if (pixels > 0) {
     if (!cov_reset(r, width, height, static_cast<double>(left), static_cast<double>(-top))) return 0;
     if (!ttf_outline_ref_at(found, r, points, points_bytes, 0, 0, s)) return 0;
-    cov_finish(r);
     if (!cov_is_valid(r)) return 0;
-    coverage_bytes(r, buffer + GLYPH_HEADER_BYTES);
+    // One pass that also leaves the raster cleared; the rare shapes it declines take two.
+    if (!cov_finish_to_bytes(r, buffer + GLYPH_HEADER_BYTES)) {
+      cov_finish(r);
+      coverage_bytes(r, buffer + GLYPH_HEADER_BYTES);
+    }
   }
   put_word(buffer, GLYPH_WIDTH, static_cast<int64_t>(width));
   put_word(buffer, GLYPH_HEIGHT, static_cast<int64_t>(height));

@@ -617,10 +617,15 @@ struct cell_sink {
   bool wants_words() const { return words || cell->simple != nullptr; }
 };
 
+// Gathers the glyph's pieces and hands them to the raster in batches; draw() hands over the
+// last one.
 struct raster_sink {
   cov_raster& r;
-  void line(point p, point q) { cov_line(r, p.x, p.y, q.x, q.y); }
-  void quad(point p, point c, point q) { cov_quad(r, p.x, p.y, c.x, c.y, q.x, q.y); }
+  cov_batch batch;
+  explicit raster_sink(cov_raster& raster) : r(raster) {}
+  void line(point p, point q) { cov_batch_line(r, batch, p.x, p.y, q.x, q.y); }
+  void quad(point p, point c, point q) { cov_batch_quad(r, batch, p.x, p.y, c.x, c.y, q.x, q.y); }
+  void draw() { cov_draw_batch(r, batch); }
   void simple(const ttf_simple_glyph&, const ttf_transform&) {}
   bool wants_words() const { return false; }
 };
@@ -639,8 +644,10 @@ ttf_bbox ttf_glyph_bbox(const ttf_font* f, uint32_t id) { return ttf_glyph_ref_b
 bool ttf_outline(const ttf_font* f, uint32_t id, cov_raster& raster, uint32_t* scratch,
                  uint64_t bytes, uint32_t depth, double ox, double oy, double s, double a, double b,
                  double c, double d, double e, double f_) {
-  raster_sink sink{raster};
-  return run(f, id, sink, scratch, bytes, depth, ttf_transform{ox, oy, s, a, b, c, d, e, f_});
+  raster_sink sink(raster);
+  const bool ok = run(f, id, sink, scratch, bytes, depth, ttf_transform{ox, oy, s, a, b, c, d, e, f_});
+  sink.draw();
+  return ok;
 }
 
 bool ttf_outline_at(const ttf_font* f, uint32_t id, cov_raster& raster, uint32_t* scratch,
@@ -651,9 +658,11 @@ bool ttf_outline_at(const ttf_font* f, uint32_t id, cov_raster& raster, uint32_t
 bool ttf_outline_ref_at(const ttf_glyph_ref& g, cov_raster& raster, uint32_t* scratch, uint64_t bytes,
                         double ox, double oy, double s) {
   if (g.font == nullptr || !g.loc.found) return true;
-  raster_sink sink{raster};
+  raster_sink sink(raster);
   walk<raster_sink> w{g.font, sink, scratch, scratch ? bytes : 0, 0};
-  return located_glyph(w, g.loc.offset, 0, ttf_transform{ox, oy, s, 1, 0, 0, 1, 0, 0});
+  const bool ok = located_glyph(w, g.loc.offset, 0, ttf_transform{ox, oy, s, 1, 0, 0, 1, 0, 0});
+  sink.draw();
+  return ok;
 }
 
 void ttf_outline_use_wide_vectors(bool on) { wide_allowed = on; }

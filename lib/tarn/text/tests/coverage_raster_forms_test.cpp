@@ -116,12 +116,30 @@ bool all_zero(const std::vector<double>& cells) {
   return true;
 }
 
+// How the fast rasters get the pieces of a shape: one call each, or gathered in batches, which
+// hold lines and quadratics (a cubic goes in as the quadratic of its first three points) and are
+// drawn when full, at random points in the shape, and at its end.
+enum class delivery { single_calls, batches };
+
+struct batch_drawer {
+  cov_form form;
+  cov_raster& r;
+  cov_batch batch;
+  void add(const piece& q) {
+    if (batch.count == cov_batch::CAPACITY) draw();
+    std::memcpy(batch.points[batch.count], q.p, sizeof batch.points[0]);
+    batch.curve[batch.count++] = q.kind != 0;
+  }
+  void draw() { cov_draw_batch_for_tests(form, r, batch); }
+};
+
 // Shapes of small rasters (summed whole) and large ones (with clear boxes) in turn. The fast
 // rasters are reused from shape to shape, so a cell their clearing misses shows up as a
 // difference in a later shape and in the check that a reset leaves their buffer zero; the
-// reference gets a zeroed buffer for every shape.
-TEST(CoverageRasterForms, FastStepsMatchTheReference) {
-  std::mt19937_64 rng(20261227);
+// reference gets a zeroed buffer for every shape. Batched shapes sometimes have more pieces
+// than a batch holds.
+void check_shapes(uint64_t seed, delivery way) {
+  std::mt19937_64 rng(seed);
   constexpr uint64_t MAX_CELLS = 160 * 130;
   raster_under_test fast[2] = {raster_under_test(MAX_CELLS), raster_under_test(MAX_CELLS)};
   int failures = 0;
@@ -142,11 +160,26 @@ TEST(CoverageRasterForms, FastStepsMatchTheReference) {
       ASSERT_TRUE(cov_reset_for_tests(FAST_FORMS[i], fast[i].r, w, h, ox, oy));
       if (!all_zero(fast[i].cells)) fail(i, "reset", "cells left");
     }
-    const int pieces = 1 + static_cast<int>(rng() % 12);
+    const bool batched = way == delivery::batches;
+    const int pieces = 1 + static_cast<int>(batched && rng() % 8 == 0 ? rng() % 150 : rng() % 12);
+    batch_drawer batch[2] = {{FAST_FORMS[0], fast[0].r, {}}, {FAST_FORMS[1], fast[1].r, {}}};
     for (int k = 0; k < pieces; ++k) {
-      const piece q = random_piece(rng, w, h, ox, oy);
+      piece q = random_piece(rng, w, h, ox, oy);
+      if (batched && q.kind == 2) q.kind = 1;
       draw(cov_form::reference, ref.r, q);
-      for (int i = 0; i < 2; ++i) draw(FAST_FORMS[i], fast[i].r, q);
+      for (int i = 0; i < 2; ++i) {
+        if (batched) {
+          batch[i].add(q);
+        } else {
+          draw(FAST_FORMS[i], fast[i].r, q);
+        }
+      }
+      if (batched && rng() % 16 == 0) {
+        for (batch_drawer& b : batch) b.draw();
+      }
+    }
+    if (batched) {
+      for (batch_drawer& b : batch) b.draw();
     }
     for (int i = 0; i < 2; ++i) {
       const std::string d = difference(ref.r, fast[i].r);
@@ -162,6 +195,14 @@ TEST(CoverageRasterForms, FastStepsMatchTheReference) {
     }
   }
   EXPECT_EQ(failures, 0);
+}
+
+TEST(CoverageRasterForms, FastStepsMatchTheReference) {
+  check_shapes(20261227, delivery::single_calls);
+}
+
+TEST(CoverageRasterForms, BatchesMatchTheReference) {
+  check_shapes(20261228, delivery::batches);
 }
 
 // Lines whose row walk adds up x to an ulp left of the whole x (10, 100) that their lower end
@@ -183,22 +224,144 @@ TEST(CoverageRasterForms, WalkThatEndsAnUlpLeftOfItsBox) {
     const double far_y = static_cast<double>(c.h) - 1.5;
     const piece far = {0, {0.5, far_y, 0.5, far_y + 1}};
     for (cov_form form : FAST_FORMS) {
-      raster_under_test ref((c.w + 2) * c.h), f((c.w + 2) * c.h);
-      ASSERT_TRUE(cov_reset(ref.r, c.w, c.h, 0, 0));
-      ASSERT_TRUE(cov_reset(f.r, c.w, c.h, 0, 0));
-      draw(cov_form::reference, ref.r, c.line);
-      ASSERT_NE(ref.cells[c.trace_y * ref.r.stride + c.trace_x], 0.0)
-          << c.name << ": the line no longer drifts";
-      draw(form, f.r, c.line);
-      if (c.with_far_line) {
-        draw(cov_form::reference, ref.r, far);
-        draw(form, f.r, far);
+      for (delivery way : {delivery::single_calls, delivery::batches}) {
+        raster_under_test ref((c.w + 2) * c.h), f((c.w + 2) * c.h);
+        ASSERT_TRUE(cov_reset(ref.r, c.w, c.h, 0, 0));
+        ASSERT_TRUE(cov_reset(f.r, c.w, c.h, 0, 0));
+        draw(cov_form::reference, ref.r, c.line);
+        ASSERT_NE(ref.cells[c.trace_y * ref.r.stride + c.trace_x], 0.0)
+            << c.name << ": the line no longer drifts";
+        if (c.with_far_line) draw(cov_form::reference, ref.r, far);
+        if (way == delivery::batches) {
+          batch_drawer b{form, f.r, {}};
+          b.add(c.line);
+          if (c.with_far_line) b.add(far);
+          b.draw();
+        } else {
+          draw(form, f.r, c.line);
+          if (c.with_far_line) draw(form, f.r, far);
+        }
+        cov_finish_rows_for_tests(cov_form::reference, ref.r, 0, 0);
+        cov_finish_rows_for_tests(form, f.r, 0, 0);
+        EXPECT_EQ(difference(ref.r, f.r), "") << c.name;
+        ASSERT_TRUE(cov_reset_for_tests(form, f.r, c.w, c.h, 0, 0));
+        EXPECT_TRUE(all_zero(f.cells)) << c.name << ": the trace outlived its shape";
       }
-      cov_finish_rows_for_tests(cov_form::reference, ref.r, 0, 0);
-      cov_finish_rows_for_tests(form, f.r, 0, 0);
-      EXPECT_EQ(difference(ref.r, f.r), "") << c.name;
-      ASSERT_TRUE(cov_reset_for_tests(form, f.r, c.w, c.h, 0, 0));
-      EXPECT_TRUE(all_zero(f.cells)) << c.name << ": the trace outlived its shape";
+    }
+  }
+}
+
+// The pixel bytes that the finished raster's coverage gives: the integer part of (coverage
+// clamped to 0..1) x 255 + 0.5, row after row from the top.
+std::vector<uint8_t> coverage_bytes_of(const cov_raster& r) {
+  std::vector<uint8_t> bytes;
+  for (uint64_t y = 0; y < r.height; ++y) {
+    for (uint64_t x = 0; x < r.width; ++x) {
+      const double c = std::fmin(std::fmax(cov_value(r, x, y), 0.0), 1.0);
+      bytes.push_back(static_cast<uint8_t>(static_cast<int32_t>(c * 255 + 0.5)));
+    }
+  }
+  return bytes;
+}
+
+// Everything a clearing resets reads as after one.
+std::string bookkeeping_left(const cov_raster& r) {
+  const uint64_t fields[] = {r.dirty_x0, r.dirty_y0, r.dirty_x1, r.dirty_y1, r.fill_x0,
+                             r.fill_y0,  r.fill_x1,  r.fill_y1,  r.spill_x0, r.spill_y0,
+                             r.spill_x1, r.spill_y1, r.band_from, r.band_to, r.band_source,
+                             r.finished, r.clear_count};
+  for (uint64_t i = 0; i < std::size(fields); ++i) {
+    if (fields[i] != 0) return "field " + std::to_string(i) + " is " + std::to_string(fields[i]);
+  }
+  return "";
+}
+
+// Finishing into bytes against the reference finish read through the byte rule, over the
+// shapes of the test above. The rasters are reused from shape to shape, so a cell the pass
+// fails to zero shows up in a later shape (and in the check that it leaves every cell zero).
+// Shapes whose walks spilled out of their box are declined, leaving the raster as it was.
+TEST(CoverageRasterForms, FinishIntoBytesGivesTheFinishedCoverage) {
+  std::mt19937_64 rng(20261228);
+  constexpr uint64_t MAX_CELLS = 160 * 130;
+  raster_under_test fast[2] = {raster_under_test(MAX_CELLS), raster_under_test(MAX_CELLS)};
+  int failures = 0;
+  for (int shape = 0; shape < 3000 && failures < 5; ++shape) {
+    const bool large = shape % 2 == 1;
+    const uint64_t w = large ? 70 + rng() % 88 : 1 + rng() % 40;
+    const uint64_t h = large ? 60 + rng() % 68 : 1 + rng() % 40;
+    const double ox = std::floor(static_cast<double>(rng() % 200)) - 100.0;
+    const double oy = std::floor(static_cast<double>(rng() % 200)) - 100.0;
+    auto fail = [&](int form, const std::string& what) {
+      ++failures;
+      ADD_FAILURE() << "shape " << shape << " (" << w << " x " << h << "), form " << form << ": "
+                    << what;
+    };
+    raster_under_test ref(MAX_CELLS);
+    ASSERT_TRUE(cov_reset(ref.r, w, h, ox, oy));
+    for (raster_under_test& f : fast) ASSERT_TRUE(cov_reset_for_tests(cov_form::plain, f.r, w, h, ox, oy));
+    const int pieces = 1 + static_cast<int>(rng() % 12);
+    for (int k = 0; k < pieces; ++k) {
+      const piece q = random_piece(rng, w, h, ox, oy);
+      draw(cov_form::reference, ref.r, q);
+      for (int i = 0; i < 2; ++i) draw(FAST_FORMS[i], fast[i].r, q);
+    }
+    cov_finish_rows_for_tests(cov_form::reference, ref.r, 0, 0);
+    const std::vector<uint8_t> want = coverage_bytes_of(ref.r);
+    for (int i = 0; i < 2; ++i) {
+      cov_raster& r = fast[i].r;
+      const bool spilled = r.spill_y0 < r.spill_y1;
+      const std::vector<double> cells_before = fast[i].cells;
+      const cov_raster before = r;
+      std::vector<uint8_t> got(w * h, 0xAA);
+      const bool took = cov_finish_to_bytes_for_tests(FAST_FORMS[i], r, got.data());
+      if (took == spilled) {
+        fail(i, spilled ? "took a spilled shape" : "declined");
+      } else if (!took) {
+        if (std::memcmp(&before, &r, sizeof r) != 0 || cells_before != fast[i].cells) {
+          fail(i, "declined but changed the raster");
+        }
+      } else if (got != want) {
+        uint64_t k = 0;
+        while (got[k] == want[k]) ++k;
+        fail(i, "byte (" + std::to_string(k % w) + ", " + std::to_string(k / w) + ") " +
+                    std::to_string(want[k]) + " vs " + std::to_string(got[k]));
+      } else if (!all_zero(fast[i].cells)) {
+        fail(i, "cells left");
+      } else if (const std::string left = bookkeeping_left(r); !left.empty()) {
+        fail(i, left);
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// The rasters the pass leaves to cov_finish: it returns false and changes nothing.
+TEST(CoverageRasterForms, FinishIntoBytesDeclines) {
+  struct decline_case {
+    const char* name;
+    uint64_t cells;  // buffer size
+    uint64_t w, h;
+    bool finish_first;
+    piece line;
+  } cases[] = {
+      {"invalid", 10, 20, 8, false, {0, {2.5, 0.5, 4.5, 6.5}}},
+      {"finished", 22 * 8, 20, 8, true, {0, {2.5, 0.5, 4.5, 6.5}}},
+      {"empty", 22 * 8, 0, 8, false, {0, {2.5, 0.5, 4.5, 6.5}}},
+      {"spilled", 22 * 8, 20, 8, false, {0, {12.875, 0.875, 10, 5}}},
+  };
+  for (const decline_case& c : cases) {
+    for (cov_form form : FAST_FORMS) {
+      raster_under_test t(c.cells);
+      cov_reset(t.r, c.w, c.h, 0, 0);
+      draw(form, t.r, c.line);
+      if (c.finish_first) cov_finish(t.r);
+      const cov_raster before = t.r;
+      const std::vector<double> cells_before = t.cells;
+      std::vector<uint8_t> out(c.w * c.h + 1, 0xAA);
+      EXPECT_FALSE(cov_finish_to_bytes_for_tests(form, t.r, out.data())) << c.name;
+      EXPECT_EQ(std::memcmp(&before, &t.r, sizeof t.r), 0) << c.name;
+      EXPECT_EQ(cells_before, t.cells) << c.name;
+      EXPECT_EQ(out, std::vector<uint8_t>(c.w * c.h + 1, 0xAA)) << c.name;
     }
   }
 }

@@ -4,11 +4,13 @@
 // and string widths, caret positions and offsets under x against FreeType's advances and kerning
 // scaled with the same integer rounding.
 //
-// FreeType flattens curves to about a quarter of a pixel; the coverage rasterizer flattens much
-// finer (its segment count grows with the square root of the curve's length). The two therefore
-// differ on curved edges by up to a few tenths of a pixel's coverage, most at small sizes. The
-// bars against FreeType are set from that; a second comparison, against the same outlines drawn
-// with 64 steps per curve, shows the font set's own error is far smaller.
+// On straight edges both compute the exact area, so glyphs drawn from lines only are held to the
+// tight bar (mean at most 1 level, at most 0.5 % of pixels off by more than 8 levels). On curved
+// edges FreeType's flattening strays from the curve: the same outlines drawn with 64 steps per
+// curve are further from FreeType than the font set is (mean 1.8 levels at 11 px, 5.5 % of pixels
+// off by more than 8), however they are quantized. The bar for all glyphs is set from that; a
+// second comparison, against those finely flattened outlines, shows that the font set's own error
+// is far smaller.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -35,9 +37,13 @@ using font_test::FontRoot;
 
 namespace {
 
-constexpr double MEAN_LIMIT = 1.6;         // levels, against FreeType
-constexpr double FAR_SHARE_LIMIT = 0.03;   // share of pixels allowed to differ by more than...
-constexpr int FAR_LEVELS = 8;
+constexpr int FAR_LEVELS = 8;              // a pixel this many levels off counts as far
+struct freetype_bar {
+  double mean;       // levels
+  double far_share;  // of the pixels compared
+};
+constexpr freetype_bar ALL_GLYPHS{1.6, 0.03};
+constexpr freetype_bar STRAIGHT_GLYPHS{1.0, 0.005};
 constexpr double FINE_MEAN_LIMIT = 0.6;    // levels, against 64 steps per curve
 constexpr int FINE_MAX_LIMIT = 10;
 constexpr uint64_t BIG_CAPACITY = 48 + 256 * 256;
@@ -53,6 +59,13 @@ std::vector<uint32_t> code_points() {
   std::vector<uint32_t> cps;
   for (uint32_t cp = 0x21; cp <= 0x7E; cp++) cps.push_back(cp);
   for (uint32_t cp = 0xA1; cp <= 0xFF; cp++) cps.push_back(cp);
+  return cps;
+}
+
+// Glyphs of both faces whose outlines are lines only.
+std::vector<uint32_t> straight_code_points() {
+  std::vector<uint32_t> cps;
+  for (char c : std::string("EFHILTZ147AKMNVWXYlkvwxz[]/|-+=<>_#")) cps.push_back(static_cast<unsigned char>(c));
   return cps;
 }
 
@@ -72,6 +85,12 @@ struct bitmap {
   }
 };
 
+FT_Face open_face(FT_Library library, const char* file) {
+  FT_Face face = nullptr;
+  EXPECT_EQ(FT_New_Face(library, (std::string(font_test::DEJAVU) + file).c_str(), 0, &face), 0);
+  return face;
+}
+
 class FreeTypeGlyphs : public FontRoot {
  protected:
   void SetUp() override {
@@ -85,11 +104,7 @@ class FreeTypeGlyphs : public FontRoot {
     FT_Done_FreeType(library);
     FontRoot::TearDown();
   }
-  FT_Face open(const char* file) {
-    FT_Face face = nullptr;
-    EXPECT_EQ(FT_New_Face(library, (std::string(font_test::DEJAVU) + file).c_str(), 0, &face), 0);
-    return face;
-  }
+  FT_Face open(const char* file) { return open_face(library, file); }
   FT_Library library = nullptr;
 };
 
@@ -122,10 +137,11 @@ bitmap theirs(FT_Face face, uint64_t size, uint32_t cp) {
   return b;
 }
 
-TEST_F(FreeTypeGlyphs, CoverageMatchesUnhintedSmoothRendering) {
-  const std::vector<uint32_t> cps = code_points();
+// Every glyph of cps in every face and size against FreeType's, over the union of both boxes.
+void expect_near_freetype(FT_Library library, const std::vector<uint32_t>& cps, const freetype_bar& bar,
+                          const char* what) {
   for (const font_case& font : FONTS) {
-    FT_Face face = open(font.file);
+    FT_Face face = open_face(library, font.file);
     ASSERT_NE(face, nullptr);
     for (uint64_t size : SIZES) {
       uint64_t pixels = 0, far = 0, glyphs = 0, compared = 0;
@@ -150,16 +166,21 @@ TEST_F(FreeTypeGlyphs, CoverageMatchesUnhintedSmoothRendering) {
       }
       const double mean = sum / static_cast<double>(pixels);
       const double far_share = static_cast<double>(far) / static_cast<double>(pixels);
-      std::fprintf(stderr, "%s %llu px: %llu glyphs, %llu with pixels, mean %.4f max %d, >%d levels %.4f%%\n",
-                   font.file, static_cast<unsigned long long>(size), static_cast<unsigned long long>(glyphs),
+      std::fprintf(stderr, "%s, %s %llu px: %llu glyphs, %llu with pixels, mean %.4f max %d, >%d levels %.4f%%\n",
+                   what, font.file, static_cast<unsigned long long>(size), static_cast<unsigned long long>(glyphs),
                    static_cast<unsigned long long>(compared), mean, max, FAR_LEVELS, 100 * far_share);
       EXPECT_EQ(glyphs, cps.size());
       EXPECT_GT(compared, cps.size() - 4) << "nearly every code point has pixels";
-      EXPECT_LE(mean, MEAN_LIMIT) << font.file << " " << size;
-      EXPECT_LE(far_share, FAR_SHARE_LIMIT) << font.file << " " << size;
+      EXPECT_LE(mean, bar.mean) << what << ", " << font.file << " " << size;
+      EXPECT_LE(far_share, bar.far_share) << what << ", " << font.file << " " << size;
     }
     FT_Done_Face(face);
   }
+}
+
+TEST_F(FreeTypeGlyphs, CoverageMatchesUnhintedSmoothRendering) {
+  expect_near_freetype(library, code_points(), ALL_GLYPHS, "all glyphs");
+  expect_near_freetype(library, straight_code_points(), STRAIGHT_GLYPHS, "straight-edged glyphs");
 }
 
 // The same outline in the same box as the font set's bitmap, each curve cut into 64 equal steps.

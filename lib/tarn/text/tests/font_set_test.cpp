@@ -230,16 +230,20 @@ TEST_F(FontRoot, ScaleInIntegers) {
 }
 
 // The render path against its plain reading: header words from the box with std::floor and
-// std::ceil, and each pixel byte from the finished raster's coverage value, for seeded random
-// glyphs and sizes of four fonts. The buffer is allocated to exactly the glyph's bytes, so that
-// a write past them is caught by the address sanitizer.
+// std::ceil, and each pixel byte from the coverage value of the same outline drawn and finished
+// in a raster of its own, for seeded random glyphs and sizes of four fonts. The render path's
+// raster is reused from glyph to glyph, so a cell its clearing misses shows up in a later glyph.
+// The buffer is allocated to exactly the glyph's bytes, so that a write past them is caught by
+// the address sanitizer.
 TEST(FontRenderOutline, BytesAndHeaderAreThePlainReading) {
   std::mt19937_64 rng(0x5eed0101);
-  std::vector<double> cells(FONT_RASTER_BYTES / 8);
+  std::vector<double> cells(FONT_RASTER_BYTES / 8), plain_cells(cov_buffer_bytes(256, 256) / 8);
   std::vector<uint32_t> scratch(FONT_SCRATCH_BYTES / 4);
-  cov_raster r;
+  cov_raster r, plain;
   cov_init(r);
   cov_attach(r, cells.data(), FONT_RASTER_BYTES);
+  cov_init(plain);
+  cov_attach(plain, plain_cells.data(), plain_cells.size() * sizeof(double));
   uint64_t rendered = 0, differed = 0;
   for (const char* name : {"DejaVuSans.ttf", "DejaVuSansMono.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf"}) {
     const std::string bytes = dejavu(name);
@@ -271,9 +275,15 @@ TEST(FontRenderOutline, BytesAndHeaderAreThePlainReading) {
                   word(out.get(), GLYPH_TOP) == top && word(out.get(), GLYPH_BYTES) == width * height &&
                   word(out.get(), GLYPH_ADVANCE) ==
                       (static_cast<int64_t>(ttf_advance(&font, glyph)) * static_cast<int64_t>(font_scale16(&font, size))) >> 10;
+      if (same && width * height > 0) {
+        ASSERT_TRUE(cov_reset(plain, static_cast<uint64_t>(width), static_cast<uint64_t>(height),
+                              static_cast<double>(left), static_cast<double>(-top)));
+        ASSERT_TRUE(ttf_outline_at(&font, glyph, plain, scratch.data(), FONT_SCRATCH_BYTES, 0, 0, 0, s));
+        cov_finish(plain);
+      }
       for (int64_t y = 0; y < height && same; ++y) {
         for (int64_t x = 0; x < width && same; ++x) {
-          const double c = std::fmin(std::fmax(cov_value(r, static_cast<uint64_t>(x), static_cast<uint64_t>(y)), 0.0), 1.0);
+          const double c = std::fmin(std::fmax(cov_value(plain, static_cast<uint64_t>(x), static_cast<uint64_t>(y)), 0.0), 1.0);
           same = out[static_cast<size_t>(48 + y * width + x)] == static_cast<uint8_t>(static_cast<int32_t>(c * 255 + 0.5));
         }
       }
