@@ -960,6 +960,35 @@ struct lane_deposit {
   return d;
 }
 
+// The quadratic's Bernstein weights u * u, 2 * u * t and t * t at t = i / n (u = 1 - t) for
+// i = 1 .. n, as the chord lanes work them out, for the curves with few chords. Worked out by
+// the compiler in the same double steps (each one correctly rounded); the lanes of n start at
+// first[n] and run to a whole number of lane groups, the spare lanes past n holding i > n.
+constexpr uint64_t QUAD_WEIGHTS_MAX = 16;
+constexpr uint64_t quad_weight_slots(uint64_t n) { return (n + LANES - 1) / LANES * LANES; }
+struct quad_weights {
+  static constexpr uint64_t SLOTS = [] {
+    uint64_t total = 0;
+    for (uint64_t n = 1; n <= QUAD_WEIGHTS_MAX; ++n) total += quad_weight_slots(n);
+    return total;
+  }();
+  double b0[SLOTS], b1[SLOTS], b2[SLOTS];
+  uint64_t first[QUAD_WEIGHTS_MAX + 1];
+};
+constexpr quad_weights make_quad_weights() {
+  quad_weights w{};
+  uint64_t at = 0;
+  for (uint64_t n = 1; n <= QUAD_WEIGHTS_MAX; ++n) {
+    w.first[n] = at;
+    for (uint64_t i = 1; i <= quad_weight_slots(n); ++i, ++at) {
+      const double t = static_cast<double>(i) / static_cast<double>(n), u = 1.0 - t;
+      w.b0[at] = u * u, w.b1[at] = 2.0 * u * t, w.b2[at] = t * t;
+    }
+  }
+  return w;
+}
+constexpr quad_weights QUAD_WEIGHTS = make_quad_weights();
+
 // The lines and curves of one batch on their way through the passes, with
 // what they read of the raster held in locals. The dirty box is the union of the segments'
 // boxes, so where the raster keeps no clear boxes that union reaches it once at the end. Where
@@ -997,8 +1026,8 @@ struct pen {
     seg.x1[k] = x1 - origin_x, seg.y1[k] = y1 - origin_y;
   }
 
-  // The chords of a curve from (x0, y0): points(t, u, qx, qy) gives the x and y lanes of its
-  // points at t (u = 1 - t), before the origin is taken away.
+  // The chords of a curve from (x0, y0): points(i, t, u, qx, qy) gives the x and y lanes of
+  // its points i, i + 1, i + 2, i + 3 at t = i / n (u = 1 - t), before the origin is taken away.
   template <class Points>
   [[gnu::always_inline]] void chords(double x0, double y0, uint64_t n, Points points) {
     const int64_t count = static_cast<int64_t>(n);  // signed: one-instruction conversions
@@ -1007,10 +1036,8 @@ struct pen {
     f64x4 is = {1.0, 2.0, 3.0, 4.0};  // i, i + 1, i + 2, i + 3: whole, so exact
     for (int64_t i = 1; i <= count; i += LANES, is += splat(4.0)) {
       if (segments + LANES > SEGMENT_BLOCK) test_and_walk();
-      const f64x4 t = is / steps;
-      const f64x4 u = splat(1.0) - t;
       f64x4 qx, qy;
-      points(t, u, qx, qy);
+      points(i, [&]() __attribute__((always_inline)) { return is / steps; }, qx, qy);
       qx = qx - origin_x4, qy = qy - origin_y4;
       const uint64_t k = segments;
       seg.x0[k] = px, seg.y0[k] = py;
@@ -1028,11 +1055,24 @@ struct pen {
         std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
     const f64x4 vx0 = splat(x0), vy0 = splat(y0), vx1 = splat(x1), vy1 = splat(y1);
     const f64x4 vx2 = splat(x2), vy2 = splat(y2);
-    chords(x0, y0, cov_segments(l), [&](f64x4 t, f64x4 u, f64x4& qx, f64x4& qy)
-                                        __attribute__((always_inline)) {
-      const f64x4 b0 = u * u, b1 = splat(2.0) * u * t, b2 = t * t;
+    auto sum = [&](f64x4 b0, f64x4 b1, f64x4 b2, f64x4& qx, f64x4& qy)
+                   __attribute__((always_inline)) {
       qx = b0 * vx0 + b1 * vx1 + b2 * vx2;
       qy = b0 * vy0 + b1 * vy1 + b2 * vy2;
+    };
+    const uint64_t n = cov_segments(l);
+    if (n <= QUAD_WEIGHTS_MAX) {  // most curves: the weights from the table
+      const uint64_t at = QUAD_WEIGHTS.first[n] - 1;
+      chords(x0, y0, n, [&](int64_t i, auto, f64x4& qx, f64x4& qy) __attribute__((always_inline)) {
+        const uint64_t j = at + static_cast<uint64_t>(i);
+        sum(load4(QUAD_WEIGHTS.b0 + j), load4(QUAD_WEIGHTS.b1 + j), load4(QUAD_WEIGHTS.b2 + j), qx,
+            qy);
+      });
+      return;
+    }
+    chords(x0, y0, n, [&](int64_t, auto ts, f64x4& qx, f64x4& qy) __attribute__((always_inline)) {
+      const f64x4 t = ts(), u = splat(1.0) - t;
+      sum(u * u, splat(2.0) * u * t, t * t, qx, qy);
     });
   }
 
