@@ -1,13 +1,17 @@
 // The work the TrueType fuzz target does with one input, shared with the regression tests that
 // replay what the fuzzer found: parse, walk every cmap entry (bounded), draw outlines into a
-// coverage raster through the glyph provider's 16 KiB scratch, and ask kerning for pairs.
+// coverage raster through the glyph provider's 16 KiB scratch, render glyphs as the glyph provider
+// does and check their bytes against the plain reading, and ask kerning for pairs.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "tarn/text/coverage_raster.h"
+#include "tarn/text/font_set.h"
+#include "tarn/text/glyph_cache.h"
 #include "tarn/text/ttf_face.h"
 #include "tarn/text/ttf_font.h"
 #include "tarn/text/ttf_kern.h"
@@ -20,16 +24,61 @@ constexpr uint64_t SCRATCH_BYTES = 16384;
 constexpr uint32_t MAX_CMAP_LOOKUPS = 1 << 14;  // per input: a group may span all of Unicode
 constexpr uint32_t MAX_OUTLINES = 256;          // per input: each outline is bounded on its own
 constexpr uint32_t KERN_GLYPHS = 24;            // pairs of the first glyphs, and of mapped ones
+constexpr uint32_t RENDERED_GLYPHS = 64;        // per input, each at the sizes below
+constexpr uint64_t RENDER_SIZES[] = {11, 37};
+constexpr uint64_t GLYPH_SIDE = 256;            // the largest glyph bitmap the provider renders
 
 struct workspace {
   std::vector<double> cells = std::vector<double>(tarn::cov_buffer_bytes(RASTER_SIZE, RASTER_SIZE) / 8);
   std::vector<uint32_t> scratch = std::vector<uint32_t>(SCRATCH_BYTES / 4);
   tarn::cov_raster raster{};
+  // The glyph provider's raster and bitmap, and a raster for the plain reading of its glyphs.
+  std::vector<double> glyph_cells = std::vector<double>(tarn::FONT_RASTER_BYTES / 8);
+  std::vector<uint8_t> glyph = std::vector<uint8_t>(tarn::GLYPH_HEADER_BYTES + GLYPH_SIDE * GLYPH_SIDE);
+  tarn::cov_raster glyph_raster{};
+  std::vector<double> plain_cells = std::vector<double>(tarn::cov_buffer_bytes(GLYPH_SIDE, GLYPH_SIDE) / 8);
+  tarn::cov_raster plain{};
   workspace() {
     tarn::cov_init(raster);
     tarn::cov_attach(raster, cells.data(), tarn::cov_buffer_bytes(RASTER_SIZE, RASTER_SIZE));
+    tarn::cov_init(glyph_raster);
+    tarn::cov_attach(glyph_raster, glyph_cells.data(), tarn::FONT_RASTER_BYTES);
+    tarn::cov_init(plain);
+    tarn::cov_attach(plain, plain_cells.data(), plain_cells.size() * sizeof(double));
   }
 };
+
+inline int64_t glyph_word(const workspace& w, uint64_t i) {
+  int64_t v;
+  std::memcpy(&v, w.glyph.data() + 8 * i, 8);
+  return v;
+}
+
+// A glyph rendered as the glyph provider renders it (finished straight into bytes) must hold the
+// bytes of the plain reading: the same outline drawn into a second raster, finished, and each
+// coverage value clamped, scaled and rounded.
+inline void check_render(const tarn::ttf_font* f, uint32_t id, uint64_t size, workspace& w) {
+  const int64_t n = tarn::font_render_outline(f, id, size, w.glyph.data(), w.glyph.size(), w.glyph_raster,
+                                              w.scratch.data(), SCRATCH_BYTES);
+  if (n <= static_cast<int64_t>(tarn::GLYPH_HEADER_BYTES)) return;
+  const int64_t width = glyph_word(w, tarn::GLYPH_WIDTH), height = glyph_word(w, tarn::GLYPH_HEIGHT);
+  const int64_t left = glyph_word(w, tarn::GLYPH_LEFT), top = glyph_word(w, tarn::GLYPH_TOP);
+  const double s = static_cast<double>(size) / tarn::ttf_units_per_em(f);
+  if (!tarn::cov_reset(w.plain, static_cast<uint64_t>(width), static_cast<uint64_t>(height),
+                       static_cast<double>(left), static_cast<double>(-top)) ||
+      !tarn::ttf_outline_at(f, id, w.plain, w.scratch.data(), SCRATCH_BYTES, 0, 0, 0, s)) {
+    std::abort();  // the render drew this outline into a box of this size
+  }
+  tarn::cov_finish(w.plain);
+  for (int64_t y = 0; y < height; ++y) {
+    for (int64_t x = 0; x < width; ++x) {
+      double c = tarn::cov_value(w.plain, static_cast<uint64_t>(x), static_cast<uint64_t>(y));
+      c = c < 0 ? 0 : c > 1 ? 1 : c;
+      const uint8_t want = static_cast<uint8_t>(static_cast<int32_t>(c * 255 + 0.5));
+      if (w.glyph[static_cast<size_t>(tarn::GLYPH_HEADER_BYTES + y * width + x)] != want) std::abort();
+    }
+  }
+}
 
 // Code points of the chosen subtable's entries, read from the subtable itself.
 template <class Fn>
@@ -91,6 +140,10 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
     sum += tarn::cov_box_x1(w.raster);
     const tarn::ttf_bbox b = tarn::ttf_glyph_bbox(f, id);
     sum += static_cast<uint64_t>(b.x_max - b.x_min);
+  }
+  const uint32_t rendered = f->glyph_count < RENDERED_GLYPHS ? f->glyph_count : RENDERED_GLYPHS;
+  for (uint32_t id = 0; id < rendered; ++id) {
+    for (const uint64_t px : RENDER_SIZES) check_render(f, id, px, w);
   }
   for (uint32_t l = 0; l < KERN_GLYPHS; ++l) {
     for (uint32_t r = 0; r < KERN_GLYPHS; ++r) sum += static_cast<uint64_t>(tarn::ttf_kerning(f, l, r));
