@@ -133,6 +133,20 @@ struct batch_drawer {
   void draw() { cov_draw_batch_for_tests(form, r, batch); }
 };
 
+// The size and origin of a shape's raster: small ones are summed whole, large ones (on odd
+// shapes) keep clear boxes. Either fits MAX_CELLS of the tests below.
+struct shape_box {
+  uint64_t w, h;
+  double ox, oy;
+};
+shape_box random_box(std::mt19937_64& rng, bool large) {
+  const uint64_t w = large ? 70 + rng() % 88 : 1 + rng() % 40;
+  const uint64_t h = large ? 60 + rng() % 68 : 1 + rng() % 40;
+  const double ox = std::floor(static_cast<double>(rng() % 200)) - 100.0;
+  const double oy = std::floor(static_cast<double>(rng() % 200)) - 100.0;
+  return {w, h, ox, oy};
+}
+
 // Shapes of small rasters (summed whole) and large ones (with clear boxes) in turn. The fast
 // rasters are reused from shape to shape, so a cell their clearing misses shows up as a
 // difference in a later shape and in the check that a reset leaves their buffer zero; the
@@ -144,12 +158,10 @@ void check_shapes(uint64_t seed, delivery way) {
   raster_under_test fast[2] = {raster_under_test(MAX_CELLS), raster_under_test(MAX_CELLS)};
   int failures = 0;
   for (int shape = 0; shape < 3000 && failures < 5; ++shape) {
-    const bool large = shape % 2 == 1;
-    const uint64_t w = large ? 70 + rng() % 88 : 1 + rng() % 40;
-    const uint64_t h = large ? 60 + rng() % 68 : 1 + rng() % 40;
+    const shape_box box = random_box(rng, shape % 2 == 1);
+    const uint64_t w = box.w, h = box.h;
+    const double ox = box.ox, oy = box.oy;
     ASSERT_LE((w + 2) * h, MAX_CELLS);
-    const double ox = std::floor(static_cast<double>(rng() % 200)) - 100.0;
-    const double oy = std::floor(static_cast<double>(rng() % 200)) - 100.0;
     auto fail = [&](int form, const char* when, const std::string& what) {
       ++failures;
       ADD_FAILURE() << "shape " << shape << ", form " << form << ", " << when << ": " << what;
@@ -286,11 +298,9 @@ TEST(CoverageRasterForms, FinishIntoBytesGivesTheFinishedCoverage) {
   raster_under_test fast[2] = {raster_under_test(MAX_CELLS), raster_under_test(MAX_CELLS)};
   int failures = 0;
   for (int shape = 0; shape < 3000 && failures < 5; ++shape) {
-    const bool large = shape % 2 == 1;
-    const uint64_t w = large ? 70 + rng() % 88 : 1 + rng() % 40;
-    const uint64_t h = large ? 60 + rng() % 68 : 1 + rng() % 40;
-    const double ox = std::floor(static_cast<double>(rng() % 200)) - 100.0;
-    const double oy = std::floor(static_cast<double>(rng() % 200)) - 100.0;
+    const shape_box box = random_box(rng, shape % 2 == 1);
+    const uint64_t w = box.w, h = box.h;
+    const double ox = box.ox, oy = box.oy;
     auto fail = [&](int form, const std::string& what) {
       ++failures;
       ADD_FAILURE() << "shape " << shape << " (" << w << " x " << h << "), form " << form << ": "
