@@ -36,6 +36,7 @@ const fuzz_case CASES[] = {
     {"format6-bitmap", true},
     {"many-kern-subtables", true},
     {"compound-cap-large-leaf", true},
+    {"rendered-glyphs", true},  // glyphs the provider renders, checked against the plain reading
     // Found by the fuzzer in its own checksum (ascent and descent below zero); clang's UBSan
     // reports the old conversion, GCC's leaves float-cast-overflow out of "undefined".
     {"negative-pixel-metrics", true},
