@@ -92,20 +92,20 @@ void record_clear_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint
 }
 
 using cell_block = double __attribute__((vector_size(32)));
-constexpr uint64_t CELL_BLOCK = sizeof(cell_block) / sizeof(double);
+constexpr uint64_t LANES = sizeof(cell_block) / sizeof(double);  // doubles in a block, one per lane
 
 [[gnu::always_inline]] inline void fill_cells_body(double* p, uint64_t n, double v) {
   const cell_block b = {v, v, v, v};
   uint64_t i = 0;
   // Blocks that start on their own size never straddle two cache lines.
   for (; i < n && (reinterpret_cast<uintptr_t>(p + i) & (sizeof b - 1)) != 0; ++i) p[i] = v;
-  for (; i + 4 * CELL_BLOCK <= n; i += 4 * CELL_BLOCK) {
+  for (; i + 4 * LANES <= n; i += 4 * LANES) {
     std::memcpy(p + i, &b, sizeof b);
-    std::memcpy(p + i + CELL_BLOCK, &b, sizeof b);
-    std::memcpy(p + i + 2 * CELL_BLOCK, &b, sizeof b);
-    std::memcpy(p + i + 3 * CELL_BLOCK, &b, sizeof b);
+    std::memcpy(p + i + LANES, &b, sizeof b);
+    std::memcpy(p + i + 2 * LANES, &b, sizeof b);
+    std::memcpy(p + i + 3 * LANES, &b, sizeof b);
   }
-  for (; i + CELL_BLOCK <= n; i += CELL_BLOCK) std::memcpy(p + i, &b, sizeof b);
+  for (; i + LANES <= n; i += LANES) std::memcpy(p + i, &b, sizeof b);
   for (; i < n; ++i) p[i] = v;
 }
 
@@ -141,19 +141,19 @@ constexpr uint64_t LONG_CLEAR_CELLS = 4096;
   const cell_block z = {0.0, 0.0, 0.0, 0.0};
   uint64_t i = 0;
   // Four stores a step, written out: as a loop of their own g++ makes them a library call.
-  for (; i + 4 * CELL_BLOCK <= n; i += 4 * CELL_BLOCK) {
+  for (; i + 4 * LANES <= n; i += 4 * LANES) {
     std::memcpy(p + i, &z, sizeof z);
-    std::memcpy(p + i + CELL_BLOCK, &z, sizeof z);
-    std::memcpy(p + i + 2 * CELL_BLOCK, &z, sizeof z);
-    std::memcpy(p + i + 3 * CELL_BLOCK, &z, sizeof z);
+    std::memcpy(p + i + LANES, &z, sizeof z);
+    std::memcpy(p + i + 2 * LANES, &z, sizeof z);
+    std::memcpy(p + i + 3 * LANES, &z, sizeof z);
   }
-  if (i + 2 * CELL_BLOCK <= n) {
+  if (i + 2 * LANES <= n) {
     std::memcpy(p + i, &z, sizeof z);
-    std::memcpy(p + i + CELL_BLOCK, &z, sizeof z);
-    i += 2 * CELL_BLOCK;
+    std::memcpy(p + i + LANES, &z, sizeof z);
+    i += 2 * LANES;
   }
-  if (i + CELL_BLOCK <= n) std::memcpy(p + i, &z, sizeof z), i += CELL_BLOCK;
-  if (i < n) std::memcpy(p + n - CELL_BLOCK, &z, sizeof z);
+  if (i + LANES <= n) std::memcpy(p + i, &z, sizeof z), i += LANES;
+  if (i < n) std::memcpy(p + n - LANES, &z, sizeof z);
 }
 
 [[gnu::always_inline]] inline void zero_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1,
@@ -387,7 +387,7 @@ using bits_block = uint64_t __attribute__((vector_size(32)));
 [[gnu::always_inline]] inline bool no_area8(const double* c) {
   bits_block a, b;
   std::memcpy(&a, c, sizeof a);
-  std::memcpy(&b, c + CELL_BLOCK, sizeof b);
+  std::memcpy(&b, c + LANES, sizeof b);
   const bits_block m = (a | b) << 1;
   const bits_block h = m | __builtin_shufflevector(m, m, 2, 3, 0, 1);
   return (h[0] | h[1]) == 0;
@@ -747,44 +747,42 @@ inline uint64_t ceil_index(double v) {
   return static_cast<uint64_t>(t) + (static_cast<double>(t) < v ? 1 : 0);
 }
 
-using f64x4 = double __attribute__((vector_size(32)));
 using i64x4 = int64_t __attribute__((vector_size(32)));
-constexpr uint64_t LANES = 4;
 
-[[gnu::always_inline]] inline f64x4 splat(double v) { return f64x4{v, v, v, v}; }
+[[gnu::always_inline]] inline cell_block splat(double v) { return cell_block{v, v, v, v}; }
 [[gnu::always_inline]] inline i64x4 splat_i(int64_t v) { return i64x4{v, v, v, v}; }
 // Some lane of a comparison's result is set.
 [[gnu::always_inline]] inline bool any4(i64x4 m) {
   const i64x4 h = m | __builtin_shufflevector(m, m, 2, 3, 0, 1);
   return (h[0] | h[1]) != 0;
 }
-[[gnu::always_inline]] inline f64x4 load4(const double* p) {
-  f64x4 v;
+[[gnu::always_inline]] inline cell_block load4(const double* p) {
+  cell_block v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-[[gnu::always_inline]] inline void store4(double* p, f64x4 v) { std::memcpy(p, &v, sizeof v); }
+[[gnu::always_inline]] inline void store4(double* p, cell_block v) { std::memcpy(p, &v, sizeof v); }
 [[gnu::always_inline]] inline void store4(int64_t* p, i64x4 v) { std::memcpy(p, &v, sizeof v); }
 
 // min_d, max_d and clamp_to lane by lane, with the same choice where a lane is NaN.
-[[gnu::always_inline]] inline f64x4 min4(f64x4 a, f64x4 b) { return a < b ? a : b; }
-[[gnu::always_inline]] inline f64x4 max4(f64x4 a, f64x4 b) { return a > b ? a : b; }
-[[gnu::always_inline]] inline f64x4 clamp4(f64x4 v, f64x4 lo, f64x4 hi) {
+[[gnu::always_inline]] inline cell_block min4(cell_block a, cell_block b) { return a < b ? a : b; }
+[[gnu::always_inline]] inline cell_block max4(cell_block a, cell_block b) { return a > b ? a : b; }
+[[gnu::always_inline]] inline cell_block clamp4(cell_block v, cell_block lo, cell_block hi) {
   return min4(max4(v, lo), hi);
 }
 
 // Floor and ceil of lanes in [0, 2^31), where truncation is floor; the whole numbers of lanes
 // in [0, 2^52) as integers: 2^52 plus a whole number holds that number in its low bits.
 using i32x4 = int32_t __attribute__((vector_size(16)));
-[[gnu::always_inline]] inline f64x4 floor4(f64x4 v) {
-  return __builtin_convertvector(__builtin_convertvector(v, i32x4), f64x4);
+[[gnu::always_inline]] inline cell_block floor4(cell_block v) {
+  return __builtin_convertvector(__builtin_convertvector(v, i32x4), cell_block);
 }
-[[gnu::always_inline]] inline f64x4 ceil4(f64x4 v) {
-  const f64x4 f = floor4(v);
+[[gnu::always_inline]] inline cell_block ceil4(cell_block v) {
+  const cell_block f = floor4(v);
   return f < v ? f + splat(1.0) : f;
 }
 constexpr double TWO_52 = 4503599627370496.0;
-[[gnu::always_inline]] inline i64x4 whole4(f64x4 v) {
+[[gnu::always_inline]] inline i64x4 whole4(cell_block v) {
   return std::bit_cast<i64x4>(v + splat(TWO_52)) - std::bit_cast<i64x4>(splat(TWO_52));
 }
 // The passes work in those lanes: a raster wider or taller than 2^31 - 1 cells or with 2^52
@@ -831,27 +829,7 @@ constexpr double INF = __builtin_inf();
     row[i0 + 1] += h * m;
     return;
   }
-  const int64_t s1 = static_cast<int64_t>(x1);
-  const double g1 = static_cast<double>(s1);
-  const bool up = g1 < x1;
-  const uint64_t i1 = static_cast<uint64_t>(s1) + (up ? 1 : 0);
-  const double f1 = up ? g1 + 1.0 : g1;
-  const double s = 1.0 / (x1 - x0);
-  const double e0 = 1.0 - (x0 - f0);
-  const double e1 = x1 - f1 + 1.0;
-  const double a0 = 0.5 * s * e0 * e0;
-  const double am = 0.5 * s * e1 * e1;
-  row[i0] += h * a0;
-  if (i1 == i0 + 2) {
-    row[i0 + 1] += h * (1.0 - a0 - am);
-  } else {
-    const double a1 = s * (1.5 - (x0 - f0));
-    row[i0 + 1] += h * (a1 - a0);
-    const double hs = h * s;
-    for (uint64_t i = i0 + 2; i + 2 <= i1; ++i) row[i] += hs;
-    row[i1 - 1] += h * (1.0 - (a1 + static_cast<double>(i1 - i0 - 3) * s) - am);
-  }
-  row[i1] += h * am;
+  deposit_several(row + i0, x0, x1, f0, h);
 }
 
 // A piece over several rows: the reference row walk with deposit_within. Returns the x where
@@ -943,17 +921,17 @@ struct tested_block {
 // whose rows start at cells `at`: deposit_reference's cell and shares for a piece within one
 // cell, and the clamped ends for one over several.
 struct lane_deposit {
-  f64x4 lo, hi, f0, va, vb;
+  cell_block lo, hi, f0, va, vb;
   i64x4 cell, single;
 };
 
-[[gnu::always_inline]] inline lane_deposit deposit4(f64x4 a, f64x4 b, f64x4 h, f64x4 at,
-                                                    f64x4 width) {
-  const f64x4 zero = splat(0.0), one = splat(1.0);
+[[gnu::always_inline]] inline lane_deposit deposit4(cell_block a, cell_block b, cell_block h, cell_block at,
+                                                    cell_block width) {
+  const cell_block zero = splat(0.0), one = splat(1.0);
   lane_deposit d;
   d.lo = clamp4(min4(a, b), zero, width), d.hi = clamp4(max4(a, b), zero, width);
   d.f0 = floor4(d.lo);
-  const f64x4 m = (d.lo + d.hi) * splat(0.5) - d.f0;
+  const cell_block m = (d.lo + d.hi) * splat(0.5) - d.f0;
   d.va = h * (one - m), d.vb = h * m;
   d.cell = whole4(at + d.f0);
   d.single = d.hi <= d.f0 + one;  // ceil(hi) <= floor(lo) + 1
@@ -999,13 +977,13 @@ struct pen {
   cov_raster& r;
   bool split_runs;  // the raster keeps clear boxes
   double origin_x, origin_y;
-  f64x4 origin_x4, origin_y4;
+  cell_block origin_x4, origin_y4;
   double width, height, stride_d;
   uint64_t stride;
   double* cells;
   uint64_t segments = 0;  // held in seg
   // Lane-wise union of the kept segments' clamped x and clipped y (no clear boxes).
-  f64x4 box_x0 = splat(INF), box_x1 = splat(-INF), box_y0 = splat(INF), box_y1 = splat(-INF);
+  cell_block box_x0 = splat(INF), box_x1 = splat(-INF), box_y0 = splat(INF), box_y1 = splat(-INF);
   cell_box run{0, 0, 0, 0};  // the current run (clear boxes); empty while y0 >= y1
   segment_block seg;
   tested_block tested;
@@ -1031,12 +1009,12 @@ struct pen {
   template <class Points>
   [[gnu::always_inline]] void chords(double x0, double y0, uint64_t n, Points points) {
     const int64_t count = static_cast<int64_t>(n);  // signed: one-instruction conversions
-    const f64x4 steps = splat(static_cast<double>(count));
+    const cell_block steps = splat(static_cast<double>(count));
     double px = x0 - origin_x, py = y0 - origin_y;
-    f64x4 is = {1.0, 2.0, 3.0, 4.0};  // i, i + 1, i + 2, i + 3: whole, so exact
+    cell_block is = {1.0, 2.0, 3.0, 4.0};  // i, i + 1, i + 2, i + 3: whole, so exact
     for (int64_t i = 1; i <= count; i += LANES, is += splat(4.0)) {
       if (segments + LANES > SEGMENT_BLOCK) test_and_walk();
-      f64x4 qx, qy;
+      cell_block qx, qy;
       points(i, [&]() __attribute__((always_inline)) { return is / steps; }, qx, qy);
       qx = qx - origin_x4, qy = qy - origin_y4;
       const uint64_t k = segments;
@@ -1053,9 +1031,9 @@ struct pen {
                                    double y2) {
     const double l =
         std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
-    const f64x4 vx0 = splat(x0), vy0 = splat(y0), vx1 = splat(x1), vy1 = splat(y1);
-    const f64x4 vx2 = splat(x2), vy2 = splat(y2);
-    auto sum = [&](f64x4 b0, f64x4 b1, f64x4 b2, f64x4& qx, f64x4& qy)
+    const cell_block vx0 = splat(x0), vy0 = splat(y0), vx1 = splat(x1), vy1 = splat(y1);
+    const cell_block vx2 = splat(x2), vy2 = splat(y2);
+    auto sum = [&](cell_block b0, cell_block b1, cell_block b2, cell_block& qx, cell_block& qy)
                    __attribute__((always_inline)) {
       qx = b0 * vx0 + b1 * vx1 + b2 * vx2;
       qy = b0 * vy0 + b1 * vy1 + b2 * vy2;
@@ -1063,15 +1041,15 @@ struct pen {
     const uint64_t n = cov_segments(l);
     if (n <= QUAD_WEIGHTS_MAX) {  // most curves: the weights from the table
       const uint64_t at = QUAD_WEIGHTS.first[n] - 1;
-      chords(x0, y0, n, [&](int64_t i, auto, f64x4& qx, f64x4& qy) __attribute__((always_inline)) {
+      chords(x0, y0, n, [&](int64_t i, auto, cell_block& qx, cell_block& qy) __attribute__((always_inline)) {
         const uint64_t j = at + static_cast<uint64_t>(i);
         sum(load4(QUAD_WEIGHTS.b0 + j), load4(QUAD_WEIGHTS.b1 + j), load4(QUAD_WEIGHTS.b2 + j), qx,
             qy);
       });
       return;
     }
-    chords(x0, y0, n, [&](int64_t, auto ts, f64x4& qx, f64x4& qy) __attribute__((always_inline)) {
-      const f64x4 t = ts(), u = splat(1.0) - t;
+    chords(x0, y0, n, [&](int64_t, auto ts, cell_block& qx, cell_block& qy) __attribute__((always_inline)) {
+      const cell_block t = ts(), u = splat(1.0) - t;
       sum(u * u, splat(2.0) * u * t, t * t, qx, qy);
     });
   }
@@ -1080,34 +1058,34 @@ struct pen {
   [[gnu::always_inline]] void test_segments() {
     const uint64_t n = segments;
     // The lanes past the last segment are horizontal, so dropped.
-    const f64x4 zero = splat(0.0), one = splat(1.0), w = splat(width), h = splat(height);
+    const cell_block zero = splat(0.0), one = splat(1.0), w = splat(width), h = splat(height);
     store4(seg.x0 + n, zero), store4(seg.y0 + n, zero);
     store4(seg.x1 + n, zero), store4(seg.y1 + n, zero);
     for (uint64_t k = 0; k < n; k += LANES) {
-      const f64x4 x0 = load4(seg.x0 + k), y0 = load4(seg.y0 + k);
-      const f64x4 x1 = load4(seg.x1 + k), y1 = load4(seg.y1 + k);
+      const cell_block x0 = load4(seg.x0 + k), y0 = load4(seg.y0 + k);
+      const cell_block x1 = load4(seg.x1 + k), y1 = load4(seg.y1 + k);
       // x - x is 0 for a finite x and NaN for an infinite or NaN one: one test for all four.
       const i64x4 finite = (x0 - x0) + (y0 - y0) + (x1 - x1) + (y1 - y1) == zero;
       const i64x4 up = y1 < y0;  // the second end is the top one
-      f64x4 xt = up ? x1 : x0, yt = up ? y1 : y0;
-      const f64x4 xb = up ? x0 : x1, yb = up ? y0 : y1;
+      cell_block xt = up ? x1 : x0, yt = up ? y1 : y0;
+      const cell_block xb = up ? x0 : x1, yb = up ? y0 : y1;
       const i64x4 seen = finite & (y0 != y1) & (yb > zero) & (yt < h);
-      const f64x4 slope = (xb - xt) / (yb - yt);
+      const cell_block slope = (xb - xt) / (yb - yt);
       const i64x4 above = yt < zero;
       xt = above ? xt + slope * (zero - yt) : xt;
       yt = above ? zero : yt;
-      const f64x4 ye = min4(yb, h);
+      const cell_block ye = min4(yb, h);
       const i64x4 keep = seen & (ye > yt);
-      const f64x4 xn = xt + slope * (ye - yt);
-      const f64x4 dir = y1 > y0 ? one : -one;
-      const f64x4 row_first = floor4(keep ? yt : zero), row_end = ceil4(keep ? ye : zero);
+      const cell_block xn = xt + slope * (ye - yt);
+      const cell_block dir = y1 > y0 ? one : -one;
+      const cell_block row_first = floor4(keep ? yt : zero), row_end = ceil4(keep ? ye : zero);
       // The walk's pieces in the first two rows. In a segment within one row the first
       // piece is the whole segment: dy = ye - yt and it ends at xn.
-      const f64x4 second = row_first + one;
-      const f64x4 dy1 = min4(ye, second) - max4(yt, row_first);
-      const f64x4 xl1 = xt + slope * dy1, h1 = dir * dy1;  // xl: the x where a row is left
+      const cell_block second = row_first + one;
+      const cell_block dy1 = min4(ye, second) - max4(yt, row_first);
+      const cell_block xl1 = xt + slope * dy1, h1 = dir * dy1;  // xl: the x where a row is left
       const lane_deposit d = deposit4(xt, xl1, h1, row_first * splat(stride_d), w);
-      const f64x4 rows = row_end - row_first;
+      const cell_block rows = row_end - row_first;
       const i64x4 kind =
           keep ? (rows == one ? (d.single ? splat_i(ONE_CELL) : splat_i(ONE_ROW))
                               : (rows == splat(2.0) ? splat_i(TWO_ROWS) : splat_i(ROWS)))
@@ -1118,8 +1096,8 @@ struct pen {
       store4(tested.lo + k, d.lo), store4(tested.hi + k, d.hi);
       store4(tested.h + k, h1);
       if (any4(keep & (rows > one))) {  // most groups lie within one row each
-        const f64x4 dy2 = min4(ye, second + one) - max4(yt, second);
-        const f64x4 xl2 = xl1 + slope * dy2, h2 = dir * dy2;
+        const cell_block dy2 = min4(ye, second + one) - max4(yt, second);
+        const cell_block xl2 = xl1 + slope * dy2, h2 = dir * dy2;
         const lane_deposit d2 = deposit4(xl1, xl2, h2, second * splat(stride_d), w);
         store4(tested.cell2 + k, d2.cell), store4(tested.single2 + k, d2.single);
         store4(tested.va2 + k, d2.va), store4(tested.vb2 + k, d2.vb);
@@ -1129,7 +1107,7 @@ struct pen {
       store4(tested.xt + k, xt), store4(tested.xn + k, xn);
       store4(tested.yt + k, yt), store4(tested.ye + k, ye);
       store4(tested.slope + k, slope), store4(tested.dir + k, dir);
-      const f64x4 xa = clamp4(xt, zero, w), xe = clamp4(xn, zero, w);
+      const cell_block xa = clamp4(xt, zero, w), xe = clamp4(xn, zero, w);
       box_x0 = min4(box_x0, keep ? min4(xa, xe) : splat(INF));
       box_x1 = max4(box_x1, keep ? max4(xa, xe) : splat(-INF));
       box_y0 = min4(box_y0, keep ? yt : splat(INF));
@@ -1638,28 +1616,26 @@ namespace {
 // overlap. The cells are read as 4 x 4 blocks turned into columns; the bytes of a block are
 // turned back into rows.
 
-constexpr uint64_t ROW_LANES = 4;
-using int_quad = int32_t __attribute__((vector_size(16)));
 using byte_lanes = uint8_t __attribute__((vector_size(16)));
 using word_lanes = uint32_t __attribute__((vector_size(16)));
 
 // Four rows of the shape (the last ones may repeat a row: those lanes do the same work again)
 // and where their bytes go.
 struct lane_rows {
-  double* cells[ROW_LANES];
-  uint8_t* bytes[ROW_LANES];
+  double* cells[LANES];
+  uint8_t* bytes[LANES];
 };
 
 // One column added to the four running sums: the bytes of their coverage min(|s|, 1) (a NaN
 // sum gives 1), each the integer part of coverage x 255 + 0.5. Vectors pass by reference: the
 // baseline build has no 32-byte registers to pass them in.
-[[gnu::always_inline]] inline int_quad lane_step(cell_block& s, const cell_block& column) {
+[[gnu::always_inline]] inline i32x4 lane_step(cell_block& s, const cell_block& column) {
   s += column;
   const bits_block magnitude = ~bits_block{} >> 1;
   const cell_block a = reinterpret_cast<cell_block>(reinterpret_cast<bits_block>(s) & magnitude);
   const cell_block one = {1.0, 1.0, 1.0, 1.0};
   const cell_block v = a < one ? a : one;
-  return __builtin_convertvector(v * 255.0 + 0.5, int_quad);
+  return __builtin_convertvector(v * 255.0 + 0.5, i32x4);
 }
 
 // The 4 x 4 cells at column x of the four rows, as four columns (lane k from row k).
@@ -1682,7 +1658,7 @@ struct lane_rows {
 // The bytes of four columns (lane k of each from row k) stored as four bytes of each row. Each
 // value is 0..255, so shifting the columns into place gives each lane its row's four bytes.
 [[gnu::always_inline]] inline void store_block_bytes(const lane_rows& g, uint64_t x,
-                                                     const int_quad* col) {
+                                                     const i32x4* col) {
   const word_lanes rows = std::bit_cast<word_lanes>(col[0] | col[1] << 8 | col[2] << 16 |
                                                     col[3] << 24);
   const uint32_t w0 = rows[0], w1 = rows[1], w2 = rows[2], w3 = rows[3];
@@ -1705,7 +1681,7 @@ struct lane_rows {
     std::memcpy(g.cells[1] + x, &zero, sizeof zero);
     std::memcpy(g.cells[2] + x, &zero, sizeof zero);
     std::memcpy(g.cells[3] + x, &zero, sizeof zero);
-    const int_quad bytes[4] = {lane_step(s, col[0]), lane_step(s, col[1]), lane_step(s, col[2]),
+    const i32x4 bytes[4] = {lane_step(s, col[0]), lane_step(s, col[1]), lane_step(s, col[2]),
                                lane_step(s, col[3])};
     store_block_bytes(g, x, bytes);
   }
@@ -1742,11 +1718,11 @@ struct lane_rows {
 [[gnu::always_inline]] inline void sum_rows_into_bytes(const cov_raster& r, uint8_t* out) {
   uint64_t y = 0;
   lane_rows g = lanes_at(r, out, 0, 1, 2, 3);
-  for (; y + ROW_LANES <= r.height; y += ROW_LANES) {
+  for (; y + LANES <= r.height; y += LANES) {
     sum_lane_rows(g, r.width);
-    for (uint64_t k = 0; k < ROW_LANES; ++k) {
-      g.cells[k] += ROW_LANES * r.stride;
-      g.bytes[k] += ROW_LANES * r.width;
+    for (uint64_t k = 0; k < LANES; ++k) {
+      g.cells[k] += LANES * r.stride;
+      g.bytes[k] += LANES * r.width;
     }
   }
   if (y < r.height) {

@@ -72,15 +72,8 @@ void choose_cmap(ttf_font* f, uint64_t cmap) {
   }
 }
 
-// True when n bytes from offset lie inside the data (overflow-safe); the searches below then
-// read the keys straight from the data instead of through the bounds-testing reads.
-inline bool inside(const ttf_font* f, uint64_t offset, uint64_t n) {
-  return offset <= f->length && f->length - offset >= n;
-}
-inline uint32_t be16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
-inline uint32_t be32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
+// When the keys lie inside the data (ttf_inside), the searches below read them straight from it
+// instead of through the bounds-testing reads.
 
 // The index of the first of n ascending keys that is not below key (n when none is). A plain
 // halving with branches: text comes in runs of one script, so successive lookups take the same
@@ -104,9 +97,9 @@ uint32_t cmap_format4(const ttf_font* f, uint64_t sub, uint32_t cp) {
   const uint64_t seg_x2 = ttf_u16(f, sub + 6);
   const uint64_t segs = seg_x2 / 2;
   uint64_t i;
-  if (inside(f, sub + 14, 2 * segs)) {
+  if (ttf_inside(f, sub + 14, 2 * segs)) {
     const uint8_t* ends = f->data + sub + 14;
-    i = first_not_below(segs, cp, [&](uint64_t k) { return be16(ends + 2 * k); });
+    i = first_not_below(segs, cp, [&](uint64_t k) { return ttf_be16(ends + 2 * k); });
   } else {
     i = first_not_below(segs, cp, [&](uint64_t k) { return ttf_u16(f, sub + 14 + 2 * k); });
   }
@@ -155,9 +148,9 @@ uint32_t format12_search(uint64_t groups, uint32_t cp, Read u32_at) {
 uint32_t cmap_format12(const ttf_font* f, uint64_t sub, uint32_t cp) {
   const uint64_t groups = ttf_u32(f, sub + 12);
   const uint64_t base = sub + 16;
-  if (inside(f, base, 12 * groups)) {
+  if (ttf_inside(f, base, 12 * groups)) {
     const uint8_t* p = f->data + base;
-    return format12_search(groups, cp, [p](uint64_t at) { return be32(p + at); });
+    return format12_search(groups, cp, [p](uint64_t at) { return ttf_be32(p + at); });
   }
   return format12_search(groups, cp, [f, base](uint64_t at) { return ttf_u32(f, base + at); });
 }

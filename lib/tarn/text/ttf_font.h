@@ -71,22 +71,24 @@ inline uint32_t ttf_u8(const ttf_font* font, uint64_t offset) {
 }
 // The byte-wise path of the wider reads.
 uint32_t ttf_read_slow(const ttf_font* font, uint64_t offset, uint64_t n);
+// Whether n bytes from offset lie inside the font: the overflow-safe form of offset + n <= length.
+// Where they do, a reader may take the words straight from the data with ttf_be16 and ttf_be32.
+inline bool ttf_inside(const ttf_font* font, uint64_t offset, uint64_t n) {
+  return offset <= font->length && font->length - offset >= n;
+}
+inline uint32_t ttf_be16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
+inline uint32_t ttf_be32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
 inline uint32_t ttf_u16(const ttf_font* font, uint64_t offset) {
-  // Overflow-safe form of offset + 2 <= length.
-  if (offset <= font->length && font->length - offset >= 2) {
-    const uint8_t* p = font->data + offset;
-    return (uint32_t{p[0]} << 8) | p[1];
-  }
+  if (ttf_inside(font, offset, 2)) return ttf_be16(font->data + offset);
   return ttf_read_slow(font, offset, 2);
 }
 inline int32_t ttf_s16(const ttf_font* font, uint64_t offset) {
   return static_cast<int32_t>(ttf_u16(font, offset) ^ 0x8000) - 0x8000;
 }
 inline uint32_t ttf_u32(const ttf_font* font, uint64_t offset) {
-  if (offset <= font->length && font->length - offset >= 4) {
-    const uint8_t* p = font->data + offset;
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-  }
+  if (ttf_inside(font, offset, 4)) return ttf_be32(font->data + offset);
   return ttf_read_slow(font, offset, 4);
 }
 

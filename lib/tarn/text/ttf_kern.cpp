@@ -41,15 +41,6 @@ void insert_lookup(ttf_font* f, uint32_t index) {
   ++f->kern_lookup_count;
 }
 
-// Whether the n bytes from offset lie inside the font (overflow-safe).
-bool inside(const ttf_font* f, uint64_t offset, uint64_t n) {
-  return offset <= f->length && f->length - offset >= n;
-}
-
-uint32_t be16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
-uint32_t be32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
 
 // A fixed-size table header: read straight from the bytes when all of it lies inside the font
 // (always, in a sound font), else through the bounds-safe reads, which keep the bytes that
@@ -60,9 +51,9 @@ struct header {
   const uint8_t* p;  // null when the header reaches past the end
 
   header(const ttf_font* font, uint64_t offset, uint64_t bytes)
-      : f(font), at(offset), p(inside(font, offset, bytes) ? font->data + offset : nullptr) {}
-  uint32_t u16(uint64_t off) const { return p != nullptr ? be16(p + off) : ttf_u16(f, at + off); }
-  uint32_t u32(uint64_t off) const { return p != nullptr ? be32(p + off) : ttf_u32(f, at + off); }
+      : f(font), at(offset), p(ttf_inside(font, offset, bytes) ? font->data + offset : nullptr) {}
+  uint32_t u16(uint64_t off) const { return p != nullptr ? ttf_be16(p + off) : ttf_u16(f, at + off); }
+  uint32_t u32(uint64_t off) const { return p != nullptr ? ttf_be32(p + off) : ttf_u32(f, at + off); }
 };
 
 // What a search or an index lookup gives besides a record's index.
@@ -122,9 +113,9 @@ int order(uint32_t v, uint32_t key) { return v < key ? -1 : (v > key ? 1 : 0); }
 int64_t search_u16(const ttf_font* f, uint64_t base, uint64_t count, uint64_t size, uint32_t key,
                    uint64_t* work) {
   if (count == 0) return NOT_FOUND;
-  if (inside(f, base, (count - 1) * size + 2)) {
+  if (ttf_inside(f, base, (count - 1) * size + 2)) {
     const uint8_t* p = f->data + base;
-    return search(count, work, [&](uint64_t mid) { return order(be16(p + mid * size), key); });
+    return search(count, work, [&](uint64_t mid) { return order(ttf_be16(p + mid * size), key); });
   }
   return search(count, work, [&](uint64_t mid) { return order(ttf_u16(f, base + mid * size), key); });
 }
@@ -136,10 +127,10 @@ int64_t search_range(const ttf_font* f, uint64_t base, uint64_t count, uint32_t 
   auto ranged = [glyph](uint32_t start, uint32_t end) {
     return glyph < start ? 1 : (glyph > end ? -1 : 0);
   };
-  if (inside(f, base, 6 * (count - 1) + 4)) {
+  if (ttf_inside(f, base, 6 * (count - 1) + 4)) {
     const uint8_t* p = f->data + base;
     return search(count, work, [&](uint64_t mid) {
-      return ranged(be16(p + 6 * mid), be16(p + 6 * mid + 2));
+      return ranged(ttf_be16(p + 6 * mid), ttf_be16(p + 6 * mid + 2));
     });
   }
   return search(count, work, [&](uint64_t mid) {
@@ -151,9 +142,9 @@ int64_t search_range(const ttf_font* f, uint64_t base, uint64_t count, uint32_t 
 int64_t search_pairs(const ttf_font* f, uint64_t base, uint64_t count, uint32_t key,
                      uint64_t* work) {
   if (count == 0) return NOT_FOUND;
-  if (inside(f, base, KERN_PAIR_BYTES * (count - 1) + 4)) {
+  if (ttf_inside(f, base, KERN_PAIR_BYTES * (count - 1) + 4)) {
     const uint8_t* p = f->data + base;
-    return search(count, work, [&](uint64_t mid) { return order(be32(p + KERN_PAIR_BYTES * mid), key); });
+    return search(count, work, [&](uint64_t mid) { return order(ttf_be32(p + KERN_PAIR_BYTES * mid), key); });
   }
   return search(count, work, [&](uint64_t mid) {
     return order(ttf_u32(f, base + KERN_PAIR_BYTES * mid), key);
@@ -211,7 +202,7 @@ ttf_kern_glyph_table glyph_table_at(const ttf_font* f, uint64_t offset, bool cov
   } else {
     return t;
   }
-  if (inside(f, start, bytes)) t.records = f->data + start;
+  if (ttf_inside(f, start, bytes)) t.records = f->data + start;
   return t;
 }
 
@@ -220,7 +211,7 @@ ttf_kern_glyph_table glyph_table_at(const ttf_font* f, uint64_t offset, bool cov
 // Range records (start, end, value) at p: the record holding glyph.
 int64_t search_ranges_at(const uint8_t* p, uint64_t count, uint32_t glyph, uint64_t* work) {
   return planned_search(count, work, [&](uint64_t mid) {
-    const uint32_t start = be16(p + 6 * mid), end = be16(p + 6 * mid + 2);
+    const uint32_t start = ttf_be16(p + 6 * mid), end = ttf_be16(p + 6 * mid + 2);
     return glyph < start ? 1 : (glyph > end ? -1 : 0);
   });
 }
@@ -230,11 +221,11 @@ int64_t coverage_in(const ttf_font* f, const ttf_kern_glyph_table& t, uint32_t g
   const uint8_t* p = t.records;
   if (p == nullptr) return coverage_index(f, t.offset, glyph, work);
   if (t.format == 1)
-    return planned_search(t.count, work, [&](uint64_t mid) { return order(be16(p + 2 * mid), glyph); });
+    return planned_search(t.count, work, [&](uint64_t mid) { return order(ttf_be16(p + 2 * mid), glyph); });
   const int64_t r = search_ranges_at(p, t.count, glyph, work);
   if (r < 0) return r;
   const uint8_t* rec = p + 6 * static_cast<uint64_t>(r);
-  return be16(rec + 4) + (glyph - be16(rec));
+  return ttf_be16(rec + 4) + (glyph - ttf_be16(rec));
 }
 
 // class_of over a laid-out table.
@@ -243,12 +234,12 @@ int64_t class_in(const ttf_font* f, const ttf_kern_glyph_table& t, uint32_t glyp
   if (p == nullptr) return class_of(f, t.offset, glyph, work);
   if (t.format == 1) {
     if (glyph < t.first || glyph - t.first >= t.count) return 0;
-    return be16(p + 2 * static_cast<uint64_t>(glyph - t.first));
+    return ttf_be16(p + 2 * static_cast<uint64_t>(glyph - t.first));
   }
   const int64_t r = search_ranges_at(p, t.count, glyph, work);
   if (r == OUT_OF_WORK) return OUT_OF_WORK;
   if (r < 0) return 0;
-  return be16(p + 6 * static_cast<uint64_t>(r) + 4);
+  return ttf_be16(p + 6 * static_cast<uint64_t>(r) + 4);
 }
 
 // Bits set in the low byte, counted in place: without -mpopcnt std::popcount is a library call.
@@ -446,7 +437,7 @@ void plan_kern_table(ttf_kern_plan& plan, const ttf_font* f) {
           return false;  // no room: stop walking
         }
         const uint64_t at = sub + KERN_SUBTABLE_HEADER_BYTES;
-        const bool direct = inside(f, at, KERN_PAIR_BYTES * pairs);
+        const bool direct = ttf_inside(f, at, KERN_PAIR_BYTES * pairs);
         plan.kern[plan.kern_tables++] = {at, pairs, direct ? f->data + at : nullptr};
         most += most_probes(pairs);
         return true;
@@ -575,7 +566,7 @@ bool ttf_has_kerning(const ttf_font* f) { return f->kern_length != 0 || f->kern_
       const ttf_kern_pair_table& t = plan.kern[i];
       const uint8_t* p = t.direct;
       const int64_t at = p != nullptr ? planned_search(t.count, &work, [&](uint64_t mid) {
-        return order(be32(p + KERN_PAIR_BYTES * mid), key);
+        return order(ttf_be32(p + KERN_PAIR_BYTES * mid), key);
       }) : search_pairs(f, t.pairs, t.count, key, &work);
       if (at < 0) continue;
       const int32_t v = ttf_s16(f, t.pairs + KERN_PAIR_BYTES * static_cast<uint64_t>(at) + 4);

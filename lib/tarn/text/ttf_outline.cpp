@@ -158,11 +158,6 @@ void word_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, uint64_t p, const ttf
 }
 
 // Mapped decoding (its layout in the scratch: mapped_layout below).
-inline bool inside(const ttf_font* f, uint64_t offset, uint64_t n) {
-  return offset <= f->length && f->length - offset >= n;
-}
-
-inline uint32_t be16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
 
 // Coordinate bytes a flag asks for: x in the low word, y in the high word, so that one
 // multiply-add counts a whole run of repeated flags.
@@ -265,9 +260,9 @@ inline uint64_t axis_bytes_of(const uint8_t* flags, uint64_t p) {
   }
   const uint64_t x_at = at + static_cast<uint64_t>(src - begin);
   const uint64_t x_bytes = axis_bytes_of<FLAG_X_SHORT, FLAG_X_SAME>(flags, p);
-  if (inside(f, x_at, x_bytes + 2 * p)) return {true, x_at, x_bytes, 0};
+  if (ttf_inside(f, x_at, x_bytes + 2 * p)) return {true, x_at, x_bytes, 0};
   const uint64_t y_bytes = axis_bytes_of<FLAG_Y_SHORT, FLAG_Y_SAME>(flags, p);
-  return {inside(f, x_at, x_bytes + y_bytes), x_at, x_bytes, y_bytes};
+  return {ttf_inside(f, x_at, x_bytes + y_bytes), x_at, x_bytes, y_bytes};
 }
 
 // Expands the flags and checks that the coordinates they ask for lie inside the font. A flag byte
@@ -277,7 +272,7 @@ inline uint64_t axis_bytes_of(const uint8_t* flags, uint64_t p) {
   if (at > f->length) return {false, 0, 0, 0};
   if (f->length - at >= 2 * p + 8) return expand_flags_wordwise(f, at, p, flags);
   expanded_flags e = expand_flags<true>(f, at, p, flags);
-  e.inside = e.inside && inside(f, e.x_at, e.x_bytes + e.y_bytes);
+  e.inside = e.inside && ttf_inside(f, e.x_at, e.x_bytes + e.y_bytes);
   return e;
 }
 
@@ -288,7 +283,7 @@ inline uint32_t coord_delta(const uint8_t*& at, uint32_t flag, uint32_t short_bi
     return (flag & same_bit) ? b : 0u - b;
   }
   if (flag & same_bit) return 0;
-  const int16_t word = static_cast<int16_t>(be16(at));  // modulo 2^16, as C++20 defines it
+  const int16_t word = static_cast<int16_t>(ttf_be16(at));  // modulo 2^16, as C++20 defines it
   at += 2;
   return static_cast<uint32_t>(int32_t{word});
 }
@@ -481,10 +476,10 @@ bool mapped_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, uint64_t p, const t
   // p < 2^16: no product below overflows.
   const mapped_layout l = layout_for(flags, p);
   if (w.scratch_bytes < l.bytes) return false;
-  if (!inside(f, glyph + 10, 2 * n + 2)) return false;
+  if (!ttf_inside(f, glyph + 10, 2 * n + 2)) return false;
   const uint8_t* const ends = f->data + glyph + 10;
 
-  const expanded_flags e = expand_flags(f, glyph + 12 + 2 * n + be16(ends + 2 * n), p, flags);
+  const expanded_flags e = expand_flags(f, glyph + 12 + 2 * n + ttf_be16(ends + 2 * n), p, flags);
   if (!e.inside) return false;
   const uint64_t padded = 4 * l.quads;
   stored_double* const xs = reinterpret_cast<stored_double*>(flags + l.points_at);
@@ -501,7 +496,7 @@ bool mapped_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, uint64_t p, const t
 
   uint64_t start = 0;
   for (uint64_t i = 0; i < n; ++i) {
-    const uint64_t end = be16(ends + 2 * i);
+    const uint64_t end = ttf_be16(ends + 2 * i);
     if (end >= start && end < p && end - start + 1 >= 2) {
       mapped_contour(w.sink, xs + start, ys + start, flags + start, end - start + 1);
     }

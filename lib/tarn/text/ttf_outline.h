@@ -37,14 +37,14 @@ struct ttf_glyph_loc {
   const bool long_offsets = f->index_to_loc_format != 0;
   const uint64_t at = f->loca_offset + (long_offsets ? 4 : 2) * uint64_t{index};
   const uint64_t pair = long_offsets ? 8 : 4;
-  if (at <= f->length && f->length - at >= pair) {  // both entries read straight
+  if (ttf_inside(f, at, pair)) {  // both entries read straight
     const uint8_t* p = f->data + at;
     if (long_offsets) {
-      start = (uint64_t{p[0]} << 24) | (uint64_t{p[1]} << 16) | (uint64_t{p[2]} << 8) | p[3];
-      end = (uint64_t{p[4]} << 24) | (uint64_t{p[5]} << 16) | (uint64_t{p[6]} << 8) | p[7];
+      start = ttf_be32(p);
+      end = ttf_be32(p + 4);
     } else {
-      start = 2 * ((uint64_t{p[0]} << 8) | p[1]);
-      end = 2 * ((uint64_t{p[2]} << 8) | p[3]);
+      start = 2 * uint64_t{ttf_be16(p)};
+      end = 2 * uint64_t{ttf_be16(p + 2)};
     }
   } else if (long_offsets) {
     start = ttf_u32(f, at);
@@ -82,9 +82,9 @@ struct ttf_glyph_ref {
   if (g.font == nullptr || !g.loc.found) return {false, 0, 0, 0, 0};
   const ttf_font* f = g.font;
   const uint64_t at = g.loc.offset;
-  if (at <= f->length && f->length - at >= 10) {
+  if (ttf_inside(f, at, 10)) {
     const uint8_t* p = f->data + at;
-    auto s16 = [p](uint64_t i) { return int32_t{static_cast<int16_t>((p[i] << 8) | p[i + 1])}; };
+    auto s16 = [p](uint64_t i) { return int32_t{static_cast<int16_t>(ttf_be16(p + i))}; };
     return {true, s16(2), s16(4), s16(6), s16(8)};
   }
   return {true, ttf_s16(f, at + 2), ttf_s16(f, at + 4), ttf_s16(f, at + 6), ttf_s16(f, at + 8)};
