@@ -14,6 +14,10 @@
 
 #include "base/cpu.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 // The lane helpers of the fast steps take and give 32-byte vectors; they are always inlined, so
 // no call ever passes one and the compiler's note on the calling convention does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -1618,6 +1622,41 @@ namespace {
 
 using byte_lanes = uint8_t __attribute__((vector_size(16)));
 using word_lanes = uint32_t __attribute__((vector_size(16)));
+using quad_lanes = uint64_t __attribute__((vector_size(16)));
+
+// The two steps that each build does its own way: the clamp min(a, 1) (a NaN lane gives 1) and
+// the bytes of four columns (lane k of column j, 0..255) as the words of their rows (byte j of
+// word k).
+struct plain_steps {
+  [[gnu::always_inline]] static void clamp(cell_block& a) {
+    const cell_block one = {1.0, 1.0, 1.0, 1.0};
+    a = a < one ? a : one;
+  }
+  [[gnu::always_inline]] static word_lanes row_words(const i32x4* col) {
+    return std::bit_cast<word_lanes>(col[0] | col[1] << 8 | col[2] << 16 | col[3] << 24);
+  }
+};
+
+#if defined(__x86_64__)
+// The wide build has an instruction for each: vminpd gives exactly the compare's choice (g++
+// only picks it when neither side is a constant), and two saturating packs (the values need no
+// saturation) put the bytes in column order, which one shuffle turns into rows. These are not
+// inlined into the shared body on their own (the target differs); the wide pass flattens them
+// into itself.
+struct wide_steps {
+  [[gnu::target("avx2")]] static void clamp(cell_block& a) {
+    const cell_block one = {1.0, 1.0, 1.0, 1.0};
+    a = _mm256_min_pd(a, one);
+  }
+  [[gnu::target("avx2")]] static word_lanes row_words(const i32x4* col) {
+    const __m128i low = _mm_packs_epi32(std::bit_cast<__m128i>(col[0]), std::bit_cast<__m128i>(col[1]));
+    const __m128i high = _mm_packs_epi32(std::bit_cast<__m128i>(col[2]), std::bit_cast<__m128i>(col[3]));
+    const byte_lanes by_column = std::bit_cast<byte_lanes>(_mm_packus_epi16(low, high));
+    return std::bit_cast<word_lanes>(__builtin_shufflevector(by_column, by_column, 0, 4, 8, 12, 1,
+                                                             5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
+  }
+};
+#endif
 
 // Four rows of the shape (the last ones may repeat a row: those lanes do the same work again)
 // and where their bytes go.
@@ -1626,15 +1665,15 @@ struct lane_rows {
   uint8_t* bytes[LANES];
 };
 
-// One column added to the four running sums: the bytes of their coverage min(|s|, 1) (a NaN
-// sum gives 1), each the integer part of coverage x 255 + 0.5. Vectors pass by reference: the
-// baseline build has no 32-byte registers to pass them in.
+// One column added to the four running sums: the bytes of their coverage min(|s|, 1), each the
+// integer part of coverage x 255 + 0.5. Vectors pass by reference: the baseline build has no
+// 32-byte registers to pass them in.
+template <class Steps>
 [[gnu::always_inline]] inline i32x4 lane_step(cell_block& s, const cell_block& column) {
   s += column;
   const bits_block magnitude = ~bits_block{} >> 1;
-  const cell_block a = reinterpret_cast<cell_block>(reinterpret_cast<bits_block>(s) & magnitude);
-  const cell_block one = {1.0, 1.0, 1.0, 1.0};
-  const cell_block v = a < one ? a : one;
+  cell_block v = reinterpret_cast<cell_block>(reinterpret_cast<bits_block>(s) & magnitude);
+  Steps::clamp(v);
   return __builtin_convertvector(v * 255.0 + 0.5, i32x4);
 }
 
@@ -1655,40 +1694,61 @@ struct lane_rows {
   col[3] = __builtin_shufflevector(ab_odd, cd_odd, 2, 3, 6, 7);
 }
 
-// The bytes of four columns (lane k of each from row k) stored as four bytes of each row. Each
-// value is 0..255, so shifting the columns into place gives each lane its row's four bytes.
-[[gnu::always_inline]] inline void store_block_bytes(const lane_rows& g, uint64_t x,
-                                                     const i32x4* col) {
-  const word_lanes rows = std::bit_cast<word_lanes>(col[0] | col[1] << 8 | col[2] << 16 |
-                                                    col[3] << 24);
-  const uint32_t w0 = rows[0], w1 = rows[1], w2 = rows[2], w3 = rows[3];
+// The block of four columns at x summed into the running sums and zeroed once read: the words
+// of its bytes, one a row.
+template <class Steps>
+[[gnu::always_inline]] inline word_lanes sum_block(const lane_rows& g, uint64_t x, cell_block& s) {
+  cell_block col[4];
+  load_columns(g, x, col);
+  const cell_block zero = {0.0, 0.0, 0.0, 0.0};
+  std::memcpy(g.cells[0] + x, &zero, sizeof zero);
+  std::memcpy(g.cells[1] + x, &zero, sizeof zero);
+  std::memcpy(g.cells[2] + x, &zero, sizeof zero);
+  std::memcpy(g.cells[3] + x, &zero, sizeof zero);
+  const i32x4 bytes[4] = {lane_step<Steps>(s, col[0]), lane_step<Steps>(s, col[1]),
+                          lane_step<Steps>(s, col[2]), lane_step<Steps>(s, col[3])};
+  return Steps::row_words(bytes);
+}
+
+[[gnu::always_inline]] inline void store_row_words(const lane_rows& g, uint64_t x, word_lanes w) {
+  const uint32_t w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
   std::memcpy(g.bytes[0] + x, &w0, sizeof w0);
   std::memcpy(g.bytes[1] + x, &w1, sizeof w1);
   std::memcpy(g.bytes[2] + x, &w2, sizeof w2);
   std::memcpy(g.bytes[3] + x, &w3, sizeof w3);
 }
 
+// The words of two blocks side by side stored as eight bytes a row.
+[[gnu::always_inline]] inline void store_row_quads(const lane_rows& g, uint64_t x,
+                                                   word_lanes left, word_lanes right) {
+  const quad_lanes rows01 = std::bit_cast<quad_lanes>(__builtin_shufflevector(left, right, 0, 4, 1, 5));
+  const quad_lanes rows23 = std::bit_cast<quad_lanes>(__builtin_shufflevector(left, right, 2, 6, 3, 7));
+  const uint64_t q0 = rows01[0], q1 = rows01[1], q2 = rows23[0], q3 = rows23[1];
+  std::memcpy(g.bytes[0] + x, &q0, sizeof q0);
+  std::memcpy(g.bytes[1] + x, &q1, sizeof q1);
+  std::memcpy(g.bytes[2] + x, &q2, sizeof q2);
+  std::memcpy(g.bytes[3] + x, &q3, sizeof q3);
+}
+
 // Sums the four rows across the raster's width into bytes, zeroing each cell once it is read,
-// and the two spare cells after it: the rows are left as a clearing leaves them.
+// and the two spare cells after it: the rows are left as a clearing leaves them. Eight columns
+// a step, so that each row's bytes go out eight at a time.
+template <class Steps>
 [[gnu::always_inline]] inline void sum_lane_rows(const lane_rows& g, uint64_t width) {
-  const cell_block zero = {0.0, 0.0, 0.0, 0.0};
-  cell_block s = zero;
+  cell_block s = {0.0, 0.0, 0.0, 0.0};
   uint64_t x = 0;
-  for (; x + 4 <= width; x += 4) {
-    cell_block col[4];
-    load_columns(g, x, col);
-    std::memcpy(g.cells[0] + x, &zero, sizeof zero);
-    std::memcpy(g.cells[1] + x, &zero, sizeof zero);
-    std::memcpy(g.cells[2] + x, &zero, sizeof zero);
-    std::memcpy(g.cells[3] + x, &zero, sizeof zero);
-    const i32x4 bytes[4] = {lane_step(s, col[0]), lane_step(s, col[1]), lane_step(s, col[2]),
-                               lane_step(s, col[3])};
-    store_block_bytes(g, x, bytes);
+  for (; x + 2 * LANES <= width; x += 2 * LANES) {
+    const word_lanes left = sum_block<Steps>(g, x, s);
+    store_row_quads(g, x, left, sum_block<Steps>(g, x + LANES, s));
+  }
+  if (x + LANES <= width) {
+    store_row_words(g, x, sum_block<Steps>(g, x, s));
+    x += LANES;
   }
   for (; x < width; ++x) {
     const cell_block c = {g.cells[0][x], g.cells[1][x], g.cells[2][x], g.cells[3][x]};
     g.cells[0][x] = g.cells[1][x] = g.cells[2][x] = g.cells[3][x] = 0.0;
-    const byte_lanes bytes = std::bit_cast<byte_lanes>(lane_step(s, c));
+    const byte_lanes bytes = std::bit_cast<byte_lanes>(lane_step<Steps>(s, c));
     g.bytes[0][x] = bytes[0];
     g.bytes[1][x] = bytes[4];
     g.bytes[2][x] = bytes[8];
@@ -1715,11 +1775,12 @@ struct lane_rows {
 // row sum's bytes: the cells outside the dirty box are zero, left of it the sum stays 0, and
 // right of it the sum keeps its value, which the row sum carries on only while it is at least
 // 1/512; below that its byte is 0 anyway.
+template <class Steps>
 [[gnu::always_inline]] inline void sum_rows_into_bytes(const cov_raster& r, uint8_t* out) {
   uint64_t y = 0;
   lane_rows g = lanes_at(r, out, 0, 1, 2, 3);
   for (; y + LANES <= r.height; y += LANES) {
-    sum_lane_rows(g, r.width);
+    sum_lane_rows<Steps>(g, r.width);
     for (uint64_t k = 0; k < LANES; ++k) {
       g.cells[k] += LANES * r.stride;
       g.bytes[k] += LANES * r.width;
@@ -1727,7 +1788,7 @@ struct lane_rows {
   }
   if (y < r.height) {
     const uint64_t last = r.height - y - 1;
-    sum_lane_rows(lanes_at(r, out, y, min_u(1, last), min_u(2, last), last), r.width);
+    sum_lane_rows<Steps>(lanes_at(r, out, y, min_u(1, last), min_u(2, last), last), r.width);
   }
 }
 
@@ -1743,17 +1804,18 @@ bool takes_into_bytes(const cov_raster& r) {
          (r.dirty_x0 <= r.dirty_x1 && r.dirty_x1 <= r.stride && r.dirty_y1 <= r.height);
 }
 
+template <class Steps>
 [[gnu::always_inline]] inline void finish_bytes_body(cov_raster& r, uint8_t* out) {
-  sum_rows_into_bytes(r, out);
+  sum_rows_into_bytes<Steps>(r, out);
   forget_shape(r);
 }
 
 // Two builds like the row sums.
-void finish_bytes_plain(cov_raster& r, uint8_t* out) { finish_bytes_body(r, out); }
+void finish_bytes_plain(cov_raster& r, uint8_t* out) { finish_bytes_body<plain_steps>(r, out); }
 
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] void finish_bytes_wide(cov_raster& r, uint8_t* out) {
-  finish_bytes_body(r, out);
+[[gnu::target("avx2"), gnu::flatten]] void finish_bytes_wide(cov_raster& r, uint8_t* out) {
+  finish_bytes_body<wide_steps>(r, out);
 }
 #else
 void finish_bytes_wide(cov_raster& r, uint8_t* out) { finish_bytes_plain(r, out); }
