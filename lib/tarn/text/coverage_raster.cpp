@@ -1778,14 +1778,9 @@ template <class Steps>
 template <class Steps>
 [[gnu::always_inline]] inline void sum_rows_into_bytes(const cov_raster& r, uint8_t* out) {
   uint64_t y = 0;
-  lane_rows g = lanes_at(r, out, 0, 1, 2, 3);
-  for (; y + LANES <= r.height; y += LANES) {
-    sum_lane_rows<Steps>(g, r.width);
-    for (uint64_t k = 0; k < LANES; ++k) {
-      g.cells[k] += LANES * r.stride;
-      g.bytes[k] += LANES * r.width;
-    }
-  }
+  // Each group's lanes are worked out afresh: carried from group to group, g++ keeps the eight
+  // pointers in vectors and reads them back one by one through memory.
+  for (; y + LANES <= r.height; y += LANES) sum_lane_rows<Steps>(lanes_at(r, out, y, 1, 2, 3), r.width);
   if (y < r.height) {
     const uint64_t last = r.height - y - 1;
     sum_lane_rows<Steps>(lanes_at(r, out, y, min_u(1, last), min_u(2, last), last), r.width);
