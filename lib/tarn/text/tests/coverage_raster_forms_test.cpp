@@ -345,6 +345,45 @@ TEST(CoverageRasterForms, FinishIntoBytesGivesTheFinishedCoverage) {
   EXPECT_EQ(failures, 0);
 }
 
+// Every width up to three blocks of eight columns and every height up to two groups of four
+// rows and a part, so that each way a row ends (eight-column steps, a four-column step, single
+// columns) meets each size of a last group. The bytes past the shape must stay untouched.
+TEST(CoverageRasterForms, FinishIntoBytesAtEverySmallSize) {
+  std::mt19937_64 rng(20261229);
+  constexpr uint64_t MAX_W = 26, MAX_H = 9, GUARD = 16;
+  raster_under_test fast[2] = {raster_under_test((MAX_W + 2) * MAX_H),
+                               raster_under_test((MAX_W + 2) * MAX_H)};
+  int failures = 0;
+  for (uint64_t w = 1; w <= MAX_W; ++w) {
+    for (uint64_t h = 1; h <= MAX_H; ++h) {
+      raster_under_test ref((w + 2) * h);
+      ASSERT_TRUE(cov_reset(ref.r, w, h, 0, 0));
+      for (raster_under_test& f : fast) ASSERT_TRUE(cov_reset(f.r, w, h, 0, 0));
+      for (int k = 0; k < 6; ++k) {
+        const piece q = random_piece(rng, w, h, 0, 0);
+        draw(cov_form::reference, ref.r, q);
+        for (int i = 0; i < 2; ++i) draw(FAST_FORMS[i], fast[i].r, q);
+      }
+      cov_finish_rows_for_tests(cov_form::reference, ref.r, 0, 0);
+      std::vector<uint8_t> want = coverage_bytes_of(ref.r);
+      want.resize(w * h + GUARD, 0xAA);
+      for (int i = 0; i < 2; ++i) {
+        if (fast[i].r.spill_y0 < fast[i].r.spill_y1) {
+          cov_finish(fast[i].r);  // declined; cleared by the next reset
+          continue;
+        }
+        std::vector<uint8_t> got(w * h + GUARD, 0xAA);
+        ASSERT_TRUE(cov_finish_to_bytes_for_tests(FAST_FORMS[i], fast[i].r, got.data()));
+        if (got != want || !all_zero(fast[i].cells)) {
+          ADD_FAILURE() << w << " x " << h << ", form " << i
+                        << (got != want ? ": bytes differ" : ": cells left");
+          if (++failures == 5) return;
+        }
+      }
+    }
+  }
+}
+
 // The rasters the pass leaves to cov_finish: it returns false and changes nothing.
 TEST(CoverageRasterForms, FinishIntoBytesDeclines) {
   struct decline_case {
