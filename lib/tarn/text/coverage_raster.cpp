@@ -592,7 +592,12 @@ bool reset_after_clearing(cov_raster& r, uint64_t w, uint64_t h, double ox, doub
 }  // namespace
 
 bool cov_reset(cov_raster& r, uint64_t w, uint64_t h, double ox, double oy) {
-  clear_dirty(r);
+  // After a finish into bytes (every glyph) there are no cells to clear, only the bookkeeping.
+  if (dirty_empty(r) && !(r.spill_y0 < r.spill_y1)) {
+    forget_shape(r);
+  } else {
+    clear_dirty(r);
+  }
   return reset_after_clearing(r, w, h, ox, oy);
 }
 
