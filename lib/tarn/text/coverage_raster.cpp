@@ -1654,8 +1654,10 @@ struct wide_steps {
     a = _mm256_min_pd(a, one);
   }
   [[gnu::target("avx2")]] static word_lanes row_words(const i32x4* col) {
-    const __m128i low = _mm_packs_epi32(std::bit_cast<__m128i>(col[0]), std::bit_cast<__m128i>(col[1]));
-    const __m128i high = _mm_packs_epi32(std::bit_cast<__m128i>(col[2]), std::bit_cast<__m128i>(col[3]));
+    const __m128i low =
+        _mm_packs_epi32(std::bit_cast<__m128i>(col[0]), std::bit_cast<__m128i>(col[1]));
+    const __m128i high =
+        _mm_packs_epi32(std::bit_cast<__m128i>(col[2]), std::bit_cast<__m128i>(col[3]));
     const byte_lanes by_column = std::bit_cast<byte_lanes>(_mm_packus_epi16(low, high));
     return std::bit_cast<word_lanes>(__builtin_shufflevector(by_column, by_column, 0, 4, 8, 12, 1,
                                                              5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
@@ -1726,8 +1728,10 @@ template <class Steps>
 // The words of two blocks side by side stored as eight bytes a row.
 [[gnu::always_inline]] inline void store_row_quads(const lane_rows& g, uint64_t x,
                                                    word_lanes left, word_lanes right) {
-  const quad_lanes rows01 = std::bit_cast<quad_lanes>(__builtin_shufflevector(left, right, 0, 4, 1, 5));
-  const quad_lanes rows23 = std::bit_cast<quad_lanes>(__builtin_shufflevector(left, right, 2, 6, 3, 7));
+  const quad_lanes rows01 =
+      std::bit_cast<quad_lanes>(__builtin_shufflevector(left, right, 0, 4, 1, 5));
+  const quad_lanes rows23 =
+      std::bit_cast<quad_lanes>(__builtin_shufflevector(left, right, 2, 6, 3, 7));
   const uint64_t q0 = rows01[0], q1 = rows01[1], q2 = rows23[0], q3 = rows23[1];
   std::memcpy(g.bytes[0] + x, &q0, sizeof q0);
   std::memcpy(g.bytes[1] + x, &q1, sizeof q1);
@@ -1785,7 +1789,9 @@ template <class Steps>
   uint64_t y = 0;
   // Each group's lanes are worked out afresh: carried from group to group, g++ keeps the eight
   // pointers in vectors and reads them back one by one through memory.
-  for (; y + LANES <= r.height; y += LANES) sum_lane_rows<Steps>(lanes_at(r, out, y, 1, 2, 3), r.width);
+  for (; y + LANES <= r.height; y += LANES) {
+    sum_lane_rows<Steps>(lanes_at(r, out, y, 1, 2, 3), r.width);
+  }
   if (y < r.height) {
     const uint64_t last = r.height - y - 1;
     sum_lane_rows<Steps>(lanes_at(r, out, y, min_u(1, last), min_u(2, last), last), r.width);
