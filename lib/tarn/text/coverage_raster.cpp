@@ -1629,35 +1629,58 @@ using byte_lanes = uint8_t __attribute__((vector_size(16)));
 using word_lanes = uint32_t __attribute__((vector_size(16)));
 using quad_lanes = uint64_t __attribute__((vector_size(16)));
 
-// The two steps that each build does its own way: the clamp min(a, 1) (a NaN lane gives 1) and
-// the bytes of four columns (lane k of column j, 0..255) as the words of their rows (byte j of
-// word k).
+// The magnitude of the running sums, |s| lane by lane.
+[[gnu::always_inline]] inline cell_block magnitude_of(const cell_block& s) {
+  const bits_block magnitude = ~bits_block{} >> 1;
+  return reinterpret_cast<cell_block>(reinterpret_cast<bits_block>(s) & magnitude);
+}
+
+// What each build does its own way: a column added to the four running sums, giving the bytes
+// of their coverage, and a block of four columns, giving the bytes (lane k of column j) as the
+// words of their rows (byte j of word k). Vectors pass by reference: the baseline build has no
+// 32-byte registers to pass them in.
 struct plain_steps {
-  [[gnu::always_inline]] static void clamp(cell_block& a) {
+  // One column: the integer part of min(|s|, 1) x 255 + 0.5, where a NaN sum gives 255.
+  [[gnu::always_inline]] static i32x4 column_bytes(cell_block& s, const cell_block& column) {
+    s += column;
+    const cell_block a = magnitude_of(s);
     const cell_block one = {1.0, 1.0, 1.0, 1.0};
-    a = a < one ? a : one;
+    const cell_block v = a < one ? a : one;
+    return __builtin_convertvector(v * 255.0 + 0.5, i32x4);
   }
-  [[gnu::always_inline]] static word_lanes row_words(const i32x4* col) {
-    return std::bit_cast<word_lanes>(col[0] | col[1] << 8 | col[2] << 16 | col[3] << 24);
+  [[gnu::always_inline]] static word_lanes block_words(cell_block& s, const cell_block* col) {
+    const i32x4 b0 = column_bytes(s, col[0]), b1 = column_bytes(s, col[1]);
+    const i32x4 b2 = column_bytes(s, col[2]), b3 = column_bytes(s, col[3]);
+    return std::bit_cast<word_lanes>(b0 | b1 << 8 | b2 << 16 | b3 << 24);
   }
 };
 
 #if defined(__x86_64__)
-// The wide build has an instruction for each: vminpd gives exactly the compare's choice (g++
-// only picks it when neither side is a constant), and two saturating packs (the values need no
-// saturation) put the bytes in column order, which one shuffle turns into rows. These are not
-// inlined into the shared body on their own (the target differs); the wide pass flattens them
-// into itself.
+// The wide build has instructions for these that the vector forms do not reach. A column's
+// clamp is vminpd, which gives exactly the compare's choice (g++ only picks it when neither
+// side is a constant). A block leaves the clamp to saturating packs: it converts the negated byte,
+// trunc(a x -255 - 0.5), which is -trunc(a x 255 + 0.5) exactly (rounding to nearest is
+// symmetric) for a <= 1, only larger in magnitude for a > 1, and the most negative integer for
+// a NaN or huge a; packing to 16 bits keeps 0..-32768, the saturating negation gives 0..32767,
+// and packing to bytes clamps that to 0..255, in column order, which one shuffle turns into
+// rows. These are not inlined into the shared body on their own (the target differs): the
+// wide pass flattens them into itself.
 struct wide_steps {
-  [[gnu::target("avx2")]] static void clamp(cell_block& a) {
+  [[gnu::target("avx2")]] static i32x4 column_bytes(cell_block& s, const cell_block& column) {
+    s += column;
     const cell_block one = {1.0, 1.0, 1.0, 1.0};
-    a = _mm256_min_pd(a, one);
+    return __builtin_convertvector(_mm256_min_pd(magnitude_of(s), one) * 255.0 + 0.5, i32x4);
   }
-  [[gnu::target("avx2")]] static word_lanes row_words(const i32x4* col) {
-    const __m128i low =
-        _mm_packs_epi32(std::bit_cast<__m128i>(col[0]), std::bit_cast<__m128i>(col[1]));
-    const __m128i high =
-        _mm_packs_epi32(std::bit_cast<__m128i>(col[2]), std::bit_cast<__m128i>(col[3]));
+  [[gnu::target("avx2")]] static __m128i negated_bytes(cell_block& s, const cell_block& column) {
+    s += column;
+    return _mm256_cvttpd_epi32(magnitude_of(s) * -255.0 - 0.5);
+  }
+  [[gnu::target("avx2")]] static word_lanes block_words(cell_block& s, const cell_block* col) {
+    const __m128i n0 = negated_bytes(s, col[0]), n1 = negated_bytes(s, col[1]);
+    const __m128i n2 = negated_bytes(s, col[2]), n3 = negated_bytes(s, col[3]);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_subs_epi16(zero, _mm_packs_epi32(n0, n1));
+    const __m128i high = _mm_subs_epi16(zero, _mm_packs_epi32(n2, n3));
     const byte_lanes by_column = std::bit_cast<byte_lanes>(_mm_packus_epi16(low, high));
     return std::bit_cast<word_lanes>(__builtin_shufflevector(by_column, by_column, 0, 4, 8, 12, 1,
                                                              5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
@@ -1671,18 +1694,6 @@ struct lane_rows {
   double* cells[LANES];
   uint8_t* bytes[LANES];
 };
-
-// One column added to the four running sums: the bytes of their coverage min(|s|, 1), each the
-// integer part of coverage x 255 + 0.5. Vectors pass by reference: the baseline build has no
-// 32-byte registers to pass them in.
-template <class Steps>
-[[gnu::always_inline]] inline i32x4 lane_step(cell_block& s, const cell_block& column) {
-  s += column;
-  const bits_block magnitude = ~bits_block{} >> 1;
-  cell_block v = reinterpret_cast<cell_block>(reinterpret_cast<bits_block>(s) & magnitude);
-  Steps::clamp(v);
-  return __builtin_convertvector(v * 255.0 + 0.5, i32x4);
-}
 
 // The 4 x 4 cells at column x of the four rows, as four columns (lane k from row k).
 [[gnu::always_inline]] inline void load_columns(const lane_rows& g, uint64_t x, cell_block* col) {
@@ -1712,9 +1723,7 @@ template <class Steps>
   std::memcpy(g.cells[1] + x, &zero, sizeof zero);
   std::memcpy(g.cells[2] + x, &zero, sizeof zero);
   std::memcpy(g.cells[3] + x, &zero, sizeof zero);
-  const i32x4 bytes[4] = {lane_step<Steps>(s, col[0]), lane_step<Steps>(s, col[1]),
-                          lane_step<Steps>(s, col[2]), lane_step<Steps>(s, col[3])};
-  return Steps::row_words(bytes);
+  return Steps::block_words(s, col);
 }
 
 [[gnu::always_inline]] inline void store_row_words(const lane_rows& g, uint64_t x, word_lanes w) {
@@ -1757,7 +1766,7 @@ template <class Steps>
   for (; x < width; ++x) {
     const cell_block c = {g.cells[0][x], g.cells[1][x], g.cells[2][x], g.cells[3][x]};
     g.cells[0][x] = g.cells[1][x] = g.cells[2][x] = g.cells[3][x] = 0.0;
-    const byte_lanes bytes = std::bit_cast<byte_lanes>(lane_step<Steps>(s, c));
+    const byte_lanes bytes = std::bit_cast<byte_lanes>(Steps::column_bytes(s, c));
     g.bytes[0][x] = bytes[0];
     g.bytes[1][x] = bytes[4];
     g.bytes[2][x] = bytes[8];

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -381,6 +382,42 @@ TEST(CoverageRasterForms, FinishIntoBytesAtEverySmallSize) {
         }
       }
     }
+  }
+}
+
+// Sums far outside 0..1 (which no glyph reaches but many overlapping shapes can): each row
+// holds v in column 0 and -v in column 9, so its sum is v over the first blocks and what v - v
+// gives (0, or NaN for infinities) after; the bytes must clamp as the reference's do.
+TEST(CoverageRasterForms, FinishIntoBytesOfSumsFarOutOfRange) {
+  constexpr double INF = std::numeric_limits<double>::infinity();
+  const double values[] = {0.5,   -0.75,    1.0,      1.0000001, -1.5,  128.4, 128.6,
+                           -200,  32767.9,  40000,    8.4e6,     8.5e6, -1e300, 1e308,
+                           INF,   -INF,     std::numeric_limits<double>::quiet_NaN(), -0.0};
+  constexpr uint64_t W = 13;
+  const uint64_t h = std::size(values);
+  for (cov_form form : FAST_FORMS) {
+    raster_under_test ref((W + 2) * h), fast((W + 2) * h);
+    ASSERT_TRUE(cov_reset(ref.r, W, h, 0, 0));
+    ASSERT_TRUE(cov_reset(fast.r, W, h, 0, 0));
+    // Two vertical lines make a dirty box over both columns of every row; their cells are then
+    // replaced by the test's own.
+    for (raster_under_test* t : {&ref, &fast}) {
+      cov_line(t->r, 0.5, 0, 0.5, static_cast<double>(h));
+      cov_line(t->r, 9.5, static_cast<double>(h), 9.5, 0);
+      std::fill(t->cells.begin(), t->cells.end(), 0.0);
+      for (uint64_t y = 0; y < h; ++y) {
+        t->cells[y * (W + 2)] = values[y];
+        t->cells[y * (W + 2) + 9] = -values[y];
+      }
+    }
+    cov_finish_rows_for_tests(cov_form::reference, ref.r, 0, 0);
+    std::vector<uint8_t> got(W * h, 0xAA);
+    ASSERT_TRUE(cov_finish_to_bytes_for_tests(form, fast.r, got.data()));
+    const std::vector<uint8_t> want = coverage_bytes_of(ref.r);
+    for (uint64_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(got[i], want[i]) << "row value " << values[i / W] << ", column " << i % W;
+    }
+    EXPECT_TRUE(all_zero(fast.cells));
   }
 }
 
