@@ -1658,13 +1658,13 @@ struct plain_steps {
 #if defined(__x86_64__)
 // The wide build has instructions for these that the vector forms do not reach. A column's
 // clamp is vminpd, which gives exactly the compare's choice (g++ only picks it when neither
-// side is a constant). A block leaves the clamp to saturating packs: it converts the negated byte,
-// trunc(a x -255 - 0.5), which is -trunc(a x 255 + 0.5) exactly (rounding to nearest is
-// symmetric) for a <= 1, only larger in magnitude for a > 1, and the most negative integer for
-// a NaN or huge a; packing to 16 bits keeps 0..-32768, the saturating negation gives 0..32767,
-// and packing to bytes clamps that to 0..255, in column order, which one shuffle turns into
-// rows. These are not inlined into the shared body on their own (the target differs): the
-// wide pass flattens them into itself.
+// side is a constant). A block leaves the clamp to saturating packs instead: it converts the
+// negated byte, trunc(a x -255 - 0.5), which is exactly -trunc(a x 255 + 0.5) (rounding to
+// nearest is symmetric): that is the byte negated for a <= 1, larger in magnitude for a > 1,
+// and the most negative integer for a NaN or huge a. Packing to 16 bits keeps 0 down to
+// -32768, the saturating negation turns that into 0..32767, and packing to bytes clamps it to
+// 0..255, in column order, which one shuffle turns into rows. These are not inlined into the
+// shared body on their own (the target differs): the wide pass flattens them into itself.
 struct wide_steps {
   [[gnu::target("avx2")]] static i32x4 column_bytes(cell_block& s, const cell_block& column) {
     s += column;
