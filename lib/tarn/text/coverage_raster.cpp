@@ -1748,6 +1748,18 @@ template <class Steps>
   std::memcpy(g.bytes[3] + x, &q3, sizeof q3);
 }
 
+// A single column summed into the running sums and zeroed once read, its bytes stored.
+template <class Steps>
+[[gnu::always_inline]] inline void sum_column(const lane_rows& g, uint64_t x, cell_block& s) {
+  const cell_block c = {g.cells[0][x], g.cells[1][x], g.cells[2][x], g.cells[3][x]};
+  g.cells[0][x] = g.cells[1][x] = g.cells[2][x] = g.cells[3][x] = 0.0;
+  const byte_lanes bytes = std::bit_cast<byte_lanes>(Steps::column_bytes(s, c));
+  g.bytes[0][x] = bytes[0];
+  g.bytes[1][x] = bytes[4];
+  g.bytes[2][x] = bytes[8];
+  g.bytes[3][x] = bytes[12];
+}
+
 // Sums the four rows across the raster's width into bytes, zeroing each cell once it is read,
 // and the two spare cells after it: the rows are left as a clearing leaves them. Eight columns
 // a step, so that each row's bytes go out eight at a time.
@@ -1763,14 +1775,14 @@ template <class Steps>
     store_row_words(g, x, sum_block<Steps>(g, x, s));
     x += LANES;
   }
-  for (; x < width; ++x) {
-    const cell_block c = {g.cells[0][x], g.cells[1][x], g.cells[2][x], g.cells[3][x]};
-    g.cells[0][x] = g.cells[1][x] = g.cells[2][x] = g.cells[3][x] = 0.0;
-    const byte_lanes bytes = std::bit_cast<byte_lanes>(Steps::column_bytes(s, c));
-    g.bytes[0][x] = bytes[0];
-    g.bytes[1][x] = bytes[4];
-    g.bytes[2][x] = bytes[8];
-    g.bytes[3][x] = bytes[12];
+  // At most three columns are left, taken written out rather than as a loop: a few instructions
+  // and mispredicted loop ends less.
+  if (x < width) {
+    sum_column<Steps>(g, x, s);
+    if (x + 1 < width) {
+      sum_column<Steps>(g, x + 1, s);
+      if (x + 2 < width) sum_column<Steps>(g, x + 2, s);
+    }
   }
   const double spare[2] = {0.0, 0.0};
   std::memcpy(g.cells[0] + width, spare, sizeof spare);
