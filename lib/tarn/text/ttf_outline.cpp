@@ -175,6 +175,7 @@ constexpr std::array<uint64_t, 64> COORD_BYTES = [] {
 
 struct expanded_flags {
   bool inside;       // false: the flags or the coordinates run past the end of the font
+  bool spare;        // the font holds two more bytes after the coordinates
   uint64_t x_at;     // where the x data begins
   uint64_t x_bytes, y_bytes;  // y_bytes: 0 where it was not needed
 };
@@ -188,20 +189,20 @@ inline expanded_flags expand_flags(const ttf_font* f, uint64_t at, uint64_t p, u
   const uint8_t* src = begin;
   uint64_t sizes = 0;
   for (uint64_t i = 0; i < p;) {
-    if (Checked && src == end) return {false, 0, 0, 0};
+    if (Checked && src == end) return {false, false, 0, 0, 0};
     const uint8_t flag = *src++;
     const uint64_t bytes = COORD_BYTES[flag & 0x3F];
     flags[i++] = flag;
     sizes += bytes;
     if (flag & FLAG_REPEAT) {
-      if (Checked && src == end) return {false, 0, 0, 0};
+      if (Checked && src == end) return {false, false, 0, 0, 0};
       uint64_t run = *src++;
       if (run > p - i) run = p - i;
       sizes += run * bytes;
       for (; run > 0; --run) flags[i++] = flag;
     }
   }
-  return {true, at + static_cast<uint64_t>(src - begin), sizes & 0xFFFFFFFF, sizes >> 32};
+  return {true, false, at + static_cast<uint64_t>(src - begin), sizes & 0xFFFFFFFF, sizes >> 32};
 }
 
 constexpr uint64_t LANES = 0x0101010101010101;
@@ -260,18 +261,20 @@ inline uint64_t axis_bytes_of(const uint8_t* flags, uint64_t p) {
   }
   const uint64_t x_at = at + static_cast<uint64_t>(src - begin);
   const uint64_t x_bytes = axis_bytes_of<FLAG_X_SHORT, FLAG_X_SAME>(flags, p);
-  if (ttf_inside(f, x_at, x_bytes + 2 * p)) return {true, x_at, x_bytes, 0};
+  if (ttf_inside(f, x_at, x_bytes + 2 * p + 2)) return {true, true, x_at, x_bytes, 0};
   const uint64_t y_bytes = axis_bytes_of<FLAG_Y_SHORT, FLAG_Y_SAME>(flags, p);
-  return {ttf_inside(f, x_at, x_bytes + y_bytes), x_at, x_bytes, y_bytes};
+  return {ttf_inside(f, x_at, x_bytes + y_bytes), ttf_inside(f, x_at, x_bytes + y_bytes + 2), x_at, x_bytes,
+          y_bytes};
 }
 
 // Expands the flags and checks that the coordinates they ask for lie inside the font. A flag byte
 // and its repeat count at most: two bytes per point.
 [[gnu::always_inline]] inline expanded_flags expand_flags(const ttf_font* f, uint64_t at, uint64_t p,
                                                           uint8_t* flags) {
-  if (at > f->length) return {false, 0, 0, 0};
+  if (at > f->length) return {false, false, 0, 0, 0};
   if (f->length - at >= 2 * p + 8) return expand_flags_wordwise(f, at, p, flags);
   expanded_flags e = expand_flags<true>(f, at, p, flags);
+  e.spare = e.inside && ttf_inside(f, e.x_at, e.x_bytes + e.y_bytes + 2);
   e.inside = e.inside && ttf_inside(f, e.x_at, e.x_bytes + e.y_bytes);
   return e;
 }
@@ -303,6 +306,64 @@ inline uint32_t coord_delta(const uint8_t*& at, uint32_t flag, uint32_t short_bi
     const uint32_t flag = flags_end[k];
     x += coord_delta(xs, flag, FLAG_X_SHORT, FLAG_X_SAME);
     y += coord_delta(ys, flag, FLAG_Y_SHORT, FLAG_Y_SAME);
+    xi_end[k] = as_signed(x);
+    yi_end[k] = as_signed(y);
+  } while (++k != 0);
+}
+
+// The branch-free form of a point's step: per flag shape and axis, the bytes it takes and how the
+// delta comes out of a big-endian 16-bit read at the pointer, which is made whatever the shape.
+// Masked and multiplied (modulo 2^32), the read's delta lands in the upper 16 bits, which an
+// arithmetic shift brings down: a word times 2^16 as signed, a positive byte times 2^8 with the
+// byte after it below bit 16, a negative one alone times -2^8, and a repeated value times 0.
+struct axis_step {
+  uint32_t mask, factor;
+  uint64_t bytes;  // as wide as the pointer it moves
+};
+struct point_step {
+  axis_step x, y;  // 32 bytes: the index scales in one shift
+};
+constexpr axis_step step_of(uint32_t flag, uint32_t short_bit, uint32_t same_bit) {
+  if (flag & short_bit) return (flag & same_bit) ? axis_step{0xFFFF, 1u << 8, 1} : axis_step{0xFF00, 0u - (1u << 8), 1};
+  if (flag & same_bit) return {0, 0, 0};
+  return {0xFFFF, 1u << 16, 2};
+}
+constexpr std::array<point_step, 64> POINT_STEPS = [] {
+  std::array<point_step, 64> steps{};
+  for (uint32_t flag = 0; flag < 64; ++flag) {
+    steps[flag] = {step_of(flag, FLAG_X_SHORT, FLAG_X_SAME), step_of(flag, FLAG_Y_SHORT, FLAG_Y_SAME)};
+  }
+  return steps;
+}();
+
+// coord_delta without a branch on the flag. It reads the two bytes at `at` whatever the step
+// takes, and the two before them (flags or coordinates: the coordinates never begin a font) so
+// that one four-byte read and a byte swap give the 16-bit read in the low half; the mask clears
+// the upper one.
+inline uint32_t stepped_delta(const uint8_t*& at, const axis_step& step) {
+  uint32_t four;
+  std::memcpy(&four, at - 2, sizeof four);
+  if constexpr (std::endian::native == std::endian::little) four = __builtin_bswap32(four);
+  const uint32_t scaled = (four & step.mask) * step.factor;
+  at += step.bytes;
+  return static_cast<uint32_t>(static_cast<int32_t>(scaled) >> 16);
+}
+
+// decode_points without branches on the flags, for coordinates that the font follows by two
+// more bytes: a step reads two bytes even where it takes fewer, and the last y step may begin
+// at the end of the y data.
+[[gnu::always_inline]] inline void decode_points_stepped(const uint8_t* xs, const uint8_t* ys,
+                                                         const uint8_t* flags, uint64_t p, int32_t* xi,
+                                                         int32_t* yi) {
+  uint32_t x = 0, y = 0;
+  const uint8_t* const flags_end = flags + p;
+  int32_t* const xi_end = xi + p;
+  int32_t* const yi_end = yi + p;
+  int64_t k = -static_cast<int64_t>(p);
+  do {
+    const point_step& step = POINT_STEPS[flags_end[k] & 0x3F];
+    x += stepped_delta(xs, step.x);
+    y += stepped_delta(ys, step.y);
     xi_end[k] = as_signed(x);
     yi_end[k] = as_signed(y);
   } while (++k != 0);
@@ -363,6 +424,8 @@ template <bool Identity>
 
 // Off only in tests, which compare both builds of the point mapping.
 bool wide_allowed = true;
+// Off only in tests, which compare the branch-free coordinate decoding with the plain one.
+bool stepped_allowed = true;
 
 bool wide_maps() {
 #if defined(__x86_64__)
@@ -491,7 +554,8 @@ bool mapped_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, uint64_t p, const t
   const int_quad zeros{};
   std::memcpy(xi + padded - 4, &zeros, sizeof zeros);
   std::memcpy(yi + padded - 4, &zeros, sizeof zeros);
-  decode_points(coords, coords + e.x_bytes, flags, p, xi, yi);
+  if (e.spare && stepped_allowed) decode_points_stepped(coords, coords + e.x_bytes, flags, p, xi, yi);
+  else decode_points(coords, coords + e.x_bytes, flags, p, xi, yi);
   map_points(xi, yi, l.quads, t, {xs, ys});
 
   uint64_t start = 0;
@@ -661,6 +725,7 @@ bool ttf_outline_ref_at(const ttf_glyph_ref& g, cov_raster& raster, uint32_t* sc
 }
 
 void ttf_outline_use_wide_vectors(bool on) { wide_allowed = on; }
+void ttf_outline_use_stepped_points(bool on) { stepped_allowed = on; }
 
 bool ttf_outline_to(const ttf_font* f, uint32_t id, ttf_outline_sink* sink, uint32_t* scratch,
                     uint64_t bytes, uint32_t depth, const ttf_transform& t) {
