@@ -242,7 +242,7 @@ random_glyph make_random_glyph(std::mt19937_64& rng) {
 }
 
 // Random glyphs at the very end of the font, which ends a few bytes after their coordinates (or
-// inside them), so that the branch-free decoding, which reads up to two bytes past the y data,
+// inside them), so that the branch-free decodings, which read up to eight bytes past the y data,
 // must give way to the plain one where those bytes are missing; the bytes past the end are
 // poisoned under the address sanitizer. Every form is held against the word decoding.
 TEST(TtfOutlineDecode, RandomGlyphsAtTheEndOfTheFont) {
@@ -258,7 +258,7 @@ TEST(TtfOutlineDecode, RandomGlyphsAtTheEndOfTheFont) {
   for (uint32_t round = 0; round < 4000; ++round) {
     const random_glyph g = make_random_glyph(rng);
     // Spare bytes after the coordinates: none to a few, now and then fewer than the coordinates.
-    const uint64_t spare = rng() % 5;
+    const uint64_t spare = rng() % 12;
     const uint64_t length = rng() % 16 == 0 ? rng() % (g.coords_end + 1) : g.coords_end + spare;
     std::copy(g.bytes.begin(), g.bytes.end(), bytes.begin() + static_cast<int64_t>(end));
     for (uint64_t i = 0; i < 8; ++i) bytes[end + g.coords_end + i] = static_cast<char>(rng());
@@ -266,13 +266,14 @@ TEST(TtfOutlineDecode, RandomGlyphsAtTheEndOfTheFont) {
     f.data = reinterpret_cast<const uint8_t*>(bytes.data());
     f.glyf_offset = file.font.glyf_offset + end - loc.offset;
     f.length = end + length;
-    short_of_spare += length < g.coords_end + 2;
+    short_of_spare += length < g.coords_end + 8;
     poison(bytes, f.length, true);
     c.glyph(&f, id, random_transform(rng, &f), SCRATCH_BYTES, "random glyph");
     poison(bytes, f.length, false);
   }
   EXPECT_EQ(c.compared, 4000u);
   EXPECT_GT(short_of_spare, 1000u);
+  EXPECT_LT(short_of_spare, 3000u);
   EXPECT_GT(c.segments, 100000u);
   EXPECT_EQ(c.differed, 0u);
 }
