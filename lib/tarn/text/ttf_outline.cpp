@@ -6,15 +6,22 @@
 // in the scratch and maps each point when the contour walk reaches it; it serves receivers that
 // look at the decoded glyph, and every glyph the other way declines; its walk (walk_contour) is
 // the reference the other's is tested against. The mapped decoding expands the flags a word at a
-// time, reads x and y in one pass into integers, maps them four at a time into doubles in the
-// scratch and walks them with a walk of its own, reading the font without a test per byte once it
-// has checked that the point data lies inside. Both hand the receiver the same segments with the
-// same doubles in the same order.
+// time, reads x and y in one pass, maps them four at a time into doubles in the scratch and walks
+// them with a walk of its own, reading the font without a test per byte once it has checked that
+// the point data lies inside. Where the font holds a few spare bytes after the coordinates it
+// reads them without a branch on the flags (the shapes of the points follow no pattern), four
+// points at a time in vector lanes where the processor has them; else through integer arrays
+// with the plain per-bit tests. Both decodings hand the receiver the same segments with the same
+// doubles in the same order.
 #include "tarn/text/ttf_outline.h"
 
 #include <array>
 #include <bit>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "base/cpu.h"
 #include "tarn/text/coverage_raster.h"
@@ -173,8 +180,13 @@ constexpr std::array<uint64_t, 64> COORD_BYTES = [] {
   return bytes;
 }();
 
+// Bytes past the coordinates that the branch-free decodings may read: the vector one reads
+// eight at a time.
+constexpr uint64_t SPARE_BYTES = 8;
+
 struct expanded_flags {
   bool inside;       // false: the flags or the coordinates run past the end of the font
+  bool spare;        // the font holds SPARE_BYTES more bytes after the coordinates
   uint64_t x_at;     // where the x data begins
   uint64_t x_bytes, y_bytes;  // y_bytes: 0 where it was not needed
 };
@@ -188,20 +200,20 @@ inline expanded_flags expand_flags(const ttf_font* f, uint64_t at, uint64_t p, u
   const uint8_t* src = begin;
   uint64_t sizes = 0;
   for (uint64_t i = 0; i < p;) {
-    if (Checked && src == end) return {false, 0, 0, 0};
+    if (Checked && src == end) return {false, false, 0, 0, 0};
     const uint8_t flag = *src++;
     const uint64_t bytes = COORD_BYTES[flag & 0x3F];
     flags[i++] = flag;
     sizes += bytes;
     if (flag & FLAG_REPEAT) {
-      if (Checked && src == end) return {false, 0, 0, 0};
+      if (Checked && src == end) return {false, false, 0, 0, 0};
       uint64_t run = *src++;
       if (run > p - i) run = p - i;
       sizes += run * bytes;
       for (; run > 0; --run) flags[i++] = flag;
     }
   }
-  return {true, at + static_cast<uint64_t>(src - begin), sizes & 0xFFFFFFFF, sizes >> 32};
+  return {true, false, at + static_cast<uint64_t>(src - begin), sizes & 0xFFFFFFFF, sizes >> 32};
 }
 
 constexpr uint64_t LANES = 0x0101010101010101;
@@ -260,18 +272,20 @@ inline uint64_t axis_bytes_of(const uint8_t* flags, uint64_t p) {
   }
   const uint64_t x_at = at + static_cast<uint64_t>(src - begin);
   const uint64_t x_bytes = axis_bytes_of<FLAG_X_SHORT, FLAG_X_SAME>(flags, p);
-  if (ttf_inside(f, x_at, x_bytes + 2 * p)) return {true, x_at, x_bytes, 0};
+  if (ttf_inside(f, x_at, x_bytes + 2 * p + SPARE_BYTES)) return {true, true, x_at, x_bytes, 0};
   const uint64_t y_bytes = axis_bytes_of<FLAG_Y_SHORT, FLAG_Y_SAME>(flags, p);
-  return {ttf_inside(f, x_at, x_bytes + y_bytes), x_at, x_bytes, y_bytes};
+  return {ttf_inside(f, x_at, x_bytes + y_bytes), ttf_inside(f, x_at, x_bytes + y_bytes + SPARE_BYTES), x_at, x_bytes,
+          y_bytes};
 }
 
 // Expands the flags and checks that the coordinates they ask for lie inside the font. A flag byte
 // and its repeat count at most: two bytes per point.
 [[gnu::always_inline]] inline expanded_flags expand_flags(const ttf_font* f, uint64_t at, uint64_t p,
                                                           uint8_t* flags) {
-  if (at > f->length) return {false, 0, 0, 0};
+  if (at > f->length) return {false, false, 0, 0, 0};
   if (f->length - at >= 2 * p + 8) return expand_flags_wordwise(f, at, p, flags);
   expanded_flags e = expand_flags<true>(f, at, p, flags);
+  e.spare = e.inside && ttf_inside(f, e.x_at, e.x_bytes + e.y_bytes + SPARE_BYTES);
   e.inside = e.inside && ttf_inside(f, e.x_at, e.x_bytes + e.y_bytes);
   return e;
 }
@@ -303,6 +317,64 @@ inline uint32_t coord_delta(const uint8_t*& at, uint32_t flag, uint32_t short_bi
     const uint32_t flag = flags_end[k];
     x += coord_delta(xs, flag, FLAG_X_SHORT, FLAG_X_SAME);
     y += coord_delta(ys, flag, FLAG_Y_SHORT, FLAG_Y_SAME);
+    xi_end[k] = as_signed(x);
+    yi_end[k] = as_signed(y);
+  } while (++k != 0);
+}
+
+// The branch-free form of a point's step: per flag shape and axis, the bytes it takes and how the
+// delta comes out of a big-endian 16-bit read at the pointer, which is made whatever the shape.
+// Masked and multiplied (modulo 2^32), the read's delta lands in the upper 16 bits, which an
+// arithmetic shift brings down: a word times 2^16 as signed, a positive byte times 2^8 with the
+// byte after it below bit 16, a negative one alone times -2^8, and a repeated value times 0.
+struct axis_step {
+  uint32_t mask, factor;
+  uint64_t bytes;  // as wide as the pointer it moves
+};
+struct point_step {
+  axis_step x, y;  // 32 bytes: the index scales in one shift
+};
+constexpr axis_step step_of(uint32_t flag, uint32_t short_bit, uint32_t same_bit) {
+  if (flag & short_bit) return (flag & same_bit) ? axis_step{0xFFFF, 1u << 8, 1} : axis_step{0xFF00, 0u - (1u << 8), 1};
+  if (flag & same_bit) return {0, 0, 0};
+  return {0xFFFF, 1u << 16, 2};
+}
+constexpr std::array<point_step, 64> POINT_STEPS = [] {
+  std::array<point_step, 64> steps{};
+  for (uint32_t flag = 0; flag < 64; ++flag) {
+    steps[flag] = {step_of(flag, FLAG_X_SHORT, FLAG_X_SAME), step_of(flag, FLAG_Y_SHORT, FLAG_Y_SAME)};
+  }
+  return steps;
+}();
+
+// coord_delta without a branch on the flag. It reads the two bytes at `at` whatever the step
+// takes, and the two before them (flags or coordinates: the coordinates never begin a font) so
+// that one four-byte read and a byte swap give the 16-bit read in the low half; the mask clears
+// the upper one.
+inline uint32_t stepped_delta(const uint8_t*& at, const axis_step& step) {
+  uint32_t four;
+  std::memcpy(&four, at - 2, sizeof four);
+  if constexpr (std::endian::native == std::endian::little) four = __builtin_bswap32(four);
+  const uint32_t scaled = (four & step.mask) * step.factor;
+  at += step.bytes;
+  return static_cast<uint32_t>(static_cast<int32_t>(scaled) >> 16);
+}
+
+// decode_points without branches on the flags, for coordinates that the font follows by spare
+// bytes: a step reads two bytes even where it takes fewer, and the last y step may begin at the
+// end of the y data.
+[[gnu::always_inline]] inline void decode_points_stepped(const uint8_t* xs, const uint8_t* ys,
+                                                         const uint8_t* flags, uint64_t p, int32_t* xi,
+                                                         int32_t* yi) {
+  uint32_t x = 0, y = 0;
+  const uint8_t* const flags_end = flags + p;
+  int32_t* const xi_end = xi + p;
+  int32_t* const yi_end = yi + p;
+  int64_t k = -static_cast<int64_t>(p);
+  do {
+    const point_step& step = POINT_STEPS[flags_end[k] & 0x3F];
+    x += stepped_delta(xs, step.x);
+    y += stepped_delta(ys, step.y);
     xi_end[k] = as_signed(x);
     yi_end[k] = as_signed(y);
   } while (++k != 0);
@@ -359,10 +431,112 @@ template <bool Identity>
                                             const ttf_transform& t, mapped_points out) {
   map_quads<Identity>(xi, yi, quads, t, out);
 }
+
+// The branch-free decoding four points at a time in vector lanes, for the build with byte
+// shuffles. An axis's shape of each point (short | same << 1: 0 a word, 1 a negative byte, 2 a
+// repeated value, 3 a positive byte) makes two bits of a key per four points; the key's
+// shuffle moves the bytes the four points take (at most eight, read at once) into their lanes
+// as decode_points_stepped's masked products would hold them (a word's bytes on top, a byte
+// below it), an arithmetic shift brings them down, the negative bytes take their sign, and a
+// sum across the lanes adds up the deltas.
+struct quad_key_steps {
+  uint8_t shuffle[256][16];  // per lane its bytes, lowest first; 0x80 gives 0
+  int8_t sign[256][4];       // -1 in the lanes of a negative byte, else 1
+  uint8_t bytes[256];
+};
+constexpr quad_key_steps QUAD_KEY_STEPS = [] {
+  quad_key_steps steps{};
+  for (uint32_t key = 0; key < 256; ++key) {
+    uint8_t at = 0;
+    for (uint32_t lane = 0; lane < 4; ++lane) {
+      const uint32_t shape = (key >> (2 * lane)) & 3;
+      uint8_t* b = steps.shuffle[key] + 4 * lane;
+      b[0] = b[1] = b[2] = b[3] = 0x80;
+      steps.sign[key][lane] = shape == 1 ? -1 : 1;
+      if (shape == 0) {
+        b[3] = at, b[2] = static_cast<uint8_t>(at + 1);
+        at += 2;
+      } else if (shape != 2) {
+        b[2] = at++;
+      }
+    }
+    steps.bytes[key] = at;
+  }
+  return steps;
+}();
+
+// The flags of the lanes past the last point: a repeated value on both axes (nothing read,
+// nothing added).
+constexpr uint32_t PAST_LAST_FLAGS = (FLAG_X_SAME | FLAG_Y_SAME) * 0x01010101u;
+
+// The key of an axis for the four flags in the bytes of `four`. The shapes' bits gather in the
+// top byte of one product: each lands at bit 24 + 2 lane, and the other terms stay clear of
+// that byte without a carry into it.
+template <uint32_t ShortBit, uint32_t SameBit>
+inline uint32_t quad_key(uint32_t four) {
+  constexpr int SHORT_AT = std::countr_zero(ShortBit), SAME_AT = std::countr_zero(SameBit);
+  const uint32_t shapes = ((four >> SHORT_AT) & 0x01010101u) | ((four >> (SAME_AT - 1)) & 0x02020202u);
+  return (shapes * ((1u << 24) | (1u << 18) | (1u << 12) | (1u << 6))) >> 24;
+}
+
+[[gnu::target("avx2")]] inline __m128i quad_deltas(const uint8_t*& at, uint32_t key) {
+  const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+  const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(QUAD_KEY_STEPS.shuffle[key]));
+  int32_t signs;
+  std::memcpy(&signs, QUAD_KEY_STEPS.sign[key], sizeof signs);
+  at += QUAD_KEY_STEPS.bytes[key];
+  const __m128i placed = _mm_srai_epi32(_mm_shuffle_epi8(bytes, shuffle), 16);
+  return _mm_sign_epi32(placed, _mm_cvtepi8_epi32(_mm_cvtsi32_si128(signs)));
+}
+
+// Running sums across the four lanes, after the sum carried in from the quads before.
+[[gnu::target("avx2")]] inline __m128i running_sums(__m128i deltas, __m128i& carried) {
+  __m128i v = _mm_add_epi32(deltas, _mm_slli_si128(deltas, 4));
+  v = _mm_add_epi32(v, _mm_slli_si128(v, 8));
+  v = _mm_add_epi32(v, carried);
+  carried = _mm_shuffle_epi32(v, 0xFF);
+  return v;
+}
+
+[[gnu::target("avx2")]] inline double_quad as_doubles(__m128i v) {
+  const __m256d d = _mm256_cvtepi32_pd(v);
+  double_quad q;
+  std::memcpy(&q, &d, sizeof q);
+  return q;
+}
+
+// Decodes the p points and maps them as map_quads does, without the integer arrays; the flags
+// have room for a word past the last point (written here), and the font SPARE_BYTES after the
+// coordinates.
+template <bool Identity>
+[[gnu::target("avx2")]] void decode_map_wide(const uint8_t* xs, const uint8_t* ys, uint8_t* flags, uint64_t p,
+                                             const ttf_transform& t, mapped_points out) {
+  std::memcpy(flags + p, &PAST_LAST_FLAGS, sizeof PAST_LAST_FLAGS);
+  const ttf_transform m = t;
+  __m128i x_sum = _mm_setzero_si128(), y_sum = _mm_setzero_si128();
+  for (uint64_t i = 0; i < p; i += 4) {
+    uint32_t four;
+    std::memcpy(&four, flags + i, sizeof four);
+    const double_quad x = as_doubles(running_sums(quad_deltas(xs, quad_key<FLAG_X_SHORT, FLAG_X_SAME>(four)), x_sum));
+    const double_quad y = as_doubles(running_sums(quad_deltas(ys, quad_key<FLAG_Y_SHORT, FLAG_Y_SAME>(four)), y_sum));
+    double_quad mx, my;
+    if (Identity) {
+      mx = m.ox + x * m.s;
+      my = m.oy - y * m.s;
+    } else {
+      mx = m.ox + (m.a * x + m.c * y + m.e) * m.s;
+      my = m.oy - (m.b * x + m.d * y + m.f) * m.s;
+    }
+    std::memcpy(out.x + i, &mx, sizeof mx);
+    std::memcpy(out.y + i, &my, sizeof my);
+  }
+}
 #endif
 
 // Off only in tests, which compare both builds of the point mapping.
 bool wide_allowed = true;
+// Off only in tests, which compare the branch-free coordinate decoding with the plain one.
+bool stepped_allowed = true;
 
 bool wide_maps() {
 #if defined(__x86_64__)
@@ -393,6 +567,28 @@ inline bool is_identity(const ttf_transform& t) {
 #endif
   if (identity) map_quads_plain<true>(xi, yi, quads, t, out);
   else map_quads_plain<false>(xi, yi, quads, t, out);
+}
+
+// The coordinates of the p points decoded and mapped into `out`: in vector lanes where the
+// processor has them and the font leaves spare bytes, else into the integer arrays (branch-free
+// where the bytes are spare) and mapped from there.
+[[gnu::always_inline]] inline void decode_and_map(const uint8_t* xs, const uint8_t* ys, uint8_t* flags,
+                                                  uint64_t p, bool spare, int32_t* xi, int32_t* yi, uint64_t quads,
+                                                  const ttf_transform& t, mapped_points out) {
+#if defined(__x86_64__)
+  if (spare && wide_maps()) {
+    if (is_identity(t)) decode_map_wide<true>(xs, ys, flags, p, t, out);
+    else decode_map_wide<false>(xs, ys, flags, p, t, out);
+    return;
+  }
+#endif
+  // The last quad zeroed first, so that the lanes past the last point convert zeros.
+  const int_quad zeros{};
+  std::memcpy(xi + 4 * quads - 4, &zeros, sizeof zeros);
+  std::memcpy(yi + 4 * quads - 4, &zeros, sizeof zeros);
+  if (spare) decode_points_stepped(xs, ys, flags, p, xi, yi);
+  else decode_points(xs, ys, flags, p, xi, yi);
+  map_points(xi, yi, quads, t, out);
 }
 
 // The walk of `walk_contour` over one contour of k >= 2 mapped points, the same segments in the
@@ -487,12 +683,7 @@ bool mapped_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, uint64_t p, const t
   int32_t* const xi = reinterpret_cast<int32_t*>(ys + padded);
   int32_t* const yi = xi + padded;
   const uint8_t* const coords = f->data + e.x_at;
-  // The last quad zeroed first, so that the lanes past the last point convert zeros.
-  const int_quad zeros{};
-  std::memcpy(xi + padded - 4, &zeros, sizeof zeros);
-  std::memcpy(yi + padded - 4, &zeros, sizeof zeros);
-  decode_points(coords, coords + e.x_bytes, flags, p, xi, yi);
-  map_points(xi, yi, l.quads, t, {xs, ys});
+  decode_and_map(coords, coords + e.x_bytes, flags, p, e.spare && stepped_allowed, xi, yi, l.quads, t, {xs, ys});
 
   uint64_t start = 0;
   for (uint64_t i = 0; i < n; ++i) {
@@ -661,6 +852,7 @@ bool ttf_outline_ref_at(const ttf_glyph_ref& g, cov_raster& raster, uint32_t* sc
 }
 
 void ttf_outline_use_wide_vectors(bool on) { wide_allowed = on; }
+void ttf_outline_use_stepped_points(bool on) { stepped_allowed = on; }
 
 bool ttf_outline_to(const ttf_font* f, uint32_t id, ttf_outline_sink* sink, uint32_t* scratch,
                     uint64_t bytes, uint32_t depth, const ttf_transform& t) {

@@ -110,6 +110,9 @@ bool ttf_outline_ref_at(const ttf_glyph_ref& glyph, cov_raster& raster, uint32_t
 // Whether the point mapping may take its build for processors with 32-byte vectors, where the
 // processor has them (the default). Both builds give the same doubles; the tests compare them.
 void ttf_outline_use_wide_vectors(bool on);
+// Whether the coordinates may be decoded without branches on their flags where the font leaves
+// room for it (the default); off, every glyph takes the plain decoding. Tests compare the two.
+void ttf_outline_use_stepped_points(bool on);
 
 // A simple glyph as decoded into the scratch, with the mapping it is drawn under.
 struct ttf_simple_glyph {

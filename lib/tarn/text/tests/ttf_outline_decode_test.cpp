@@ -7,6 +7,7 @@
 // drawn into another raster.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -64,24 +65,29 @@ struct comparer {
   uint64_t compared = 0, differed = 0, segments = 0;
 
   // Both decodings of one glyph; the mapped one through a sink without `simple`, with the point
-  // mapping's wide build and with its plain one, the reference through the words entry and
-  // through a sink with `simple`.
+  // mapping's wide build and with its plain one, and with the plain coordinate decoding instead
+  // of the branch-free one; the reference through the words entry and through a sink with
+  // `simple`.
   void glyph(const ttf_font* f, uint32_t id, const ttf_transform& t, uint64_t bytes, const char* what) {
-    recording mapped(false), plain(false), words(false), simple(true);
+    recording mapped(false), plain(false), unstepped(false), words(false), simple(true);
     const bool ok_mapped = ttf_outline_to(f, id, &mapped.cell, scratch.data(), bytes, 0, t);
     ttf_outline_use_wide_vectors(false);
     const bool ok_plain = ttf_outline_to(f, id, &plain.cell, scratch.data(), bytes, 0, t);
     ttf_outline_use_wide_vectors(true);
+    ttf_outline_use_stepped_points(false);
+    const bool ok_unstepped = ttf_outline_to(f, id, &unstepped.cell, scratch.data(), bytes, 0, t);
+    ttf_outline_use_stepped_points(true);
     const bool ok_words = ttf_outline_words_to(f, id, &words.cell, scratch.data(), bytes, 0, t);
     const bool ok_simple = ttf_outline_to(f, id, &simple.cell, scratch.data(), bytes, 0, t);
     compared++;
     segments += mapped.calls.size();
-    const bool same = ok_mapped == ok_words && ok_plain == ok_words && ok_simple == ok_words &&
-                      mapped.calls == words.calls && plain.calls == words.calls && simple.calls == words.calls;
+    const bool same = ok_mapped == ok_words && ok_plain == ok_words && ok_unstepped == ok_words &&
+                      ok_simple == ok_words && mapped.calls == words.calls && plain.calls == words.calls &&
+                      unstepped.calls == words.calls && simple.calls == words.calls;
     if (!same && differed++ < 5) {
       ADD_FAILURE() << what << ": glyph " << id << " scratch " << bytes << ": results " << ok_mapped << ok_plain
-                    << "/" << ok_words << ", " << mapped.calls.size() << " and " << plain.calls.size() << " vs "
-                    << words.calls.size() << " words";
+                    << ok_unstepped << "/" << ok_words << ", " << mapped.calls.size() << ", " << plain.calls.size()
+                    << " and " << unstepped.calls.size() << " vs " << words.calls.size() << " words";
     }
   }
 };
@@ -184,6 +190,92 @@ TEST(TtfOutlineDecode, FontCutShortInsideAGlyph) {
     EXPECT_GT(c.compared, 1000u) << name;
     EXPECT_EQ(c.differed, 0u) << name;
   }
+}
+
+// One simple glyph of random flags and coordinates, its points' deltas of every size and sign,
+// repeat runs among the flags, the two unused flag bits set at random: the bytes, and where its
+// coordinates end.
+struct random_glyph {
+  std::string bytes;
+  uint64_t coords_end = 0;
+};
+
+random_glyph make_random_glyph(std::mt19937_64& rng) {
+  random_glyph g;
+  auto put16 = [&](uint32_t v) {
+    g.bytes.push_back(static_cast<char>(v >> 8));
+    g.bytes.push_back(static_cast<char>(v));
+  };
+  const uint32_t points = 1 + static_cast<uint32_t>(rng() % (rng() % 4 == 0 ? 300 : 24));
+  const uint32_t contours = 1 + static_cast<uint32_t>(rng() % std::min<uint32_t>(points, 5));
+  put16(contours);
+  for (int k = 0; k < 4; ++k) put16(static_cast<uint32_t>(rng()));  // the box: not read here
+  std::vector<uint32_t> ends;
+  for (uint32_t i = 0; i + 1 < contours; ++i) ends.push_back(static_cast<uint32_t>(rng() % points));
+  std::sort(ends.begin(), ends.end());
+  ends.push_back(points - 1);
+  for (const uint32_t e : ends) put16(e);
+  const uint32_t instructions = static_cast<uint32_t>(rng() % 3);
+  put16(instructions);
+  for (uint32_t i = 0; i < instructions; ++i) g.bytes.push_back(static_cast<char>(rng()));
+  // Mostly one shape per glyph's stretch, as fonts have them, else any.
+  std::vector<uint8_t> flags;
+  while (flags.size() < points) {
+    const uint8_t flag = static_cast<uint8_t>(rng() % 2 ? rng() & ~uint64_t{0x08} : rng());
+    g.bytes.push_back(static_cast<char>(flag));
+    flags.push_back(flag);
+    if (flag & 0x08) {
+      const uint8_t run = static_cast<uint8_t>(rng() % 8 == 0 ? rng() : rng() % 6);
+      g.bytes.push_back(static_cast<char>(run));
+      for (uint32_t r = 0; r < run && flags.size() < points; ++r) flags.push_back(flag);
+    }
+  }
+  for (const uint8_t short_bit : {0x02, 0x04}) {
+    const uint8_t same_bit = static_cast<uint8_t>(short_bit << 3);
+    for (const uint8_t flag : flags) {
+      if (flag & short_bit) g.bytes.push_back(static_cast<char>(rng()));
+      else if (!(flag & same_bit)) put16(static_cast<uint32_t>(rng()));
+    }
+  }
+  g.coords_end = g.bytes.size();
+  return g;
+}
+
+// Random glyphs at the very end of the font, which ends a few bytes after their coordinates (or
+// inside them), so that the branch-free decodings, which read up to eight bytes past the y data,
+// must give way to the plain one where those bytes are missing; the bytes past the end are
+// poisoned under the address sanitizer. Every form is held against the word decoding.
+TEST(TtfOutlineDecode, RandomGlyphsAtTheEndOfTheFont) {
+  std::mt19937_64 rng(0x5eed0007);
+  font_file file("DejaVuSans.ttf");
+  comparer c;
+  const uint64_t end = file.bytes.size();
+  const uint32_t id = ttf_glyph_index(&file.font, 'o');
+  const ttf_glyph_loc loc = ttf_glyph_location(&file.font, id);
+  ASSERT_TRUE(loc.found);
+  std::string bytes = file.bytes + std::string(4096, '\0');
+  uint64_t short_of_spare = 0;
+  for (uint32_t round = 0; round < 4000; ++round) {
+    const random_glyph g = make_random_glyph(rng);
+    // Spare bytes after the coordinates: none to a few, now and then fewer than the coordinates.
+    const uint64_t spare = rng() % 12;
+    const uint64_t length = rng() % 16 == 0 ? rng() % (g.coords_end + 1) : g.coords_end + spare;
+    std::copy(g.bytes.begin(), g.bytes.end(), bytes.begin() + static_cast<int64_t>(end));
+    for (uint64_t i = 0; i < 8; ++i) bytes[end + g.coords_end + i] = static_cast<char>(rng());
+    ttf_font f = file.font;
+    f.data = reinterpret_cast<const uint8_t*>(bytes.data());
+    f.glyf_offset = file.font.glyf_offset + end - loc.offset;
+    f.length = end + length;
+    short_of_spare += length < g.coords_end + 8;
+    poison(bytes, f.length, true);
+    c.glyph(&f, id, random_transform(rng, &f), SCRATCH_BYTES, "random glyph");
+    poison(bytes, f.length, false);
+  }
+  EXPECT_EQ(c.compared, 4000u);
+  EXPECT_GT(short_of_spare, 1000u);
+  EXPECT_LT(short_of_spare, 3000u);
+  EXPECT_GT(c.segments, 100000u);
+  EXPECT_EQ(c.differed, 0u);
 }
 
 // Scratch sizes from too small for the words to large enough for the mapped layout.
