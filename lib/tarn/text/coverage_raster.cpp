@@ -1629,10 +1629,12 @@ using byte_lanes = uint8_t __attribute__((vector_size(16)));
 using word_lanes = uint32_t __attribute__((vector_size(16)));
 using quad_lanes = uint64_t __attribute__((vector_size(16)));
 
-// The magnitude of the running sums, |s| lane by lane.
-[[gnu::always_inline]] inline cell_block magnitude_of(const cell_block& s) {
+// The magnitude of the running sums, |s| lane by lane, into a. Given back through a reference:
+// the wide steps call this from their own build, and a vector returned across builds would
+// change the calling convention.
+[[gnu::always_inline]] inline void magnitude_of(const cell_block& s, cell_block& a) {
   const bits_block magnitude = ~bits_block{} >> 1;
-  return reinterpret_cast<cell_block>(reinterpret_cast<bits_block>(s) & magnitude);
+  a = reinterpret_cast<cell_block>(reinterpret_cast<bits_block>(s) & magnitude);
 }
 
 // What each build does its own way: a column added to the four running sums, giving the bytes
@@ -1643,7 +1645,8 @@ struct plain_steps {
   // One column: the integer part of min(|s|, 1) x 255 + 0.5, where a NaN sum gives 255.
   [[gnu::always_inline]] static i32x4 column_bytes(cell_block& s, const cell_block& column) {
     s += column;
-    const cell_block a = magnitude_of(s);
+    cell_block a;
+    magnitude_of(s, a);
     const cell_block one = {1.0, 1.0, 1.0, 1.0};
     const cell_block v = a < one ? a : one;
     return __builtin_convertvector(v * 255.0 + 0.5, i32x4);
@@ -1668,12 +1671,16 @@ struct plain_steps {
 struct wide_steps {
   [[gnu::target("avx2")]] static i32x4 column_bytes(cell_block& s, const cell_block& column) {
     s += column;
+    cell_block a;
+    magnitude_of(s, a);
     const cell_block one = {1.0, 1.0, 1.0, 1.0};
-    return __builtin_convertvector(_mm256_min_pd(magnitude_of(s), one) * 255.0 + 0.5, i32x4);
+    return __builtin_convertvector(_mm256_min_pd(a, one) * 255.0 + 0.5, i32x4);
   }
   [[gnu::target("avx2")]] static __m128i negated_bytes(cell_block& s, const cell_block& column) {
     s += column;
-    return _mm256_cvttpd_epi32(magnitude_of(s) * -255.0 - 0.5);
+    cell_block a;
+    magnitude_of(s, a);
+    return _mm256_cvttpd_epi32(a * -255.0 - 0.5);
   }
   [[gnu::target("avx2")]] static word_lanes block_words(cell_block& s, const cell_block* col) {
     const __m128i n0 = negated_bytes(s, col[0]), n1 = negated_bytes(s, col[1]);

@@ -394,8 +394,25 @@ struct mapped_points {
   stored_double* y;
 };
 
-// The identity matrix (the glyph provider's) maps a point to ox + x s, oy - y s exactly as `map`
-// does: a x + c y + e is then x plus zeros, which leaves x unchanged (a zero x stays +0).
+// Four points mapped lane by lane as `map` maps one, stored at mx and my. The identity matrix (the
+// glyph provider's) maps a point to ox + x s, oy - y s exactly as `map` does: a x + c y + e is
+// then x plus zeros, which leaves x unchanged (a zero x stays +0).
+template <bool Identity>
+[[gnu::always_inline]] inline void map_quad(const ttf_transform& m, const double_quad& x,
+                                            const double_quad& y, stored_double* mx,
+                                            stored_double* my) {
+  double_quad qx, qy;
+  if (Identity) {
+    qx = m.ox + x * m.s;
+    qy = m.oy - y * m.s;
+  } else {
+    qx = m.ox + (m.a * x + m.c * y + m.e) * m.s;
+    qy = m.oy - (m.b * x + m.d * y + m.f) * m.s;
+  }
+  std::memcpy(mx, &qx, sizeof qx);
+  std::memcpy(my, &qy, sizeof qy);
+}
+
 template <bool Identity>
 [[gnu::always_inline]] inline void map_quads(const int32_t* xi, const int32_t* yi, uint64_t quads,
                                              const ttf_transform& t, mapped_points out) {
@@ -406,16 +423,7 @@ template <bool Identity>
     std::memcpy(&yq, yi + i, sizeof yq);
     const double_quad x = __builtin_convertvector(xq, double_quad);
     const double_quad y = __builtin_convertvector(yq, double_quad);
-    double_quad mx, my;
-    if (Identity) {
-      mx = m.ox + x * m.s;
-      my = m.oy - y * m.s;
-    } else {
-      mx = m.ox + (m.a * x + m.c * y + m.e) * m.s;
-      my = m.oy - (m.b * x + m.d * y + m.f) * m.s;
-    }
-    std::memcpy(out.x + i, &mx, sizeof mx);
-    std::memcpy(out.y + i, &my, sizeof my);
+    map_quad<Identity>(m, x, y, out.x + i, out.y + i);
   }
 }
 
@@ -519,16 +527,7 @@ template <bool Identity>
     std::memcpy(&four, flags + i, sizeof four);
     const double_quad x = as_doubles(running_sums(quad_deltas(xs, quad_key<FLAG_X_SHORT, FLAG_X_SAME>(four)), x_sum));
     const double_quad y = as_doubles(running_sums(quad_deltas(ys, quad_key<FLAG_Y_SHORT, FLAG_Y_SAME>(four)), y_sum));
-    double_quad mx, my;
-    if (Identity) {
-      mx = m.ox + x * m.s;
-      my = m.oy - y * m.s;
-    } else {
-      mx = m.ox + (m.a * x + m.c * y + m.e) * m.s;
-      my = m.oy - (m.b * x + m.d * y + m.f) * m.s;
-    }
-    std::memcpy(out.x + i, &mx, sizeof mx);
-    std::memcpy(out.y + i, &my, sizeof my);
+    map_quad<Identity>(m, x, y, out.x + i, out.y + i);
   }
 }
 #endif
