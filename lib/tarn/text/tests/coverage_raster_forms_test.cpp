@@ -264,6 +264,67 @@ TEST(CoverageRasterForms, WalkThatEndsAnUlpLeftOfItsBox) {
   }
 }
 
+// Batches at the places where a piece's cells meet the end of its row or of the buffer: pieces
+// on and right of the right edge (whose cells are the row's spare ones) and in the last row of
+// a buffer that holds exactly the raster's cells (so that the sanitizer build sees a write past
+// it), over one, two, three and many cells and rows, between dropped pieces, at the left edge,
+// and with -0.0 coordinates; each against the reference steps, drawn and finished.
+TEST(CoverageRasterForms, BatchesAtTheEdgesMatchTheReference) {
+  constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+  struct edge_case {
+    const char* name;
+    uint64_t w, h;
+    std::vector<piece> pieces;
+  };
+  const edge_case cases[] = {
+      {"vertical_on_right_edge_last_row", 6, 3, {{0, {6, 2.25, 6, 3}}}},
+      {"right_of_raster_last_row", 6, 3, {{0, {9.5, 2.5, 7, 2.75}}}},
+      {"one_cell_in_last_column_last_row", 6, 3, {{0, {5.25, 2.125, 5.75, 2.875}}}},
+      {"three_cells_to_right_edge_last_row", 6, 3, {{0, {4.5, 2.1, 6, 2.9}}}},
+      {"wide_to_right_edge_last_row", 8, 3, {{0, {1.5, 2.2, 8, 2.6}}, {0, {9, 2.6, 0.5, 2.8}}}},
+      {"two_rows_into_last_row_at_right_edge", 6, 3, {{0, {6, 1.5, 5.5, 2.75}}}},
+      {"many_rows_down_right_edge", 6, 5, {{0, {5.5, 0.25, 6.75, 5}}, {0, {6, 5, 6, 0}}}},
+      {"dropped_between",
+       6,
+       3,
+       {{0, {1, 1, 4, 1}},
+        {0, {NaN, 0, 1, 2}},
+        {0, {6, 2.5, 6, 3}},
+        {0, {1, -5, 2, -1}},
+        {0, {5, 2.5, 6, 3}},
+        {0, {2, 4, 3, 9}}}},
+      {"negative_zero",
+       6,
+       3,
+       {{0, {-0.0, -0.0, -0.0, 2}}, {0, {2, -0.0, -0.0, 1.5}}, {1, {6, -0.0, 3, 1, -0.0, 3}}}},
+      {"left_edge_first_row", 6, 3, {{0, {0, 0, 0.5, 0.75}}, {0, {-3, 0.5, 0.25, 0}}}},
+      {"one_column", 1, 2, {{0, {0.5, 0, 1, 2}}, {0, {1, 2, 1, 1}}, {0, {3, 1.5, -1, 0.5}}}},
+      {"one_row", 5, 1, {{0, {0.5, 0, 5, 1}}, {0, {7, 1, 4.5, 0.5}}, {0, {4.75, 0.5, 0, 0.25}}}},
+      {"curves_along_right_edge_last_row",
+       6,
+       3,
+       {{1, {6, 0.5, 7, 2, 6, 3}}, {1, {4, 3, 6.5, 2.5, 5.9, 2.1}}}},
+  };
+  for (const edge_case& c : cases) {
+    for (cov_form form : FAST_FORMS) {
+      const uint64_t cells = (c.w + 2) * c.h;
+      raster_under_test ref(cells), f(cells);
+      ASSERT_TRUE(cov_reset(ref.r, c.w, c.h, 0, 0));
+      ASSERT_TRUE(cov_reset_for_tests(form, f.r, c.w, c.h, 0, 0));
+      batch_drawer b{form, f.r, {}};
+      for (const piece& q : c.pieces) {
+        draw(cov_form::reference, ref.r, q);
+        b.add(q);
+      }
+      b.draw();
+      EXPECT_EQ(difference(ref.r, f.r), "") << c.name << ", drawn";
+      cov_finish_rows_for_tests(cov_form::reference, ref.r, 0, 0);
+      cov_finish_rows_for_tests(form, f.r, 0, 0);
+      EXPECT_EQ(difference(ref.r, f.r), "") << c.name << ", finished";
+    }
+  }
+}
+
 // The pixel bytes that the finished raster's coverage gives: the integer part of (coverage
 // clamped to 0..1) x 255 + 0.5, row after row from the top.
 std::vector<uint8_t> coverage_bytes_of(const cov_raster& r) {
