@@ -1068,6 +1068,7 @@ struct pen {
     const uint64_t n = segments;
     // The lanes past the last segment are horizontal, so dropped.
     const cell_block zero = splat(0.0), one = splat(1.0), w = splat(width), h = splat(height);
+    const cell_block row_cells = splat(stride_d);  // broadcast once, not in every group
     store4(seg.x0 + n, zero), store4(seg.y0 + n, zero);
     store4(seg.x1 + n, zero), store4(seg.y1 + n, zero);
     for (uint64_t k = 0; k < n; k += LANES) {
@@ -1093,7 +1094,7 @@ struct pen {
       const cell_block second = row_first + one;
       const cell_block dy1 = min4(ye, second) - max4(yt, row_first);
       const cell_block xl1 = xt + slope * dy1, h1 = dir * dy1;  // xl: the x where a row is left
-      const lane_deposit d = deposit4(xt, xl1, h1, row_first * splat(stride_d), w);
+      const lane_deposit d = deposit4(xt, xl1, h1, row_first * row_cells, w);
       const cell_block rows = row_end - row_first;
       const i64x4 kind =
           keep ? (rows == one ? (d.single ? splat_i(ONE_CELL) : splat_i(ONE_ROW))
@@ -1107,7 +1108,7 @@ struct pen {
       if (any4(keep & (rows > one))) {  // most groups lie within one row each
         const cell_block dy2 = min4(ye, second + one) - max4(yt, second);
         const cell_block xl2 = xl1 + slope * dy2, h2 = dir * dy2;
-        const lane_deposit d2 = deposit4(xl1, xl2, h2, second * splat(stride_d), w);
+        const lane_deposit d2 = deposit4(xl1, xl2, h2, second * row_cells, w);
         store4(tested.cell2 + k, d2.cell), store4(tested.single2 + k, d2.single);
         store4(tested.va2 + k, d2.va), store4(tested.vb2 + k, d2.vb);
         store4(tested.lo2 + k, d2.lo), store4(tested.hi2 + k, d2.hi);
@@ -1126,11 +1127,21 @@ struct pen {
 
   // ---- pass 3: the deposits in order ----
   [[gnu::always_inline]] void deposit_segments() {
+    if (split_runs) {
+      deposit_segments_joining<true>();
+    } else {
+      deposit_segments_joining<false>();
+    }
+  }
+
+  // Pass 3 with the raster's choice of runs known outside the loop.
+  template <bool JOIN>
+  [[gnu::always_inline]] void deposit_segments_joining() {
     const uint64_t n = segments;
     for (uint64_t k = 0; k < n; ++k) {
       const int64_t kind = tested.kind[k];
       if (kind == DROPPED) continue;
-      if (split_runs) {
+      if constexpr (JOIN) {
         uint64_t c0, c1;
         columns(k, c0, c1);
         join(c0, floor_index(tested.yt[k]), c1, ceil_index(tested.ye[k]));
