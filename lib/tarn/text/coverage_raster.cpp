@@ -936,7 +936,8 @@ constexpr int64_t ROWS = 4;      // over more rows: the first two rows as worked
 
 // The tested segments: the top end after clipping (xt, yt), the lower end ye, the x the walk
 // reaches there (xn), which give its box; the deposit of the walk's first row (the whole
-// segment where it lies within one row) and, for a longer segment, of its second row.
+// segment where it lies within one row) and, for a longer segment, of its second row. A group
+// of four within one row each keeps only its deposits, unless its boxes join runs.
 struct tested_block {
   int64_t kind[SEGMENT_BLOCK], cell[SEGMENT_BLOCK], single[SEGMENT_BLOCK];
   double va[SEGMENT_BLOCK], vb[SEGMENT_BLOCK];
@@ -1132,7 +1133,8 @@ struct pen {
       store4(tested.va + k, d.va), store4(tested.vb + k, d.vb);
       store4(tested.lo + k, d.lo), store4(tested.hi + k, d.hi);
       store4(tested.h + k, h1);
-      if (any4(keep & (rows > one))) {  // most groups lie within one row each
+      const bool several_rows = any4(keep & (rows > one));  // most groups lie within one row each
+      if (several_rows) {
         const cell_block dy2 = min4(ye, second + one) - max4(yt, second);
         const cell_block xl2 = xl1 + slope * dy2, h2 = dir * dy2;
         const lane_deposit d2 = deposit4<Lanes>(xl1, xl2, h2, second * row_cells, w);
@@ -1140,10 +1142,12 @@ struct pen {
         store4(tested.va2 + k, d2.va), store4(tested.vb2 + k, d2.vb);
         store4(tested.lo2 + k, d2.lo), store4(tested.hi2 + k, d2.hi);
         store4(tested.h2 + k, h2), store4(tested.xl2 + k, xl2);
+        store4(tested.slope + k, slope), store4(tested.dir + k, dir);
       }
-      store4(tested.xt + k, xt), store4(tested.xn + k, xn);
-      store4(tested.yt + k, yt), store4(tested.ye + k, ye);
-      store4(tested.slope + k, slope), store4(tested.dir + k, dir);
+      if (several_rows || split_runs) {  // the walk, the spill check and the runs read them
+        store4(tested.xt + k, xt), store4(tested.xn + k, xn);
+        store4(tested.yt + k, yt), store4(tested.ye + k, ye);
+      }
       const cell_block xa = clamp_lanes<Lanes>(xt, zero, w), xe = clamp_lanes<Lanes>(xn, zero, w);
       box_x0 = min4(box_x0, keep ? min4(xa, xe) : splat(INF));
       box_x1 = max4(box_x1, keep ? max4(xa, xe) : splat(-INF));
