@@ -912,7 +912,9 @@ template <class Lanes> [[gnu::always_inline]] inline cell_block ceil_lanes(cell_
   end_row(row_end - 1, c);
 }
 
-[[gnu::noinline]] void hand_over(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+// Kept a call where the wide batch flattens everything else into itself: it is rare there.
+[[gnu::noinline]] void hand_over(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1,
+                                 uint64_t y1) {
   grow_dirty(r, x0, y0, x1, y1);
   add_clear_box(r, x0, y0, x1, y1);
 }
