@@ -773,22 +773,17 @@ using i64x4 = int64_t __attribute__((vector_size(32)));
 [[gnu::always_inline]] inline void store4(double* p, cell_block v) { std::memcpy(p, &v, sizeof v); }
 [[gnu::always_inline]] inline void store4(int64_t* p, i64x4 v) { std::memcpy(p, &v, sizeof v); }
 
-// min_d, max_d and clamp_to lane by lane, with the same choice where a lane is NaN.
+// min_d and max_d lane by lane, with the same choice where a lane is NaN (clamp_lanes below
+// is clamp_to).
 [[gnu::always_inline]] inline cell_block min4(cell_block a, cell_block b) { return a < b ? a : b; }
 [[gnu::always_inline]] inline cell_block max4(cell_block a, cell_block b) { return a > b ? a : b; }
-[[gnu::always_inline]] inline cell_block clamp4(cell_block v, cell_block lo, cell_block hi) {
-  return min4(max4(v, lo), hi);
-}
 
-// Floor and ceil of lanes in [0, 2^31), where truncation is floor; the whole numbers of lanes
-// in [0, 2^52) as integers: 2^52 plus a whole number holds that number in its low bits.
+// Floor of lanes in [0, 2^31), where truncation is floor (ceil_lanes below builds on it); the
+// whole numbers of lanes in [0, 2^52) as integers: 2^52 plus a whole number holds that number
+// in its low bits.
 using i32x4 = int32_t __attribute__((vector_size(16)));
 [[gnu::always_inline]] inline cell_block floor4(cell_block v) {
   return __builtin_convertvector(__builtin_convertvector(v, i32x4), cell_block);
-}
-[[gnu::always_inline]] inline cell_block ceil4(cell_block v) {
-  const cell_block f = floor4(v);
-  return f < v ? f + splat(1.0) : f;
 }
 constexpr double TWO_52 = 4503599627370496.0;
 [[gnu::always_inline]] inline i64x4 whole4(cell_block v) {
@@ -800,6 +795,34 @@ constexpr uint64_t LANE_SIDE_LIMIT = uint64_t{1} << 31;
 constexpr uint64_t LANE_CELL_LIMIT = uint64_t{1} << 52;
 
 constexpr double INF = __builtin_inf();
+
+// The lane steps the batch passes take from their build. The plain build's are the forms above.
+// In the wide build g++ turns max4 against a constant into a compare and a mask, and converts
+// floor4's integers back in two halves; there vmaxpd makes exactly max4's choice (b where either
+// is NaN) and one conversion takes all four lanes. These are not inlined into the shared passes
+// on their own (the target differs): the wide batch flattens them into itself.
+struct plain_lanes {
+  [[gnu::always_inline]] static cell_block max(cell_block a, cell_block b) { return max4(a, b); }
+  [[gnu::always_inline]] static cell_block floor(cell_block v) { return floor4(v); }
+};
+#if defined(__x86_64__)
+struct wide_lanes {
+  [[gnu::target("avx2")]] static cell_block max(cell_block a, cell_block b) {
+    return _mm256_max_pd(a, b);
+  }
+  [[gnu::target("avx2")]] static cell_block floor(cell_block v) {
+    return _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(v));
+  }
+};
+#endif
+template <class Lanes>
+[[gnu::always_inline]] inline cell_block clamp_lanes(cell_block v, cell_block lo, cell_block hi) {
+  return min4(Lanes::max(v, lo), hi);
+}
+template <class Lanes> [[gnu::always_inline]] inline cell_block ceil_lanes(cell_block v) {
+  const cell_block f = Lanes::floor(v);
+  return f < v ? f + splat(1.0) : f;
+}
 
 // deposit_reference for a piece within [0, width] that spans several cells, c pointing at its
 // first cell, f0 = floor(x0).
@@ -889,7 +912,9 @@ constexpr double INF = __builtin_inf();
   end_row(row_end - 1, c);
 }
 
-void hand_over(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+// Kept a call where the wide batch flattens everything else into itself: it is rare there.
+[[gnu::noinline]] void hand_over(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1,
+                                 uint64_t y1) {
   grow_dirty(r, x0, y0, x1, y1);
   add_clear_box(r, x0, y0, x1, y1);
 }
@@ -913,7 +938,8 @@ constexpr int64_t ROWS = 4;      // over more rows: the first two rows as worked
 
 // The tested segments: the top end after clipping (xt, yt), the lower end ye, the x the walk
 // reaches there (xn), which give its box; the deposit of the walk's first row (the whole
-// segment where it lies within one row) and, for a longer segment, of its second row.
+// segment where it lies within one row) and, for a longer segment, of its second row. A group
+// of four within one row each keeps only its deposits, unless its boxes join runs.
 struct tested_block {
   int64_t kind[SEGMENT_BLOCK], cell[SEGMENT_BLOCK], single[SEGMENT_BLOCK];
   double va[SEGMENT_BLOCK], vb[SEGMENT_BLOCK];
@@ -934,12 +960,14 @@ struct lane_deposit {
   i64x4 cell, single;
 };
 
+template <class Lanes>
 [[gnu::always_inline]] inline lane_deposit deposit4(cell_block a, cell_block b, cell_block h, cell_block at,
                                                     cell_block width) {
   const cell_block zero = splat(0.0), one = splat(1.0);
   lane_deposit d;
-  d.lo = clamp4(min4(a, b), zero, width), d.hi = clamp4(max4(a, b), zero, width);
-  d.f0 = floor4(d.lo);
+  d.lo = clamp_lanes<Lanes>(min4(a, b), zero, width);
+  d.hi = clamp_lanes<Lanes>(max4(a, b), zero, width);
+  d.f0 = Lanes::floor(d.lo);
   const cell_block m = (d.lo + d.hi) * splat(0.5) - d.f0;
   d.va = h * (one - m), d.vb = h * m;
   d.cell = whole4(at + d.f0);
@@ -982,6 +1010,7 @@ constexpr quad_weights QUAD_WEIGHTS = make_quad_weights();
 // it does, the segments join runs in order as they are walked, and a run ends when its box
 // grows past the clear boxes' slack, so that the boxes of a long curve follow it rather than
 // span it. Everything here is inlined into the two builds.
+template <class Lanes>
 struct pen {
   cov_raster& r;
   bool split_runs;  // the raster keeps clear boxes
@@ -1068,6 +1097,7 @@ struct pen {
     const uint64_t n = segments;
     // The lanes past the last segment are horizontal, so dropped.
     const cell_block zero = splat(0.0), one = splat(1.0), w = splat(width), h = splat(height);
+    const cell_block row_cells = splat(stride_d);  // broadcast once, not in every group
     store4(seg.x0 + n, zero), store4(seg.y0 + n, zero);
     store4(seg.x1 + n, zero), store4(seg.y1 + n, zero);
     for (uint64_t k = 0; k < n; k += LANES) {
@@ -1087,13 +1117,14 @@ struct pen {
       const i64x4 keep = seen & (ye > yt);
       const cell_block xn = xt + slope * (ye - yt);
       const cell_block dir = y1 > y0 ? one : -one;
-      const cell_block row_first = floor4(keep ? yt : zero), row_end = ceil4(keep ? ye : zero);
+      const cell_block row_first = Lanes::floor(keep ? yt : zero);
+      const cell_block row_end = ceil_lanes<Lanes>(keep ? ye : zero);
       // The walk's pieces in the first two rows. In a segment within one row the first
       // piece is the whole segment: dy = ye - yt and it ends at xn.
       const cell_block second = row_first + one;
       const cell_block dy1 = min4(ye, second) - max4(yt, row_first);
       const cell_block xl1 = xt + slope * dy1, h1 = dir * dy1;  // xl: the x where a row is left
-      const lane_deposit d = deposit4(xt, xl1, h1, row_first * splat(stride_d), w);
+      const lane_deposit d = deposit4<Lanes>(xt, xl1, h1, row_first * row_cells, w);
       const cell_block rows = row_end - row_first;
       const i64x4 kind =
           keep ? (rows == one ? (d.single ? splat_i(ONE_CELL) : splat_i(ONE_ROW))
@@ -1104,19 +1135,22 @@ struct pen {
       store4(tested.va + k, d.va), store4(tested.vb + k, d.vb);
       store4(tested.lo + k, d.lo), store4(tested.hi + k, d.hi);
       store4(tested.h + k, h1);
-      if (any4(keep & (rows > one))) {  // most groups lie within one row each
+      const bool several_rows = any4(keep & (rows > one));  // most groups lie within one row each
+      if (several_rows) {
         const cell_block dy2 = min4(ye, second + one) - max4(yt, second);
         const cell_block xl2 = xl1 + slope * dy2, h2 = dir * dy2;
-        const lane_deposit d2 = deposit4(xl1, xl2, h2, second * splat(stride_d), w);
+        const lane_deposit d2 = deposit4<Lanes>(xl1, xl2, h2, second * row_cells, w);
         store4(tested.cell2 + k, d2.cell), store4(tested.single2 + k, d2.single);
         store4(tested.va2 + k, d2.va), store4(tested.vb2 + k, d2.vb);
         store4(tested.lo2 + k, d2.lo), store4(tested.hi2 + k, d2.hi);
         store4(tested.h2 + k, h2), store4(tested.xl2 + k, xl2);
+        store4(tested.slope + k, slope), store4(tested.dir + k, dir);
       }
-      store4(tested.xt + k, xt), store4(tested.xn + k, xn);
-      store4(tested.yt + k, yt), store4(tested.ye + k, ye);
-      store4(tested.slope + k, slope), store4(tested.dir + k, dir);
-      const cell_block xa = clamp4(xt, zero, w), xe = clamp4(xn, zero, w);
+      if (several_rows || split_runs) {  // the walk, the spill check and the runs read them
+        store4(tested.xt + k, xt), store4(tested.xn + k, xn);
+        store4(tested.yt + k, yt), store4(tested.ye + k, ye);
+      }
+      const cell_block xa = clamp_lanes<Lanes>(xt, zero, w), xe = clamp_lanes<Lanes>(xn, zero, w);
       box_x0 = min4(box_x0, keep ? min4(xa, xe) : splat(INF));
       box_x1 = max4(box_x1, keep ? max4(xa, xe) : splat(-INF));
       box_y0 = min4(box_y0, keep ? yt : splat(INF));
@@ -1126,11 +1160,21 @@ struct pen {
 
   // ---- pass 3: the deposits in order ----
   [[gnu::always_inline]] void deposit_segments() {
+    if (split_runs) {
+      deposit_segments_joining<true>();
+    } else {
+      deposit_segments_joining<false>();
+    }
+  }
+
+  // Pass 3 with the raster's choice of runs known outside the loop.
+  template <bool JOIN>
+  [[gnu::always_inline]] void deposit_segments_joining() {
     const uint64_t n = segments;
     for (uint64_t k = 0; k < n; ++k) {
       const int64_t kind = tested.kind[k];
       if (kind == DROPPED) continue;
-      if (split_runs) {
+      if constexpr (JOIN) {
         uint64_t c0, c1;
         columns(k, c0, c1);
         join(c0, floor_index(tested.yt[k]), c1, ceil_index(tested.ye[k]));
@@ -1413,6 +1457,7 @@ struct segment_walk {
   w.finish();
 }
 
+template <class Lanes>
 [[gnu::always_inline]] inline void batch_fast(cov_raster& r, const cov_batch& b) {
   if (!drawable(r)) return;
   if (!fits_lanes(r)) {
@@ -1426,7 +1471,7 @@ struct segment_walk {
     }
     return;
   }
-  pen p(r);
+  pen<Lanes> p(r);
   for (uint64_t i = 0; i < b.count; ++i) {
     const double* q = b.points[i];
     if (b.curve[i]) {
@@ -1450,7 +1495,7 @@ void cubic_plain(cov_raster& r, double x0, double y0, double x1, double y1, doub
                  double x3, double y3) {
   cubic_fast(r, x0, y0, x1, y1, x2, y2, x3, y3);
 }
-void batch_plain(cov_raster& r, const cov_batch& b) { batch_fast(r, b); }
+void batch_plain(cov_raster& r, const cov_batch& b) { batch_fast<plain_lanes>(r, b); }
 
 #if defined(__x86_64__)
 [[gnu::target("avx2")]] void line_wide(cov_raster& r, double x0, double y0, double x1, double y1) {
@@ -1460,7 +1505,9 @@ void batch_plain(cov_raster& r, const cov_batch& b) { batch_fast(r, b); }
                                        double x2, double y2) {
   quad_fast(r, x0, y0, x1, y1, x2, y2);
 }
-[[gnu::target("avx2")]] void batch_wide(cov_raster& r, const cov_batch& b) { batch_fast(r, b); }
+[[gnu::target("avx2"), gnu::flatten]] void batch_wide(cov_raster& r, const cov_batch& b) {
+  batch_fast<wide_lanes>(r, b);
+}
 [[gnu::target("avx2")]] void cubic_wide(cov_raster& r, double x0, double y0, double x1, double y1,
                                         double x2, double y2, double x3, double y3) {
   cubic_fast(r, x0, y0, x1, y1, x2, y2, x3, y3);
