@@ -800,27 +800,34 @@ constexpr double INF = __builtin_inf();
 // In the wide build g++ turns max4 against a constant into a compare and a mask, and converts
 // floor4's integers back in two halves; there vmaxpd makes exactly max4's choice (b where either
 // is NaN) and one conversion takes all four lanes. These are not inlined into the shared passes
-// on their own (the target differs): the wide batch flattens them into itself.
+// on their own (the target differs): the wide batch flattens them into itself. Their vectors
+// pass by reference, as a vector passed by value across the two builds would change the calling
+// convention.
 struct plain_lanes {
-  [[gnu::always_inline]] static cell_block max(cell_block a, cell_block b) { return max4(a, b); }
-  [[gnu::always_inline]] static cell_block floor(cell_block v) { return floor4(v); }
+  [[gnu::always_inline]] static void max(const cell_block& a, const cell_block& b, cell_block& m) {
+    m = max4(a, b);
+  }
+  [[gnu::always_inline]] static void floor(const cell_block& v, cell_block& f) { f = floor4(v); }
 };
 #if defined(__x86_64__)
 struct wide_lanes {
-  [[gnu::target("avx2")]] static cell_block max(cell_block a, cell_block b) {
-    return _mm256_max_pd(a, b);
+  [[gnu::target("avx2")]] static void max(const cell_block& a, const cell_block& b, cell_block& m) {
+    m = _mm256_max_pd(a, b);
   }
-  [[gnu::target("avx2")]] static cell_block floor(cell_block v) {
-    return _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(v));
+  [[gnu::target("avx2")]] static void floor(const cell_block& v, cell_block& f) {
+    f = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(v));
   }
 };
 #endif
 template <class Lanes>
 [[gnu::always_inline]] inline cell_block clamp_lanes(cell_block v, cell_block lo, cell_block hi) {
-  return min4(Lanes::max(v, lo), hi);
+  cell_block m;
+  Lanes::max(v, lo, m);
+  return min4(m, hi);
 }
 template <class Lanes> [[gnu::always_inline]] inline cell_block ceil_lanes(cell_block v) {
-  const cell_block f = Lanes::floor(v);
+  cell_block f;
+  Lanes::floor(v, f);
   return f < v ? f + splat(1.0) : f;
 }
 
@@ -967,7 +974,7 @@ template <class Lanes>
   lane_deposit d;
   d.lo = clamp_lanes<Lanes>(min4(a, b), zero, width);
   d.hi = clamp_lanes<Lanes>(max4(a, b), zero, width);
-  d.f0 = Lanes::floor(d.lo);
+  Lanes::floor(d.lo, d.f0);
   const cell_block m = (d.lo + d.hi) * splat(0.5) - d.f0;
   d.va = h * (one - m), d.vb = h * m;
   d.cell = whole4(at + d.f0);
@@ -1117,7 +1124,8 @@ struct pen {
       const i64x4 keep = seen & (ye > yt);
       const cell_block xn = xt + slope * (ye - yt);
       const cell_block dir = y1 > y0 ? one : -one;
-      const cell_block row_first = Lanes::floor(keep ? yt : zero);
+      cell_block row_first;
+      Lanes::floor(keep ? yt : zero, row_first);
       const cell_block row_end = ceil_lanes<Lanes>(keep ? ye : zero);
       // The walk's pieces in the first two rows. In a segment within one row the first
       // piece is the whole segment: dy = ye - yt and it ends at xn.
