@@ -239,17 +239,22 @@ void clear_dirty_plain(cov_raster& r) { clear_dirty_body(r); }
 
 #if defined(__x86_64__)
 [[gnu::target("avx2")]] void clear_dirty_wide(cov_raster& r) { clear_dirty_body(r); }
+#endif
 
 void clear_dirty(cov_raster& r) {
+  // Nothing to zero (so after every finish into bytes): only the bookkeeping.
+  if (dirty_empty(r) && !(r.spill_y0 < r.spill_y1)) {
+    forget_shape(r);
+    return;
+  }
+#if defined(__x86_64__)
   if (base::cpu_has_wide_vectors()) {
     clear_dirty_wide(r);
-  } else {
-    clear_dirty_plain(r);
+    return;
   }
-}
-#else
-void clear_dirty(cov_raster& r) { clear_dirty_plain(r); }
 #endif
+  clear_dirty_plain(r);
+}
 
 // A row walk that reached past the box its ends give: its cells join a clear box, so that a
 // finish over clear boxes reads them, and the spill box, so that the next clearing zeroes
@@ -592,12 +597,7 @@ bool reset_after_clearing(cov_raster& r, uint64_t w, uint64_t h, double ox, doub
 }  // namespace
 
 bool cov_reset(cov_raster& r, uint64_t w, uint64_t h, double ox, double oy) {
-  // After a finish into bytes (every glyph) there are no cells to clear, only the bookkeeping.
-  if (dirty_empty(r) && !(r.spill_y0 < r.spill_y1)) {
-    forget_shape(r);
-  } else {
-    clear_dirty(r);
-  }
+  clear_dirty(r);
   return reset_after_clearing(r, w, h, ox, oy);
 }
 
