@@ -3,6 +3,11 @@
 // font_render_outline (the render hook without its lookups); FreeType's is FT_Load_Glyph
 // unhinted plus FT_Render_Glyph in normal (smooth) mode. Repetitions are interleaved at random
 // unless flags say otherwise.
+//
+// The alternating case renders one pass over the glyphs with ours, then one with FreeType's, and
+// reports the median of the passes' time ratios: a burst of the machine's speed then falls on
+// both sides of a pass alike. Each side starts its pass with the other's code and data in the
+// caches, so this is a colder measure than the two separate cases.
 #include <benchmark/benchmark.h>
 
 #include "interleaved_main.h"
@@ -10,6 +15,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -85,9 +92,49 @@ void BM_RenderGlyph_FreeType(benchmark::State& state) {
   }
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+void BM_RenderGlyph_Alternating(benchmark::State& state) {
+  fonts& f = shared();
+  const uint64_t px = static_cast<uint64_t>(state.range(0));
+  FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(px));
+  using clock = std::chrono::steady_clock;
+  std::vector<double> ratios, ours, theirs;
+  for (auto _ : state) {
+    const clock::time_point t0 = clock::now();
+    for (const uint32_t g : f.glyphs) {
+      if (tarn::font_render_outline(&f.ours, g, px, f.buffer.data(), f.buffer.size(), f.raster, f.scratch.data(),
+                                    tarn::FONT_SCRATCH_BYTES) < 48) {
+        state.SkipWithError("glyph not rendered");
+      }
+      benchmark::DoNotOptimize(f.buffer.data());
+    }
+    const clock::time_point t1 = clock::now();
+    for (const uint32_t g : f.glyphs) {
+      if (FT_Load_Glyph(f.face, g, FT_LOAD_NO_HINTING) || FT_Render_Glyph(f.face->glyph, FT_RENDER_MODE_NORMAL)) {
+        state.SkipWithError("FreeType failed");
+      }
+      benchmark::DoNotOptimize(f.face->glyph->bitmap.buffer);
+    }
+    const clock::time_point t2 = clock::now();
+    const double a = std::chrono::duration<double, std::nano>(t1 - t0).count();
+    const double b = std::chrono::duration<double, std::nano>(t2 - t1).count();
+    ratios.push_back(a / b);
+    ours.push_back(a / static_cast<double>(f.glyphs.size()));
+    theirs.push_back(b / static_cast<double>(f.glyphs.size()));
+  }
+  state.counters["ratio"] = median(ratios);
+  state.counters["ours_ns"] = median(ours);
+  state.counters["freetype_ns"] = median(theirs);
+}
+
 }  // namespace
 
 BENCHMARK(BM_RenderGlyph_Ours)->Arg(16)->Arg(48);
 BENCHMARK(BM_RenderGlyph_FreeType)->Arg(16)->Arg(48);
+BENCHMARK(BM_RenderGlyph_Alternating)->Arg(16)->Arg(48);
 
 int main(int argc, char** argv) { return bench_interleaved_main(argc, argv); }
