@@ -937,11 +937,13 @@ struct segment_block {
 };
 
 // What the ordered pass does with a tested segment.
-constexpr int64_t DROPPED = 0;   // off the raster, horizontal or not finite
-constexpr int64_t ONE_CELL = 1;  // within one cell of one row: va, vb go to cells `cell`, `cell` + 1
-constexpr int64_t ONE_ROW = 2;   // within one row over several cells: deposit_several from `cell`
-constexpr int64_t TWO_ROWS = 3;  // over two rows: the deposits of both rows as worked out
-constexpr int64_t ROWS = 4;      // over more rows: the first two rows as worked out, then walked
+constexpr int64_t DROPPED = 0;    // off the raster, horizontal or not finite
+constexpr int64_t ONE_CELL = 1;   // within one cell of one row: va, vb go to cells `cell`, `cell` + 1
+constexpr int64_t TWO_CELLS = 2;  // over two rows, within one cell of each, ending where its box
+                                  // does: va, vb at `cell` and va2, vb2 at `cell2`
+constexpr int64_t ONE_ROW = 3;    // within one row over several cells: deposit_several from `cell`
+constexpr int64_t TWO_ROWS = 4;   // over two rows otherwise: the deposits of both rows as worked out
+constexpr int64_t ROWS = 5;       // over more rows: the first two rows as worked out, then walked
 
 // The tested segments: the top end after clipping (xt, yt), the lower end ye, the x the walk
 // reaches there (xn), which give its box; the deposit of the walk's first row (the whole
@@ -1134,11 +1136,11 @@ struct pen {
       const cell_block xl1 = xt + slope * dy1, h1 = dir * dy1;  // xl: the x where a row is left
       const lane_deposit d = deposit4<Lanes>(xt, xl1, h1, row_first * row_cells, w);
       const cell_block rows = row_end - row_first;
-      const i64x4 kind =
+      i64x4 kind =
           keep ? (rows == one ? (d.single ? splat_i(ONE_CELL) : splat_i(ONE_ROW))
                               : (rows == splat(2.0) ? splat_i(TWO_ROWS) : splat_i(ROWS)))
                : splat_i(DROPPED);
-      store4(tested.kind + k, kind), store4(tested.cell + k, d.cell);
+      store4(tested.cell + k, d.cell);
       store4(tested.single + k, d.single);
       store4(tested.va + k, d.va), store4(tested.vb + k, d.vb);
       store4(tested.lo + k, d.lo), store4(tested.hi + k, d.hi);
@@ -1153,7 +1155,11 @@ struct pen {
         store4(tested.lo2 + k, d2.lo), store4(tested.hi2 + k, d2.hi);
         store4(tested.h2 + k, h2), store4(tested.xl2 + k, xl2);
         store4(tested.slope + k, slope), store4(tested.dir + k, dir);
+        // Two one-cell pieces whose walk ends on the x of its box need no spill check.
+        const i64x4 two_cells = (kind == splat_i(TWO_ROWS)) & d.single & d2.single & (xl2 == xn);
+        kind = two_cells ? splat_i(TWO_CELLS) : kind;
       }
+      store4(tested.kind + k, kind);
       if (several_rows || split_runs) {  // the walk, the spill check and the runs read them
         store4(tested.xt + k, xt), store4(tested.xn + k, xn);
         store4(tested.yt + k, yt), store4(tested.ye + k, ye);
@@ -1181,16 +1187,24 @@ struct pen {
     const uint64_t n = segments;
     for (uint64_t k = 0; k < n; ++k) {
       const int64_t kind = tested.kind[k];
-      if (kind == DROPPED) continue;
       if constexpr (JOIN) {
+        if (kind == DROPPED) continue;
         uint64_t c0, c1;
         columns(k, c0, c1);
         join(c0, floor_index(tested.yt[k]), c1, ceil_index(tested.ye[k]));
       }
-      double* c = cells + tested.cell[k];
-      if (kind == ONE_CELL) {
+      double* c = cells + tested.cell[k];  // a cell of the raster's first row where dropped
+      // The kinds in a tree of tests rather than a table: with one compare for two tests the
+      // common kinds are told apart in fewer steps than a table jump takes.
+      if (kind <= TWO_CELLS) {
+        if (kind == DROPPED) continue;
         c[0] += tested.va[k];
         c[1] += tested.vb[k];
+        if (kind == TWO_CELLS) {
+          double* c2 = cells + tested.cell2[k];
+          c2[0] += tested.va2[k];
+          c2[1] += tested.vb2[k];
+        }
       } else if (kind == ONE_ROW) {
         const double lo = tested.lo[k];
         deposit_several(c, lo, tested.hi[k], static_cast<double>(static_cast<int64_t>(lo)),
