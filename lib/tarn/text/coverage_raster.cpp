@@ -799,7 +799,7 @@ constexpr double INF = __builtin_inf();
 // The lane steps the batch passes take from their build. The plain build's are the forms above.
 // In the wide build g++ turns max4 against a constant into a compare and a mask, and converts
 // floor4's integers back in two halves; there vmaxpd makes exactly max4's choice (b where either
-// is NaN) and one conversion takes all four lanes. These are not inlined into the shared passes
+// is NaN), one conversion takes all four lanes and one test tells whether a mask has a lane set. These are not inlined into the shared passes
 // on their own (the target differs): the wide batch flattens them into itself. Their vectors
 // pass by reference, as a vector passed by value across the two builds would change the calling
 // convention.
@@ -808,6 +808,7 @@ struct plain_lanes {
     m = max4(a, b);
   }
   [[gnu::always_inline]] static void floor(const cell_block& v, cell_block& f) { f = floor4(v); }
+  [[gnu::always_inline]] static bool any(const i64x4& m) { return any4(m); }
 };
 #if defined(__x86_64__)
 struct wide_lanes {
@@ -816,6 +817,10 @@ struct wide_lanes {
   }
   [[gnu::target("avx2")]] static void floor(const cell_block& v, cell_block& f) {
     f = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(v));
+  }
+  [[gnu::target("avx2")]] static bool any(const i64x4& m) {
+    const __m256i bits = std::bit_cast<__m256i>(m);
+    return !_mm256_testz_si256(bits, bits);
   }
 };
 #endif
@@ -1029,8 +1034,10 @@ struct pen {
   uint64_t stride;
   double* cells;
   uint64_t segments = 0;  // held in seg
-  // Lane-wise union of the kept segments' clamped x and clipped y (no clear boxes).
-  cell_block box_x0 = splat(INF), box_x1 = splat(-INF), box_y0 = splat(INF), box_y1 = splat(-INF);
+  // Lane-wise union of the kept segments' boxes (no clear boxes): their x clamped below at 0
+  // (the clamp at the width is taken once at the end, as min and max commute with it) and
+  // their rows, the first from row_first and the end from row_end.
+  cell_block box_x0 = splat(INF), box_x1 = splat(-INF), box_y0 = splat(INF), box_y1 = splat(0.0);
   cell_box run{0, 0, 0, 0};  // the current run (clear boxes); empty while y0 >= y1
   segment_block seg;
   tested_block tested;
@@ -1117,7 +1124,8 @@ struct pen {
       const i64x4 up = y1 < y0;  // the second end is the top one
       cell_block xt = up ? x1 : x0, yt = up ? y1 : y0;
       const cell_block xb = up ? x0 : x1, yb = up ? y0 : y1;
-      const i64x4 seen = finite & (y0 != y1) & (yb > zero) & (yt < h);
+      // A horizontal segment (y0 = y1) fails ye > yt below.
+      const i64x4 seen = finite & (yb > zero) & (yt < h);
       const cell_block slope = (xb - xt) / (yb - yt);
       const i64x4 above = yt < zero;
       xt = above ? xt + slope * (zero - yt) : xt;
@@ -1126,8 +1134,9 @@ struct pen {
       const i64x4 keep = seen & (ye > yt);
       const cell_block xn = xt + slope * (ye - yt);
       const cell_block dir = y1 > y0 ? one : -one;
+      // A dropped lane's rows run from the height to 0, outside every kept segment's rows.
       cell_block row_first;
-      Lanes::floor(keep ? yt : zero, row_first);
+      Lanes::floor(keep ? yt : h, row_first);
       const cell_block row_end = ceil_lanes<Lanes>(keep ? ye : zero);
       // The walk's pieces in the first two rows. In a segment within one row the first
       // piece is the whole segment: dy = ye - yt and it ends at xn.
@@ -1145,7 +1154,7 @@ struct pen {
       store4(tested.va + k, d.va), store4(tested.vb + k, d.vb);
       store4(tested.lo + k, d.lo), store4(tested.hi + k, d.hi);
       store4(tested.h + k, h1);
-      const bool several_rows = any4(keep & (rows > one));  // most groups lie within one row each
+      const bool several_rows = Lanes::any(keep & (rows > one));
       if (several_rows) {
         const cell_block dy2 = min4(ye, second + one) - max4(yt, second);
         const cell_block xl2 = xl1 + slope * dy2, h2 = dir * dy2;
@@ -1164,11 +1173,11 @@ struct pen {
         store4(tested.xt + k, xt), store4(tested.xn + k, xn);
         store4(tested.yt + k, yt), store4(tested.ye + k, ye);
       }
-      const cell_block xa = clamp_lanes<Lanes>(xt, zero, w), xe = clamp_lanes<Lanes>(xn, zero, w);
+      cell_block xa, xe;
+      Lanes::max(xt, zero, xa), Lanes::max(xn, zero, xe);
       box_x0 = min4(box_x0, keep ? min4(xa, xe) : splat(INF));
       box_x1 = max4(box_x1, keep ? max4(xa, xe) : splat(-INF));
-      box_y0 = min4(box_y0, keep ? yt : splat(INF));
-      box_y1 = max4(box_y1, keep ? ye : splat(-INF));
+      box_y0 = min4(box_y0, row_first), box_y1 = max4(box_y1, row_end);
     }
   }
 
@@ -1193,11 +1202,11 @@ struct pen {
         columns(k, c0, c1);
         join(c0, floor_index(tested.yt[k]), c1, ceil_index(tested.ye[k]));
       }
-      double* c = cells + tested.cell[k];  // a cell of the raster's first row where dropped
       // The kinds in a tree of tests rather than a table: with one compare for two tests the
       // common kinds are told apart in fewer steps than a table jump takes.
       if (kind <= TWO_CELLS) {
         if (kind == DROPPED) continue;
+        double* c = cells + tested.cell[k];
         c[0] += tested.va[k];
         c[1] += tested.vb[k];
         if (kind == TWO_CELLS) {
@@ -1207,10 +1216,10 @@ struct pen {
         }
       } else if (kind == ONE_ROW) {
         const double lo = tested.lo[k];
-        deposit_several(c, lo, tested.hi[k], static_cast<double>(static_cast<int64_t>(lo)),
+        deposit_several(cells + tested.cell[k], lo, tested.hi[k], static_cast<double>(static_cast<int64_t>(lo)),
                         tested.h[k]);
       } else if (kind == TWO_ROWS) {
-        put(c, tested.single[k], tested.va[k], tested.vb[k], tested.lo[k], tested.hi[k],
+        put(cells + tested.cell[k], tested.single[k], tested.va[k], tested.vb[k], tested.lo[k], tested.hi[k],
             tested.h[k]);
         put(cells + tested.cell2[k], tested.single2[k], tested.va2[k], tested.vb2[k],
             tested.lo2[k], tested.hi2[k], tested.h2[k]);
@@ -1323,12 +1332,12 @@ struct pen {
       if (run.y0 < run.y1) hand_over(r, run.x0, run.y0, run.x1, run.y1);
       return;
     }
-    const double y0 = min_d(min_d(box_y0[0], box_y0[1]), min_d(box_y0[2], box_y0[3]));
-    if (y0 == INF) return;  // nothing kept
     const double y1 = max_d(max_d(box_y1[0], box_y1[1]), max_d(box_y1[2], box_y1[3]));
-    const double x0 = min_d(min_d(box_x0[0], box_x0[1]), min_d(box_x0[2], box_x0[3]));
-    const double x1 = max_d(max_d(box_x1[0], box_x1[1]), max_d(box_x1[2], box_x1[3]));
-    hand_over(r, floor_index(x0), floor_index(y0), ceil_index(x1) + 2, ceil_index(y1));
+    if (y1 == 0.0) return;  // nothing kept: a kept segment ends below the top of row 0
+    const double y0 = min_d(min_d(box_y0[0], box_y0[1]), min_d(box_y0[2], box_y0[3]));
+    const double x0 = min_d(min_d(min_d(box_x0[0], box_x0[1]), min_d(box_x0[2], box_x0[3])), width);
+    const double x1 = min_d(max_d(max_d(box_x1[0], box_x1[1]), max_d(box_x1[2], box_x1[3])), width);
+    hand_over(r, floor_index(x0), floor_index(y0), ceil_index(x1) + 2, floor_index(y1));
   }
 };
 
