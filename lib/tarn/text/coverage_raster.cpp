@@ -1133,6 +1133,10 @@ struct pen {
       const cell_block ye = min4(yb, h);
       const i64x4 keep = seen & (ye > yt);
       const cell_block xn = xt + slope * (ye - yt);
+      cell_block xa, xe;
+      Lanes::max(xt, zero, xa), Lanes::max(xn, zero, xe);
+      box_x0 = min4(box_x0, keep ? min4(xa, xe) : splat(INF));
+      box_x1 = max4(box_x1, keep ? max4(xa, xe) : splat(-INF));
       const cell_block dir = y1 > y0 ? one : -one;
       // A dropped lane's rows run from the height to 0, outside every kept segment's rows.
       cell_block row_first;
@@ -1173,10 +1177,6 @@ struct pen {
         store4(tested.xt + k, xt), store4(tested.xn + k, xn);
         store4(tested.yt + k, yt), store4(tested.ye + k, ye);
       }
-      cell_block xa, xe;
-      Lanes::max(xt, zero, xa), Lanes::max(xn, zero, xe);
-      box_x0 = min4(box_x0, keep ? min4(xa, xe) : splat(INF));
-      box_x1 = max4(box_x1, keep ? max4(xa, xe) : splat(-INF));
       box_y0 = min4(box_y0, row_first), box_y1 = max4(box_y1, row_end);
     }
   }
