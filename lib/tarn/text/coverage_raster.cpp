@@ -942,6 +942,7 @@ struct segment_block {
 };
 
 // What the ordered pass does with a tested segment.
+constexpr int64_t END = -1;       // past the last segment
 constexpr int64_t DROPPED = 0;    // off the raster, horizontal or not finite
 constexpr int64_t ONE_CELL = 1;   // within one cell of one row: va, vb go to cells `cell`, `cell` + 1
 constexpr int64_t TWO_CELLS = 2;  // over two rows, within one cell of each, ending where its box
@@ -955,7 +956,7 @@ constexpr int64_t ROWS = 5;       // over more rows: the first two rows as worke
 // segment where it lies within one row) and, for a longer segment, of its second row. A group
 // of four within one row each keeps only its deposits, unless its boxes join runs.
 struct tested_block {
-  int64_t kind[SEGMENT_BLOCK], cell[SEGMENT_BLOCK], single[SEGMENT_BLOCK];
+  int64_t kind[SEGMENT_BLOCK + 1], cell[SEGMENT_BLOCK], single[SEGMENT_BLOCK];
   double va[SEGMENT_BLOCK], vb[SEGMENT_BLOCK];
   double lo[SEGMENT_BLOCK], hi[SEGMENT_BLOCK], h[SEGMENT_BLOCK];
   // The second row, and the x where the walk leaves it.
@@ -1193,11 +1194,15 @@ struct pen {
   // Pass 3 with the raster's choice of runs known outside the loop.
   template <bool JOIN>
   [[gnu::always_inline]] void deposit_segments_joining() {
-    const uint64_t n = segments;
-    for (uint64_t k = 0; k < n; ++k) {
+    // The kind past the last segment ends the loop, so that it needs no count.
+    tested.kind[segments] = END;
+    for (uint64_t k = 0;; ++k) {
       const int64_t kind = tested.kind[k];
       if constexpr (JOIN) {
-        if (kind == DROPPED) continue;
+        if (kind <= DROPPED) {
+          if (kind == END) break;
+          continue;
+        }
         uint64_t c0, c1;
         columns(k, c0, c1);
         join(c0, floor_index(tested.yt[k]), c1, ceil_index(tested.ye[k]));
@@ -1205,7 +1210,10 @@ struct pen {
       // The kinds in a tree of tests rather than a table: with one compare for two tests the
       // common kinds are told apart in fewer steps than a table jump takes.
       if (kind <= TWO_CELLS) {
-        if (kind == DROPPED) continue;
+        if (kind <= DROPPED) {
+          if (kind == END) break;
+          continue;
+        }
         double* c = cells + tested.cell[k];
         c[0] += tested.va[k];
         c[1] += tested.vb[k];
