@@ -1196,6 +1196,9 @@ struct pen {
   [[gnu::always_inline]] void deposit_segments_joining() {
     // The kind past the last segment ends the loop, so that it needs no count.
     tested.kind[segments] = END;
+    // The cells held in a local, which the stores into them cannot change, rather than read
+    // again after each.
+    double* const first = cells;
     for (uint64_t k = 0;; ++k) {
       const int64_t kind = tested.kind[k];
       if constexpr (JOIN) {
@@ -1214,22 +1217,22 @@ struct pen {
           if (kind == END) break;
           continue;
         }
-        double* c = cells + tested.cell[k];
+        double* c = first + tested.cell[k];
         c[0] += tested.va[k];
         c[1] += tested.vb[k];
         if (kind == TWO_CELLS) {
-          double* c2 = cells + tested.cell2[k];
+          double* c2 = first + tested.cell2[k];
           c2[0] += tested.va2[k];
           c2[1] += tested.vb2[k];
         }
       } else if (kind == ONE_ROW) {
         const double lo = tested.lo[k];
-        deposit_several(cells + tested.cell[k], lo, tested.hi[k], static_cast<double>(static_cast<int64_t>(lo)),
-                        tested.h[k]);
+        deposit_several(first + tested.cell[k], lo, tested.hi[k],
+                        static_cast<double>(static_cast<int64_t>(lo)), tested.h[k]);
       } else if (kind == TWO_ROWS) {
-        put(cells + tested.cell[k], tested.single[k], tested.va[k], tested.vb[k], tested.lo[k], tested.hi[k],
-            tested.h[k]);
-        put(cells + tested.cell2[k], tested.single2[k], tested.va2[k], tested.vb2[k],
+        put(first + tested.cell[k], tested.single[k], tested.va[k], tested.vb[k], tested.lo[k],
+            tested.hi[k], tested.h[k]);
+        put(first + tested.cell2[k], tested.single2[k], tested.va2[k], tested.vb2[k],
             tested.lo2[k], tested.hi2[k], tested.h2[k]);
         check_spill(k, tested.xl2[k]);
       } else {
