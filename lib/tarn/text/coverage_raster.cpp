@@ -956,7 +956,8 @@ constexpr int64_t ROWS = 5;       // over more rows: the first two rows as worke
 // segment where it lies within one row) and, for a longer segment, of its second row. A group
 // of four within one row each keeps only its deposits, unless its boxes join runs.
 struct tested_block {
-  int64_t kind[SEGMENT_BLOCK + 1], cell[SEGMENT_BLOCK], single[SEGMENT_BLOCK];
+  int64_t kind[SEGMENT_BLOCK + LANES];  // and END past the last (a whole group: the rest aligned)
+  int64_t cell[SEGMENT_BLOCK], single[SEGMENT_BLOCK];
   double va[SEGMENT_BLOCK], vb[SEGMENT_BLOCK];
   double lo[SEGMENT_BLOCK], hi[SEGMENT_BLOCK], h[SEGMENT_BLOCK];
   // The second row, and the x where the walk leaves it.
