@@ -1145,9 +1145,11 @@ struct pen {
       Lanes::floor(keep ? yt : h, row_first);
       const cell_block row_end = ceil_lanes<Lanes>(keep ? ye : zero);
       // The walk's pieces in the first two rows. In a segment within one row the first
-      // piece is the whole segment: dy = ye - yt and it ends at xn.
+      // piece is the whole segment: dy = ye - yt and it ends at xn. The walk's max(yt, top)
+      // is yt in the first row and the top in the second, where its min(ye, top + 1) - top is
+      // min(ye - top, 1): ye - top rounds to 1 or more where the walk goes on past the row.
       const cell_block second = row_first + one;
-      const cell_block dy1 = min4(ye, second) - max4(yt, row_first);
+      const cell_block dy1 = min4(ye, second) - yt;
       const cell_block xl1 = xt + slope * dy1, h1 = dir * dy1;  // xl: the x where a row is left
       const lane_deposit d = deposit4<Lanes>(xt, xl1, h1, row_first * row_cells, w);
       const cell_block rows = row_end - row_first;
@@ -1162,7 +1164,7 @@ struct pen {
       store4(tested.h + k, h1);
       const bool several_rows = Lanes::any(keep & (rows > one));
       if (several_rows) {
-        const cell_block dy2 = min4(ye, second + one) - max4(yt, second);
+        const cell_block dy2 = min4(ye - second, one);
         const cell_block xl2 = xl1 + slope * dy2, h2 = dir * dy2;
         const lane_deposit d2 = deposit4<Lanes>(xl1, xl2, h2, second * row_cells, w);
         store4(tested.cell2 + k, d2.cell), store4(tested.single2 + k, d2.single);
