@@ -799,7 +799,8 @@ constexpr double INF = __builtin_inf();
 // The lane steps the batch passes take from their build. The plain build's are the forms above.
 // In the wide build g++ turns max4 against a constant into a compare and a mask, and converts
 // floor4's integers back in two halves; there vmaxpd makes exactly max4's choice (b where either
-// is NaN), one conversion takes all four lanes and one test tells whether a mask has a lane set. These are not inlined into the shared passes
+// is NaN), one conversion takes all four lanes, one test tells whether a mask has a lane set and
+// one rounding instruction gives the floor or ceil of a double. These are not inlined into the shared passes
 // on their own (the target differs): the wide batch flattens them into itself. Their vectors
 // pass by reference, as a vector passed by value across the two builds would change the calling
 // convention.
@@ -809,6 +810,14 @@ struct plain_lanes {
   }
   [[gnu::always_inline]] static void floor(const cell_block& v, cell_block& f) { f = floor4(v); }
   [[gnu::always_inline]] static bool any(const i64x4& m) { return any4(m); }
+  // Floor and ceil of one double in [0, 2^53).
+  [[gnu::always_inline]] static double floor1(double v) {
+    return static_cast<double>(static_cast<int64_t>(v));
+  }
+  [[gnu::always_inline]] static double ceil1(double v) {
+    const double g = floor1(v);
+    return g < v ? g + 1.0 : g;
+  }
 };
 #if defined(__x86_64__)
 struct wide_lanes {
@@ -822,6 +831,8 @@ struct wide_lanes {
     const __m256i bits = std::bit_cast<__m256i>(m);
     return !_mm256_testz_si256(bits, bits);
   }
+  [[gnu::target("avx2")]] static double floor1(double v) { return std::floor(v); }
+  [[gnu::target("avx2")]] static double ceil1(double v) { return std::ceil(v); }
 };
 #endif
 template <class Lanes>
@@ -837,12 +848,9 @@ template <class Lanes> [[gnu::always_inline]] inline cell_block ceil_lanes(cell_
 }
 
 // deposit_reference for a piece within [0, width] that spans several cells, c pointing at its
-// first cell, f0 = floor(x0).
-[[gnu::always_inline]] inline void deposit_several(double* c, double x0, double x1, double f0,
-                                                   double h) {
-  const int64_t s1 = static_cast<int64_t>(x1);
-  const double g1 = static_cast<double>(s1);
-  const double f1 = g1 < x1 ? g1 + 1.0 : g1;
+// first cell, f0 = floor(x0) and f1 = ceil(x1).
+[[gnu::always_inline]] inline void deposit_between(double* c, double x0, double x1, double f0,
+                                                   double f1, double h) {
   const uint64_t n = static_cast<uint64_t>(static_cast<int64_t>(f1 - f0));  // i1 - i0 >= 2
   const double s = 1.0 / (x1 - x0);
   const double e0 = 1.0 - (x0 - f0);
@@ -860,6 +868,13 @@ template <class Lanes> [[gnu::always_inline]] inline cell_block ceil_lanes(cell_
     c[n - 1] += h * (1.0 - (a1 + static_cast<double>(n - 3) * s) - am);
   }
   c[n] += h * am;
+}
+
+// deposit_between with f1 worked out from x1.
+[[gnu::always_inline]] inline void deposit_several(double* c, double x0, double x1, double f0,
+                                                   double h) {
+  const double g1 = static_cast<double>(static_cast<int64_t>(x1));
+  deposit_between(c, x0, x1, f0, g1 < x1 ? g1 + 1.0 : g1, h);
 }
 
 // deposit_reference for a piece within [0, width], whose cells all lie inside the row.
@@ -1229,9 +1244,7 @@ struct pen {
           c2[1] += tested.vb2[k];
         }
       } else if (kind == ONE_ROW) {
-        const double lo = tested.lo[k];
-        deposit_several(first + tested.cell[k], lo, tested.hi[k],
-                        static_cast<double>(static_cast<int64_t>(lo)), tested.h[k]);
+        several(first + tested.cell[k], tested.lo[k], tested.hi[k], tested.h[k]);
       } else if (kind == TWO_ROWS) {
         put(first + tested.cell[k], tested.single[k], tested.va[k], tested.vb[k], tested.lo[k],
             tested.hi[k], tested.h[k]);
@@ -1251,8 +1264,13 @@ struct pen {
       c[0] += va;
       c[1] += vb;
     } else {
-      deposit_several(c, lo, hi, static_cast<double>(static_cast<int64_t>(lo)), h);
+      several(c, lo, hi, h);
     }
+  }
+
+  // deposit_several from c for a piece from lo to hi, the ends of its cells rounded by the build.
+  [[gnu::always_inline]] static void several(double* c, double lo, double hi, double h) {
+    deposit_between(c, lo, hi, Lanes::floor1(lo), Lanes::ceil1(hi), h);
   }
 
   // The walk of segment k added up x row by row and ended at x, which may lie past the box its
@@ -1287,7 +1305,7 @@ struct pen {
       c[0] += h * (1.0 - m);
       c[1] += h * m;
     } else {
-      deposit_several(c, lo, hi, f0, h);
+      deposit_between(c, lo, hi, f0, Lanes::ceil1(hi), h);
     }
   }
 
