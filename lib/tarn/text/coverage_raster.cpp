@@ -1154,6 +1154,9 @@ struct pen {
       Lanes::max(xt, zero, xa), Lanes::max(xn, zero, xe);
       box_x0 = min4(box_x0, keep ? min4(xa, xe) : splat(INF));
       box_x1 = max4(box_x1, keep ? max4(xa, xe) : splat(-INF));
+      // The walk, the spill check and the runs read the ends.
+      store4(tested.xt + k, xt), store4(tested.xn + k, xn);
+      store4(tested.yt + k, yt), store4(tested.ye + k, ye);
       const cell_block dir = y1 > y0 ? one : -one;
       // A dropped lane's rows run from the height to 0, outside every kept segment's rows.
       cell_block row_first;
@@ -1192,10 +1195,6 @@ struct pen {
         kind = two_cells ? splat_i(TWO_CELLS) : kind;
       }
       store4(tested.kind + k, kind);
-      if (several_rows || split_runs) {  // the walk, the spill check and the runs read them
-        store4(tested.xt + k, xt), store4(tested.xn + k, xn);
-        store4(tested.yt + k, yt), store4(tested.ye + k, ye);
-      }
       box_y0 = min4(box_y0, row_first), box_y1 = max4(box_y1, row_end);
     }
   }
