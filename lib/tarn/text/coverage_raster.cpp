@@ -1154,10 +1154,11 @@ struct pen {
       Lanes::max(xt, zero, xa), Lanes::max(xn, zero, xe);
       box_x0 = min4(box_x0, keep ? min4(xa, xe) : splat(INF));
       box_x1 = max4(box_x1, keep ? max4(xa, xe) : splat(-INF));
-      // The walk, the spill check and the runs read the ends.
+      // The walk, the spill check and the runs read the ends, the walk the slope and dir.
       store4(tested.xt + k, xt), store4(tested.xn + k, xn);
       store4(tested.yt + k, yt), store4(tested.ye + k, ye);
       const cell_block dir = y1 > y0 ? one : -one;
+      store4(tested.slope + k, slope), store4(tested.dir + k, dir);
       // A dropped lane's rows run from the height to 0, outside every kept segment's rows.
       cell_block row_first;
       Lanes::floor(keep ? yt : h, row_first);
@@ -1189,7 +1190,6 @@ struct pen {
         store4(tested.va2 + k, d2.va), store4(tested.vb2 + k, d2.vb);
         store4(tested.lo2 + k, d2.lo), store4(tested.hi2 + k, d2.hi);
         store4(tested.h2 + k, h2), store4(tested.xl2 + k, xl2);
-        store4(tested.slope + k, slope), store4(tested.dir + k, dir);
         // Two one-cell pieces whose walk ends on the x of its box need no spill check.
         const i64x4 two_cells = (kind == splat_i(TWO_ROWS)) & d.single & d2.single & (xl2 == xn);
         kind = two_cells ? splat_i(TWO_CELLS) : kind;
