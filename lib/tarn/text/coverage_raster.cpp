@@ -968,8 +968,8 @@ constexpr int64_t ROWS = 5;       // over more rows: the first two rows as worke
 
 // The tested segments: the top end after clipping (xt, yt), the lower end ye, the x the walk
 // reaches there (xn), which give its box; the deposit of the walk's first row (the whole
-// segment where it lies within one row) and, for a longer segment, of its second row. A group
-// of four within one row each keeps only its deposits, unless its boxes join runs.
+// segment where it lies within one row) and, for a longer segment, of its second row; the
+// second row's only where a group of four has a longer segment.
 struct tested_block {
   int64_t kind[SEGMENT_BLOCK + LANES];  // and END past the last (a whole group: the rest aligned)
   int64_t cell[SEGMENT_BLOCK], single[SEGMENT_BLOCK];
