@@ -778,9 +778,8 @@ using i64x4 = int64_t __attribute__((vector_size(32)));
 [[gnu::always_inline]] inline cell_block min4(cell_block a, cell_block b) { return a < b ? a : b; }
 [[gnu::always_inline]] inline cell_block max4(cell_block a, cell_block b) { return a > b ? a : b; }
 
-// Floor of lanes in [0, 2^31), where truncation is floor (ceil_lanes below builds on it); the
-// whole numbers of lanes in [0, 2^52) as integers: 2^52 plus a whole number holds that number
-// in its low bits.
+// Floor of lanes in [0, 2^31), where truncation is floor; the whole numbers of lanes in
+// [0, 2^52) as integers: 2^52 plus a whole number holds that number in its low bits.
 using i32x4 = int32_t __attribute__((vector_size(16)));
 [[gnu::always_inline]] inline cell_block floor4(cell_block v) {
   return __builtin_convertvector(__builtin_convertvector(v, i32x4), cell_block);
@@ -840,11 +839,6 @@ template <class Lanes>
   cell_block m;
   Lanes::max(v, lo, m);
   return min4(m, hi);
-}
-template <class Lanes> [[gnu::always_inline]] inline cell_block ceil_lanes(cell_block v) {
-  cell_block f;
-  Lanes::floor(v, f);
-  return f < v ? f + splat(1.0) : f;
 }
 
 // deposit_reference for a piece within [0, width] that spans several cells, c pointing at its
@@ -1053,7 +1047,7 @@ struct pen {
   uint64_t segments = 0;  // held in seg
   // Lane-wise union of the kept segments' boxes (no clear boxes): their x clamped below at 0
   // (the clamp at the width is taken once at the end, as min and max commute with it) and
-  // their rows, the first from row_first and the end from row_end.
+  // their rows, the first from row_first, and the lower ends.
   cell_block box_x0 = splat(INF), box_x1 = splat(-INF), box_y0 = splat(INF), box_y1 = splat(0.0);
   cell_box run{0, 0, 0, 0};  // the current run (clear boxes); empty while y0 >= y1
   segment_block seg;
@@ -1159,30 +1153,29 @@ struct pen {
       store4(tested.yt + k, yt), store4(tested.ye + k, ye);
       const cell_block dir = y1 > y0 ? one : -one;
       store4(tested.slope + k, slope), store4(tested.dir + k, dir);
-      // A dropped lane's rows run from the height to 0, outside every kept segment's rows.
+      // A dropped lane's first row is the height, below every kept segment's.
       cell_block row_first;
       Lanes::floor(keep ? yt : h, row_first);
-      const cell_block row_end = ceil_lanes<Lanes>(keep ? ye : zero);
       // The walk's pieces in the first two rows. In a segment within one row the first
       // piece is the whole segment: dy = ye - yt and it ends at xn. The walk's max(yt, top)
       // is yt in the first row and the top in the second, where its min(ye, top + 1) - top is
       // min(ye - top, 1): ye - top rounds to 1 or more where the walk goes on past the row.
       const cell_block second = row_first + one;
+      // As row_first <= yt < ye: ceil(ye) - row_first is 1 where ye <= second, 2 where
+      // ye <= second + 1.
+      const i64x4 one_row = ye <= second, two_rows = ye <= second + one;
       const cell_block dy1 = min4(ye, second) - yt;
       const cell_block xl1 = xt + slope * dy1, h1 = dir * dy1;  // xl: the x where a row is left
       const lane_deposit d = deposit4<Lanes>(xt, xl1, h1, row_first * row_cells, w);
-      const cell_block rows = row_end - row_first;
-      i64x4 kind =
-          keep ? (rows == one ? (d.single ? splat_i(ONE_CELL) : splat_i(ONE_ROW))
-                              : (rows == splat(2.0) ? splat_i(TWO_ROWS) : splat_i(ROWS)))
-               : splat_i(DROPPED);
+      i64x4 kind = keep ? (one_row ? (d.single ? splat_i(ONE_CELL) : splat_i(ONE_ROW))
+                                   : (two_rows ? splat_i(TWO_ROWS) : splat_i(ROWS)))
+                        : splat_i(DROPPED);
       store4(tested.cell + k, d.cell);
       store4(tested.single + k, d.single);
       store4(tested.va + k, d.va), store4(tested.vb + k, d.vb);
       store4(tested.lo + k, d.lo), store4(tested.hi + k, d.hi);
       store4(tested.h + k, h1);
-      const bool several_rows = Lanes::any(keep & (rows > one));
-      if (several_rows) {
+      if (Lanes::any(keep & ~one_row)) {
         const cell_block dy2 = min4(ye - second, one);
         const cell_block xl2 = xl1 + slope * dy2, h2 = dir * dy2;
         const lane_deposit d2 = deposit4<Lanes>(xl1, xl2, h2, second * row_cells, w);
@@ -1195,7 +1188,7 @@ struct pen {
         kind = two_cells ? splat_i(TWO_CELLS) : kind;
       }
       store4(tested.kind + k, kind);
-      box_y0 = min4(box_y0, row_first), box_y1 = max4(box_y1, row_end);
+      box_y0 = min4(box_y0, row_first), box_y1 = max4(box_y1, keep ? ye : zero);
     }
   }
 
@@ -1368,7 +1361,7 @@ struct pen {
     const double y0 = min_d(min_d(box_y0[0], box_y0[1]), min_d(box_y0[2], box_y0[3]));
     const double x0 = min_d(min_d(min_d(box_x0[0], box_x0[1]), min_d(box_x0[2], box_x0[3])), width);
     const double x1 = min_d(max_d(max_d(box_x1[0], box_x1[1]), max_d(box_x1[2], box_x1[3])), width);
-    hand_over(r, floor_index(x0), floor_index(y0), ceil_index(x1) + 2, floor_index(y1));
+    hand_over(r, floor_index(x0), floor_index(y0), ceil_index(x1) + 2, ceil_index(y1));
   }
 };
 
