@@ -799,10 +799,10 @@ constexpr double INF = __builtin_inf();
 // In the wide build g++ turns max4 against a constant into a compare and a mask, and converts
 // floor4's integers back in two halves; there vmaxpd makes exactly max4's choice (b where either
 // is NaN), one conversion takes all four lanes, one test tells whether a mask has a lane set and
-// one rounding instruction gives the floor or ceil of a double. These are not inlined into the shared passes
-// on their own (the target differs): the wide batch flattens them into itself. Their vectors
-// pass by reference, as a vector passed by value across the two builds would change the calling
-// convention.
+// one rounding instruction gives the floor or ceil of a double. These are not inlined into the
+// shared passes on their own (the target differs): the wide batch flattens them into itself.
+// Their vectors pass by reference, as a vector passed by value across the two builds would
+// change the calling convention.
 struct plain_lanes {
   [[gnu::always_inline]] static void max(const cell_block& a, const cell_block& b, cell_block& m) {
     m = max4(a, b);
@@ -953,11 +953,11 @@ struct segment_block {
 // What the ordered pass does with a tested segment.
 constexpr int64_t END = -1;       // past the last segment
 constexpr int64_t DROPPED = 0;    // off the raster, horizontal or not finite
-constexpr int64_t ONE_CELL = 1;   // within one cell of one row: va, vb go to cells `cell`, `cell` + 1
+constexpr int64_t ONE_CELL = 1;   // within one cell of one row: va, vb go to `cell`, `cell` + 1
 constexpr int64_t TWO_CELLS = 2;  // over two rows, within one cell of each, ending where its box
                                   // does: va, vb at `cell` and va2, vb2 at `cell2`
 constexpr int64_t ONE_ROW = 3;    // within one row over several cells: deposit_several from `cell`
-constexpr int64_t TWO_ROWS = 4;   // over two rows otherwise: the deposits of both rows as worked out
+constexpr int64_t TWO_ROWS = 4;   // over two rows otherwise: both rows' deposits as worked out
 constexpr int64_t ROWS = 5;       // over more rows: the first two rows as worked out, then walked
 
 // The tested segments: the top end after clipping (xt, yt), the lower end ye, the x the walk
