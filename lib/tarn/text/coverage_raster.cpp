@@ -778,9 +778,8 @@ using i64x4 = int64_t __attribute__((vector_size(32)));
 [[gnu::always_inline]] inline cell_block min4(cell_block a, cell_block b) { return a < b ? a : b; }
 [[gnu::always_inline]] inline cell_block max4(cell_block a, cell_block b) { return a > b ? a : b; }
 
-// Floor of lanes in [0, 2^31), where truncation is floor (ceil_lanes below builds on it); the
-// whole numbers of lanes in [0, 2^52) as integers: 2^52 plus a whole number holds that number
-// in its low bits.
+// Floor of lanes in [0, 2^31), where truncation is floor; the whole numbers of lanes in
+// [0, 2^52) as integers: 2^52 plus a whole number holds that number in its low bits.
 using i32x4 = int32_t __attribute__((vector_size(16)));
 [[gnu::always_inline]] inline cell_block floor4(cell_block v) {
   return __builtin_convertvector(__builtin_convertvector(v, i32x4), cell_block);
@@ -799,15 +798,25 @@ constexpr double INF = __builtin_inf();
 // The lane steps the batch passes take from their build. The plain build's are the forms above.
 // In the wide build g++ turns max4 against a constant into a compare and a mask, and converts
 // floor4's integers back in two halves; there vmaxpd makes exactly max4's choice (b where either
-// is NaN) and one conversion takes all four lanes. These are not inlined into the shared passes
-// on their own (the target differs): the wide batch flattens them into itself. Their vectors
-// pass by reference, as a vector passed by value across the two builds would change the calling
-// convention.
+// is NaN), one conversion takes all four lanes, one test tells whether a mask has a lane set and
+// one rounding instruction gives the floor or ceil of a double. These are not inlined into the
+// shared passes on their own (the target differs): the wide batch flattens them into itself.
+// Their vectors pass by reference, as a vector passed by value across the two builds would
+// change the calling convention.
 struct plain_lanes {
   [[gnu::always_inline]] static void max(const cell_block& a, const cell_block& b, cell_block& m) {
     m = max4(a, b);
   }
   [[gnu::always_inline]] static void floor(const cell_block& v, cell_block& f) { f = floor4(v); }
+  [[gnu::always_inline]] static bool any(const i64x4& m) { return any4(m); }
+  // Floor and ceil of one double in [0, 2^53).
+  [[gnu::always_inline]] static double floor1(double v) {
+    return static_cast<double>(static_cast<int64_t>(v));
+  }
+  [[gnu::always_inline]] static double ceil1(double v) {
+    const double g = floor1(v);
+    return g < v ? g + 1.0 : g;
+  }
 };
 #if defined(__x86_64__)
 struct wide_lanes {
@@ -817,6 +826,12 @@ struct wide_lanes {
   [[gnu::target("avx2")]] static void floor(const cell_block& v, cell_block& f) {
     f = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(v));
   }
+  [[gnu::target("avx2")]] static bool any(const i64x4& m) {
+    const __m256i bits = std::bit_cast<__m256i>(m);
+    return !_mm256_testz_si256(bits, bits);
+  }
+  [[gnu::target("avx2")]] static double floor1(double v) { return std::floor(v); }
+  [[gnu::target("avx2")]] static double ceil1(double v) { return std::ceil(v); }
 };
 #endif
 template <class Lanes>
@@ -825,19 +840,11 @@ template <class Lanes>
   Lanes::max(v, lo, m);
   return min4(m, hi);
 }
-template <class Lanes> [[gnu::always_inline]] inline cell_block ceil_lanes(cell_block v) {
-  cell_block f;
-  Lanes::floor(v, f);
-  return f < v ? f + splat(1.0) : f;
-}
 
 // deposit_reference for a piece within [0, width] that spans several cells, c pointing at its
-// first cell, f0 = floor(x0).
-[[gnu::always_inline]] inline void deposit_several(double* c, double x0, double x1, double f0,
-                                                   double h) {
-  const int64_t s1 = static_cast<int64_t>(x1);
-  const double g1 = static_cast<double>(s1);
-  const double f1 = g1 < x1 ? g1 + 1.0 : g1;
+// first cell, f0 = floor(x0) and f1 = ceil(x1).
+[[gnu::always_inline]] inline void deposit_between(double* c, double x0, double x1, double f0,
+                                                   double f1, double h) {
   const uint64_t n = static_cast<uint64_t>(static_cast<int64_t>(f1 - f0));  // i1 - i0 >= 2
   const double s = 1.0 / (x1 - x0);
   const double e0 = 1.0 - (x0 - f0);
@@ -855,6 +862,13 @@ template <class Lanes> [[gnu::always_inline]] inline cell_block ceil_lanes(cell_
     c[n - 1] += h * (1.0 - (a1 + static_cast<double>(n - 3) * s) - am);
   }
   c[n] += h * am;
+}
+
+// deposit_between with f1 worked out from x1.
+[[gnu::always_inline]] inline void deposit_several(double* c, double x0, double x1, double f0,
+                                                   double h) {
+  const double g1 = static_cast<double>(static_cast<int64_t>(x1));
+  deposit_between(c, x0, x1, f0, g1 < x1 ? g1 + 1.0 : g1, h);
 }
 
 // deposit_reference for a piece within [0, width], whose cells all lie inside the row.
@@ -937,18 +951,22 @@ struct segment_block {
 };
 
 // What the ordered pass does with a tested segment.
-constexpr int64_t DROPPED = 0;   // off the raster, horizontal or not finite
-constexpr int64_t ONE_CELL = 1;  // within one cell of one row: va, vb go to cells `cell`, `cell` + 1
-constexpr int64_t ONE_ROW = 2;   // within one row over several cells: deposit_several from `cell`
-constexpr int64_t TWO_ROWS = 3;  // over two rows: the deposits of both rows as worked out
-constexpr int64_t ROWS = 4;      // over more rows: the first two rows as worked out, then walked
+constexpr int64_t END = -1;       // past the last segment
+constexpr int64_t DROPPED = 0;    // off the raster, horizontal or not finite
+constexpr int64_t ONE_CELL = 1;   // within one cell of one row: va, vb go to `cell`, `cell` + 1
+constexpr int64_t TWO_CELLS = 2;  // over two rows, within one cell of each, ending where its box
+                                  // does: va, vb at `cell` and va2, vb2 at `cell2`
+constexpr int64_t ONE_ROW = 3;    // within one row over several cells: deposit_several from `cell`
+constexpr int64_t TWO_ROWS = 4;   // over two rows otherwise: both rows' deposits as worked out
+constexpr int64_t ROWS = 5;       // over more rows: the first two rows as worked out, then walked
 
 // The tested segments: the top end after clipping (xt, yt), the lower end ye, the x the walk
 // reaches there (xn), which give its box; the deposit of the walk's first row (the whole
-// segment where it lies within one row) and, for a longer segment, of its second row. A group
-// of four within one row each keeps only its deposits, unless its boxes join runs.
+// segment where it lies within one row) and, for a longer segment, of its second row; the
+// second row's only where a group of four has a longer segment.
 struct tested_block {
-  int64_t kind[SEGMENT_BLOCK], cell[SEGMENT_BLOCK], single[SEGMENT_BLOCK];
+  int64_t kind[SEGMENT_BLOCK + LANES];  // and END past the last (a whole group: the rest aligned)
+  int64_t cell[SEGMENT_BLOCK], single[SEGMENT_BLOCK];
   double va[SEGMENT_BLOCK], vb[SEGMENT_BLOCK];
   double lo[SEGMENT_BLOCK], hi[SEGMENT_BLOCK], h[SEGMENT_BLOCK];
   // The second row, and the x where the walk leaves it.
@@ -1027,8 +1045,10 @@ struct pen {
   uint64_t stride;
   double* cells;
   uint64_t segments = 0;  // held in seg
-  // Lane-wise union of the kept segments' clamped x and clipped y (no clear boxes).
-  cell_block box_x0 = splat(INF), box_x1 = splat(-INF), box_y0 = splat(INF), box_y1 = splat(-INF);
+  // Lane-wise union of the kept segments' boxes (no clear boxes): their x clamped below at 0
+  // (the clamp at the width is taken once at the end, as min and max commute with it) and
+  // their rows, the first from row_first, and the lower ends.
+  cell_block box_x0 = splat(INF), box_x1 = splat(-INF), box_y0 = splat(INF), box_y1 = splat(0.0);
   cell_box run{0, 0, 0, 0};  // the current run (clear boxes); empty while y0 >= y1
   segment_block seg;
   tested_block tested;
@@ -1115,7 +1135,8 @@ struct pen {
       const i64x4 up = y1 < y0;  // the second end is the top one
       cell_block xt = up ? x1 : x0, yt = up ? y1 : y0;
       const cell_block xb = up ? x0 : x1, yb = up ? y0 : y1;
-      const i64x4 seen = finite & (y0 != y1) & (yb > zero) & (yt < h);
+      // A horizontal segment (y0 = y1) fails ye > yt below.
+      const i64x4 seen = finite & (yb > zero) & (yt < h);
       const cell_block slope = (xb - xt) / (yb - yt);
       const i64x4 above = yt < zero;
       xt = above ? xt + slope * (zero - yt) : xt;
@@ -1123,46 +1144,51 @@ struct pen {
       const cell_block ye = min4(yb, h);
       const i64x4 keep = seen & (ye > yt);
       const cell_block xn = xt + slope * (ye - yt);
+      cell_block xa, xe;
+      Lanes::max(xt, zero, xa), Lanes::max(xn, zero, xe);
+      box_x0 = min4(box_x0, keep ? min4(xa, xe) : splat(INF));
+      box_x1 = max4(box_x1, keep ? max4(xa, xe) : splat(-INF));
+      // The walk, the spill check and the runs read the ends, the walk the slope and dir.
+      store4(tested.xt + k, xt), store4(tested.xn + k, xn);
+      store4(tested.yt + k, yt), store4(tested.ye + k, ye);
       const cell_block dir = y1 > y0 ? one : -one;
+      store4(tested.slope + k, slope), store4(tested.dir + k, dir);
+      // A dropped lane's first row is the height, below every kept segment's.
       cell_block row_first;
-      Lanes::floor(keep ? yt : zero, row_first);
-      const cell_block row_end = ceil_lanes<Lanes>(keep ? ye : zero);
+      Lanes::floor(keep ? yt : h, row_first);
       // The walk's pieces in the first two rows. In a segment within one row the first
-      // piece is the whole segment: dy = ye - yt and it ends at xn.
+      // piece is the whole segment: dy = ye - yt and it ends at xn. The walk's max(yt, top)
+      // is yt in the first row and the top in the second, where its min(ye, top + 1) - top is
+      // min(ye - top, 1): ye - top rounds to 1 or more where the walk goes on past the row.
       const cell_block second = row_first + one;
-      const cell_block dy1 = min4(ye, second) - max4(yt, row_first);
+      // As row_first <= yt < ye: ceil(ye) - row_first is 1 where ye <= second, 2 where
+      // ye <= second + 1.
+      const i64x4 one_row = ye <= second, two_rows = ye <= second + one;
+      const cell_block dy1 = min4(ye, second) - yt;
       const cell_block xl1 = xt + slope * dy1, h1 = dir * dy1;  // xl: the x where a row is left
       const lane_deposit d = deposit4<Lanes>(xt, xl1, h1, row_first * row_cells, w);
-      const cell_block rows = row_end - row_first;
-      const i64x4 kind =
-          keep ? (rows == one ? (d.single ? splat_i(ONE_CELL) : splat_i(ONE_ROW))
-                              : (rows == splat(2.0) ? splat_i(TWO_ROWS) : splat_i(ROWS)))
-               : splat_i(DROPPED);
-      store4(tested.kind + k, kind), store4(tested.cell + k, d.cell);
+      i64x4 kind = keep ? (one_row ? (d.single ? splat_i(ONE_CELL) : splat_i(ONE_ROW))
+                                   : (two_rows ? splat_i(TWO_ROWS) : splat_i(ROWS)))
+                        : splat_i(DROPPED);
+      store4(tested.cell + k, d.cell);
       store4(tested.single + k, d.single);
       store4(tested.va + k, d.va), store4(tested.vb + k, d.vb);
       store4(tested.lo + k, d.lo), store4(tested.hi + k, d.hi);
       store4(tested.h + k, h1);
-      const bool several_rows = any4(keep & (rows > one));  // most groups lie within one row each
-      if (several_rows) {
-        const cell_block dy2 = min4(ye, second + one) - max4(yt, second);
+      if (Lanes::any(keep & ~one_row)) {
+        const cell_block dy2 = min4(ye - second, one);
         const cell_block xl2 = xl1 + slope * dy2, h2 = dir * dy2;
         const lane_deposit d2 = deposit4<Lanes>(xl1, xl2, h2, second * row_cells, w);
         store4(tested.cell2 + k, d2.cell), store4(tested.single2 + k, d2.single);
         store4(tested.va2 + k, d2.va), store4(tested.vb2 + k, d2.vb);
         store4(tested.lo2 + k, d2.lo), store4(tested.hi2 + k, d2.hi);
         store4(tested.h2 + k, h2), store4(tested.xl2 + k, xl2);
-        store4(tested.slope + k, slope), store4(tested.dir + k, dir);
+        // Two one-cell pieces whose walk ends on the x of its box need no spill check.
+        const i64x4 two_cells = (kind == splat_i(TWO_ROWS)) & d.single & d2.single & (xl2 == xn);
+        kind = two_cells ? splat_i(TWO_CELLS) : kind;
       }
-      if (several_rows || split_runs) {  // the walk, the spill check and the runs read them
-        store4(tested.xt + k, xt), store4(tested.xn + k, xn);
-        store4(tested.yt + k, yt), store4(tested.ye + k, ye);
-      }
-      const cell_block xa = clamp_lanes<Lanes>(xt, zero, w), xe = clamp_lanes<Lanes>(xn, zero, w);
-      box_x0 = min4(box_x0, keep ? min4(xa, xe) : splat(INF));
-      box_x1 = max4(box_x1, keep ? max4(xa, xe) : splat(-INF));
-      box_y0 = min4(box_y0, keep ? yt : splat(INF));
-      box_y1 = max4(box_y1, keep ? ye : splat(-INF));
+      store4(tested.kind + k, kind);
+      box_y0 = min4(box_y0, row_first), box_y1 = max4(box_y1, keep ? ye : zero);
     }
   }
 
@@ -1178,27 +1204,43 @@ struct pen {
   // Pass 3 with the raster's choice of runs known outside the loop.
   template <bool JOIN>
   [[gnu::always_inline]] void deposit_segments_joining() {
-    const uint64_t n = segments;
-    for (uint64_t k = 0; k < n; ++k) {
+    // The kind past the last segment ends the loop, so that it needs no count.
+    tested.kind[segments] = END;
+    // The cells held in a local, which the stores into them cannot change, rather than read
+    // again after each.
+    double* const first = cells;
+    for (uint64_t k = 0;; ++k) {
       const int64_t kind = tested.kind[k];
-      if (kind == DROPPED) continue;
       if constexpr (JOIN) {
+        if (kind <= DROPPED) {
+          if (kind == END) break;
+          continue;
+        }
         uint64_t c0, c1;
         columns(k, c0, c1);
         join(c0, floor_index(tested.yt[k]), c1, ceil_index(tested.ye[k]));
       }
-      double* c = cells + tested.cell[k];
-      if (kind == ONE_CELL) {
+      // The kinds in a tree of tests rather than a table: with one compare for two tests the
+      // common kinds are told apart in fewer steps than a table jump takes.
+      if (kind <= TWO_CELLS) {
+        if (kind <= DROPPED) {
+          if (kind == END) break;
+          continue;
+        }
+        double* c = first + tested.cell[k];
         c[0] += tested.va[k];
         c[1] += tested.vb[k];
+        if (kind == TWO_CELLS) {
+          double* c2 = first + tested.cell2[k];
+          c2[0] += tested.va2[k];
+          c2[1] += tested.vb2[k];
+        }
       } else if (kind == ONE_ROW) {
-        const double lo = tested.lo[k];
-        deposit_several(c, lo, tested.hi[k], static_cast<double>(static_cast<int64_t>(lo)),
-                        tested.h[k]);
+        several(first + tested.cell[k], tested.lo[k], tested.hi[k], tested.h[k]);
       } else if (kind == TWO_ROWS) {
-        put(c, tested.single[k], tested.va[k], tested.vb[k], tested.lo[k], tested.hi[k],
-            tested.h[k]);
-        put(cells + tested.cell2[k], tested.single2[k], tested.va2[k], tested.vb2[k],
+        put(first + tested.cell[k], tested.single[k], tested.va[k], tested.vb[k], tested.lo[k],
+            tested.hi[k], tested.h[k]);
+        put(first + tested.cell2[k], tested.single2[k], tested.va2[k], tested.vb2[k],
             tested.lo2[k], tested.hi2[k], tested.h2[k]);
         check_spill(k, tested.xl2[k]);
       } else {
@@ -1214,8 +1256,13 @@ struct pen {
       c[0] += va;
       c[1] += vb;
     } else {
-      deposit_several(c, lo, hi, static_cast<double>(static_cast<int64_t>(lo)), h);
+      several(c, lo, hi, h);
     }
+  }
+
+  // deposit_several from c for a piece from lo to hi, the ends of its cells rounded by the build.
+  [[gnu::always_inline]] static void several(double* c, double lo, double hi, double h) {
+    deposit_between(c, lo, hi, Lanes::floor1(lo), Lanes::ceil1(hi), h);
   }
 
   // The walk of segment k added up x row by row and ended at x, which may lie past the box its
@@ -1250,7 +1297,7 @@ struct pen {
       c[0] += h * (1.0 - m);
       c[1] += h * m;
     } else {
-      deposit_several(c, lo, hi, f0, h);
+      deposit_between(c, lo, hi, f0, Lanes::ceil1(hi), h);
     }
   }
 
@@ -1309,11 +1356,11 @@ struct pen {
       if (run.y0 < run.y1) hand_over(r, run.x0, run.y0, run.x1, run.y1);
       return;
     }
-    const double y0 = min_d(min_d(box_y0[0], box_y0[1]), min_d(box_y0[2], box_y0[3]));
-    if (y0 == INF) return;  // nothing kept
     const double y1 = max_d(max_d(box_y1[0], box_y1[1]), max_d(box_y1[2], box_y1[3]));
-    const double x0 = min_d(min_d(box_x0[0], box_x0[1]), min_d(box_x0[2], box_x0[3]));
-    const double x1 = max_d(max_d(box_x1[0], box_x1[1]), max_d(box_x1[2], box_x1[3]));
+    if (y1 == 0.0) return;  // nothing kept: a kept segment ends below the top of row 0
+    const double y0 = min_d(min_d(box_y0[0], box_y0[1]), min_d(box_y0[2], box_y0[3]));
+    const double x0 = min_d(min_d(min_d(box_x0[0], box_x0[1]), min_d(box_x0[2], box_x0[3])), width);
+    const double x1 = min_d(max_d(max_d(box_x1[0], box_x1[1]), max_d(box_x1[2], box_x1[3])), width);
     hand_over(r, floor_index(x0), floor_index(y0), ceil_index(x1) + 2, ceil_index(y1));
   }
 };
