@@ -388,19 +388,16 @@ using double_quad = double __attribute__((vector_size(32)));
 // times.
 typedef double __attribute__((may_alias)) stored_double;
 
-// The mapped points: x and y in arrays of their own, each padded to whole quads.
-struct mapped_points {
-  stored_double* x;
-  stored_double* y;
-};
+// The mapped points as x, y pairs, one after the other, padded to whole quads: the contour walk
+// reads a point in one load.
+using mapped_points = stored_double*;
 
-// Four points mapped lane by lane as `map` maps one, stored at mx and my. The identity matrix (the
-// glyph provider's) maps a point to ox + x s, oy - y s exactly as `map` does: a x + c y + e is
-// then x plus zeros, which leaves x unchanged (a zero x stays +0).
+// Four points mapped lane by lane as `map` maps one, stored as pairs at xy. The identity matrix
+// (the glyph provider's) maps a point to ox + x s, oy - y s exactly as `map` does: a x + c y + e
+// is then x plus zeros, which leaves x unchanged (a zero x stays +0).
 template <bool Identity>
 [[gnu::always_inline]] inline void map_quad(const ttf_transform& m, const double_quad& x,
-                                            const double_quad& y, stored_double* mx,
-                                            stored_double* my) {
+                                            const double_quad& y, stored_double* xy) {
   double_quad qx, qy;
   if (Identity) {
     qx = m.ox + x * m.s;
@@ -409,8 +406,13 @@ template <bool Identity>
     qx = m.ox + (m.a * x + m.c * y + m.e) * m.s;
     qy = m.oy - (m.b * x + m.d * y + m.f) * m.s;
   }
-  std::memcpy(mx, &qx, sizeof qx);
-  std::memcpy(my, &qy, sizeof qy);
+  // Within each half, then the halves: one shuffle each way.
+  const double_quad even = __builtin_shufflevector(qx, qy, 0, 4, 2, 6);
+  const double_quad odd = __builtin_shufflevector(qx, qy, 1, 5, 3, 7);
+  const double_quad first = __builtin_shufflevector(even, odd, 0, 1, 4, 5);
+  const double_quad second = __builtin_shufflevector(even, odd, 2, 3, 6, 7);
+  std::memcpy(xy, &first, sizeof first);
+  std::memcpy(xy + 4, &second, sizeof second);
 }
 
 template <bool Identity>
@@ -423,7 +425,7 @@ template <bool Identity>
     std::memcpy(&yq, yi + i, sizeof yq);
     const double_quad x = __builtin_convertvector(xq, double_quad);
     const double_quad y = __builtin_convertvector(yq, double_quad);
-    map_quad<Identity>(m, x, y, out.x + i, out.y + i);
+    map_quad<Identity>(m, x, y, out + 2 * i);
   }
 }
 
@@ -527,7 +529,7 @@ template <bool Identity>
     std::memcpy(&four, flags + i, sizeof four);
     const double_quad x = as_doubles(running_sums(quad_deltas(xs, quad_key<FLAG_X_SHORT, FLAG_X_SAME>(four)), x_sum));
     const double_quad y = as_doubles(running_sums(quad_deltas(ys, quad_key<FLAG_Y_SHORT, FLAG_Y_SAME>(four)), y_sum));
-    map_quad<Identity>(m, x, y, out.x + i, out.y + i);
+    map_quad<Identity>(m, x, y, out + 2 * i);
   }
 }
 #endif
@@ -595,59 +597,78 @@ inline bool is_identity(const ttf_transform& t) {
 // control point is followed at once by the point that ends its curve. The contour runs from its
 // start point through points lo..hi-1 and back to the start; when the start is itself one of the
 // contour's on-curve points the walk ends, as walk_contour's does, with a line from it to itself.
+//
+// A point is held as one pair of lanes, as the decoding stores it; the midpoint is mid's, lane by
+// lane.
+using point_pair = double __attribute__((vector_size(16)));
+
+inline point as_point(point_pair v) { return {v[0], v[1]}; }
+
 template <class Sink>
-void mapped_contour(Sink& sink, const stored_double* xs, const stored_double* ys, const uint8_t* flags,
-                    uint64_t k) {
-  auto at = [&](uint64_t i) { return point{xs[i], ys[i]}; };
+void mapped_contour(Sink& sink, const stored_double* xy, const uint8_t* flags, uint64_t k) {
+  auto at = [&](uint64_t i) {
+    point_pair v;
+    std::memcpy(&v, xy + 2 * i, sizeof v);
+    return v;
+  };
   auto on = [&](uint64_t i) { return (flags[i] & FLAG_ON_CURVE) != 0; };
-  uint64_t i = 0, hi = k;
+  auto line = [&](point_pair p, point_pair q) { sink.line(as_point(p), as_point(q)); };
+  auto quad = [&](point_pair p, point_pair c, point_pair q) { sink.quad(as_point(p), as_point(c), as_point(q)); };
+  uint64_t lo = 0, hi = k;
   bool start_on = true;
-  point start;
+  point_pair start;
   if (on(0)) {
     start = at(0);
-    i = 1;
+    lo = 1;
   } else if (on(k - 1)) {
     start = at(k - 1);
     hi = k - 1;
   } else {
-    start = mid(at(0), at(k - 1));
+    start = (at(0) + at(k - 1)) * 0.5;
     start_on = false;
   }
-  point cur = start;
-  while (i < hi) {
-    point ctrl = at(i);
-    if (on(i)) {
-      sink.line(cur, ctrl);
+  // The points lo..hi-1 through a cursor on each array (a pair is too wide to be indexed).
+  const uint8_t* flag = flags + lo;
+  const uint8_t* const end = flags + hi;
+  const stored_double* pt = xy + 2 * lo;
+  auto next = [&](point_pair& v) {
+    std::memcpy(&v, pt, sizeof v);
+    pt += 2;
+    return (*flag++ & FLAG_ON_CURVE) != 0;
+  };
+  point_pair cur = start;
+  while (flag != end) {
+    point_pair ctrl;
+    if (next(ctrl)) {
+      line(cur, ctrl);
       cur = ctrl;
-      ++i;
       continue;
     }
     for (;;) {  // ctrl is a control point: its curve ends at the next point or midway to it
-      if (++i == hi) {
-        sink.quad(cur, ctrl, start);
-        if (start_on) sink.line(start, start);
+      if (flag == end) {
+        quad(cur, ctrl, start);
+        if (start_on) line(start, start);
         return;
       }
-      const point q = at(i);
-      if (on(i)) {
-        sink.quad(cur, ctrl, q);
+      point_pair q;
+      if (next(q)) {
+        quad(cur, ctrl, q);
         cur = q;
-        ++i;
         break;
       }
-      const point m = mid(ctrl, q);
-      sink.quad(cur, ctrl, m);
+      const point_pair m = (ctrl + q) * 0.5;
+      quad(cur, ctrl, m);
       cur = m;
       ctrl = q;
     }
   }
-  sink.line(cur, start);
-  if (start_on) sink.line(start, start);
+  line(cur, start);
+  if (start_on) line(start, start);
 }
 
 // Bytes of the mapped layout: the flag bytes with room for whole-word stores past the last,
-// then from a 32-byte boundary x and y of the mapped points and the decoded coordinates, each
-// array padded to whole quads.
+// then from a 32-byte boundary the x, y pairs of the mapped points and the decoded coordinates,
+// each array padded to whole quads.
 struct mapped_layout {
   uint64_t points_at;  // bytes from the start of the scratch
   uint64_t quads;
@@ -677,18 +698,17 @@ bool mapped_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, uint64_t p, const t
   const expanded_flags e = expand_flags(f, glyph + 12 + 2 * n + ttf_be16(ends + 2 * n), p, flags);
   if (!e.inside) return false;
   const uint64_t padded = 4 * l.quads;
-  stored_double* const xs = reinterpret_cast<stored_double*>(flags + l.points_at);
-  double* const ys = xs + padded;
-  int32_t* const xi = reinterpret_cast<int32_t*>(ys + padded);
+  stored_double* const xy = reinterpret_cast<stored_double*>(flags + l.points_at);
+  int32_t* const xi = reinterpret_cast<int32_t*>(xy + 2 * padded);
   int32_t* const yi = xi + padded;
   const uint8_t* const coords = f->data + e.x_at;
-  decode_and_map(coords, coords + e.x_bytes, flags, p, e.spare && stepped_allowed, xi, yi, l.quads, t, {xs, ys});
+  decode_and_map(coords, coords + e.x_bytes, flags, p, e.spare && stepped_allowed, xi, yi, l.quads, t, xy);
 
   uint64_t start = 0;
   for (uint64_t i = 0; i < n; ++i) {
     const uint64_t end = ttf_be16(ends + 2 * i);
     if (end >= start && end < p && end - start + 1 >= 2) {
-      mapped_contour(w.sink, xs + start, ys + start, flags + start, end - start + 1);
+      mapped_contour(w.sink, xy + 2 * start, flags + start, end - start + 1);
     }
     start = end + 1;
   }
