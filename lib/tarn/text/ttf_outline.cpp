@@ -18,6 +18,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -189,6 +190,7 @@ struct expanded_flags {
   bool spare;        // the font holds SPARE_BYTES more bytes after the coordinates
   uint64_t x_at;     // where the x data begins
   uint64_t x_bytes, y_bytes;  // y_bytes: 0 where it was not needed
+  bool x_counted = true;  // false: x_bytes not counted, the font being long enough whatever it is
 };
 
 // Expands the flags of p points that begin at `at`, each repeat run cut at the point count. The
@@ -271,6 +273,9 @@ inline uint64_t axis_bytes_of(const uint8_t* flags, uint64_t p) {
     }
   }
   const uint64_t x_at = at + static_cast<uint64_t>(src - begin);
+  // Two bytes an axis at most: the vector decoding, which counts x's bytes as it goes, needs no
+  // count before.
+  if (ttf_inside(f, x_at, 4 * p + SPARE_BYTES)) return {true, true, x_at, 0, 0, false};
   const uint64_t x_bytes = axis_bytes_of<FLAG_X_SHORT, FLAG_X_SAME>(flags, p);
   if (ttf_inside(f, x_at, x_bytes + 2 * p + SPARE_BYTES)) return {true, true, x_at, x_bytes, 0};
   const uint64_t y_bytes = axis_bytes_of<FLAG_Y_SHORT, FLAG_Y_SAME>(flags, p);
@@ -517,18 +522,28 @@ inline uint32_t quad_key(uint32_t four) {
 
 // Decodes the p points and maps them as map_quads does, without the integer arrays; the flags
 // have room for a word past the last point (written here), and the font SPARE_BYTES after the
-// coordinates.
+// coordinates. x goes first, into `xs` (a quad-padded scratch array): where its bytes end, y's
+// begin.
 template <bool Identity>
-[[gnu::target("avx2")]] void decode_map_wide(const uint8_t* xs, const uint8_t* ys, uint8_t* flags, uint64_t p,
-                                             const ttf_transform& t, mapped_points out) {
+[[gnu::target("avx2")]] void decode_map_wide(const uint8_t* coords, uint8_t* flags, uint64_t p,
+                                             const ttf_transform& t, stored_double* xs, mapped_points out) {
   std::memcpy(flags + p, &PAST_LAST_FLAGS, sizeof PAST_LAST_FLAGS);
-  const ttf_transform m = t;
-  __m128i x_sum = _mm_setzero_si128(), y_sum = _mm_setzero_si128();
+  const uint8_t* at = coords;
+  __m128i sum = _mm_setzero_si128();
   for (uint64_t i = 0; i < p; i += 4) {
     uint32_t four;
     std::memcpy(&four, flags + i, sizeof four);
-    const double_quad x = as_doubles(running_sums(quad_deltas(xs, quad_key<FLAG_X_SHORT, FLAG_X_SAME>(four)), x_sum));
-    const double_quad y = as_doubles(running_sums(quad_deltas(ys, quad_key<FLAG_Y_SHORT, FLAG_Y_SAME>(four)), y_sum));
+    const double_quad x = as_doubles(running_sums(quad_deltas(at, quad_key<FLAG_X_SHORT, FLAG_X_SAME>(four)), sum));
+    std::memcpy(xs + i, &x, sizeof x);
+  }
+  const ttf_transform m = t;
+  sum = _mm_setzero_si128();
+  for (uint64_t i = 0; i < p; i += 4) {
+    uint32_t four;
+    std::memcpy(&four, flags + i, sizeof four);
+    const double_quad y = as_doubles(running_sums(quad_deltas(at, quad_key<FLAG_Y_SHORT, FLAG_Y_SAME>(four)), sum));
+    double_quad x;
+    std::memcpy(&x, xs + i, sizeof x);
     map_quad<Identity>(m, x, y, out + 2 * i);
   }
 }
@@ -573,16 +588,20 @@ inline bool is_identity(const ttf_transform& t) {
 // The coordinates of the p points decoded and mapped into `out`: in vector lanes where the
 // processor has them and the font leaves spare bytes, else into the integer arrays (branch-free
 // where the bytes are spare) and mapped from there.
-[[gnu::always_inline]] inline void decode_and_map(const uint8_t* xs, const uint8_t* ys, uint8_t* flags,
+[[gnu::always_inline]] inline void decode_and_map(const uint8_t* coords, const expanded_flags& e, uint8_t* flags,
                                                   uint64_t p, bool spare, int32_t* xi, int32_t* yi, uint64_t quads,
                                                   const ttf_transform& t, mapped_points out) {
 #if defined(__x86_64__)
   if (spare && wide_maps()) {
-    if (is_identity(t)) decode_map_wide<true>(xs, ys, flags, p, t, out);
-    else decode_map_wide<false>(xs, ys, flags, p, t, out);
+    // The integer arrays, unused here, hold x meanwhile.
+    stored_double* const xs = reinterpret_cast<stored_double*>(xi);
+    if (is_identity(t)) decode_map_wide<true>(coords, flags, p, t, xs, out);
+    else decode_map_wide<false>(coords, flags, p, t, xs, out);
     return;
   }
 #endif
+  const uint8_t* const xs = coords;
+  const uint8_t* const ys = coords + (e.x_counted ? e.x_bytes : axis_bytes_of<FLAG_X_SHORT, FLAG_X_SAME>(flags, p));
   // The last quad zeroed first, so that the lanes past the last point convert zeros.
   const int_quad zeros{};
   std::memcpy(xi + 4 * quads - 4, &zeros, sizeof zeros);
@@ -604,6 +623,13 @@ using point_pair = double __attribute__((vector_size(16)));
 
 inline point as_point(point_pair v) { return {v[0], v[1]}; }
 
+// A line whose ends share y adds nothing to a raster (nor does one that is not finite, which
+// the raster drops itself): the raster's walk leaves the flat lines out, the closing line from
+// a start point to itself among them. Other receivers get every line.
+struct raster_sink;
+template <class Sink>
+constexpr bool takes_flat_lines = !std::is_same_v<Sink, raster_sink>;
+
 template <class Sink>
 void mapped_contour(Sink& sink, const stored_double* xy, const uint8_t* flags, uint64_t k) {
   auto at = [&](uint64_t i) {
@@ -612,7 +638,9 @@ void mapped_contour(Sink& sink, const stored_double* xy, const uint8_t* flags, u
     return v;
   };
   auto on = [&](uint64_t i) { return (flags[i] & FLAG_ON_CURVE) != 0; };
-  auto line = [&](point_pair p, point_pair q) { sink.line(as_point(p), as_point(q)); };
+  auto line = [&](point_pair p, point_pair q) {
+    if (takes_flat_lines<Sink> || !(p == q)[1]) sink.line(as_point(p), as_point(q));
+  };
   auto quad = [&](point_pair p, point_pair c, point_pair q) { sink.quad(as_point(p), as_point(c), as_point(q)); };
   uint64_t lo = 0, hi = k;
   bool start_on = true;
@@ -647,7 +675,7 @@ void mapped_contour(Sink& sink, const stored_double* xy, const uint8_t* flags, u
     for (;;) {  // ctrl is a control point: its curve ends at the next point or midway to it
       if (flag == end) {
         quad(cur, ctrl, start);
-        if (start_on) line(start, start);
+        if (start_on && takes_flat_lines<Sink>) line(start, start);
         return;
       }
       point_pair q;
@@ -663,7 +691,7 @@ void mapped_contour(Sink& sink, const stored_double* xy, const uint8_t* flags, u
     }
   }
   line(cur, start);
-  if (start_on) line(start, start);
+  if (start_on && takes_flat_lines<Sink>) line(start, start);
 }
 
 // Bytes of the mapped layout: the flag bytes with room for whole-word stores past the last,
@@ -702,7 +730,7 @@ bool mapped_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, uint64_t p, const t
   int32_t* const xi = reinterpret_cast<int32_t*>(xy + 2 * padded);
   int32_t* const yi = xi + padded;
   const uint8_t* const coords = f->data + e.x_at;
-  decode_and_map(coords, coords + e.x_bytes, flags, p, e.spare && stepped_allowed, xi, yi, l.quads, t, xy);
+  decode_and_map(coords, e, flags, p, e.spare && stepped_allowed, xi, yi, l.quads, t, xy);
 
   uint64_t start = 0;
   for (uint64_t i = 0; i < n; ++i) {
