@@ -554,7 +554,7 @@ bool wide_allowed = true;
 // Off only in tests, which compare the branch-free coordinate decoding with the plain one.
 bool stepped_allowed = true;
 
-bool wide_maps() {
+[[gnu::always_inline]] inline bool wide_maps() {
 #if defined(__x86_64__)
   return wide_allowed && base::cpu_has_wide_vectors();
 #else
