@@ -6,9 +6,9 @@
 // in the scratch and maps each point when the contour walk reaches it; it serves receivers that
 // look at the decoded glyph, and every glyph the other way declines; its walk (walk_contour) is
 // the reference the other's is tested against. The mapped decoding expands the flags a word at a
-// time, reads x and y in one pass, maps them four at a time into doubles in the scratch and walks
-// them with a walk of its own, reading the font without a test per byte once it has checked that
-// the point data lies inside. Where the font holds a few spare bytes after the coordinates it
+// time, reads x and y, maps them four at a time into x, y pairs of doubles in the scratch and
+// walks them with a walk of its own, reading the font without a test per byte once it has checked
+// that the point data lies inside. Where the font holds a few spare bytes after the coordinates it
 // reads them without a branch on the flags (the shapes of the points follow no pattern), four
 // points at a time in vector lanes where the processor has them; else through integer arrays
 // with the plain per-bit tests. Both decodings hand the receiver the same segments with the same
