@@ -733,8 +733,8 @@ bool mapped_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, uint64_t p, const t
   decode_and_map(coords, e, flags, p, e.spare && stepped_allowed, xi, yi, l.quads, t, xy);
 
   uint64_t start = 0;
-  for (uint64_t i = 0; i < n; ++i) {
-    const uint64_t end = ttf_be16(ends + 2 * i);
+  for (const uint8_t* at = ends; at != ends + 2 * n; at += 2) {
+    const uint64_t end = ttf_be16(at);
     if (end >= start && end < p && end - start + 1 >= 2) {
       mapped_contour(w.sink, xy + 2 * start, flags + start, end - start + 1);
     }
