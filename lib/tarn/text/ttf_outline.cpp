@@ -615,7 +615,8 @@ inline bool is_identity(const ttf_transform& t) {
 // same order, with the walk's state kept in where the loop is rather than in a pending flag: a
 // control point is followed at once by the point that ends its curve. The contour runs from its
 // start point through points lo..hi-1 and back to the start; when the start is itself one of the
-// contour's on-curve points the walk ends, as walk_contour's does, with a line from it to itself.
+// contour's on-curve points the walk ends, as walk_contour's does, with a line from it to itself
+// (for every receiver but the raster, below).
 //
 // A point is held as one pair of lanes, as the decoding stores it; the midpoint is mid's, lane by
 // lane.
@@ -623,9 +624,9 @@ using point_pair = double __attribute__((vector_size(16)));
 
 inline point as_point(point_pair v) { return {v[0], v[1]}; }
 
-// A line whose ends share y adds nothing to a raster (nor does one that is not finite, which
-// the raster drops itself): the raster's walk leaves the flat lines out, the closing line from
-// a start point to itself among them. Other receivers get every line.
+// A line whose ends share y adds nothing to a raster: the raster's walk leaves such flat lines
+// out, the closing line from a start point to itself among them. (A NaN y fails the test and
+// goes on; the raster drops what is not finite itself.) Other receivers get every line.
 struct raster_sink;
 template <class Sink>
 constexpr bool takes_flat_lines = !std::is_same_v<Sink, raster_sink>;
