@@ -454,20 +454,23 @@ template <bool Identity>
 // as decode_points_stepped's masked products would hold them (a word's bytes on top, a byte
 // below it), an arithmetic shift brings them down, the negative bytes take their sign, and a
 // sum across the lanes adds up the deltas.
-struct quad_key_steps {
-  uint8_t shuffle[256][16];  // per lane its bytes, lowest first; 0x80 gives 0
-  int8_t sign[256][4];       // -1 in the lanes of a negative byte, else 1
-  uint8_t bytes[256];
+// One 32-byte record a key: a single scaled index reaches all three.
+struct quad_key_step {
+  uint8_t shuffle[16];  // per lane its bytes, lowest first; 0x80 gives 0
+  int8_t sign[4];       // -1 in the lanes of a negative byte, else 1
+  uint8_t bytes;
+  uint8_t unused[11];
 };
-constexpr quad_key_steps QUAD_KEY_STEPS = [] {
-  quad_key_steps steps{};
+static_assert(sizeof(quad_key_step) == 32);
+constexpr std::array<quad_key_step, 256> QUAD_KEY_STEPS = [] {
+  std::array<quad_key_step, 256> steps{};
   for (uint32_t key = 0; key < 256; ++key) {
     uint8_t at = 0;
     for (uint32_t lane = 0; lane < 4; ++lane) {
       const uint32_t shape = (key >> (2 * lane)) & 3;
-      uint8_t* b = steps.shuffle[key] + 4 * lane;
+      uint8_t* b = steps[key].shuffle + 4 * lane;
       b[0] = b[1] = b[2] = b[3] = 0x80;
-      steps.sign[key][lane] = shape == 1 ? -1 : 1;
+      steps[key].sign[lane] = shape == 1 ? -1 : 1;
       if (shape == 0) {
         b[3] = at, b[2] = static_cast<uint8_t>(at + 1);
         at += 2;
@@ -475,7 +478,7 @@ constexpr quad_key_steps QUAD_KEY_STEPS = [] {
         b[2] = at++;
       }
     }
-    steps.bytes[key] = at;
+    steps[key].bytes = at;
   }
   return steps;
 }();
@@ -496,10 +499,11 @@ inline uint32_t quad_key(uint32_t four) {
 
 [[gnu::target("avx2")]] inline __m128i quad_deltas(const uint8_t*& at, uint32_t key) {
   const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
-  const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(QUAD_KEY_STEPS.shuffle[key]));
+  const quad_key_step& step = QUAD_KEY_STEPS[key];
+  const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(step.shuffle));
   int32_t signs;
-  std::memcpy(&signs, QUAD_KEY_STEPS.sign[key], sizeof signs);
-  at += QUAD_KEY_STEPS.bytes[key];
+  std::memcpy(&signs, step.sign, sizeof signs);
+  at += step.bytes;
   const __m128i placed = _mm_srai_epi32(_mm_shuffle_epi8(bytes, shuffle), 16);
   return _mm_sign_epi32(placed, _mm_cvtepi8_epi32(_mm_cvtsi32_si128(signs)));
 }
