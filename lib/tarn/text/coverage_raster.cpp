@@ -241,12 +241,7 @@ void clear_dirty_plain(cov_raster& r) { clear_dirty_body(r); }
 [[gnu::target("avx2")]] void clear_dirty_wide(cov_raster& r) { clear_dirty_body(r); }
 #endif
 
-void clear_dirty(cov_raster& r) {
-  // Nothing to zero (so after every finish into bytes): only the bookkeeping.
-  if (dirty_empty(r) && !(r.spill_y0 < r.spill_y1)) {
-    forget_shape(r);
-    return;
-  }
+void zero_dirty(cov_raster& r) {
 #if defined(__x86_64__)
   if (base::cpu_has_wide_vectors()) {
     clear_dirty_wide(r);
@@ -254,6 +249,16 @@ void clear_dirty(cov_raster& r) {
   }
 #endif
   clear_dirty_plain(r);
+}
+
+// Inline for its early way out: a glyph's reset finds nothing to zero after a finish into bytes.
+[[gnu::always_inline]] inline void clear_dirty(cov_raster& r) {
+  // Nothing to zero: only the bookkeeping.
+  if (dirty_empty(r) && !(r.spill_y0 < r.spill_y1)) {
+    forget_shape(r);
+    return;
+  }
+  zero_dirty(r);
 }
 
 // A row walk that reached past the box its ends give: its cells join a clear box, so that a

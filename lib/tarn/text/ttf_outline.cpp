@@ -6,9 +6,9 @@
 // in the scratch and maps each point when the contour walk reaches it; it serves receivers that
 // look at the decoded glyph, and every glyph the other way declines; its walk (walk_contour) is
 // the reference the other's is tested against. The mapped decoding expands the flags a word at a
-// time, reads x and y in one pass, maps them four at a time into doubles in the scratch and walks
-// them with a walk of its own, reading the font without a test per byte once it has checked that
-// the point data lies inside. Where the font holds a few spare bytes after the coordinates it
+// time, reads x and y, maps them four at a time into x, y pairs of doubles in the scratch and
+// walks them with a walk of its own, reading the font without a test per byte once it has checked
+// that the point data lies inside. Where the font holds a few spare bytes after the coordinates it
 // reads them without a branch on the flags (the shapes of the points follow no pattern), four
 // points at a time in vector lanes where the processor has them; else through integer arrays
 // with the plain per-bit tests. Both decodings hand the receiver the same segments with the same
@@ -18,6 +18,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -189,6 +190,7 @@ struct expanded_flags {
   bool spare;        // the font holds SPARE_BYTES more bytes after the coordinates
   uint64_t x_at;     // where the x data begins
   uint64_t x_bytes, y_bytes;  // y_bytes: 0 where it was not needed
+  bool x_counted = true;  // false: x_bytes not counted, the font being long enough whatever it is
 };
 
 // Expands the flags of p points that begin at `at`, each repeat run cut at the point count. The
@@ -271,6 +273,9 @@ inline uint64_t axis_bytes_of(const uint8_t* flags, uint64_t p) {
     }
   }
   const uint64_t x_at = at + static_cast<uint64_t>(src - begin);
+  // Two bytes an axis at most: the vector decoding, which counts x's bytes as it goes, needs no
+  // count before.
+  if (ttf_inside(f, x_at, 4 * p + SPARE_BYTES)) return {true, true, x_at, 0, 0, false};
   const uint64_t x_bytes = axis_bytes_of<FLAG_X_SHORT, FLAG_X_SAME>(flags, p);
   if (ttf_inside(f, x_at, x_bytes + 2 * p + SPARE_BYTES)) return {true, true, x_at, x_bytes, 0};
   const uint64_t y_bytes = axis_bytes_of<FLAG_Y_SHORT, FLAG_Y_SAME>(flags, p);
@@ -388,19 +393,16 @@ using double_quad = double __attribute__((vector_size(32)));
 // times.
 typedef double __attribute__((may_alias)) stored_double;
 
-// The mapped points: x and y in arrays of their own, each padded to whole quads.
-struct mapped_points {
-  stored_double* x;
-  stored_double* y;
-};
+// The mapped points as x, y pairs, one after the other, padded to whole quads: the contour walk
+// reads a point in one load.
+using mapped_points = stored_double*;
 
-// Four points mapped lane by lane as `map` maps one, stored at mx and my. The identity matrix (the
-// glyph provider's) maps a point to ox + x s, oy - y s exactly as `map` does: a x + c y + e is
-// then x plus zeros, which leaves x unchanged (a zero x stays +0).
+// Four points mapped lane by lane as `map` maps one, stored as pairs at xy. The identity matrix
+// (the glyph provider's) maps a point to ox + x s, oy - y s exactly as `map` does: a x + c y + e
+// is then x plus zeros, which leaves x unchanged (a zero x stays +0).
 template <bool Identity>
 [[gnu::always_inline]] inline void map_quad(const ttf_transform& m, const double_quad& x,
-                                            const double_quad& y, stored_double* mx,
-                                            stored_double* my) {
+                                            const double_quad& y, stored_double* xy) {
   double_quad qx, qy;
   if (Identity) {
     qx = m.ox + x * m.s;
@@ -409,8 +411,13 @@ template <bool Identity>
     qx = m.ox + (m.a * x + m.c * y + m.e) * m.s;
     qy = m.oy - (m.b * x + m.d * y + m.f) * m.s;
   }
-  std::memcpy(mx, &qx, sizeof qx);
-  std::memcpy(my, &qy, sizeof qy);
+  // Within each half, then the halves: one shuffle each way.
+  const double_quad even = __builtin_shufflevector(qx, qy, 0, 4, 2, 6);
+  const double_quad odd = __builtin_shufflevector(qx, qy, 1, 5, 3, 7);
+  const double_quad first = __builtin_shufflevector(even, odd, 0, 1, 4, 5);
+  const double_quad second = __builtin_shufflevector(even, odd, 2, 3, 6, 7);
+  std::memcpy(xy, &first, sizeof first);
+  std::memcpy(xy + 4, &second, sizeof second);
 }
 
 template <bool Identity>
@@ -423,7 +430,7 @@ template <bool Identity>
     std::memcpy(&yq, yi + i, sizeof yq);
     const double_quad x = __builtin_convertvector(xq, double_quad);
     const double_quad y = __builtin_convertvector(yq, double_quad);
-    map_quad<Identity>(m, x, y, out.x + i, out.y + i);
+    map_quad<Identity>(m, x, y, out + 2 * i);
   }
 }
 
@@ -447,20 +454,23 @@ template <bool Identity>
 // as decode_points_stepped's masked products would hold them (a word's bytes on top, a byte
 // below it), an arithmetic shift brings them down, the negative bytes take their sign, and a
 // sum across the lanes adds up the deltas.
-struct quad_key_steps {
-  uint8_t shuffle[256][16];  // per lane its bytes, lowest first; 0x80 gives 0
-  int8_t sign[256][4];       // -1 in the lanes of a negative byte, else 1
-  uint8_t bytes[256];
+// One 32-byte record a key: a single scaled index reaches all three.
+struct quad_key_step {
+  uint8_t shuffle[16];  // per lane its bytes, lowest first; 0x80 gives 0
+  int8_t sign[4];       // -1 in the lanes of a negative byte, else 1
+  uint8_t bytes;
+  uint8_t unused[11];
 };
-constexpr quad_key_steps QUAD_KEY_STEPS = [] {
-  quad_key_steps steps{};
+static_assert(sizeof(quad_key_step) == 32);
+constexpr std::array<quad_key_step, 256> QUAD_KEY_STEPS = [] {
+  std::array<quad_key_step, 256> steps{};
   for (uint32_t key = 0; key < 256; ++key) {
     uint8_t at = 0;
     for (uint32_t lane = 0; lane < 4; ++lane) {
       const uint32_t shape = (key >> (2 * lane)) & 3;
-      uint8_t* b = steps.shuffle[key] + 4 * lane;
+      uint8_t* b = steps[key].shuffle + 4 * lane;
       b[0] = b[1] = b[2] = b[3] = 0x80;
-      steps.sign[key][lane] = shape == 1 ? -1 : 1;
+      steps[key].sign[lane] = shape == 1 ? -1 : 1;
       if (shape == 0) {
         b[3] = at, b[2] = static_cast<uint8_t>(at + 1);
         at += 2;
@@ -468,7 +478,7 @@ constexpr quad_key_steps QUAD_KEY_STEPS = [] {
         b[2] = at++;
       }
     }
-    steps.bytes[key] = at;
+    steps[key].bytes = at;
   }
   return steps;
 }();
@@ -489,10 +499,11 @@ inline uint32_t quad_key(uint32_t four) {
 
 [[gnu::target("avx2")]] inline __m128i quad_deltas(const uint8_t*& at, uint32_t key) {
   const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
-  const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(QUAD_KEY_STEPS.shuffle[key]));
+  const quad_key_step& step = QUAD_KEY_STEPS[key];
+  const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(step.shuffle));
   int32_t signs;
-  std::memcpy(&signs, QUAD_KEY_STEPS.sign[key], sizeof signs);
-  at += QUAD_KEY_STEPS.bytes[key];
+  std::memcpy(&signs, step.sign, sizeof signs);
+  at += step.bytes;
   const __m128i placed = _mm_srai_epi32(_mm_shuffle_epi8(bytes, shuffle), 16);
   return _mm_sign_epi32(placed, _mm_cvtepi8_epi32(_mm_cvtsi32_si128(signs)));
 }
@@ -515,19 +526,29 @@ inline uint32_t quad_key(uint32_t four) {
 
 // Decodes the p points and maps them as map_quads does, without the integer arrays; the flags
 // have room for a word past the last point (written here), and the font SPARE_BYTES after the
-// coordinates.
+// coordinates. x goes first, into `xs` (a quad-padded scratch array): where its bytes end, y's
+// begin.
 template <bool Identity>
-[[gnu::target("avx2")]] void decode_map_wide(const uint8_t* xs, const uint8_t* ys, uint8_t* flags, uint64_t p,
-                                             const ttf_transform& t, mapped_points out) {
+[[gnu::target("avx2")]] void decode_map_wide(const uint8_t* coords, uint8_t* flags, uint64_t p,
+                                             const ttf_transform& t, stored_double* xs, mapped_points out) {
   std::memcpy(flags + p, &PAST_LAST_FLAGS, sizeof PAST_LAST_FLAGS);
-  const ttf_transform m = t;
-  __m128i x_sum = _mm_setzero_si128(), y_sum = _mm_setzero_si128();
+  const uint8_t* at = coords;
+  __m128i sum = _mm_setzero_si128();
   for (uint64_t i = 0; i < p; i += 4) {
     uint32_t four;
     std::memcpy(&four, flags + i, sizeof four);
-    const double_quad x = as_doubles(running_sums(quad_deltas(xs, quad_key<FLAG_X_SHORT, FLAG_X_SAME>(four)), x_sum));
-    const double_quad y = as_doubles(running_sums(quad_deltas(ys, quad_key<FLAG_Y_SHORT, FLAG_Y_SAME>(four)), y_sum));
-    map_quad<Identity>(m, x, y, out.x + i, out.y + i);
+    const double_quad x = as_doubles(running_sums(quad_deltas(at, quad_key<FLAG_X_SHORT, FLAG_X_SAME>(four)), sum));
+    std::memcpy(xs + i, &x, sizeof x);
+  }
+  const ttf_transform m = t;
+  sum = _mm_setzero_si128();
+  for (uint64_t i = 0; i < p; i += 4) {
+    uint32_t four;
+    std::memcpy(&four, flags + i, sizeof four);
+    const double_quad y = as_doubles(running_sums(quad_deltas(at, quad_key<FLAG_Y_SHORT, FLAG_Y_SAME>(four)), sum));
+    double_quad x;
+    std::memcpy(&x, xs + i, sizeof x);
+    map_quad<Identity>(m, x, y, out + 2 * i);
   }
 }
 #endif
@@ -537,7 +558,7 @@ bool wide_allowed = true;
 // Off only in tests, which compare the branch-free coordinate decoding with the plain one.
 bool stepped_allowed = true;
 
-bool wide_maps() {
+[[gnu::always_inline]] inline bool wide_maps() {
 #if defined(__x86_64__)
   return wide_allowed && base::cpu_has_wide_vectors();
 #else
@@ -571,16 +592,20 @@ inline bool is_identity(const ttf_transform& t) {
 // The coordinates of the p points decoded and mapped into `out`: in vector lanes where the
 // processor has them and the font leaves spare bytes, else into the integer arrays (branch-free
 // where the bytes are spare) and mapped from there.
-[[gnu::always_inline]] inline void decode_and_map(const uint8_t* xs, const uint8_t* ys, uint8_t* flags,
+[[gnu::always_inline]] inline void decode_and_map(const uint8_t* coords, const expanded_flags& e, uint8_t* flags,
                                                   uint64_t p, bool spare, int32_t* xi, int32_t* yi, uint64_t quads,
                                                   const ttf_transform& t, mapped_points out) {
 #if defined(__x86_64__)
   if (spare && wide_maps()) {
-    if (is_identity(t)) decode_map_wide<true>(xs, ys, flags, p, t, out);
-    else decode_map_wide<false>(xs, ys, flags, p, t, out);
+    // The integer arrays, unused here, hold x meanwhile.
+    stored_double* const xs = reinterpret_cast<stored_double*>(xi);
+    if (is_identity(t)) decode_map_wide<true>(coords, flags, p, t, xs, out);
+    else decode_map_wide<false>(coords, flags, p, t, xs, out);
     return;
   }
 #endif
+  const uint8_t* const xs = coords;
+  const uint8_t* const ys = coords + (e.x_counted ? e.x_bytes : axis_bytes_of<FLAG_X_SHORT, FLAG_X_SAME>(flags, p));
   // The last quad zeroed first, so that the lanes past the last point convert zeros.
   const int_quad zeros{};
   std::memcpy(xi + 4 * quads - 4, &zeros, sizeof zeros);
@@ -594,60 +619,89 @@ inline bool is_identity(const ttf_transform& t) {
 // same order, with the walk's state kept in where the loop is rather than in a pending flag: a
 // control point is followed at once by the point that ends its curve. The contour runs from its
 // start point through points lo..hi-1 and back to the start; when the start is itself one of the
-// contour's on-curve points the walk ends, as walk_contour's does, with a line from it to itself.
+// contour's on-curve points the walk ends, as walk_contour's does, with a line from it to itself
+// (for every receiver but the raster, below).
+//
+// A point is held as one pair of lanes, as the decoding stores it; the midpoint is mid's, lane by
+// lane.
+using point_pair = double __attribute__((vector_size(16)));
+
+inline point as_point(point_pair v) { return {v[0], v[1]}; }
+
+// A line whose ends share y adds nothing to a raster: the raster's walk leaves such flat lines
+// out, the closing line from a start point to itself among them. (A NaN y fails the test and
+// goes on; the raster drops what is not finite itself.) Other receivers get every line.
+struct raster_sink;
 template <class Sink>
-void mapped_contour(Sink& sink, const stored_double* xs, const stored_double* ys, const uint8_t* flags,
-                    uint64_t k) {
-  auto at = [&](uint64_t i) { return point{xs[i], ys[i]}; };
+constexpr bool takes_flat_lines = !std::is_same_v<Sink, raster_sink>;
+
+template <class Sink>
+void mapped_contour(Sink& sink, const stored_double* xy, const uint8_t* flags, uint64_t k) {
+  auto at = [&](uint64_t i) {
+    point_pair v;
+    std::memcpy(&v, xy + 2 * i, sizeof v);
+    return v;
+  };
   auto on = [&](uint64_t i) { return (flags[i] & FLAG_ON_CURVE) != 0; };
-  uint64_t i = 0, hi = k;
+  auto line = [&](point_pair p, point_pair q) {
+    if (takes_flat_lines<Sink> || !(p == q)[1]) sink.line(as_point(p), as_point(q));
+  };
+  auto quad = [&](point_pair p, point_pair c, point_pair q) { sink.quad(as_point(p), as_point(c), as_point(q)); };
+  uint64_t lo = 0, hi = k;
   bool start_on = true;
-  point start;
+  point_pair start;
   if (on(0)) {
     start = at(0);
-    i = 1;
+    lo = 1;
   } else if (on(k - 1)) {
     start = at(k - 1);
     hi = k - 1;
   } else {
-    start = mid(at(0), at(k - 1));
+    start = (at(0) + at(k - 1)) * 0.5;
     start_on = false;
   }
-  point cur = start;
-  while (i < hi) {
-    point ctrl = at(i);
-    if (on(i)) {
-      sink.line(cur, ctrl);
+  // The points lo..hi-1 through a cursor on each array (a pair is too wide to be indexed).
+  const uint8_t* flag = flags + lo;
+  const uint8_t* const end = flags + hi;
+  const stored_double* pt = xy + 2 * lo;
+  auto next = [&](point_pair& v) {
+    std::memcpy(&v, pt, sizeof v);
+    pt += 2;
+    return (*flag++ & FLAG_ON_CURVE) != 0;
+  };
+  point_pair cur = start;
+  while (flag != end) {
+    point_pair ctrl;
+    if (next(ctrl)) {
+      line(cur, ctrl);
       cur = ctrl;
-      ++i;
       continue;
     }
     for (;;) {  // ctrl is a control point: its curve ends at the next point or midway to it
-      if (++i == hi) {
-        sink.quad(cur, ctrl, start);
-        if (start_on) sink.line(start, start);
+      if (flag == end) {
+        quad(cur, ctrl, start);
+        if (start_on && takes_flat_lines<Sink>) line(start, start);
         return;
       }
-      const point q = at(i);
-      if (on(i)) {
-        sink.quad(cur, ctrl, q);
+      point_pair q;
+      if (next(q)) {
+        quad(cur, ctrl, q);
         cur = q;
-        ++i;
         break;
       }
-      const point m = mid(ctrl, q);
-      sink.quad(cur, ctrl, m);
+      const point_pair m = (ctrl + q) * 0.5;
+      quad(cur, ctrl, m);
       cur = m;
       ctrl = q;
     }
   }
-  sink.line(cur, start);
-  if (start_on) sink.line(start, start);
+  line(cur, start);
+  if (start_on && takes_flat_lines<Sink>) line(start, start);
 }
 
 // Bytes of the mapped layout: the flag bytes with room for whole-word stores past the last,
-// then from a 32-byte boundary x and y of the mapped points and the decoded coordinates, each
-// array padded to whole quads.
+// then from a 32-byte boundary the x, y pairs of the mapped points and the decoded coordinates,
+// each array padded to whole quads.
 struct mapped_layout {
   uint64_t points_at;  // bytes from the start of the scratch
   uint64_t quads;
@@ -677,18 +731,17 @@ bool mapped_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, uint64_t p, const t
   const expanded_flags e = expand_flags(f, glyph + 12 + 2 * n + ttf_be16(ends + 2 * n), p, flags);
   if (!e.inside) return false;
   const uint64_t padded = 4 * l.quads;
-  stored_double* const xs = reinterpret_cast<stored_double*>(flags + l.points_at);
-  double* const ys = xs + padded;
-  int32_t* const xi = reinterpret_cast<int32_t*>(ys + padded);
+  stored_double* const xy = reinterpret_cast<stored_double*>(flags + l.points_at);
+  int32_t* const xi = reinterpret_cast<int32_t*>(xy + 2 * padded);
   int32_t* const yi = xi + padded;
   const uint8_t* const coords = f->data + e.x_at;
-  decode_and_map(coords, coords + e.x_bytes, flags, p, e.spare && stepped_allowed, xi, yi, l.quads, t, {xs, ys});
+  decode_and_map(coords, e, flags, p, e.spare && stepped_allowed, xi, yi, l.quads, t, xy);
 
   uint64_t start = 0;
-  for (uint64_t i = 0; i < n; ++i) {
-    const uint64_t end = ttf_be16(ends + 2 * i);
+  for (const uint8_t* at = ends; at != ends + 2 * n; at += 2) {
+    const uint64_t end = ttf_be16(at);
     if (end >= start && end < p && end - start + 1 >= 2) {
-      mapped_contour(w.sink, xs + start, ys + start, flags + start, end - start + 1);
+      mapped_contour(w.sink, xy + 2 * start, flags + start, end - start + 1);
     }
     start = end + 1;
   }
