@@ -96,6 +96,10 @@ struct cov_batch {
 void cov_draw_batch(cov_raster& r, cov_batch& b);
 inline void cov_batch_line(cov_raster& r, cov_batch& b, double x0, double y0, double x1,
                            double y1) {
+  // A level line sweeps no area and grows no box, and the origin taken away later keeps equal y
+  // equal: it is dropped here. A NaN y compares unequal and goes on to be dropped with the
+  // other non-finite lines.
+  if (y0 == y1) return;
   if (b.count == cov_batch::CAPACITY) cov_draw_batch(r, b);
   double* p = b.points[b.count];
   p[0] = x0, p[1] = y0, p[2] = x1, p[3] = y1;
