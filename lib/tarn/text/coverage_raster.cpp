@@ -25,8 +25,6 @@
 namespace tarn {
 namespace {
 
-constexpr double CURVE_DENSITY = 3.5;  // segments grow with the square root of 3.5 x polygon length
-
 // v is already clamped to the raster; the saturation only keeps the conversion defined.
 inline uint64_t to_index(double v, uint64_t limit) {
   const int64_t cap = limit > uint64_t{INT64_MAX} ? INT64_MAX : static_cast<int64_t>(limit);
@@ -601,13 +599,14 @@ bool cov_reset(cov_raster& r, uint64_t w, uint64_t h, double ox, double oy) {
   return reset_after_clearing(r, w, h, ox, oy);
 }
 
-uint64_t cov_segments(double l) {
+namespace {
+
+// cov_segments as its rule states it, which the tests hold the inline form to.
+uint64_t segments_reference(double l) {
   if (!(l > 0.0)) return 1;  // NaN and empty polygons
-  const double n = std::floor(std::sqrt(CURVE_DENSITY * l)) + 1.0;
+  const double n = std::floor(std::sqrt(COV_CURVE_DENSITY * l)) + 1.0;
   return static_cast<uint64_t>(f64_to_i64_sat(n, 1, static_cast<int64_t>(COV_MAX_SEGMENTS)));
 }
-
-namespace {
 
 // ---- The reference steps ----
 // What the reference line step reads of the raster, read once for all the segments of a curve.
@@ -926,15 +925,13 @@ template <class Lanes> [[gnu::always_inline]] inline cell_block ceil_lanes(cell_
   add_clear_box(r, x0, y0, x1, y1);
 }
 
-constexpr uint64_t SEGMENT_BLOCK = 64;  // segments tested together
+constexpr uint64_t SEGMENT_BLOCK = cov_batch::CAPACITY;  // segments tested together
 
-// Segments in raster coordinates waiting for the test. x0 and y0 have a spare slot, which the
-// chord stores write past the block's last segment; every array has room for a group of lanes
-// past the last segment.
-struct segment_block {
-  double x0[SEGMENT_BLOCK + LANES], y0[SEGMENT_BLOCK + LANES];
-  double x1[SEGMENT_BLOCK + LANES], y1[SEGMENT_BLOCK + LANES];
-};
+// Segments in raster coordinates waiting for the test: the batch's slots, which its lines
+// are added to and its curves' chords are stored into. Every array has room for a group of
+// lanes past the last segment.
+using segment_block = cov_batch::slots;
+static_assert(cov_batch::SPARE == LANES, "the lane stores reach a group of lanes past the last slot");
 
 // What the ordered pass does with a tested segment.
 constexpr int64_t DROPPED = 0;   // off the raster, horizontal or not finite
@@ -985,7 +982,8 @@ template <class Lanes>
 // The quadratic's Bernstein weights u * u, 2 * u * t and t * t at t = i / n (u = 1 - t) for
 // i = 1 .. n, as the chord lanes work them out, for the curves with few chords. Worked out by
 // the compiler in the same double steps (each one correctly rounded); the lanes of n start at
-// first[n] and run to a whole number of lane groups, the spare lanes past n holding i > n.
+// first[n] and run to a whole number of lane groups, the spare lanes past n holding i > n;
+// over holds i - n, which tells a chord store the lanes past the curve's end.
 constexpr uint64_t QUAD_WEIGHTS_MAX = 16;
 constexpr uint64_t quad_weight_slots(uint64_t n) { return (n + LANES - 1) / LANES * LANES; }
 struct quad_weights {
@@ -994,7 +992,7 @@ struct quad_weights {
     for (uint64_t n = 1; n <= QUAD_WEIGHTS_MAX; ++n) total += quad_weight_slots(n);
     return total;
   }();
-  double b0[SLOTS], b1[SLOTS], b2[SLOTS];
+  double b0[SLOTS], b1[SLOTS], b2[SLOTS], over[SLOTS];
   uint64_t first[QUAD_WEIGHTS_MAX + 1];
 };
 constexpr quad_weights make_quad_weights() {
@@ -1005,11 +1003,90 @@ constexpr quad_weights make_quad_weights() {
     for (uint64_t i = 1; i <= quad_weight_slots(n); ++i, ++at) {
       const double t = static_cast<double>(i) / static_cast<double>(n), u = 1.0 - t;
       w.b0[at] = u * u, w.b1[at] = 2.0 * u * t, w.b2[at] = t * t;
+      w.over[at] = static_cast<double>(i) - static_cast<double>(n);
     }
   }
   return w;
 }
 constexpr quad_weights QUAD_WEIGHTS = make_quad_weights();
+
+// LANES_PAST[m]: the lanes j >= m set, for m = 0 .. LANES.
+constexpr i64x4 LANES_PAST[LANES + 1] = {
+    {-1, -1, -1, -1}, {0, -1, -1, -1}, {0, 0, -1, -1}, {0, 0, 0, -1}, {0, 0, 0, 0}};
+
+// ---- pass 1: the curves' chords into their slots (the lines are in theirs already) ----
+// A curve's chords go into its slots four at a time: the group of chords i .. i + 3 takes slots
+// k .. k + 3, its points i .. i + 3 at t = i / n the end points of those chords and the start
+// points of the next. The lanes past the curve's last chord are not stored, as the slots after it
+// hold the pieces that follow.
+template <class Lanes>
+struct chord_fill {
+  segment_block& seg;
+  double origin_x, origin_y;
+  cell_block origin_x4, origin_y4;
+
+  chord_fill(segment_block& slots, double ox, double oy)
+      : seg(slots), origin_x(ox), origin_y(oy), origin_x4(splat(ox)), origin_y4(splat(oy)) {}
+
+  // The first chord starts at the curve's first point; every later one where the one before ends.
+  [[gnu::always_inline]] void first_point(const cov_batch::quad& c) {
+    seg.x0[c.at] = c.x0 - origin_x, seg.y0[c.at] = c.y0 - origin_y;
+  }
+
+  // The points of a curve at the four t whose Bernstein weights are b0, b1, b2, in the order
+  // the reference sums them.
+  [[gnu::always_inline]] static void points(const cov_batch::quad& c, const cell_block& b0,
+                                            const cell_block& b1, const cell_block& b2,
+                                            cell_block& qx, cell_block& qy) {
+    qx = b0 * splat(c.x0) + b1 * splat(c.x1) + b2 * splat(c.x2);
+    qy = b0 * splat(c.y0) + b1 * splat(c.y1) + b2 * splat(c.y2);
+  }
+
+  // Points into slots: x1, y1 from slot k on, x0, y0 from k + 1 on, but for the lanes set in the
+  // masks. The origin is taken away here.
+  [[gnu::always_inline]] void store(uint64_t k, cell_block qx, cell_block qy,
+                                    const i64x4& past_end, const i64x4& past_start) {
+    qx = qx - origin_x4, qy = qy - origin_y4;
+    store_but(seg.x1 + k, qx, past_end), store_but(seg.y1 + k, qy, past_end);
+    store_but(seg.x0 + k + 1, qx, past_start), store_but(seg.y0 + k + 1, qy, past_start);
+  }
+
+  // The lanes of v but where skip is set; those keep what the slot holds.
+  [[gnu::always_inline]] static void store_but(double* p, const cell_block& v, const i64x4& skip) {
+    store4(p, skip ? load4(p) : v);
+  }
+
+  // The group of chords is = {i, i + 1, i + 2, i + 3} of n = steps (in every lane) at slot k,
+  // with t = i / n and the weights worked out as the reference does.
+  [[gnu::always_inline]] void group(const cov_batch::quad& c, uint64_t k, const cell_block& is,
+                                    const cell_block& steps) {
+    const cell_block t = is / steps, u = splat(1.0) - t;
+    cell_block qx, qy;
+    points(c, u * u, splat(2.0) * u * t, t * t, qx, qy);
+    store(k, qx, qy, is > steps, is >= steps);  // lanes where no chord ends, none starts
+  }
+
+  // A curve whose chords all lie below the last slot.
+  [[gnu::always_inline]] void quad(const cov_batch::quad& c) {
+    first_point(c);
+    if (c.n <= QUAD_WEIGHTS_MAX) {  // most curves: the weights from the table
+      const cell_block zero = splat(0.0);
+      uint64_t k = c.at;
+      for (uint64_t j = QUAD_WEIGHTS.first[c.n], end = j + c.n; j < end; j += LANES, k += LANES) {
+        cell_block qx, qy;
+        points(c, load4(QUAD_WEIGHTS.b0 + j), load4(QUAD_WEIGHTS.b1 + j), load4(QUAD_WEIGHTS.b2 + j),
+               qx, qy);
+        const cell_block over = load4(QUAD_WEIGHTS.over + j);  // i - n
+        store(k, qx, qy, over > zero, over >= zero);  // lanes where no chord ends, none starts
+      }
+      return;
+    }
+    const cell_block steps = splat(static_cast<double>(static_cast<int64_t>(c.n)));
+    cell_block is = {1.0, 2.0, 3.0, 4.0};  // i, i + 1, i + 2, i + 3: whole, so exact
+    uint64_t k = c.at;
+    for (uint64_t i = 1; i <= c.n; i += LANES, k += LANES, is += splat(4.0)) group(c, k, is, steps);
+  }
+};
 
 // The lines and curves of one batch on their way through the passes, with
 // what they read of the raster held in locals. The dirty box is the union of the segments'
@@ -1030,73 +1107,40 @@ struct pen {
   // Lane-wise union of the kept segments' clamped x and clipped y (no clear boxes).
   cell_block box_x0 = splat(INF), box_x1 = splat(-INF), box_y0 = splat(INF), box_y1 = splat(-INF);
   cell_box run{0, 0, 0, 0};  // the current run (clear boxes); empty while y0 >= y1
-  segment_block seg;
+  segment_block& seg;  // the batch's
   tested_block tested;
 
   // The raster is drawable and fits the lanes.
-  explicit pen(cov_raster& raster)
+  pen(cov_raster& raster, segment_block& slots)
       : r(raster), split_runs(raster.clear_count != COV_CLEAR_OVERFLOW),
         origin_x(raster.origin_x), origin_y(raster.origin_y), origin_x4(splat(origin_x)),
         origin_y4(splat(origin_y)), width(as_double(raster.width)),
         height(as_double(raster.height)), stride_d(as_double(raster.stride)),
-        stride(raster.stride), cells(raster.cells) {}
+        stride(raster.stride), cells(raster.cells), seg(slots) {}
 
-  // ---- pass 1 ----
-  [[gnu::always_inline]] void line(double x0, double y0, double x1, double y1) {
-    if (segments == SEGMENT_BLOCK) test_and_walk();
-    const uint64_t k = segments++;
-    seg.x0[k] = x0 - origin_x, seg.y0[k] = y0 - origin_y;
-    seg.x1[k] = x1 - origin_x, seg.y1[k] = y1 - origin_y;
-  }
-
-  // The chords of a curve from (x0, y0): points(i, t, u, qx, qy) gives the x and y lanes of
-  // its points i, i + 1, i + 2, i + 3 at t = i / n (u = 1 - t), before the origin is taken away.
-  template <class Points>
-  [[gnu::always_inline]] void chords(double x0, double y0, uint64_t n, Points points) {
-    const int64_t count = static_cast<int64_t>(n);  // signed: one-instruction conversions
+  // ---- pass 1, the rest: a last curve that runs on past the last slot ----
+  // The blocks before are drawn as they fill, and the segments end where its chords do.
+  [[gnu::always_inline]] void run_on(const cov_batch::quad& c) {
+    chord_fill<Lanes> fill(seg, origin_x, origin_y);
+    fill.first_point(c);
+    const int64_t count = static_cast<int64_t>(c.n);
     const cell_block steps = splat(static_cast<double>(count));
-    double px = x0 - origin_x, py = y0 - origin_y;
-    cell_block is = {1.0, 2.0, 3.0, 4.0};  // i, i + 1, i + 2, i + 3: whole, so exact
-    for (int64_t i = 1; i <= count; i += LANES, is += splat(4.0)) {
-      if (segments + LANES > SEGMENT_BLOCK) test_and_walk();
-      cell_block qx, qy;
-      points(i, [&]() __attribute__((always_inline)) { return is / steps; }, qx, qy);
-      qx = qx - origin_x4, qy = qy - origin_y4;
-      const uint64_t k = segments;
-      seg.x0[k] = px, seg.y0[k] = py;
-      store4(seg.x0 + k + 1, qx), store4(seg.y0 + k + 1, qy);
-      store4(seg.x1 + k, qx), store4(seg.y1 + k, qy);
+    cell_block is = {1.0, 2.0, 3.0, 4.0};
+    uint64_t k = c.at;
+    for (int64_t i = 1; i <= count; i += LANES, is += splat(4.0), k += LANES) {
       const int64_t left = count - i + 1;
-      segments += left < int64_t{LANES} ? static_cast<uint64_t>(left) : LANES;
-      px = seg.x1[segments - 1], py = seg.y1[segments - 1];
+      const uint64_t here = left < int64_t{LANES} ? static_cast<uint64_t>(left) : LANES;
+      if (k + here > SEGMENT_BLOCK) {
+        // The chord at k starts at the point held there, which goes to the first slot.
+        const double px = seg.x0[k], py = seg.y0[k];
+        segments = k;
+        test_and_walk();
+        seg.x0[0] = px, seg.y0[0] = py;
+        k = 0;
+      }
+      fill.group(c, k, is, steps);  // the table's weights are these, so either serves
+      segments = k + here;
     }
-  }
-
-  [[gnu::always_inline]] void quad(double x0, double y0, double x1, double y1, double x2,
-                                   double y2) {
-    const double l =
-        std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
-    const cell_block vx0 = splat(x0), vy0 = splat(y0), vx1 = splat(x1), vy1 = splat(y1);
-    const cell_block vx2 = splat(x2), vy2 = splat(y2);
-    auto sum = [&](cell_block b0, cell_block b1, cell_block b2, cell_block& qx, cell_block& qy)
-                   __attribute__((always_inline)) {
-      qx = b0 * vx0 + b1 * vx1 + b2 * vx2;
-      qy = b0 * vy0 + b1 * vy1 + b2 * vy2;
-    };
-    const uint64_t n = cov_segments(l);
-    if (n <= QUAD_WEIGHTS_MAX) {  // most curves: the weights from the table
-      const uint64_t at = QUAD_WEIGHTS.first[n] - 1;
-      chords(x0, y0, n, [&](int64_t i, auto, cell_block& qx, cell_block& qy) __attribute__((always_inline)) {
-        const uint64_t j = at + static_cast<uint64_t>(i);
-        sum(load4(QUAD_WEIGHTS.b0 + j), load4(QUAD_WEIGHTS.b1 + j), load4(QUAD_WEIGHTS.b2 + j), qx,
-            qy);
-      });
-      return;
-    }
-    chords(x0, y0, n, [&](int64_t, auto ts, cell_block& qx, cell_block& qy) __attribute__((always_inline)) {
-      const cell_block t = ts(), u = splat(1.0) - t;
-      sum(u * u, splat(2.0) * u * t, t * t, qx, qy);
-    });
   }
 
   // ---- pass 2: line_reference's tests, ordering and clipping, four segments at a time ----
@@ -1465,28 +1509,42 @@ struct segment_walk {
   w.finish();
 }
 
+// A batch drawn by the single-call steps, piece by piece: its lines are segments in raster
+// coordinates already, its curves are drawn from their points.
+[[gnu::always_inline]] inline void batch_single(cov_raster& r, const cov_batch& b) {
+  uint64_t k = 0;
+  auto lines_to = [&](uint64_t end) {
+    for (; k < end; ++k) {
+      segment_walk w(r);
+      w.segment(b.seg.x0[k], b.seg.y0[k], b.seg.x1[k], b.seg.y1[k]);
+      w.finish();
+    }
+  };
+  for (uint64_t i = 0; i < b.curves; ++i) {
+    const cov_batch::quad& c = b.curve[i];
+    lines_to(c.at);
+    quad_fast(r, c.x0, c.y0, c.x1, c.y1, c.x2, c.y2);
+    k = c.at + c.n;
+  }
+  lines_to(b.count);
+}
+
 template <class Lanes>
-[[gnu::always_inline]] inline void batch_fast(cov_raster& r, const cov_batch& b) {
+[[gnu::always_inline]] inline void batch_fast(cov_raster& r, cov_batch& b) {
   if (!drawable(r)) return;
   if (!fits_lanes(r)) {
-    for (uint64_t i = 0; i < b.count; ++i) {
-      const double* q = b.points[i];
-      if (b.curve[i]) {
-        quad_fast(r, q[0], q[1], q[2], q[3], q[4], q[5]);
-      } else {
-        line_fast(r, q[0], q[1], q[2], q[3]);
-      }
-    }
+    batch_single(r, b);
     return;
   }
-  pen<Lanes> p(r);
-  for (uint64_t i = 0; i < b.count; ++i) {
-    const double* q = b.points[i];
-    if (b.curve[i]) {
-      p.quad(q[0], q[1], q[2], q[3], q[4], q[5]);
-    } else {
-      p.line(q[0], q[1], q[2], q[3]);
-    }
+  // Every curve but a last one that runs on past the last slot is filled in before the passes.
+  const bool runs_on = b.count > cov_batch::CAPACITY;
+  chord_fill<Lanes> fill(b.seg, r.origin_x, r.origin_y);
+  for (uint64_t i = 0, n = b.curves - (runs_on ? 1 : 0); i < n; ++i) fill.quad(b.curve[i]);
+  pen<Lanes> p(r, b.seg);
+  if (runs_on) {
+    p.run_on(b.curve[b.curves - 1]);
+  } else {
+    p.segments = b.count;
   }
   p.finish();
 }
@@ -1503,7 +1561,7 @@ void cubic_plain(cov_raster& r, double x0, double y0, double x1, double y1, doub
                  double x3, double y3) {
   cubic_fast(r, x0, y0, x1, y1, x2, y2, x3, y3);
 }
-void batch_plain(cov_raster& r, const cov_batch& b) { batch_fast<plain_lanes>(r, b); }
+void batch_plain(cov_raster& r, cov_batch& b) { batch_fast<plain_lanes>(r, b); }
 
 #if defined(__x86_64__)
 [[gnu::target("avx2")]] void line_wide(cov_raster& r, double x0, double y0, double x1, double y1) {
@@ -1513,7 +1571,7 @@ void batch_plain(cov_raster& r, const cov_batch& b) { batch_fast<plain_lanes>(r,
                                        double x2, double y2) {
   quad_fast(r, x0, y0, x1, y1, x2, y2);
 }
-[[gnu::target("avx2"), gnu::flatten]] void batch_wide(cov_raster& r, const cov_batch& b) {
+[[gnu::target("avx2"), gnu::flatten]] void batch_wide(cov_raster& r, cov_batch& b) {
   batch_fast<wide_lanes>(r, b);
 }
 [[gnu::target("avx2")]] void cubic_wide(cov_raster& r, double x0, double y0, double x1, double y1,
@@ -1532,7 +1590,7 @@ void cubic_wide(cov_raster& r, double x0, double y0, double x1, double y1, doubl
                 double x3, double y3) {
   cubic_plain(r, x0, y0, x1, y1, x2, y2, x3, y3);
 }
-void batch_wide(cov_raster& r, const cov_batch& b) { batch_plain(r, b); }
+void batch_wide(cov_raster& r, cov_batch& b) { batch_plain(r, b); }
 inline bool wide() { return false; }
 #endif
 
@@ -1547,14 +1605,14 @@ void cov_line(cov_raster& r, double x0, double y0, double x1, double y1) {
 }
 
 void cov_draw_batch(cov_raster& r, cov_batch& b) {
-  if (r.valid) {
+  if (r.valid && b.count != 0) {
     if (wide()) {
       batch_wide(r, b);
     } else {
       batch_plain(r, b);
     }
   }
-  b.count = 0;
+  b.count = b.curves = 0;
 }
 
 void cov_quad(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2) {
@@ -1994,23 +2052,18 @@ void cov_line_for_tests(cov_form form, cov_raster& r, double x0, double y0, doub
 }
 
 void cov_draw_batch_for_tests(cov_form form, cov_raster& r, cov_batch& b) {
-  if (form == cov_form::reference) {
-    for (uint64_t i = 0; i < b.count; ++i) {
-      const double* q = b.points[i];
-      if (b.curve[i]) {
-        cov_quad_for_tests(form, r, q[0], q[1], q[2], q[3], q[4], q[5]);
-      } else {
-        cov_line_for_tests(form, r, q[0], q[1], q[2], q[3]);
-      }
-    }
-  } else if (r.valid) {
+  if (r.valid && b.count != 0) {
     if (form == cov_form::wide && wide()) {
       batch_wide(r, b);
     } else {
       batch_plain(r, b);
     }
   }
-  b.count = 0;
+  b.count = b.curves = 0;
+}
+
+uint64_t cov_segments_for_tests(cov_form form, double l) {
+  return form == cov_form::reference ? segments_reference(l) : cov_segments(l);
 }
 
 void cov_quad_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1,

@@ -127,9 +127,14 @@ struct batch_drawer {
   cov_raster& r;
   cov_batch batch;
   void add(const piece& q) {
-    if (batch.count == cov_batch::CAPACITY) draw();
-    std::memcpy(batch.points[batch.count], q.p, sizeof batch.points[0]);
-    batch.curve[batch.count++] = q.kind != 0;
+    // Drawn here where the batch would draw itself, so that it is drawn in the form under test.
+    if (batch.count >= cov_batch::CAPACITY) draw();
+    const double* p = q.p;
+    if (q.kind == 0) {
+      cov_batch_line(r, batch, p[0], p[1], p[2], p[3]);
+    } else {
+      cov_batch_quad(r, batch, p[0], p[1], p[2], p[3], p[4], p[5]);
+    }
   }
   void draw() { cov_draw_batch_for_tests(form, r, batch); }
 };
