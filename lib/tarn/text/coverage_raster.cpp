@@ -803,6 +803,8 @@ constexpr double INF = __builtin_inf();
 // pass by reference, as a vector passed by value across the two builds would change the calling
 // convention.
 struct plain_lanes {
+  [[gnu::always_inline]] static void splat(double v, cell_block& s) { s = tarn::splat(v); }
+  [[gnu::always_inline]] static double sqrt(double v) { return std::sqrt(v); }
   [[gnu::always_inline]] static void max(const cell_block& a, const cell_block& b, cell_block& m) {
     m = max4(a, b);
   }
@@ -810,6 +812,12 @@ struct plain_lanes {
 };
 #if defined(__x86_64__)
 struct wide_lanes {
+  [[gnu::target("avx2")]] static void splat(double v, cell_block& s) { s = cell_block{v, v, v, v}; }
+  // The instruction alone: the library's sqrt keeps errno, so a call to it stands beside the
+  // instruction, and the frame that call needs would be the most of a short curve's work.
+  [[gnu::target("avx2")]] static double sqrt(double v) {
+    return _mm_cvtsd_f64(_mm_sqrt_pd(_mm_set1_pd(v)));
+  }
   [[gnu::target("avx2")]] static void max(const cell_block& a, const cell_block& b, cell_block& m) {
     m = _mm256_max_pd(a, b);
   }
@@ -1014,79 +1022,107 @@ constexpr quad_weights QUAD_WEIGHTS = make_quad_weights();
 constexpr i64x4 LANES_PAST[LANES + 1] = {
     {-1, -1, -1, -1}, {0, -1, -1, -1}, {0, 0, -1, -1}, {0, 0, 0, -1}, {0, 0, 0, 0}};
 
-// ---- pass 1: the curves' chords into their slots (the lines are in theirs already) ----
-// A curve's chords go into its slots four at a time: the group of chords i .. i + 3 takes slots
-// k .. k + 3, its points i .. i + 3 at t = i / n the end points of those chords and the start
-// points of the next. The lanes past the curve's last chord are not stored, as the slots after it
-// hold the pieces that follow.
+// ---- pass 1: a curve's chords into the batch's slots, as the curve is added ----
+// The chords go in four at a time: the group of chords i .. i + 3 takes slots k .. k + 3, its
+// points i .. i + 3 at t = i / n the end points of those chords and the start points of the
+// next. The lanes past the curve's last chord go into the slots past the batch's last segment,
+// which the next piece overwrites and the passes do not read.
 template <class Lanes>
 struct chord_fill {
   segment_block& seg;
-  double origin_x, origin_y;
   cell_block origin_x4, origin_y4;
+  cell_block x0, y0, x1, y1, x2, y2;  // the curve's points in every lane
 
-  chord_fill(segment_block& slots, double ox, double oy)
-      : seg(slots), origin_x(ox), origin_y(oy), origin_x4(splat(ox)), origin_y4(splat(oy)) {}
-
-  // The first chord starts at the curve's first point; every later one where the one before ends.
-  [[gnu::always_inline]] void first_point(const cov_batch::quad& c) {
-    seg.x0[c.at] = c.x0 - origin_x, seg.y0[c.at] = c.y0 - origin_y;
+  chord_fill(segment_block& slots, const cov_raster& r, double px0, double py0, double px1,
+             double py1, double px2, double py2)
+      : seg(slots) {
+    Lanes::splat(r.origin_x, origin_x4), Lanes::splat(r.origin_y, origin_y4);
+    Lanes::splat(px0, x0), Lanes::splat(py0, y0), Lanes::splat(px1, x1), Lanes::splat(py1, y1);
+    Lanes::splat(px2, x2), Lanes::splat(py2, y2);
   }
 
-  // The points of a curve at the four t whose Bernstein weights are b0, b1, b2, in the order
-  // the reference sums them.
-  [[gnu::always_inline]] static void points(const cov_batch::quad& c, const cell_block& b0,
-                                            const cell_block& b1, const cell_block& b2,
-                                            cell_block& qx, cell_block& qy) {
-    qx = b0 * splat(c.x0) + b1 * splat(c.x1) + b2 * splat(c.x2);
-    qy = b0 * splat(c.y0) + b1 * splat(c.y1) + b2 * splat(c.y2);
+  // The first chord, at slot k, starts at the curve's first point; every later one where the
+  // one before ends.
+  [[gnu::always_inline]] void first_point(uint64_t k) {
+    seg.x0[k] = x0[0] - origin_x4[0], seg.y0[k] = y0[0] - origin_y4[0];
   }
 
-  // Points into slots: x1, y1 from slot k on, x0, y0 from k + 1 on, but for the lanes set in the
-  // masks. The origin is taken away here.
-  [[gnu::always_inline]] void store(uint64_t k, cell_block qx, cell_block qy,
-                                    const i64x4& past_end, const i64x4& past_start) {
-    qx = qx - origin_x4, qy = qy - origin_y4;
-    store_but(seg.x1 + k, qx, past_end), store_but(seg.y1 + k, qy, past_end);
-    store_but(seg.x0 + k + 1, qx, past_start), store_but(seg.y0 + k + 1, qy, past_start);
+  // The points at the four t whose Bernstein weights are b0, b1, b2, summed in the reference's
+  // order, less the origin, into the slots of the group at k.
+  [[gnu::always_inline]] void group(uint64_t k, const cell_block& b0, const cell_block& b1,
+                                    const cell_block& b2) {
+    const cell_block qx = b0 * x0 + b1 * x1 + b2 * x2 - origin_x4;
+    const cell_block qy = b0 * y0 + b1 * y1 + b2 * y2 - origin_y4;
+    store4(seg.x1 + k, qx), store4(seg.y1 + k, qy);
+    store4(seg.x0 + k + 1, qx), store4(seg.y0 + k + 1, qy);
   }
 
-  // The lanes of v but where skip is set; those keep what the slot holds.
-  [[gnu::always_inline]] static void store_but(double* p, const cell_block& v, const i64x4& skip) {
-    store4(p, skip ? load4(p) : v);
-  }
-
-  // The group of chords is = {i, i + 1, i + 2, i + 3} of n = steps (in every lane) at slot k,
-  // with t = i / n and the weights worked out as the reference does.
-  [[gnu::always_inline]] void group(const cov_batch::quad& c, uint64_t k, const cell_block& is,
-                                    const cell_block& steps) {
+  // The group is = {i, i + 1, i + 2, i + 3} of n = steps (in every lane), its weights worked
+  // out as the table's are.
+  [[gnu::always_inline]] void group_at(uint64_t k, const cell_block& is, const cell_block& steps) {
     const cell_block t = is / steps, u = splat(1.0) - t;
-    cell_block qx, qy;
-    points(c, u * u, splat(2.0) * u * t, t * t, qx, qy);
-    store(k, qx, qy, is > steps, is >= steps);  // lanes where no chord ends, none starts
+    group(k, u * u, splat(2.0) * u * t, t * t);
   }
 
-  // A curve whose chords all lie below the last slot.
-  [[gnu::always_inline]] void quad(const cov_batch::quad& c) {
-    first_point(c);
-    if (c.n <= QUAD_WEIGHTS_MAX) {  // most curves: the weights from the table
-      const cell_block zero = splat(0.0);
-      uint64_t k = c.at;
-      for (uint64_t j = QUAD_WEIGHTS.first[c.n], end = j + c.n; j < end; j += LANES, k += LANES) {
-        cell_block qx, qy;
-        points(c, load4(QUAD_WEIGHTS.b0 + j), load4(QUAD_WEIGHTS.b1 + j), load4(QUAD_WEIGHTS.b2 + j),
-               qx, qy);
-        const cell_block over = load4(QUAD_WEIGHTS.over + j);  // i - n
-        store(k, qx, qy, over > zero, over >= zero);  // lanes where no chord ends, none starts
-      }
-      return;
-    }
-    const cell_block steps = splat(static_cast<double>(static_cast<int64_t>(c.n)));
-    cell_block is = {1.0, 2.0, 3.0, 4.0};  // i, i + 1, i + 2, i + 3: whole, so exact
-    uint64_t k = c.at;
-    for (uint64_t i = 1; i <= c.n; i += LANES, k += LANES, is += splat(4.0)) group(c, k, is, steps);
+  // The group of chords i .. i + 3 of a curve of n <= QUAD_WEIGHTS_MAX chords.
+  [[gnu::always_inline]] void group_from_table(uint64_t k, uint64_t n, int64_t i) {
+    const uint64_t j = QUAD_WEIGHTS.first[n] + static_cast<uint64_t>(i - 1);
+    group(k, load4(QUAD_WEIGHTS.b0 + j), load4(QUAD_WEIGHTS.b1 + j), load4(QUAD_WEIGHTS.b2 + j));
   }
 };
+
+// cov_batch_quad in one build, for the curves whose chords fit in one group of lanes and in the
+// batch (at 16 px nearly all); the others go to long(). Kept small, so that it needs no stack.
+template <class Lanes, class Long>
+[[gnu::always_inline]] inline void batch_quad_body(cov_raster& r, cov_batch& b, double x0,
+                                                   double y0, double x1, double y1, double x2,
+                                                   double y2, Long long_way) {
+  const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
+  const uint64_t n = cov_segments_from_root(Lanes::sqrt(COV_CURVE_DENSITY * l));
+  const uint64_t k = b.count;  // at most CAPACITY
+  if (n > LANES || k + n > cov_batch::CAPACITY) {
+    long_way(r, b, x0, y0, x1, y1, x2, y2, n);
+    return;
+  }
+  chord_fill<Lanes> fill(b.seg, r, x0, y0, x1, y1, x2, y2);
+  fill.first_point(k);
+  fill.group_from_table(k, n, 1);
+  b.count = k + n;
+}
+
+// The other curves: several groups, or the batch drawn (by draw(b), in the same build) where it
+// fills, and the curve goes on in the next.
+template <class Lanes, class Draw>
+[[gnu::always_inline]] inline void batch_quad_long(cov_raster& r, cov_batch& b, double x0,
+                                                   double y0, double x1, double y1, double x2,
+                                                   double y2, uint64_t n, Draw draw) {
+  chord_fill<Lanes> fill(b.seg, r, x0, y0, x1, y1, x2, y2);
+  uint64_t k = b.count;
+  fill.first_point(k);
+  const int64_t count = static_cast<int64_t>(n);  // signed: one-instruction conversions
+  const cell_block steps = splat(static_cast<double>(count));
+  cell_block is = {1.0, 2.0, 3.0, 4.0};  // i, i + 1, i + 2, i + 3: whole, so exact
+  uint64_t here = 0;  // chords in the group
+  for (int64_t i = 1; i <= count; i += LANES, is += splat(4.0), k += LANES) {
+    const int64_t left = count - i + 1;
+    here = left < int64_t{LANES} ? static_cast<uint64_t>(left) : LANES;
+    if (k + here > cov_batch::CAPACITY) {
+      // The batch is full: drawn, it goes on with the chord at k, which starts at the point
+      // held there.
+      const double px = b.seg.x0[k], py = b.seg.y0[k];
+      b.count = k;
+      draw(b);
+      b.seg.x0[0] = px, b.seg.y0[0] = py;
+      k = 0;
+    }
+    if (n <= QUAD_WEIGHTS_MAX) {
+      fill.group_from_table(k, n, i);
+    } else {
+      fill.group_at(k, is, steps);
+    }
+  }
+  b.count = k - LANES + here;
+}
 
 // The lines and curves of one batch on their way through the passes, with
 // what they read of the raster held in locals. The dirty box is the union of the segments'
@@ -1117,31 +1153,6 @@ struct pen {
         origin_y4(splat(origin_y)), width(as_double(raster.width)),
         height(as_double(raster.height)), stride_d(as_double(raster.stride)),
         stride(raster.stride), cells(raster.cells), seg(slots) {}
-
-  // ---- pass 1, the rest: a last curve that runs on past the last slot ----
-  // The blocks before are drawn as they fill, and the segments end where its chords do.
-  [[gnu::always_inline]] void run_on(const cov_batch::quad& c) {
-    chord_fill<Lanes> fill(seg, origin_x, origin_y);
-    fill.first_point(c);
-    const int64_t count = static_cast<int64_t>(c.n);
-    const cell_block steps = splat(static_cast<double>(count));
-    cell_block is = {1.0, 2.0, 3.0, 4.0};
-    uint64_t k = c.at;
-    for (int64_t i = 1; i <= count; i += LANES, is += splat(4.0), k += LANES) {
-      const int64_t left = count - i + 1;
-      const uint64_t here = left < int64_t{LANES} ? static_cast<uint64_t>(left) : LANES;
-      if (k + here > SEGMENT_BLOCK) {
-        // The chord at k starts at the point held there, which goes to the first slot.
-        const double px = seg.x0[k], py = seg.y0[k];
-        segments = k;
-        test_and_walk();
-        seg.x0[0] = px, seg.y0[0] = py;
-        k = 0;
-      }
-      fill.group(c, k, is, steps);  // the table's weights are these, so either serves
-      segments = k + here;
-    }
-  }
 
   // ---- pass 2: line_reference's tests, ordering and clipping, four segments at a time ----
   [[gnu::always_inline]] void test_segments() {
@@ -1509,24 +1520,12 @@ struct segment_walk {
   w.finish();
 }
 
-// A batch drawn by the single-call steps, piece by piece: its lines are segments in raster
-// coordinates already, its curves are drawn from their points.
+// A batch drawn by the single-call steps (a raster too large for the lanes): its segments are
+// in raster coordinates already.
 [[gnu::always_inline]] inline void batch_single(cov_raster& r, const cov_batch& b) {
-  uint64_t k = 0;
-  auto lines_to = [&](uint64_t end) {
-    for (; k < end; ++k) {
-      segment_walk w(r);
-      w.segment(b.seg.x0[k], b.seg.y0[k], b.seg.x1[k], b.seg.y1[k]);
-      w.finish();
-    }
-  };
-  for (uint64_t i = 0; i < b.curves; ++i) {
-    const cov_batch::quad& c = b.curve[i];
-    lines_to(c.at);
-    quad_fast(r, c.x0, c.y0, c.x1, c.y1, c.x2, c.y2);
-    k = c.at + c.n;
-  }
-  lines_to(b.count);
+  segment_walk w(r);
+  for (uint64_t k = 0; k < b.count; ++k) w.segment(b.seg.x0[k], b.seg.y0[k], b.seg.x1[k], b.seg.y1[k]);
+  w.finish();
 }
 
 template <class Lanes>
@@ -1536,16 +1535,8 @@ template <class Lanes>
     batch_single(r, b);
     return;
   }
-  // Every curve but a last one that runs on past the last slot is filled in before the passes.
-  const bool runs_on = b.count > cov_batch::CAPACITY;
-  chord_fill<Lanes> fill(b.seg, r.origin_x, r.origin_y);
-  for (uint64_t i = 0, n = b.curves - (runs_on ? 1 : 0); i < n; ++i) fill.quad(b.curve[i]);
   pen<Lanes> p(r, b.seg);
-  if (runs_on) {
-    p.run_on(b.curve[b.curves - 1]);
-  } else {
-    p.segments = b.count;
-  }
+  p.segments = b.count;
   p.finish();
 }
 
@@ -1562,6 +1553,20 @@ void cubic_plain(cov_raster& r, double x0, double y0, double x1, double y1, doub
   cubic_fast(r, x0, y0, x1, y1, x2, y2, x3, y3);
 }
 void batch_plain(cov_raster& r, cov_batch& b) { batch_fast<plain_lanes>(r, b); }
+// Draws and empties a batch in the plain build.
+void draw_plain(cov_raster& r, cov_batch& b) {
+  if (r.valid && b.count != 0) batch_plain(r, b);
+  b.count = 0;
+}
+[[gnu::noinline]] void quad_long_plain(cov_raster& r, cov_batch& b, double x0, double y0,
+                                       double x1, double y1, double x2, double y2, uint64_t n) {
+  batch_quad_long<plain_lanes>(r, b, x0, y0, x1, y1, x2, y2, n,
+                               [&](cov_batch& full) { draw_plain(r, full); });
+}
+void batch_quad_plain(cov_raster& r, cov_batch& b, double x0, double y0, double x1, double y1,
+                      double x2, double y2) {
+  batch_quad_body<plain_lanes>(r, b, x0, y0, x1, y1, x2, y2, quad_long_plain);
+}
 
 #if defined(__x86_64__)
 [[gnu::target("avx2")]] void line_wide(cov_raster& r, double x0, double y0, double x1, double y1) {
@@ -1573,6 +1578,20 @@ void batch_plain(cov_raster& r, cov_batch& b) { batch_fast<plain_lanes>(r, b); }
 }
 [[gnu::target("avx2"), gnu::flatten]] void batch_wide(cov_raster& r, cov_batch& b) {
   batch_fast<wide_lanes>(r, b);
+}
+[[gnu::target("avx2")]] void draw_wide(cov_raster& r, cov_batch& b) {
+  if (r.valid && b.count != 0) batch_wide(r, b);
+  b.count = 0;
+}
+[[gnu::target("avx2"), gnu::noinline, gnu::flatten]] void quad_long_wide(cov_raster& r, cov_batch& b, double x0,
+                                                           double y0, double x1, double y1,
+                                                           double x2, double y2, uint64_t n) {
+  batch_quad_long<wide_lanes>(r, b, x0, y0, x1, y1, x2, y2, n,
+                              [&](cov_batch& full) { draw_wide(r, full); });
+}
+[[gnu::target("avx2"), gnu::flatten]] void batch_quad_wide(cov_raster& r, cov_batch& b, double x0, double y0,
+                                             double x1, double y1, double x2, double y2) {
+  batch_quad_body<wide_lanes>(r, b, x0, y0, x1, y1, x2, y2, quad_long_wide);
 }
 [[gnu::target("avx2")]] void cubic_wide(cov_raster& r, double x0, double y0, double x1, double y1,
                                         double x2, double y2, double x3, double y3) {
@@ -1591,6 +1610,11 @@ void cubic_wide(cov_raster& r, double x0, double y0, double x1, double y1, doubl
   cubic_plain(r, x0, y0, x1, y1, x2, y2, x3, y3);
 }
 void batch_wide(cov_raster& r, cov_batch& b) { batch_plain(r, b); }
+void draw_wide(cov_raster& r, cov_batch& b) { draw_plain(r, b); }
+void batch_quad_wide(cov_raster& r, cov_batch& b, double x0, double y0, double x1, double y1,
+                     double x2, double y2) {
+  batch_quad_plain(r, b, x0, y0, x1, y1, x2, y2);
+}
 inline bool wide() { return false; }
 #endif
 
@@ -1605,14 +1629,15 @@ void cov_line(cov_raster& r, double x0, double y0, double x1, double y1) {
 }
 
 void cov_draw_batch(cov_raster& r, cov_batch& b) {
-  if (r.valid && b.count != 0) {
-    if (wide()) {
-      batch_wide(r, b);
-    } else {
-      batch_plain(r, b);
-    }
+  if (wide()) {
+    draw_wide(r, b);
+  } else {
+    draw_plain(r, b);
   }
-  b.count = b.curves = 0;
+}
+
+cov_batch::quad_adder cov_batch::chosen_quad_adder() {
+  return wide() ? batch_quad_wide : batch_quad_plain;
 }
 
 void cov_quad(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2) {
@@ -2052,14 +2077,20 @@ void cov_line_for_tests(cov_form form, cov_raster& r, double x0, double y0, doub
 }
 
 void cov_draw_batch_for_tests(cov_form form, cov_raster& r, cov_batch& b) {
-  if (r.valid && b.count != 0) {
-    if (form == cov_form::wide && wide()) {
-      batch_wide(r, b);
-    } else {
-      batch_plain(r, b);
-    }
+  if (form == cov_form::wide && wide()) {
+    draw_wide(r, b);
+  } else {
+    draw_plain(r, b);
   }
-  b.count = b.curves = 0;
+}
+
+void cov_batch_quad_for_tests(cov_form form, cov_raster& r, cov_batch& b, double x0, double y0,
+                              double x1, double y1, double x2, double y2) {
+  if (form == cov_form::wide && wide()) {
+    batch_quad_wide(r, b, x0, y0, x1, y1, x2, y2);
+  } else {
+    batch_quad_plain(r, b, x0, y0, x1, y1, x2, y2);
+  }
 }
 
 uint64_t cov_segments_for_tests(cov_form form, double l) {

@@ -86,10 +86,14 @@ void cov_cubic(cov_raster& r, double x0, double y0, double x1, double y1, double
 // The segment count used for a curve whose control polygon has |dx| + |dy| length l:
 // floor(sqrt(COV_CURVE_DENSITY x l)) + 1, at most COV_MAX_SEGMENTS, and 1 where l is NaN or
 // not positive. Inline: a batch counts a curve's chords as the curve is added.
+inline uint64_t cov_segments_from_root(double s);
 inline uint64_t cov_segments(double l) {
-  const double s = __builtin_sqrt(COV_CURVE_DENSITY * l);  // NaN for a negative or NaN l
-  // Below the cap, floor(s) + 1 is the truncation plus one (s >= 0); past it the cap, and NaN
-  // (the one value that is neither below nor past) gives 1.
+  return cov_segments_from_root(__builtin_sqrt(COV_CURVE_DENSITY * l));  // NaN where l < 0
+}
+// The count from s = sqrt(COV_CURVE_DENSITY x l), correctly rounded (NaN for a negative or NaN
+// l). Below the cap, floor(s) + 1 is the truncation plus one (s >= 0); past it the cap, and NaN
+// (the one value that is neither below nor past) gives 1.
+inline uint64_t cov_segments_from_root(double s) {
   const double cap = static_cast<double>(COV_MAX_SEGMENTS);
   if (s < cap) return static_cast<uint64_t>(static_cast<int64_t>(s)) + 1;
   return s >= cap ? COV_MAX_SEGMENTS : 1;
@@ -100,26 +104,26 @@ inline uint64_t cov_segments(double l) {
 // work of a drawing call once per batch. The raster must not change (reset, origin, finish)
 // between adding a piece and drawing the batch.
 //
-// The batch holds its pieces in the form the drawing reads: a run of segment slots in raster
-// coordinates. A line takes one slot as it is added, the origin already taken away; a level
-// line takes none (it sweeps no area). A curve keeps its three points and takes the slots of
-// its chords, which the drawing fills. A batch is drawn before a piece that would start past
-// its last slot; the last curve may run on past it, and the drawing carries it over.
+// The batch holds its pieces as the segments the drawing tests, in raster coordinates (the
+// origin already taken away): a line as one (a level line as none, as it sweeps no area), a
+// curve as its chords, worked out as it is added. A batch whose slots are full is drawn before
+// the next segment goes in, so a curve may be drawn in two batches.
 struct cov_batch {
-  static constexpr uint64_t CAPACITY = 64;  // slots drawn together
-  static constexpr uint64_t SPARE = 4;      // slots past the last that the drawing's stores reach
-  struct quad {  // a quadratic curve
-    double x0, y0, x1, y1, x2, y2;
-    uint64_t at, n;  // its n chords take slots at, at + 1, ...
-  };
+  static constexpr uint64_t CAPACITY = 64;  // segments drawn together
+  static constexpr uint64_t SPARE = 4;      // slots past the last that the chord stores reach
   struct slots {  // segment k from (x0[k], y0[k]) to (x1[k], y1[k])
     double x0[CAPACITY + SPARE], y0[CAPACITY + SPARE];
     double x1[CAPACITY + SPARE], y1[CAPACITY + SPARE];
   };
-  uint64_t count = 0;   // slots taken, counting the whole of a curve that runs on
-  uint64_t curves = 0;  // in curve, in the order they were added
+  // Adds a curve in the build chosen for the processor, asked once per batch rather than per
+  // curve.
+  using quad_adder = void (*)(cov_raster&, cov_batch&, double, double, double, double, double,
+                              double);
+  static quad_adder chosen_quad_adder();
+
+  uint64_t count = 0;  // segments held
+  quad_adder add_quad = chosen_quad_adder();
   slots seg;
-  quad curve[CAPACITY];  // every curve starts at a slot below CAPACITY
   cov_batch() {}  // the slots are written before they are read
 };
 // Draws the pieces of b and empties it.
@@ -135,14 +139,10 @@ inline void cov_batch_line(cov_raster& r, cov_batch& b, double x0, double y0, do
   b.seg.x0[k] = x0 - r.origin_x, b.seg.y0[k] = y0 - r.origin_y;
   b.seg.x1[k] = x1 - r.origin_x, b.seg.y1[k] = y1 - r.origin_y;
 }
+// The chords are worked out as the curve is added, in the build chosen for the processor.
 inline void cov_batch_quad(cov_raster& r, cov_batch& b, double x0, double y0, double x1,
                            double y1, double x2, double y2) {
-  if (b.count >= cov_batch::CAPACITY) cov_draw_batch(r, b);
-  const double l = __builtin_fabs(x1 - x0) + __builtin_fabs(y1 - y0) + __builtin_fabs(x2 - x1) +
-                   __builtin_fabs(y2 - y1);
-  const uint64_t n = cov_segments(l);
-  b.curve[b.curves++] = cov_batch::quad{x0, y0, x1, y1, x2, y2, b.count, n};
-  b.count += n;
+  b.add_quad(r, b, x0, y0, x1, y1, x2, y2);
 }
 
 void cov_finish(cov_raster& r);
@@ -184,10 +184,13 @@ void cov_wrap(cov_raster& r, double* cells, uint64_t w, uint64_t h);
 // vectors). The reference clears as the plain build does.
 enum class cov_form { reference, plain, wide };
 void cov_line_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1);
-// A batch keeps no pieces for the reference to redraw (its lines are kept in raster
-// coordinates): the reference form draws as the plain build, and the reference of a batch is
-// its pieces drawn one by one in the reference form.
+// A batch keeps no pieces for the reference to redraw (it holds segments in raster
+// coordinates): the reference form adds and draws as the plain build does, and the reference of
+// a batch is its pieces drawn one by one in the reference form. A curve added to a full batch
+// draws it in the chosen form.
 void cov_draw_batch_for_tests(cov_form form, cov_raster& r, cov_batch& b);
+void cov_batch_quad_for_tests(cov_form form, cov_raster& r, cov_batch& b, double x0, double y0,
+                              double x1, double y1, double x2, double y2);
 // The segment count in the chosen form: the reference is the floor and the saturating
 // conversion of the rule as stated; the others are cov_segments.
 uint64_t cov_segments_for_tests(cov_form form, double l);

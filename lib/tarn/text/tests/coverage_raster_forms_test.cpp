@@ -127,13 +127,13 @@ struct batch_drawer {
   cov_raster& r;
   cov_batch batch;
   void add(const piece& q) {
-    // Drawn here where the batch would draw itself, so that it is drawn in the form under test.
-    if (batch.count >= cov_batch::CAPACITY) draw();
     const double* p = q.p;
     if (q.kind == 0) {
+      // Drawn here where the line would draw the batch itself, so in the form under test.
+      if (batch.count >= cov_batch::CAPACITY) draw();
       cov_batch_line(r, batch, p[0], p[1], p[2], p[3]);
     } else {
-      cov_batch_quad(r, batch, p[0], p[1], p[2], p[3], p[4], p[5]);
+      cov_batch_quad_for_tests(form, r, batch, p[0], p[1], p[2], p[3], p[4], p[5]);
     }
   }
   void draw() { cov_draw_batch_for_tests(form, r, batch); }
