@@ -1022,6 +1022,11 @@ constexpr quad_weights QUAD_WEIGHTS = make_quad_weights();
 constexpr i64x4 LANES_PAST[LANES + 1] = {
     {-1, -1, -1, -1}, {0, -1, -1, -1}, {0, 0, -1, -1}, {0, 0, 0, -1}, {0, 0, 0, 0}};
 
+// cov_segments with the root taken in the build's lanes.
+template <class Lanes> [[gnu::always_inline]] inline uint64_t segments_in(double l) {
+  return cov_segments_from_root(Lanes::sqrt(COV_CURVE_DENSITY * l));
+}
+
 // ---- pass 1: a curve's chords into the batch's slots, as the curve is added ----
 // The chords go in four at a time: the group of chords i .. i + 3 takes slots k .. k + 3, its
 // points i .. i + 3 at t = i / n the end points of those chords and the start points of the
@@ -1071,22 +1076,24 @@ struct chord_fill {
   }
 };
 
-// cov_batch_quad in one build, for the curves whose chords fit in one group of lanes and in the
-// batch (at 16 px nearly all); the others go to long(). Kept small, so that it needs no stack.
+// cov_batch_quad in one build, for the curves of at most two groups of chords that fit in the
+// batch (at 16 px nearly all); the others go the long way. Kept small, so that it needs no
+// stack.
 template <class Lanes, class Long>
 [[gnu::always_inline]] inline void batch_quad_body(cov_raster& r, cov_batch& b, double x0,
                                                    double y0, double x1, double y1, double x2,
                                                    double y2, Long long_way) {
   const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
-  const uint64_t n = cov_segments_from_root(Lanes::sqrt(COV_CURVE_DENSITY * l));
+  const uint64_t n = segments_in<Lanes>(l);
   const uint64_t k = b.count;  // at most CAPACITY
-  if (n > LANES || k + n > cov_batch::CAPACITY) {
+  if (n > 2 * LANES || k + n > cov_batch::CAPACITY) {
     long_way(r, b, x0, y0, x1, y1, x2, y2, n);
     return;
   }
   chord_fill<Lanes> fill(b.seg, r, x0, y0, x1, y1, x2, y2);
   fill.first_point(k);
   fill.group_from_table(k, n, 1);
+  if (n > LANES) fill.group_from_table(k + LANES, n, 1 + LANES);
   b.count = k + n;
 }
 
@@ -1589,6 +1596,9 @@ void batch_quad_plain(cov_raster& r, cov_batch& b, double x0, double y0, double 
   batch_quad_long<wide_lanes>(r, b, x0, y0, x1, y1, x2, y2, n,
                               [&](cov_batch& full) { draw_wide(r, full); });
 }
+[[gnu::target("avx2"), gnu::flatten]] uint64_t segments_wide(double l) {
+  return segments_in<wide_lanes>(l);
+}
 [[gnu::target("avx2"), gnu::flatten]] void batch_quad_wide(cov_raster& r, cov_batch& b, double x0, double y0,
                                              double x1, double y1, double x2, double y2) {
   batch_quad_body<wide_lanes>(r, b, x0, y0, x1, y1, x2, y2, quad_long_wide);
@@ -1615,6 +1625,7 @@ void batch_quad_wide(cov_raster& r, cov_batch& b, double x0, double y0, double x
                      double x2, double y2) {
   batch_quad_plain(r, b, x0, y0, x1, y1, x2, y2);
 }
+uint64_t segments_wide(double l) { return segments_in<plain_lanes>(l); }
 inline bool wide() { return false; }
 #endif
 
@@ -2094,7 +2105,9 @@ void cov_batch_quad_for_tests(cov_form form, cov_raster& r, cov_batch& b, double
 }
 
 uint64_t cov_segments_for_tests(cov_form form, double l) {
-  return form == cov_form::reference ? segments_reference(l) : cov_segments(l);
+  if (form == cov_form::reference) return segments_reference(l);
+  if (form == cov_form::wide && wide()) return segments_wide(l);
+  return segments_in<plain_lanes>(l);
 }
 
 void cov_quad_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1,

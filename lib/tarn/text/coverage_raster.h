@@ -192,7 +192,7 @@ void cov_draw_batch_for_tests(cov_form form, cov_raster& r, cov_batch& b);
 void cov_batch_quad_for_tests(cov_form form, cov_raster& r, cov_batch& b, double x0, double y0,
                               double x1, double y1, double x2, double y2);
 // The segment count in the chosen form: the reference is the floor and the saturating
-// conversion of the rule as stated; the others are cov_segments.
+// conversion of the rule as stated; the others are the count a batch works out in that build.
 uint64_t cov_segments_for_tests(cov_form form, double l);
 void cov_quad_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1,
                         double x2, double y2);
