@@ -730,8 +730,9 @@ struct line_frame {
 // outline) goes through passes over blocks of segments, so that what does not depend on the
 // segment before is done four lanes at a time and the divisions stay off the chain of
 // dependent steps (pen):
-// 1. lines go in as they are, curves as chord points worked out four at a time (t = i/n and
-//    the Bernstein sums, the same operations in every lane);
+// 1. as the pieces are added, lines go into the batch's segment slots as they are (a level line
+//    not at all), curves as chord points worked out four at a time (t = i/n and the Bernstein
+//    sums, the same operations in every lane);
 // 2. the segments are tested, ordered, clipped and given their slope, end x and rows four at a
 //    time, and a segment within one row gets its deposit there (its cell and shares); the
 //    boxes of the kept segments are unioned on the way;
@@ -812,6 +813,8 @@ struct plain_lanes {
 };
 #if defined(__x86_64__)
 struct wide_lanes {
+  // Built here, the lanes come from one broadcast; built in the shared helper, g++ puts them
+  // together from two halves.
   [[gnu::target("avx2")]] static void splat(double v, cell_block& s) { s = cell_block{v, v, v, v}; }
   // The instruction alone: the library's sqrt keeps errno, so a call to it stands beside the
   // instruction, and the frame that call needs would be the most of a short curve's work.
@@ -939,7 +942,7 @@ constexpr uint64_t SEGMENT_BLOCK = cov_batch::CAPACITY;  // segments tested toge
 // are added to and its curves' chords are stored into. Every array has room for a group of
 // lanes past the last segment.
 using segment_block = cov_batch::slots;
-static_assert(cov_batch::SPARE == LANES, "the lane stores reach a group of lanes past the last slot");
+static_assert(cov_batch::SPARE == LANES, "the chord stores reach a group past the last slot");
 
 // What the ordered pass does with a tested segment.
 constexpr int64_t DROPPED = 0;   // off the raster, horizontal or not finite
@@ -990,8 +993,7 @@ template <class Lanes>
 // The quadratic's Bernstein weights u * u, 2 * u * t and t * t at t = i / n (u = 1 - t) for
 // i = 1 .. n, as the chord lanes work them out, for the curves with few chords. Worked out by
 // the compiler in the same double steps (each one correctly rounded); the lanes of n start at
-// first[n] and run to a whole number of lane groups, the spare lanes past n holding i > n;
-// over holds i - n, which tells a chord store the lanes past the curve's end.
+// first[n] and run to a whole number of lane groups, the spare lanes past n holding i > n.
 constexpr uint64_t QUAD_WEIGHTS_MAX = 16;
 constexpr uint64_t quad_weight_slots(uint64_t n) { return (n + LANES - 1) / LANES * LANES; }
 struct quad_weights {
@@ -1000,7 +1002,7 @@ struct quad_weights {
     for (uint64_t n = 1; n <= QUAD_WEIGHTS_MAX; ++n) total += quad_weight_slots(n);
     return total;
   }();
-  double b0[SLOTS], b1[SLOTS], b2[SLOTS], over[SLOTS];
+  double b0[SLOTS], b1[SLOTS], b2[SLOTS];
   uint64_t first[QUAD_WEIGHTS_MAX + 1];
 };
 constexpr quad_weights make_quad_weights() {
@@ -1011,16 +1013,11 @@ constexpr quad_weights make_quad_weights() {
     for (uint64_t i = 1; i <= quad_weight_slots(n); ++i, ++at) {
       const double t = static_cast<double>(i) / static_cast<double>(n), u = 1.0 - t;
       w.b0[at] = u * u, w.b1[at] = 2.0 * u * t, w.b2[at] = t * t;
-      w.over[at] = static_cast<double>(i) - static_cast<double>(n);
     }
   }
   return w;
 }
 constexpr quad_weights QUAD_WEIGHTS = make_quad_weights();
-
-// LANES_PAST[m]: the lanes j >= m set, for m = 0 .. LANES.
-constexpr i64x4 LANES_PAST[LANES + 1] = {
-    {-1, -1, -1, -1}, {0, -1, -1, -1}, {0, 0, -1, -1}, {0, 0, 0, -1}, {0, 0, 0, 0}};
 
 // cov_segments with the root taken in the build's lanes.
 template <class Lanes> [[gnu::always_inline]] inline uint64_t segments_in(double l) {
@@ -1083,7 +1080,8 @@ template <class Lanes, class Long>
 [[gnu::always_inline]] inline void batch_quad_body(cov_raster& r, cov_batch& b, double x0,
                                                    double y0, double x1, double y1, double x2,
                                                    double y2, Long long_way) {
-  const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
+  const double l =
+      std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
   const uint64_t n = segments_in<Lanes>(l);
   const uint64_t k = b.count;  // at most CAPACITY
   if (n > 2 * LANES || k + n > cov_batch::CAPACITY) {
@@ -1531,7 +1529,9 @@ struct segment_walk {
 // in raster coordinates already.
 [[gnu::always_inline]] inline void batch_single(cov_raster& r, const cov_batch& b) {
   segment_walk w(r);
-  for (uint64_t k = 0; k < b.count; ++k) w.segment(b.seg.x0[k], b.seg.y0[k], b.seg.x1[k], b.seg.y1[k]);
+  for (uint64_t k = 0; k < b.count; ++k) {
+    w.segment(b.seg.x0[k], b.seg.y0[k], b.seg.x1[k], b.seg.y1[k]);
+  }
   w.finish();
 }
 
@@ -1590,17 +1590,18 @@ void batch_quad_plain(cov_raster& r, cov_batch& b, double x0, double y0, double 
   if (r.valid && b.count != 0) batch_wide(r, b);
   b.count = 0;
 }
-[[gnu::target("avx2"), gnu::noinline, gnu::flatten]] void quad_long_wide(cov_raster& r, cov_batch& b, double x0,
-                                                           double y0, double x1, double y1,
-                                                           double x2, double y2, uint64_t n) {
+[[gnu::target("avx2"), gnu::noinline, gnu::flatten]] void quad_long_wide(
+    cov_raster& r, cov_batch& b, double x0, double y0, double x1, double y1, double x2, double y2,
+    uint64_t n) {
   batch_quad_long<wide_lanes>(r, b, x0, y0, x1, y1, x2, y2, n,
                               [&](cov_batch& full) { draw_wide(r, full); });
 }
 [[gnu::target("avx2"), gnu::flatten]] uint64_t segments_wide(double l) {
   return segments_in<wide_lanes>(l);
 }
-[[gnu::target("avx2"), gnu::flatten]] void batch_quad_wide(cov_raster& r, cov_batch& b, double x0, double y0,
-                                             double x1, double y1, double x2, double y2) {
+[[gnu::target("avx2"), gnu::flatten]] void batch_quad_wide(cov_raster& r, cov_batch& b, double x0,
+                                                            double y0, double x1, double y1,
+                                                            double x2, double y2) {
   batch_quad_body<wide_lanes>(r, b, x0, y0, x1, y1, x2, y2, quad_long_wide);
 }
 [[gnu::target("avx2")]] void cubic_wide(cov_raster& r, double x0, double y0, double x1, double y1,

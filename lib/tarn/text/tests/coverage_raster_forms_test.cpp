@@ -260,19 +260,19 @@ TEST(CoverageRasterForms, BatchedContoursMatchTheReference) {
         if (q.kind == 1) {
           q.p[2] = inside(w, box.ox), q.p[3] = inside(h, box.oy);
           q.p[4] = nx, q.p[5] = ny;
-          switch (rng() % 10) {
-            case 0: q.p[2] += (rng() % 2 ? 1 : -1) * std::ldexp(1.0, 8 + rng() % 10); break;  // many chords
-            case 1: q.p[3] = y; break;                                                  // level first leg
-            default: break;
-          }
+          const uint64_t odd = rng() % 10;
+          // A far control point gives many chords; a level first leg, equal y in a curve.
+          if (odd == 0) q.p[2] += (rng() % 2 ? 1 : -1) * std::ldexp(1.0, 8 + rng() % 10);
+          if (odd == 1) q.p[3] = y;
         }
-        switch (rng() % 40) {
+        const double ex = q.p[2 + 2 * q.kind], ey = q.p[3 + 2 * q.kind];
+        switch (rng() % 40) {  // a bad point in this piece alone
           case 0: q.p[2 + 2 * q.kind] = std::numeric_limits<double>::quiet_NaN(); break;
           case 1: q.p[1] = 1e300; break;
           default: break;
         }
         add(q);
-        x = q.p[2 + 2 * q.kind], y = q.p[3 + 2 * q.kind];
+        x = ex, y = ey;
         if (rng() % 32 == 0) {
           for (batch_drawer& b : batch) b.draw();
         }
@@ -294,9 +294,9 @@ TEST(CoverageRasterForms, BatchedContoursMatchTheReference) {
   EXPECT_EQ(failures, 0);
 }
 
-// The segment count as both builds work it out against the rule as stated: at the whole roots k (l = k^2 / 3.5 and
-// its neighbours, where the count steps), around the cap, at the special values, and over
-// seeded lengths of every magnitude.
+// The segment count as both builds work it out, against the rule as stated: at the whole roots
+// k (l = k^2 / 3.5 and its neighbours, where the count steps), around the cap, at the special
+// values, and over seeded lengths of every magnitude.
 TEST(CoverageRasterForms, SegmentCountMatchesTheRule) {
   std::vector<double> lengths = {0.0, -0.0, -1.0, 1e-300, 4.9e-324, 1e300,
                                  std::numeric_limits<double>::max(), HUGE_VAL, -HUGE_VAL,
