@@ -25,8 +25,6 @@
 namespace tarn {
 namespace {
 
-constexpr double CURVE_DENSITY = 3.5;  // segments grow with the square root of 3.5 x polygon length
-
 // v is already clamped to the raster; the saturation only keeps the conversion defined.
 inline uint64_t to_index(double v, uint64_t limit) {
   const int64_t cap = limit > uint64_t{INT64_MAX} ? INT64_MAX : static_cast<int64_t>(limit);
@@ -606,13 +604,14 @@ bool cov_reset(cov_raster& r, uint64_t w, uint64_t h, double ox, double oy) {
   return reset_after_clearing(r, w, h, ox, oy);
 }
 
-uint64_t cov_segments(double l) {
+namespace {
+
+// cov_segments as its rule states it, which the tests hold the inline form to.
+uint64_t segments_reference(double l) {
   if (!(l > 0.0)) return 1;  // NaN and empty polygons
-  const double n = std::floor(std::sqrt(CURVE_DENSITY * l)) + 1.0;
+  const double n = std::floor(std::sqrt(COV_CURVE_DENSITY * l)) + 1.0;
   return static_cast<uint64_t>(f64_to_i64_sat(n, 1, static_cast<int64_t>(COV_MAX_SEGMENTS)));
 }
-
-namespace {
 
 // ---- The reference steps ----
 // What the reference line step reads of the raster, read once for all the segments of a curve.
@@ -736,8 +735,9 @@ struct line_frame {
 // outline) goes through passes over blocks of segments, so that what does not depend on the
 // segment before is done four lanes at a time and the divisions stay off the chain of
 // dependent steps (pen):
-// 1. lines go in as they are, curves as chord points worked out four at a time (t = i/n and
-//    the Bernstein sums, the same operations in every lane);
+// 1. as the pieces are added, lines go into the batch's segment slots as they are (a level line
+//    not at all), curves as chord points worked out four at a time (t = i/n and the Bernstein
+//    sums, the same operations in every lane);
 // 2. the segments are tested, ordered, clipped and given their slope, end x and rows four at a
 //    time, and a segment within one row gets its deposit there (its cell and shares); the
 //    boxes of the kept segments are unioned on the way;
@@ -809,6 +809,8 @@ constexpr double INF = __builtin_inf();
 // Their vectors pass by reference, as a vector passed by value across the two builds would
 // change the calling convention.
 struct plain_lanes {
+  [[gnu::always_inline]] static void splat(double v, cell_block& s) { s = tarn::splat(v); }
+  [[gnu::always_inline]] static double sqrt(double v) { return std::sqrt(v); }
   [[gnu::always_inline]] static void max(const cell_block& a, const cell_block& b, cell_block& m) {
     m = max4(a, b);
   }
@@ -825,6 +827,14 @@ struct plain_lanes {
 };
 #if defined(__x86_64__)
 struct wide_lanes {
+  // Built here, the lanes come from one broadcast; built in the shared helper, g++ puts them
+  // together from two halves.
+  [[gnu::target("avx2")]] static void splat(double v, cell_block& s) { s = cell_block{v, v, v, v}; }
+  // The instruction alone: the library's sqrt keeps errno, so a call to it stands beside the
+  // instruction, and the frame that call needs would be the most of a short curve's work.
+  [[gnu::target("avx2")]] static double sqrt(double v) {
+    return _mm_cvtsd_f64(_mm_sqrt_pd(_mm_set1_pd(v)));
+  }
   [[gnu::target("avx2")]] static void max(const cell_block& a, const cell_block& b, cell_block& m) {
     m = _mm256_max_pd(a, b);
   }
@@ -945,15 +955,13 @@ template <class Lanes>
   add_clear_box(r, x0, y0, x1, y1);
 }
 
-constexpr uint64_t SEGMENT_BLOCK = 64;  // segments tested together
+constexpr uint64_t SEGMENT_BLOCK = cov_batch::CAPACITY;  // segments tested together
 
-// Segments in raster coordinates waiting for the test. x0 and y0 have a spare slot, which the
-// chord stores write past the block's last segment; every array has room for a group of lanes
-// past the last segment.
-struct segment_block {
-  double x0[SEGMENT_BLOCK + LANES], y0[SEGMENT_BLOCK + LANES];
-  double x1[SEGMENT_BLOCK + LANES], y1[SEGMENT_BLOCK + LANES];
-};
+// Segments in raster coordinates waiting for the test: the batch's slots, which its lines
+// are added to and its curves' chords are stored into. Every array has room for a group of
+// lanes past the last segment.
+using segment_block = cov_batch::slots;
+static_assert(cov_batch::SPARE == LANES, "the chord stores reach a group past the last slot");
 
 // What the ordered pass does with a tested segment.
 constexpr int64_t END = -1;       // past the last segment
@@ -1034,6 +1042,116 @@ constexpr quad_weights make_quad_weights() {
 }
 constexpr quad_weights QUAD_WEIGHTS = make_quad_weights();
 
+// cov_segments with the root taken in the build's lanes.
+template <class Lanes> [[gnu::always_inline]] inline uint64_t segments_in(double l) {
+  return cov_segments_from_root(Lanes::sqrt(COV_CURVE_DENSITY * l));
+}
+
+// ---- pass 1: a curve's chords into the batch's slots, as the curve is added ----
+// The chords go in four at a time: the group of chords i .. i + 3 takes slots k .. k + 3, its
+// points i .. i + 3 at t = i / n the end points of those chords and the start points of the
+// next. The lanes past the curve's last chord go into the slots past the batch's last segment,
+// which the next piece overwrites and the passes do not read.
+template <class Lanes>
+struct chord_fill {
+  segment_block& seg;
+  cell_block origin_x4, origin_y4;
+  cell_block x0, y0, x1, y1, x2, y2;  // the curve's points in every lane
+
+  chord_fill(segment_block& slots, const cov_raster& r, double px0, double py0, double px1,
+             double py1, double px2, double py2)
+      : seg(slots) {
+    Lanes::splat(r.origin_x, origin_x4), Lanes::splat(r.origin_y, origin_y4);
+    Lanes::splat(px0, x0), Lanes::splat(py0, y0), Lanes::splat(px1, x1), Lanes::splat(py1, y1);
+    Lanes::splat(px2, x2), Lanes::splat(py2, y2);
+  }
+
+  // The first chord, at slot k, starts at the curve's first point; every later one where the
+  // one before ends.
+  [[gnu::always_inline]] void first_point(uint64_t k) {
+    seg.x0[k] = x0[0] - origin_x4[0], seg.y0[k] = y0[0] - origin_y4[0];
+  }
+
+  // The points at the four t whose Bernstein weights are b0, b1, b2, summed in the reference's
+  // order, less the origin, into the slots of the group at k.
+  [[gnu::always_inline]] void group(uint64_t k, const cell_block& b0, const cell_block& b1,
+                                    const cell_block& b2) {
+    const cell_block qx = b0 * x0 + b1 * x1 + b2 * x2 - origin_x4;
+    const cell_block qy = b0 * y0 + b1 * y1 + b2 * y2 - origin_y4;
+    store4(seg.x1 + k, qx), store4(seg.y1 + k, qy);
+    store4(seg.x0 + k + 1, qx), store4(seg.y0 + k + 1, qy);
+  }
+
+  // The group is = {i, i + 1, i + 2, i + 3} of n = steps (in every lane), its weights worked
+  // out as the table's are.
+  [[gnu::always_inline]] void group_at(uint64_t k, const cell_block& is, const cell_block& steps) {
+    const cell_block t = is / steps, u = splat(1.0) - t;
+    group(k, u * u, splat(2.0) * u * t, t * t);
+  }
+
+  // The group of chords i .. i + 3 of a curve of n <= QUAD_WEIGHTS_MAX chords.
+  [[gnu::always_inline]] void group_from_table(uint64_t k, uint64_t n, int64_t i) {
+    const uint64_t j = QUAD_WEIGHTS.first[n] + static_cast<uint64_t>(i - 1);
+    group(k, load4(QUAD_WEIGHTS.b0 + j), load4(QUAD_WEIGHTS.b1 + j), load4(QUAD_WEIGHTS.b2 + j));
+  }
+};
+
+// cov_batch_quad in one build, for the curves of at most two groups of chords that fit in the
+// batch (at 16 px nearly all); the others go the long way. Kept small, so that it needs no
+// stack.
+template <class Lanes, class Long>
+[[gnu::always_inline]] inline void batch_quad_body(cov_raster& r, cov_batch& b, double x0,
+                                                   double y0, double x1, double y1, double x2,
+                                                   double y2, Long long_way) {
+  const double l =
+      std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
+  const uint64_t n = segments_in<Lanes>(l);
+  const uint64_t k = b.count;  // at most CAPACITY
+  if (n > 2 * LANES || k + n > cov_batch::CAPACITY) {
+    long_way(r, b, x0, y0, x1, y1, x2, y2, n);
+    return;
+  }
+  chord_fill<Lanes> fill(b.seg, r, x0, y0, x1, y1, x2, y2);
+  fill.first_point(k);
+  fill.group_from_table(k, n, 1);
+  if (n > LANES) fill.group_from_table(k + LANES, n, 1 + LANES);
+  b.count = k + n;
+}
+
+// The other curves: several groups, or the batch drawn (by draw(b), in the same build) where it
+// fills, and the curve goes on in the next.
+template <class Lanes, class Draw>
+[[gnu::always_inline]] inline void batch_quad_long(cov_raster& r, cov_batch& b, double x0,
+                                                   double y0, double x1, double y1, double x2,
+                                                   double y2, uint64_t n, Draw draw) {
+  chord_fill<Lanes> fill(b.seg, r, x0, y0, x1, y1, x2, y2);
+  uint64_t k = b.count;
+  fill.first_point(k);
+  const int64_t count = static_cast<int64_t>(n);  // signed: one-instruction conversions
+  const cell_block steps = splat(static_cast<double>(count));
+  cell_block is = {1.0, 2.0, 3.0, 4.0};  // i, i + 1, i + 2, i + 3: whole, so exact
+  uint64_t here = 0;  // chords in the group
+  for (int64_t i = 1; i <= count; i += LANES, is += splat(4.0), k += LANES) {
+    const int64_t left = count - i + 1;
+    here = left < int64_t{LANES} ? static_cast<uint64_t>(left) : LANES;
+    if (k + here > cov_batch::CAPACITY) {
+      // The batch is full: drawn, it goes on with the chord at k, which starts at the point
+      // held there.
+      const double px = b.seg.x0[k], py = b.seg.y0[k];
+      b.count = k;
+      draw(b);
+      b.seg.x0[0] = px, b.seg.y0[0] = py;
+      k = 0;
+    }
+    if (n <= QUAD_WEIGHTS_MAX) {
+      fill.group_from_table(k, n, i);
+    } else {
+      fill.group_at(k, is, steps);
+    }
+  }
+  b.count = k - LANES + here;
+}
+
 // The lines and curves of one batch on their way through the passes, with
 // what they read of the raster held in locals. The dirty box is the union of the segments'
 // boxes, so where the raster keeps no clear boxes that union reaches it once at the end. Where
@@ -1055,74 +1173,16 @@ struct pen {
   // their rows, the first from row_first, and the lower ends.
   cell_block box_x0 = splat(INF), box_x1 = splat(-INF), box_y0 = splat(INF), box_y1 = splat(0.0);
   cell_box run{0, 0, 0, 0};  // the current run (clear boxes); empty while y0 >= y1
-  segment_block seg;
+  segment_block& seg;  // the batch's
   tested_block tested;
 
   // The raster is drawable and fits the lanes.
-  explicit pen(cov_raster& raster)
+  pen(cov_raster& raster, segment_block& slots)
       : r(raster), split_runs(raster.clear_count != COV_CLEAR_OVERFLOW),
         origin_x(raster.origin_x), origin_y(raster.origin_y), origin_x4(splat(origin_x)),
         origin_y4(splat(origin_y)), width(as_double(raster.width)),
         height(as_double(raster.height)), stride_d(as_double(raster.stride)),
-        stride(raster.stride), cells(raster.cells) {}
-
-  // ---- pass 1 ----
-  [[gnu::always_inline]] void line(double x0, double y0, double x1, double y1) {
-    if (segments == SEGMENT_BLOCK) test_and_walk();
-    const uint64_t k = segments++;
-    seg.x0[k] = x0 - origin_x, seg.y0[k] = y0 - origin_y;
-    seg.x1[k] = x1 - origin_x, seg.y1[k] = y1 - origin_y;
-  }
-
-  // The chords of a curve from (x0, y0): points(i, t, u, qx, qy) gives the x and y lanes of
-  // its points i, i + 1, i + 2, i + 3 at t = i / n (u = 1 - t), before the origin is taken away.
-  template <class Points>
-  [[gnu::always_inline]] void chords(double x0, double y0, uint64_t n, Points points) {
-    const int64_t count = static_cast<int64_t>(n);  // signed: one-instruction conversions
-    const cell_block steps = splat(static_cast<double>(count));
-    double px = x0 - origin_x, py = y0 - origin_y;
-    cell_block is = {1.0, 2.0, 3.0, 4.0};  // i, i + 1, i + 2, i + 3: whole, so exact
-    for (int64_t i = 1; i <= count; i += LANES, is += splat(4.0)) {
-      if (segments + LANES > SEGMENT_BLOCK) test_and_walk();
-      cell_block qx, qy;
-      points(i, [&]() __attribute__((always_inline)) { return is / steps; }, qx, qy);
-      qx = qx - origin_x4, qy = qy - origin_y4;
-      const uint64_t k = segments;
-      seg.x0[k] = px, seg.y0[k] = py;
-      store4(seg.x0 + k + 1, qx), store4(seg.y0 + k + 1, qy);
-      store4(seg.x1 + k, qx), store4(seg.y1 + k, qy);
-      const int64_t left = count - i + 1;
-      segments += left < int64_t{LANES} ? static_cast<uint64_t>(left) : LANES;
-      px = seg.x1[segments - 1], py = seg.y1[segments - 1];
-    }
-  }
-
-  [[gnu::always_inline]] void quad(double x0, double y0, double x1, double y1, double x2,
-                                   double y2) {
-    const double l =
-        std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
-    const cell_block vx0 = splat(x0), vy0 = splat(y0), vx1 = splat(x1), vy1 = splat(y1);
-    const cell_block vx2 = splat(x2), vy2 = splat(y2);
-    auto sum = [&](cell_block b0, cell_block b1, cell_block b2, cell_block& qx, cell_block& qy)
-                   __attribute__((always_inline)) {
-      qx = b0 * vx0 + b1 * vx1 + b2 * vx2;
-      qy = b0 * vy0 + b1 * vy1 + b2 * vy2;
-    };
-    const uint64_t n = cov_segments(l);
-    if (n <= QUAD_WEIGHTS_MAX) {  // most curves: the weights from the table
-      const uint64_t at = QUAD_WEIGHTS.first[n] - 1;
-      chords(x0, y0, n, [&](int64_t i, auto, cell_block& qx, cell_block& qy) __attribute__((always_inline)) {
-        const uint64_t j = at + static_cast<uint64_t>(i);
-        sum(load4(QUAD_WEIGHTS.b0 + j), load4(QUAD_WEIGHTS.b1 + j), load4(QUAD_WEIGHTS.b2 + j), qx,
-            qy);
-      });
-      return;
-    }
-    chords(x0, y0, n, [&](int64_t, auto ts, cell_block& qx, cell_block& qy) __attribute__((always_inline)) {
-      const cell_block t = ts(), u = splat(1.0) - t;
-      sum(u * u, splat(2.0) * u * t, t * t, qx, qy);
-    });
-  }
+        stride(raster.stride), cells(raster.cells), seg(slots) {}
 
   // ---- pass 2: line_reference's tests, ordering and clipping, four segments at a time ----
   [[gnu::always_inline]] void test_segments() {
@@ -1517,29 +1577,25 @@ struct segment_walk {
   w.finish();
 }
 
+// A batch drawn by the single-call steps (a raster too large for the lanes): its segments are
+// in raster coordinates already.
+[[gnu::always_inline]] inline void batch_single(cov_raster& r, const cov_batch& b) {
+  segment_walk w(r);
+  for (uint64_t k = 0; k < b.count; ++k) {
+    w.segment(b.seg.x0[k], b.seg.y0[k], b.seg.x1[k], b.seg.y1[k]);
+  }
+  w.finish();
+}
+
 template <class Lanes>
-[[gnu::always_inline]] inline void batch_fast(cov_raster& r, const cov_batch& b) {
+[[gnu::always_inline]] inline void batch_fast(cov_raster& r, cov_batch& b) {
   if (!drawable(r)) return;
   if (!fits_lanes(r)) {
-    for (uint64_t i = 0; i < b.count; ++i) {
-      const double* q = b.points[i];
-      if (b.curve[i]) {
-        quad_fast(r, q[0], q[1], q[2], q[3], q[4], q[5]);
-      } else {
-        line_fast(r, q[0], q[1], q[2], q[3]);
-      }
-    }
+    batch_single(r, b);
     return;
   }
-  pen<Lanes> p(r);
-  for (uint64_t i = 0; i < b.count; ++i) {
-    const double* q = b.points[i];
-    if (b.curve[i]) {
-      p.quad(q[0], q[1], q[2], q[3], q[4], q[5]);
-    } else {
-      p.line(q[0], q[1], q[2], q[3]);
-    }
-  }
+  pen<Lanes> p(r, b.seg);
+  p.segments = b.count;
   p.finish();
 }
 
@@ -1555,7 +1611,21 @@ void cubic_plain(cov_raster& r, double x0, double y0, double x1, double y1, doub
                  double x3, double y3) {
   cubic_fast(r, x0, y0, x1, y1, x2, y2, x3, y3);
 }
-void batch_plain(cov_raster& r, const cov_batch& b) { batch_fast<plain_lanes>(r, b); }
+void batch_plain(cov_raster& r, cov_batch& b) { batch_fast<plain_lanes>(r, b); }
+// Draws and empties a batch in the plain build.
+void draw_plain(cov_raster& r, cov_batch& b) {
+  if (r.valid && b.count != 0) batch_plain(r, b);
+  b.count = 0;
+}
+[[gnu::noinline]] void quad_long_plain(cov_raster& r, cov_batch& b, double x0, double y0,
+                                       double x1, double y1, double x2, double y2, uint64_t n) {
+  batch_quad_long<plain_lanes>(r, b, x0, y0, x1, y1, x2, y2, n,
+                               [&](cov_batch& full) { draw_plain(r, full); });
+}
+void batch_quad_plain(cov_raster& r, cov_batch& b, double x0, double y0, double x1, double y1,
+                      double x2, double y2) {
+  batch_quad_body<plain_lanes>(r, b, x0, y0, x1, y1, x2, y2, quad_long_plain);
+}
 
 #if defined(__x86_64__)
 [[gnu::target("avx2")]] void line_wide(cov_raster& r, double x0, double y0, double x1, double y1) {
@@ -1565,8 +1635,26 @@ void batch_plain(cov_raster& r, const cov_batch& b) { batch_fast<plain_lanes>(r,
                                        double x2, double y2) {
   quad_fast(r, x0, y0, x1, y1, x2, y2);
 }
-[[gnu::target("avx2"), gnu::flatten]] void batch_wide(cov_raster& r, const cov_batch& b) {
+[[gnu::target("avx2"), gnu::flatten]] void batch_wide(cov_raster& r, cov_batch& b) {
   batch_fast<wide_lanes>(r, b);
+}
+[[gnu::target("avx2")]] void draw_wide(cov_raster& r, cov_batch& b) {
+  if (r.valid && b.count != 0) batch_wide(r, b);
+  b.count = 0;
+}
+[[gnu::target("avx2"), gnu::noinline, gnu::flatten]] void quad_long_wide(
+    cov_raster& r, cov_batch& b, double x0, double y0, double x1, double y1, double x2, double y2,
+    uint64_t n) {
+  batch_quad_long<wide_lanes>(r, b, x0, y0, x1, y1, x2, y2, n,
+                              [&](cov_batch& full) { draw_wide(r, full); });
+}
+[[gnu::target("avx2"), gnu::flatten]] uint64_t segments_wide(double l) {
+  return segments_in<wide_lanes>(l);
+}
+[[gnu::target("avx2"), gnu::flatten]] void batch_quad_wide(cov_raster& r, cov_batch& b, double x0,
+                                                            double y0, double x1, double y1,
+                                                            double x2, double y2) {
+  batch_quad_body<wide_lanes>(r, b, x0, y0, x1, y1, x2, y2, quad_long_wide);
 }
 [[gnu::target("avx2")]] void cubic_wide(cov_raster& r, double x0, double y0, double x1, double y1,
                                         double x2, double y2, double x3, double y3) {
@@ -1584,7 +1672,13 @@ void cubic_wide(cov_raster& r, double x0, double y0, double x1, double y1, doubl
                 double x3, double y3) {
   cubic_plain(r, x0, y0, x1, y1, x2, y2, x3, y3);
 }
-void batch_wide(cov_raster& r, const cov_batch& b) { batch_plain(r, b); }
+void batch_wide(cov_raster& r, cov_batch& b) { batch_plain(r, b); }
+void draw_wide(cov_raster& r, cov_batch& b) { draw_plain(r, b); }
+void batch_quad_wide(cov_raster& r, cov_batch& b, double x0, double y0, double x1, double y1,
+                     double x2, double y2) {
+  batch_quad_plain(r, b, x0, y0, x1, y1, x2, y2);
+}
+uint64_t segments_wide(double l) { return segments_in<plain_lanes>(l); }
 inline bool wide() { return false; }
 #endif
 
@@ -1599,14 +1693,15 @@ void cov_line(cov_raster& r, double x0, double y0, double x1, double y1) {
 }
 
 void cov_draw_batch(cov_raster& r, cov_batch& b) {
-  if (r.valid) {
-    if (wide()) {
-      batch_wide(r, b);
-    } else {
-      batch_plain(r, b);
-    }
+  if (wide()) {
+    draw_wide(r, b);
+  } else {
+    draw_plain(r, b);
   }
-  b.count = 0;
+}
+
+cov_batch::quad_adder cov_batch::chosen_quad_adder() {
+  return wide() ? batch_quad_wide : batch_quad_plain;
 }
 
 void cov_quad(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2) {
@@ -2046,23 +2141,26 @@ void cov_line_for_tests(cov_form form, cov_raster& r, double x0, double y0, doub
 }
 
 void cov_draw_batch_for_tests(cov_form form, cov_raster& r, cov_batch& b) {
-  if (form == cov_form::reference) {
-    for (uint64_t i = 0; i < b.count; ++i) {
-      const double* q = b.points[i];
-      if (b.curve[i]) {
-        cov_quad_for_tests(form, r, q[0], q[1], q[2], q[3], q[4], q[5]);
-      } else {
-        cov_line_for_tests(form, r, q[0], q[1], q[2], q[3]);
-      }
-    }
-  } else if (r.valid) {
-    if (form == cov_form::wide && wide()) {
-      batch_wide(r, b);
-    } else {
-      batch_plain(r, b);
-    }
+  if (form == cov_form::wide && wide()) {
+    draw_wide(r, b);
+  } else {
+    draw_plain(r, b);
   }
-  b.count = 0;
+}
+
+void cov_batch_quad_for_tests(cov_form form, cov_raster& r, cov_batch& b, double x0, double y0,
+                              double x1, double y1, double x2, double y2) {
+  if (form == cov_form::wide && wide()) {
+    batch_quad_wide(r, b, x0, y0, x1, y1, x2, y2);
+  } else {
+    batch_quad_plain(r, b, x0, y0, x1, y1, x2, y2);
+  }
+}
+
+uint64_t cov_segments_for_tests(cov_form form, double l) {
+  if (form == cov_form::reference) return segments_reference(l);
+  if (form == cov_form::wide && wide()) return segments_wide(l);
+  return segments_in<plain_lanes>(l);
 }
 
 void cov_quad_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1,

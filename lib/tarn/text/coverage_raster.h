@@ -28,6 +28,8 @@ inline int64_t f64_to_i64_sat(double v, int64_t lo, int64_t hi) {
 
 // Curve flattening bound: enough for a smooth outline of a shape as wide as a screen.
 constexpr uint64_t COV_MAX_SEGMENTS = 400;
+// Segments grow with the square root of this times the control polygon's length.
+constexpr double COV_CURVE_DENSITY = 3.5;
 // A row's running sum below this no longer changes a coverage byte, so the row stops there.
 constexpr double COV_ROW_EPSILON = 1.0 / 512.0;
 
@@ -81,36 +83,67 @@ void cov_line(cov_raster& r, double x0, double y0, double x1, double y1);
 void cov_quad(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2);
 void cov_cubic(cov_raster& r, double x0, double y0, double x1, double y1, double x2, double y2,
                double x3, double y3);
+// The segment count used for a curve whose control polygon has |dx| + |dy| length l:
+// floor(sqrt(COV_CURVE_DENSITY x l)) + 1, at most COV_MAX_SEGMENTS, and 1 where l is NaN or
+// not positive. Inline: a batch counts a curve's chords as the curve is added.
+inline uint64_t cov_segments_from_root(double s);
+inline uint64_t cov_segments(double l) {
+  return cov_segments_from_root(__builtin_sqrt(COV_CURVE_DENSITY * l));  // NaN where l < 0
+}
+// The count from s = sqrt(COV_CURVE_DENSITY x l), correctly rounded (NaN for a negative or NaN
+// l). Below the cap, floor(s) + 1 is the truncation plus one (s >= 0); past it the cap, and NaN
+// (the one value that is neither below nor past) gives 1.
+inline uint64_t cov_segments_from_root(double s) {
+  const double cap = static_cast<double>(COV_MAX_SEGMENTS);
+  if (s < cap) return static_cast<uint64_t>(static_cast<int64_t>(s)) + 1;
+  return s >= cap ? COV_MAX_SEGMENTS : 1;
+}
+
 // Lines and quadratic curves gathered to be drawn together: cov_draw_batch draws them in the
 // order they were added, cell for cell as cov_line and cov_quad would one by one, and pays the
 // work of a drawing call once per batch. The raster must not change (reset, origin, finish)
 // between adding a piece and drawing the batch.
+//
+// The batch holds its pieces as the segments the drawing tests, in raster coordinates (the
+// origin already taken away): a line as one (a level line as none, as it sweeps no area), a
+// curve as its chords, worked out as it is added. A batch whose slots are full is drawn before
+// the next segment goes in, so a curve may be drawn in two batches.
 struct cov_batch {
-  static constexpr uint64_t CAPACITY = 64;
-  uint64_t count = 0;
-  double points[CAPACITY][6];  // x0 y0 x1 y1 (x2 y2): a line's ends, or a curve's three points
-  bool curve[CAPACITY];
-  cov_batch() {}  // the pieces are written before they are read
+  static constexpr uint64_t CAPACITY = 64;  // segments drawn together
+  static constexpr uint64_t SPARE = 4;      // slots past the last that the chord stores reach
+  struct slots {  // segment k from (x0[k], y0[k]) to (x1[k], y1[k])
+    double x0[CAPACITY + SPARE], y0[CAPACITY + SPARE];
+    double x1[CAPACITY + SPARE], y1[CAPACITY + SPARE];
+  };
+  // Adds a curve in the build chosen for the processor, asked once per batch rather than per
+  // curve.
+  using quad_adder = void (*)(cov_raster&, cov_batch&, double, double, double, double, double,
+                              double);
+  static quad_adder chosen_quad_adder();
+
+  uint64_t count = 0;  // segments held
+  quad_adder add_quad = chosen_quad_adder();
+  slots seg;
+  cov_batch() {}  // the slots are written before they are read
 };
 // Draws the pieces of b and empties it.
 void cov_draw_batch(cov_raster& r, cov_batch& b);
 inline void cov_batch_line(cov_raster& r, cov_batch& b, double x0, double y0, double x1,
                            double y1) {
-  if (b.count == cov_batch::CAPACITY) cov_draw_batch(r, b);
-  double* p = b.points[b.count];
-  p[0] = x0, p[1] = y0, p[2] = x1, p[3] = y1;
-  b.curve[b.count++] = false;
+  // A level line sweeps no area and grows no box, and the origin taken away keeps equal y
+  // equal: it is dropped here. A NaN y compares unequal and goes on to be dropped with the
+  // other non-finite lines.
+  if (y0 == y1) return;
+  if (b.count >= cov_batch::CAPACITY) cov_draw_batch(r, b);
+  const uint64_t k = b.count++;
+  b.seg.x0[k] = x0 - r.origin_x, b.seg.y0[k] = y0 - r.origin_y;
+  b.seg.x1[k] = x1 - r.origin_x, b.seg.y1[k] = y1 - r.origin_y;
 }
+// The chords are worked out as the curve is added, in the build chosen for the processor.
 inline void cov_batch_quad(cov_raster& r, cov_batch& b, double x0, double y0, double x1,
                            double y1, double x2, double y2) {
-  if (b.count == cov_batch::CAPACITY) cov_draw_batch(r, b);
-  double* p = b.points[b.count];
-  p[0] = x0, p[1] = y0, p[2] = x1, p[3] = y1, p[4] = x2, p[5] = y2;
-  b.curve[b.count++] = true;
+  b.add_quad(r, b, x0, y0, x1, y1, x2, y2);
 }
-
-// The segment count used for a curve whose control polygon has |dx| + |dy| length l.
-uint64_t cov_segments(double l);
 
 void cov_finish(cov_raster& r);
 // Finishes with rows band_from + 1 .. band_to - 1 taken to equal row band_from (never summed).
@@ -151,7 +184,16 @@ void cov_wrap(cov_raster& r, double* cells, uint64_t w, uint64_t h);
 // vectors). The reference clears as the plain build does.
 enum class cov_form { reference, plain, wide };
 void cov_line_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1);
+// A batch keeps no pieces for the reference to redraw (it holds segments in raster
+// coordinates): the reference form adds and draws as the plain build does, and the reference of
+// a batch is its pieces drawn one by one in the reference form. A curve added to a full batch
+// draws it in the chosen form.
 void cov_draw_batch_for_tests(cov_form form, cov_raster& r, cov_batch& b);
+void cov_batch_quad_for_tests(cov_form form, cov_raster& r, cov_batch& b, double x0, double y0,
+                              double x1, double y1, double x2, double y2);
+// The segment count in the chosen form: the reference is the floor and the saturating
+// conversion of the rule as stated; the others are the count a batch works out in that build.
+uint64_t cov_segments_for_tests(cov_form form, double l);
 void cov_quad_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1,
                         double x2, double y2);
 void cov_cubic_for_tests(cov_form form, cov_raster& r, double x0, double y0, double x1, double y1,

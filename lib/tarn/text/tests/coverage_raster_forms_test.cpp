@@ -127,9 +127,14 @@ struct batch_drawer {
   cov_raster& r;
   cov_batch batch;
   void add(const piece& q) {
-    if (batch.count == cov_batch::CAPACITY) draw();
-    std::memcpy(batch.points[batch.count], q.p, sizeof batch.points[0]);
-    batch.curve[batch.count++] = q.kind != 0;
+    const double* p = q.p;
+    if (q.kind == 0) {
+      // Drawn here where the line would draw the batch itself, so in the form under test.
+      if (batch.count >= cov_batch::CAPACITY) draw();
+      cov_batch_line(r, batch, p[0], p[1], p[2], p[3]);
+    } else {
+      cov_batch_quad_for_tests(form, r, batch, p[0], p[1], p[2], p[3], p[4], p[5]);
+    }
   }
   void draw() { cov_draw_batch_for_tests(form, r, batch); }
 };
@@ -216,6 +221,105 @@ TEST(CoverageRasterForms, FastStepsMatchTheReference) {
 
 TEST(CoverageRasterForms, BatchesMatchTheReference) {
   check_shapes(20261228, delivery::batches);
+}
+
+// Closed contours as a glyph's outline gives them, each piece starting where the one before
+// ended, added to batches: curves of one chord to hundreds (whose chords run on from batch to
+// batch), level lines and lines back to the start point (which the batch drops), and now and
+// then a NaN or huge point. Drawn in both builds against the reference drawn piece by piece; the
+// fast rasters are reused from shape to shape, as in check_shapes.
+TEST(CoverageRasterForms, BatchedContoursMatchTheReference) {
+  std::mt19937_64 rng(20261229);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  constexpr uint64_t MAX_CELLS = 160 * 130;
+  raster_under_test fast[2] = {raster_under_test(MAX_CELLS), raster_under_test(MAX_CELLS)};
+  int failures = 0;
+  for (int shape = 0; shape < 1500 && failures < 5; ++shape) {
+    const shape_box box = random_box(rng, shape % 2 == 1);
+    const double w = static_cast<double>(box.w), h = static_cast<double>(box.h);
+    raster_under_test ref(MAX_CELLS);
+    ASSERT_TRUE(cov_reset(ref.r, box.w, box.h, box.ox, box.oy));
+    batch_drawer batch[2] = {{FAST_FORMS[0], fast[0].r, {}}, {FAST_FORMS[1], fast[1].r, {}}};
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(cov_reset_for_tests(FAST_FORMS[i], fast[i].r, box.w, box.h, box.ox, box.oy));
+    }
+    auto inside = [&](double span, double o) { return o + unit(rng) * (span + 4) - 2; };
+    auto add = [&](const piece& q) {
+      draw(cov_form::reference, ref.r, q);
+      for (batch_drawer& b : batch) b.add(q);
+    };
+    const int contours = 1 + static_cast<int>(rng() % 4);
+    for (int c = 0; c < contours; ++c) {
+      const double sx = inside(w, box.ox), sy = inside(h, box.oy);
+      double x = sx, y = sy;
+      const int pieces = 2 + static_cast<int>(rng() % 40);
+      for (int k = 0; k < pieces; ++k) {
+        const double nx = inside(w, box.ox);
+        const double ny = rng() % 6 == 0 ? y : inside(h, box.oy);  // a level piece now and then
+        piece q{static_cast<int>(rng() % 2), {x, y, nx, ny, nx, ny}};
+        if (q.kind == 1) {
+          q.p[2] = inside(w, box.ox), q.p[3] = inside(h, box.oy);
+          q.p[4] = nx, q.p[5] = ny;
+          const uint64_t odd = rng() % 10;
+          // A far control point gives many chords; a level first leg, equal y in a curve.
+          if (odd == 0) q.p[2] += (rng() % 2 ? 1 : -1) * std::ldexp(1.0, 8 + rng() % 10);
+          if (odd == 1) q.p[3] = y;
+        }
+        const double ex = q.p[2 + 2 * q.kind], ey = q.p[3 + 2 * q.kind];
+        switch (rng() % 40) {  // a bad point in this piece alone
+          case 0: q.p[2 + 2 * q.kind] = std::numeric_limits<double>::quiet_NaN(); break;
+          case 1: q.p[1] = 1e300; break;
+          default: break;
+        }
+        add(q);
+        x = ex, y = ey;
+        if (rng() % 32 == 0) {
+          for (batch_drawer& b : batch) b.draw();
+        }
+      }
+      add(piece{0, {x, y, sx, sy}});
+      add(piece{0, {sx, sy, sx, sy}});
+    }
+    for (batch_drawer& b : batch) b.draw();
+    cov_finish_rows_for_tests(cov_form::reference, ref.r, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+      cov_finish_rows_for_tests(FAST_FORMS[i], fast[i].r, 0, 0);
+      const std::string d = difference(ref.r, fast[i].r);
+      if (!d.empty()) {
+        ++failures;
+        ADD_FAILURE() << "shape " << shape << ", form " << i << ": " << d;
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// The segment count as both builds work it out, against the rule as stated: at the whole roots
+// k (l = k^2 / 3.5 and its neighbours, where the count steps), around the cap, at the special
+// values, and over seeded lengths of every magnitude.
+TEST(CoverageRasterForms, SegmentCountMatchesTheRule) {
+  std::vector<double> lengths = {0.0, -0.0, -1.0, 1e-300, 4.9e-324, 1e300,
+                                 std::numeric_limits<double>::max(), HUGE_VAL, -HUGE_VAL,
+                                 std::numeric_limits<double>::quiet_NaN()};
+  for (int k = 0; k <= 402; ++k) {
+    const double l = static_cast<double>(k) * k / COV_CURVE_DENSITY;
+    double below = l, above = l;
+    for (int step = 0; step < 3; ++step) {
+      below = std::nextafter(below, 0.0), above = std::nextafter(above, HUGE_VAL);
+      lengths.push_back(below), lengths.push_back(above);
+    }
+    lengths.push_back(l);
+  }
+  std::mt19937_64 rng(20261230);
+  for (int i = 0; i < 100000; ++i) {
+    lengths.push_back(std::ldexp(static_cast<double>(rng() >> 11), -static_cast<int>(rng() % 80)));
+  }
+  for (cov_form form : FAST_FORMS) {
+    for (double l : lengths) {
+      ASSERT_EQ(cov_segments_for_tests(form, l), cov_segments_for_tests(cov_form::reference, l))
+          << l << ", form " << static_cast<int>(form);
+    }
+  }
 }
 
 // Lines whose row walk adds up x to an ulp left of the whole x (10, 100) that their lower end
