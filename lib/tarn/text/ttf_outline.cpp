@@ -18,7 +18,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <type_traits>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -628,13 +627,6 @@ using point_pair = double __attribute__((vector_size(16)));
 
 inline point as_point(point_pair v) { return {v[0], v[1]}; }
 
-// A line whose ends share y adds nothing to a raster: the raster's walk leaves such flat lines
-// out, the closing line from a start point to itself among them. (A NaN y fails the test and
-// goes on; the raster drops what is not finite itself.) Other receivers get every line.
-struct raster_sink;
-template <class Sink>
-constexpr bool takes_flat_lines = !std::is_same_v<Sink, raster_sink>;
-
 template <class Sink>
 void mapped_contour(Sink& sink, const stored_double* xy, const uint8_t* flags, uint64_t k) {
   auto at = [&](uint64_t i) {
@@ -643,9 +635,7 @@ void mapped_contour(Sink& sink, const stored_double* xy, const uint8_t* flags, u
     return v;
   };
   auto on = [&](uint64_t i) { return (flags[i] & FLAG_ON_CURVE) != 0; };
-  auto line = [&](point_pair p, point_pair q) {
-    if (takes_flat_lines<Sink> || !(p == q)[1]) sink.line(as_point(p), as_point(q));
-  };
+  auto line = [&](point_pair p, point_pair q) { sink.line(as_point(p), as_point(q)); };
   auto quad = [&](point_pair p, point_pair c, point_pair q) { sink.quad(as_point(p), as_point(c), as_point(q)); };
   uint64_t lo = 0, hi = k;
   bool start_on = true;
@@ -680,7 +670,7 @@ void mapped_contour(Sink& sink, const stored_double* xy, const uint8_t* flags, u
     for (;;) {  // ctrl is a control point: its curve ends at the next point or midway to it
       if (flag == end) {
         quad(cur, ctrl, start);
-        if (start_on && takes_flat_lines<Sink>) line(start, start);
+        if (start_on) line(start, start);
         return;
       }
       point_pair q;
@@ -696,7 +686,7 @@ void mapped_contour(Sink& sink, const stored_double* xy, const uint8_t* flags, u
     }
   }
   line(cur, start);
-  if (start_on && takes_flat_lines<Sink>) line(start, start);
+  if (start_on) line(start, start);
 }
 
 // Bytes of the mapped layout: the flag bytes with room for whole-word stores past the last,
