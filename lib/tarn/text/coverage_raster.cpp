@@ -842,7 +842,7 @@ struct wide_lanes {
     f = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(v));
   }
   [[gnu::target("avx2")]] static bool any(const i64x4& m) {
-    const __m256i bits = std::bit_cast<__m256i>(m);
+    const __m256i bits = reinterpret_cast<__m256i>(m);
     return !_mm256_testz_si256(bits, bits);
   }
   [[gnu::target("avx2")]] static double floor1(double v) { return std::floor(v); }
