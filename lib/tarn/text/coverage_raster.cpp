@@ -882,8 +882,7 @@ template <class Lanes>
 // deposit_between with f1 worked out from x1.
 [[gnu::always_inline]] inline void deposit_several(double* c, double x0, double x1, double f0,
                                                    double h) {
-  const double g1 = static_cast<double>(static_cast<int64_t>(x1));
-  deposit_between(c, x0, x1, f0, g1 < x1 ? g1 + 1.0 : g1, h);
+  deposit_between(c, x0, x1, f0, plain_lanes::ceil1(x1), h);
 }
 
 // deposit_reference for a piece within [0, width], whose cells all lie inside the row.

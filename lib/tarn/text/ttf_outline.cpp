@@ -618,8 +618,7 @@ inline bool is_identity(const ttf_transform& t) {
 // same order, with the walk's state kept in where the loop is rather than in a pending flag: a
 // control point is followed at once by the point that ends its curve. The contour runs from its
 // start point through points lo..hi-1 and back to the start; when the start is itself one of the
-// contour's on-curve points the walk ends, as walk_contour's does, with a line from it to itself
-// (for every receiver but the raster, below).
+// contour's on-curve points the walk ends, as walk_contour's does, with a line from it to itself.
 //
 // A point is held as one pair of lanes, as the decoding stores it; the midpoint is mid's, lane by
 // lane.
