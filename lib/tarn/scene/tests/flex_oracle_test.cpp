@@ -183,6 +183,14 @@ bool at_limit(const flex_item& it, int64_t size, bool growing) {
   return it.shrink * it.basis > 0 && (size == it.min_main || size == 0);
 }
 
+// An item that takes no share (no factor, or a limit against the way its line flexes) is fixed at
+// its limited basis before any pass, as in CSS: it adds no pass and is no clamp.
+bool fixed_before_sharing(const flex_item& it, bool growing) {
+  const int64_t limited = flex_clamp(&it, it.basis);
+  const int64_t factor = growing ? it.grow : it.shrink * it.basis;
+  return factor <= 0 || (growing ? it.basis > limited : it.basis < limited);
+}
+
 verdict judge(const oracle_case& k) {
   verdict v;
   const uint64_t n = k.items.size();
@@ -211,13 +219,14 @@ verdict judge(const oracle_case& k) {
     std::vector<uint8_t> frozen(l.count);
     flex_resolve(&k.c, k.items.data(), l.first, l.count, avail, sizes.data(), frozen.data());
     int64_t used = k.c.main_gap * static_cast<int64_t>(l.count - 1), clamps = 0, unfrozen = 0;
-    int64_t bases = k.c.main_gap * static_cast<int64_t>(l.count - 1);
-    for (uint64_t i = 0; i < l.count; ++i) bases += k.items[l.first + i].basis;
-    const bool growing = avail - bases > 0;
+    int64_t limited = k.c.main_gap * static_cast<int64_t>(l.count - 1);
+    for (uint64_t i = 0; i < l.count; ++i) limited += flex_clamp(&k.items[l.first + i], k.items[l.first + i].basis);
+    const bool growing = avail - limited > 0;
     uint64_t last_unfrozen = l.count;
     for (uint64_t i = 0; i < l.count; ++i) {
+      const flex_item& it = k.items[l.first + i];
       used += sizes[i];
-      clamps += frozen[i] || at_limit(k.items[l.first + i], sizes[i], growing);
+      clamps += !fixed_before_sharing(it, growing) && (frozen[i] || at_limit(it, sizes[i], growing));
       if (!frozen[i]) {
         ++unfrozen;
         last_unfrozen = i;
