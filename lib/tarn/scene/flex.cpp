@@ -23,7 +23,7 @@ int64_t shrink_weight(const flex_item* item) {
   return w < 0 ? 0 : w;
 }
 
-int64_t flex_weight(const flex_item* item, bool growing) { return growing ? item->grow : shrink_weight(item); }
+int64_t weight_of(const flex_item* item, bool growing) { return growing ? item->grow : shrink_weight(item); }
 
 // Greedy line breaking over clamped bases; returns the number of lines written.
 uint64_t break_lines(const flex_container* c, const flex_item* items, uint64_t count, int64_t avail,
@@ -218,7 +218,7 @@ void flex_resolve(const flex_container* c, const flex_item* items, uint64_t firs
   // toward starts from the basis: a zero basis under a measured minimum still grows to its share.
   for (uint64_t i = 0; i < count; ++i) {
     const int64_t basis = line[i].basis, clamped = flex_clamp(&line[i], basis);
-    const bool fixed = flex_weight(&line[i], growing) <= 0 || (growing ? basis > clamped : basis < clamped);
+    const bool fixed = weight_of(&line[i], growing) <= 0 || (growing ? basis > clamped : basis < clamped);
     sizes[i] = fixed ? clamped : basis;
     frozen[i] = fixed;
   }
@@ -231,7 +231,7 @@ void flex_resolve(const flex_container* c, const flex_item* items, uint64_t firs
     // The product of free space and a weight outgrows 64 bits long before any real box does.
     __int128 total = 0;
     for (uint64_t i = 0; i < count; ++i)
-      if (!frozen[i]) total += flex_weight(&line[i], growing);
+      if (!frozen[i]) total += weight_of(&line[i], growing);
     if (total <= 0) return;
 
     bool clamped = false;
@@ -239,7 +239,7 @@ void flex_resolve(const flex_container* c, const flex_item* items, uint64_t firs
     uint64_t last = count;
     for (uint64_t i = 0; i < count; ++i) {
       if (frozen[i]) continue;
-      const int64_t share = static_cast<int64_t>(static_cast<__int128>(free) * flex_weight(&line[i], growing) / total);
+      const int64_t share = static_cast<int64_t>(static_cast<__int128>(free) * weight_of(&line[i], growing) / total);
       const int64_t wanted = sizes[i] + share;
       sizes[i] = flex_clamp(&line[i], wanted);
       if (sizes[i] != wanted) {
