@@ -34,7 +34,7 @@ std::vector<uint32_t> compositor_screen() {
   for (uint64_t y = sh - bar; y < sh; y++) {
     for (uint64_t x = 0; x < sw; x++) screen[y * sw + x] = TASKBAR_COLOUR;
   }
-  for (uint64_t i = 0; i < windows_count(); i++) {
+  for (uint64_t i = 0; i < MAX_WINDOWS; i++) {
     const host_window* w = window_row(i);
     if (w->handle != 0 && !w->hidden) draw_window(screen, sw, sh, *w);
   }

@@ -117,6 +117,8 @@ int64_t create_call(const call_args& c) {
   // A buffer the host cannot use leaves the window without one: the program asks property 30
   // and paints through the band instead.
   if (c.a[4] != 0) take_buffer(w, static_cast<int>(c.a[4] - 1));
+  w.number = used_rows + 1;
+  w.open = true;
   w.handle = HANDLE_BASE + used_rows++;
   log("window %llu created %llux%llu at %lld,%lld [%s] buffer=%d",
       static_cast<unsigned long long>(w.handle), static_cast<unsigned long long>(w.width),
@@ -193,9 +195,25 @@ int64_t present_rows_call(const call_args& c) {
 
 }  // namespace
 
-uint64_t windows_count() { return used_rows; }
+const host_window* window_row(uint64_t i) { return i < MAX_WINDOWS ? &table[i] : nullptr; }
 
-const host_window* window_row(uint64_t i) { return i < used_rows ? &table[i] : nullptr; }
+const host_window* window_by_number(uint64_t number) {
+  for (uint64_t i = 0; i < used_rows; i++) {
+    if (table[i].handle != 0 && table[i].number == number) return &table[i];
+  }
+  return nullptr;
+}
+
+std::vector<host_rect> window_presented(const host_window&) { return {}; }
+uint64_t window_active_number() { return 0; }
+uint64_t window_newest_open_number() { return 0; }
+bool window_focus(uint64_t) { return false; }
+bool window_close(uint64_t) { return false; }
+bool window_resize(uint64_t, uint64_t, uint64_t) { return false; }
+bool window_act(uint64_t, uint64_t) { return false; }
+void windows_set_area(uint64_t, uint64_t) {}
+void windows_set_caret_steady(bool) {}
+bool windows_dump(const char*) { return false; }
 
 const host_window* window_by_handle(uint64_t handle) { return find(handle); }
 
