@@ -112,9 +112,16 @@ TEST_F(Windows, AttachReplacesTheBuffer) {
   EXPECT_TRUE(base::osapi_win_buffer_used(h));
   EXPECT_EQ(base::osapi_win_update(h, 0, 0, 8, 8), 0);
   EXPECT_EQ(host::window_by_handle(h)->surface[63], 0x00010203u);
-  // A descriptor that is not open is refused and leaves the window without a buffer.
-  EXPECT_FALSE(base::osapi_win_attach(h, 1000));
-  EXPECT_FALSE(base::osapi_win_buffer_used(h));
+  // Refused buffers (a descriptor that is not open, one too short for a row) leave the window
+  // the one it had, still shown and still copied from.
+  shm tiny = make_buffer(1, 1, 0x00FFFFFF);
+  for (const int64_t fd : {int64_t{1000}, tiny.fd}) {
+    EXPECT_LT(base::sys_trap3(2140, h, static_cast<uint64_t>(fd), 0), 0) << fd;
+    EXPECT_EQ(base::sys_trap3(2104, h, 30, 0), 1) << fd;
+  }
+  buf.pixels[0] = 0x00040506;
+  EXPECT_EQ(base::osapi_win_update(h, 0, 0, 1, 1), 0);
+  EXPECT_EQ(host::window_by_handle(h)->surface[0], 0x00040506u);
 }
 
 TEST_F(Windows, CreationErrors) {
@@ -172,13 +179,28 @@ TEST_F(Windows, PropertiesAndHiddenWindows) {
 
 TEST_F(Windows, CompositorClipsAtTheScreenEdgeAndDrawsTheTaskbar) {
   const int64_t h = create(195, 145, 10, 10, -1);
-  std::vector<uint32_t> green(100, 0x0000FF00);
+  // The top byte is no alpha: 0xFF and the keep-opaque mark alike are dropped.
+  std::vector<uint32_t> green(100, 0xFF00FF00);
+  green[0] = 0x0100FF00;
   base::sys_trap5(1800, h, 0, 10u << 16 | 10, base::sys_word(green.data()), 10);
-  const auto screen = host::compositor_screen();
-  ASSERT_EQ(screen.size(), 200u * 150u);
-  EXPECT_EQ(screen_at(screen, 199, 149), 0x0000FF00u);
-  EXPECT_EQ(screen_at(screen, 0, 149), host::TASKBAR_COLOUR);
-  EXPECT_EQ(screen_at(screen, 0, 150 - host::TASKBAR_HEIGHT - 1), host::DESKTOP_COLOUR);
+  struct point {
+    uint64_t scale, x, y;
+    uint32_t colour;
+  } points[] = {{1, 199, 149, 0x0000FF00},
+                {1, 195, 145, 0x0000FF00},
+                {1, 0, 149, host::START_COLOUR},
+                {1, 39, 110, host::START_COLOUR},
+                {1, 40, 110, host::TASKBAR_COLOUR},
+                {1, 0, 109, host::DESKTOP_COLOUR},
+                {2, 79, 70, host::START_COLOUR},
+                {2, 80, 70, host::TASKBAR_COLOUR},
+                {2, 0, 69, host::DESKTOP_COLOUR}};
+  for (const point& p : points) {
+    host::display_set_scale(p.scale);
+    const auto screen = host::compositor_screen();
+    ASSERT_EQ(screen.size(), 200u * 150u);
+    EXPECT_EQ(screen_at(screen, p.x, p.y), p.colour) << "scale " << p.scale << " at " << p.x << "," << p.y;
+  }
 }
 
 TEST_F(Windows, ShotWritesThePngWithTheMarkDropped) {
