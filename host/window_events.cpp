@@ -54,8 +54,8 @@ bool queue_push_key(event_queue& q, uint64_t handle, const uint8_t* bytes, uint6
 bool queue_push_raw(event_queue& q, uint64_t handle, const uint8_t* bytes, uint64_t n) {
   if (!make_room(q, handle, n)) return false;
   for (uint64_t i = 0; i < n; i++) {
-    q.events.push_back(
-        {.type = WIN_EVENT_KEY, .payload = base::win_payload_pack({.a = bytes[i], .b = 0, .flags = 0})});
+    q.events.push_back({.type = WIN_EVENT_KEY,
+                        .payload = base::win_payload_pack({.a = bytes[i], .b = 0, .flags = 0})});
   }
   return true;
 }

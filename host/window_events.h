@@ -29,13 +29,13 @@ struct queued_event {
 
 struct event_queue {
   std::deque<queued_event> events;
-  uint64_t handed = 0;     // since the last "none" or 64th event
-  bool none_due = false;   // a lone Escape was handed out last
-  bool dropping = false;   // the queue was full at the last push (logged once)
+  uint64_t handed = 0;    // since the last "none" or 64th event
+  bool none_due = false;  // a lone Escape was handed out last
+  bool dropping = false;  // the queue was full at the last push (logged once)
 };
 
-// `handle` names the window in the log. False when the queue is full (the event is dropped). A move right after a move of the same
-// flags replaces it.
+// `handle` names the window in the log. False when the queue is full (the event is dropped). A move
+// right after a move of the same flags replaces it.
 bool queue_push(event_queue& q, uint64_t handle, uint64_t type, base::win_payload p);
 // One key's bytes, as one unit: all queued or none.
 bool queue_push_key(event_queue& q, uint64_t handle, const uint8_t* bytes, uint64_t n);

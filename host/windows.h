@@ -69,8 +69,8 @@ const host_window* window_by_number(uint64_t number);
 // The last presented rectangles of a window, oldest first (at most WINDOW_PRESENTED_KEPT).
 std::vector<host_rect> window_presented(const host_window& w);
 
-uint64_t window_active_number();       // 0 when no window is active
-uint64_t window_newest_open_number();  // 0 when none is open
+uint64_t window_active_number();           // 0 when no window is active
+uint64_t window_newest_open_number();      // 0 when none is open
 uint64_t window_newest_launcher_number();  // the newest open type-4 window, or 0
 
 // Events for an open window (input routing and the script); false when it is not open or its
