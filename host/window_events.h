@@ -15,7 +15,7 @@
 namespace host {
 
 // A program that stops taking events while the script goes on must not take the host's memory
-// with it: 1 MiB of events a window. Past it new events are dropped and logged.
+// with it: 65,536 events of 24 bytes, 1.5 MiB a window. Past it new events are dropped and logged.
 constexpr uint64_t WINDOW_MAX_QUEUED = 65536;
 // The pump's batch: events of one window taken in one turn.
 constexpr uint64_t WINDOW_EVENT_BATCH = 64;
