@@ -151,6 +151,8 @@ void free_window(host_window& w) {
   w = host_window{};
 }
 
+// Only a hidden window is shown: a program that writes the property every turn would otherwise
+// take the activity back from whichever window the user went to.
 void show(host_window& w) {
   if (!w.hidden) return;
   w.hidden = false;

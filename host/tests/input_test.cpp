@@ -100,6 +100,12 @@ TEST_F(Input, CaptureHoldsThePointerUntilTheRelease) {
   host::input_release(210, 70, PRIMARY, 0);
   EXPECT_EQ(take_batch(other), (batch{{MOVE, 10, 10, 0}}));
   EXPECT_EQ(take_batch(win), batch{});
+  // A pressed window that goes away lets go of the pointer.
+  host::input_press(210, 70, PRIMARY, 0);
+  base::sys_trap1(2107, static_cast<uint64_t>(other));
+  host::input_move(WX + 1, WY + 1, 0);
+  host::input_release(WX + 1, WY + 1, PRIMARY, 0);
+  EXPECT_EQ(take_batch(win), (batch{{MOVE, 1, 1, 0x1}}));
 }
 
 TEST_F(Input, PointerSkipsTooltipsAndHiddenWindows) {
