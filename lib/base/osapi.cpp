@@ -20,7 +20,8 @@ int64_t clamp_packed(int64_t v) {
 }
 
 uint64_t pack(int64_t hi, int64_t lo) {
-  return static_cast<uint64_t>(clamp_packed(hi) << 16 | clamp_packed(lo));
+  return win_pair_pack(
+      {static_cast<uint64_t>(clamp_packed(hi)), static_cast<uint64_t>(clamp_packed(lo))});
 }
 
 bool bytes_equal(const uint8_t* a, const uint8_t* b, uint64_t n) {

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "base/host_calls.h"
+
 namespace base {
 
 constexpr uint64_t CALL_SETTING = 1914;
@@ -16,13 +18,9 @@ constexpr uint64_t CALL_A11Y = 1910;
 constexpr uint64_t CALL_SERVICE = 1960;
 constexpr uint64_t CALL_CLIP_LONG_PUT = 1803;
 constexpr uint64_t CALL_CLIP_LONG_GET = 1804;
-constexpr uint64_t CALL_WIN_PROP = 2104;
-constexpr uint64_t CALL_WIN_ATTACH = 2140;
-constexpr uint64_t CALL_WIN_UPDATE = 2141;
 
 constexpr uint64_t SETTING_HIGH_CONTRAST = 7;
 constexpr uint64_t SETTING_A11Y_CONSUMER = 12;
-constexpr uint64_t WIN_PROP_OWN_BUFFER = 30;
 
 constexpr uint64_t SERVICE_CLIP_PUT = 10;
 constexpr uint64_t SERVICE_CLIP_GET = 11;
