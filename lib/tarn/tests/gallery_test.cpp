@@ -183,6 +183,13 @@ TEST_F(gallery, ClipsAndMasks) {
   painter_stroke_rrect(p, 0xFF000000, 200, 30, 140, 180, 30, 4);
   canvas_clip_pop(c);
   save("clip_masks.png");
+  expect({
+      {9, 25, 0xFFFFFF, 0, "left of the clip's edge at 10.5"},
+      {10, 25, 0x80B0A0, 1, "the column the clip's edge halves"},
+      {11, 25, 0x006040, 0, "inside the clip"},
+      {270, 120, 0xC03161, 1, "the mask's centre, byte 254"},
+      {185, 5, 0xFFFFFF, 0, "outside the mask's circle"},
+  });
   canvas_free(c);  // releases the mask with the canvas
   EXPECT_EQ(c.clip_mask[0], nullptr);
 }
