@@ -345,7 +345,9 @@ TEST_F(gallery, Marks) {
   effect_dot(p, 0xFF2060C0, 70, 50, 24);
   for (int way = 0; way < 4; ++way) effect_triangle(p, way, 0xFF303030, 110 + way * 30, 50, 16);
   effect_chevron_down(p, 0xFFC03030, 230.5, 50.5, 11);
-  for (int i = 0; i < 8; ++i) effect_thick_line(p, 0xFF000000, 180, 160, 180 + 70 * std::cos(i * 0.785), 160 + 70 * std::sin(i * 0.785), 1 + i * 0.5);
+  for (int i = 0; i < 8; ++i)
+    effect_thick_line(p, 0xFF000000, 180, 160, 180 + 70 * std::cos(i * 0.785), 160 + 70 * std::sin(i * 0.785),
+                      1 + i * 0.5);
   save("marks.png");
   constexpr uint32_t white = 0xFFFFFF, blue = 0x2060C0, grey = 0x303030;
   expect({

@@ -86,31 +86,55 @@ struct FrameGallery : testing::scene_tree_paint {
     return true;
   }
 
+  bool has_text(uint64_t i) const {
+    const tree_node& n = tree.nodes[i];
+    return (n.tree_kind == TREE_TEXT || n.tree_kind == TREE_CONTROL) && n.node.text_len != 0 && shown(i);
+  }
+
   // The boxes a text of node i must keep out of: those of its siblings and of its ancestors'
   // siblings, which the layout placed beside it.
   std::vector<uint64_t> neighbours(uint64_t i) const {
     std::vector<uint64_t> out;
-    for (uint64_t a = i; !scene_is_none(tree.nodes[a].parent); a = tree.nodes[a].parent)
-      for (uint64_t s = tree.nodes[tree.nodes[a].parent].first_child; !scene_is_none(s); s = tree.nodes[s].next_sibling)
-        if (s != a && tree.nodes[s].hidden == 0 && tree.nodes[s].w > 0 && tree.nodes[s].h > 0) out.push_back(s);
+    for (uint64_t a = i; !scene_is_none(tree.nodes[a].parent); a = tree.nodes[a].parent) {
+      const tree_node& parent = tree.nodes[tree.nodes[a].parent];
+      for (uint64_t s = parent.first_child; !scene_is_none(s); s = tree.nodes[s].next_sibling) {
+        const tree_node& o = tree.nodes[s];
+        if (s != a && o.hidden == 0 && o.w > 0 && o.h > 0) out.push_back(s);
+      }
+    }
     return out;
   }
 
+  // Pixels of the box of node s, within rows [y0, y1) of the canvas, where two pictures of those
+  // rows differ.
+  uint64_t differing(uint64_t s, const uint32_t* a, const uint32_t* b, int64_t y0, int64_t y1) const {
+    const tree_node& o = tree.nodes[s];
+    const int64_t w = static_cast<int64_t>(c.width);
+    const int64_t x0 = std::clamp<int64_t>(static_cast<int64_t>(o.x), 0, w);
+    const int64_t x1 = std::clamp<int64_t>(static_cast<int64_t>(o.x + o.w), 0, w);
+    const int64_t top = std::clamp<int64_t>(static_cast<int64_t>(o.y), y0, y1);
+    const int64_t bottom = std::clamp<int64_t>(static_cast<int64_t>(o.y + o.h), y0, y1);
+    uint64_t n = 0;
+    for (int64_t y = top; y < bottom; ++y)
+      for (int64_t x = x0; x < x1; ++x) n += a[(y - y0) * w + x] != b[(y - y0) * w + x];
+    return n;
+  }
+
   // Every text's ink, the pixels its node changes when painted alone with its text rather than
-  // without, lies outside its neighbours' boxes. Clears the canvas.
+  // without, lies outside its neighbours' boxes. Paints over the frame: run it after saving.
   void expect_text_in_place() {
-    const int64_t cw = static_cast<int64_t>(c.width), ch = static_cast<int64_t>(c.height);
+    const int64_t w = static_cast<int64_t>(c.width), h = static_cast<int64_t>(c.height);
     std::vector<uint32_t> with;
     for (uint64_t i = 0; i < scene_node_count(&tree); ++i) {
-      const tree_node& n = tree.nodes[i];
-      if ((n.tree_kind != TREE_TEXT && n.tree_kind != TREE_CONTROL) || n.node.text_len == 0 || !shown(i)) continue;
+      if (!has_text(i)) continue;
       // A band of rows around the node, as wide as the window: where a text running out of its
       // box would show.
-      const int64_t y0 = std::clamp<int64_t>(static_cast<int64_t>(n.y - n.h), 0, ch);
-      const int64_t y1 = std::clamp<int64_t>(static_cast<int64_t>(n.y + 2 * n.h), 0, ch);
+      const tree_node& n = tree.nodes[i];
+      const int64_t y0 = std::clamp<int64_t>(static_cast<int64_t>(n.y - n.h), 0, h);
+      const int64_t y1 = std::clamp<int64_t>(static_cast<int64_t>(n.y + 2 * n.h), 0, h);
       if (y0 >= y1) continue;
-      uint32_t* band = c.pixels + y0 * cw;
-      const uint64_t words = static_cast<uint64_t>((y1 - y0) * cw);
+      uint32_t* band = c.pixels + y0 * w;
+      const int64_t words = (y1 - y0) * w;
       std::fill(band, band + words, 0u);
       paint_alone(i, true);
       with.assign(band, band + words);
@@ -119,18 +143,9 @@ struct FrameGallery : testing::scene_tree_paint {
       const std::string text(n.node.text, n.node.text_len);
       for (uint64_t s : neighbours(i)) {
         const tree_node& o = tree.nodes[s];
-        const int64_t bx0 = std::clamp<int64_t>(static_cast<int64_t>(o.x), 0, cw);
-        const int64_t bx1 = std::clamp<int64_t>(static_cast<int64_t>(o.x + o.w), 0, cw);
-        const int64_t by0 = std::clamp<int64_t>(static_cast<int64_t>(o.y), y0, y1);
-        const int64_t by1 = std::clamp<int64_t>(static_cast<int64_t>(o.y + o.h), y0, y1);
-        uint64_t crossed = 0;
-        for (int64_t y = by0; y < by1; ++y)
-          for (int64_t x = bx0; x < bx1; ++x) {
-            const uint64_t k = static_cast<uint64_t>((y - y0) * cw + x);
-            crossed += with[k] != band[k];
-          }
-        EXPECT_EQ(crossed, 0u) << "the text \"" << text << "\" of node " << i << " has ink in the box of node " << s
-                               << " at (" << o.x << ", " << o.y << ", " << o.w << ", " << o.h << ")";
+        EXPECT_EQ(differing(s, with.data(), band, y0, y1), 0u)
+            << "the text \"" << text << "\" of node " << i << " has ink in the box of node " << s << " at ("
+            << o.x << ", " << o.y << ", " << o.w << ", " << o.h << ")";
       }
     }
   }
