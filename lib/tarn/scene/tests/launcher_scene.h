@@ -225,7 +225,9 @@ inline uint64_t launcher_tree(scene_tree* tree, const image_view* icon) {
     scene_set_padding(tree, row, 8, 4, 8, 4);
     scene_set_gaps(tree, row, 8, 0);
     picture(row, 24);
-    const uint64_t lines = box(row, 0, FLEX_COLUMN, JUSTIFY_START, ALIGN_START);
+    // The lines give way to the chips; stretched to the narrowed column, the texts are cut with
+    // "..." instead of running on under the chips.
+    const uint64_t lines = box(row, 0, FLEX_COLUMN, JUSTIFY_START, ALIGN_STRETCH);
     scene_set_grow_shrink(tree, lines, 1000, 1000);
     tree->nodes[lines].min_main = 1;
     label(lines, L_ROW_TITLE, titles[k]);
