@@ -3,40 +3,65 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "host/display.h"
 #include "host/log.h"
+#include "host/window_stack.h"
 #include "host/windows.h"
 
 namespace host {
 namespace {
 
+constexpr uint32_t RGB_MASK = 0x00FFFFFF;
+
+void fill(std::vector<uint32_t>& screen, uint64_t sw, uint64_t x0, uint64_t y0, uint64_t x1,
+          uint64_t y1, uint32_t colour) {
+  for (uint64_t y = y0; y < y1; y++) {
+    std::fill(screen.begin() + static_cast<int64_t>(y * sw + x0),
+              screen.begin() + static_cast<int64_t>(y * sw + x1), colour);
+  }
+}
+
 void draw_window(std::vector<uint32_t>& screen, uint64_t sw, uint64_t sh, const host_window& w) {
-  for (uint64_t row = 0; row < w.height; row++) {
-    const int64_t y = w.y + static_cast<int64_t>(row);
-    if (y < 0 || static_cast<uint64_t>(y) >= sh) continue;
-    for (uint64_t col = 0; col < w.width; col++) {
-      const int64_t x = w.x + static_cast<int64_t>(col);
-      if (x < 0 || static_cast<uint64_t>(x) >= sw) continue;
-      screen[static_cast<uint64_t>(y) * sw + static_cast<uint64_t>(x)] = w.surface[row * w.width + col];
-    }
+  const int64_t x0 = std::max<int64_t>(w.x, 0);
+  const int64_t y0 = std::max<int64_t>(w.y, 0);
+  const int64_t x1 = std::min(w.x + static_cast<int64_t>(w.width), static_cast<int64_t>(sw));
+  const int64_t y1 = std::min(w.y + static_cast<int64_t>(w.height), static_cast<int64_t>(sh));
+  for (int64_t y = y0; y < y1; y++) {
+    const uint32_t* src = &w.surface[static_cast<uint64_t>(y - w.y) * w.width];
+    uint32_t* dst = &screen[static_cast<uint64_t>(y) * sw];
+    for (int64_t x = x0; x < x1; x++) dst[x] = src[x - w.x] & RGB_MASK;
   }
 }
 
 }  // namespace
 
+uint64_t compositor_taskbar_height() {
+  return std::min(TASKBAR_HEIGHT * display_scale(), display_height());
+}
+
+desktop_part compositor_part_at(int64_t x, int64_t y) {
+  const int64_t bar = static_cast<int64_t>(compositor_taskbar_height());
+  const int64_t top = static_cast<int64_t>(display_height()) - bar;
+  if (y < top || y >= static_cast<int64_t>(display_height()) || x < 0 ||
+      x >= static_cast<int64_t>(display_width())) {
+    return DESKTOP_BACKGROUND;
+  }
+  return x < bar ? DESKTOP_START : DESKTOP_TASKBAR;
+}
+
 std::vector<uint32_t> compositor_screen() {
   const uint64_t sw = display_width();
   const uint64_t sh = display_height();
+  const uint64_t bar = compositor_taskbar_height();
   std::vector<uint32_t> screen(sw * sh, DESKTOP_COLOUR);
-  const uint64_t bar = sh < TASKBAR_HEIGHT ? sh : TASKBAR_HEIGHT;
-  for (uint64_t y = sh - bar; y < sh; y++) {
-    for (uint64_t x = 0; x < sw; x++) screen[y * sw + x] = TASKBAR_COLOUR;
-  }
-  for (uint64_t i = 0; i < MAX_WINDOWS; i++) {
-    const host_window* w = window_row(i);
-    if (w->handle != 0 && !w->hidden) draw_window(screen, sw, sh, *w);
+  fill(screen, sw, 0, sh - bar, sw, sh, TASKBAR_COLOUR);
+  fill(screen, sw, 0, sh - bar, std::min(bar, sw), sh, START_COLOUR);
+  for (const uint64_t number : stack_drawing_order()) {
+    const host_window* w = window_by_number(number);
+    if (w && w->open && !w->hidden) draw_window(screen, sw, sh, *w);
   }
   return screen;
 }

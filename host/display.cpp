@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "base/surface.h"
 #include "host/gate.h"
 #include "host/log.h"
 #include "host/services.h"
@@ -13,8 +14,7 @@ namespace host {
 namespace {
 
 constexpr uint64_t CALL_DISPLAY = 1805;
-constexpr uint64_t CALL_POINTER_SHAPE = 1806;
-constexpr uint64_t POINTER_SHAPES = 4;  // arrow, text beam, hand, column resize
+constexpr uint64_t POINTER_SHAPES = base::POINTER_COLUMN + 1;
 
 enum display_sub : uint64_t {
   SUB_WIDTH = 0,
@@ -72,8 +72,9 @@ int64_t display_call(const call_args& c) {
 }
 
 int64_t pointer_call(const call_args& c) {
-  if (c.a[0] >= POINTER_SHAPES) return -EINVAL;
-  state.pointer = c.a[0];
+  const uint64_t shape = c.a[0];
+  if (shape >= POINTER_SHAPES) return -EINVAL;
+  state.pointer = shape;
   return 0;
 }
 
@@ -166,7 +167,7 @@ bool display_parse_heads(const char* text, head_geometry* heads, uint64_t* count
 
 void install_display_service() {
   register_call(CALL_DISPLAY, display_call);
-  register_call(CALL_POINTER_SHAPE, pointer_call);
+  register_call(base::CALL_POINTER_SHAPE, pointer_call);
 }
 
 }  // namespace host

@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/host_calls.h"
+#include "host/window_events.h"
+
 namespace host {
 
 // Windows open at the same time; a creation past it is refused. The system opens one window and
@@ -55,6 +58,7 @@ struct host_window {
   // The last presented rectangles, oldest first once the ring has wrapped.
   host_rect presented[WINDOW_PRESENTED_KEPT] = {};
   uint64_t presented_count = 0;  // every one so far; the ring holds the last 16
+  event_queue queue;
 };
 
 // The table row i (free rows have handle 0), or null past MAX_WINDOWS.
@@ -67,6 +71,13 @@ std::vector<host_rect> window_presented(const host_window& w);
 
 uint64_t window_active_number();       // 0 when no window is active
 uint64_t window_newest_open_number();  // 0 when none is open
+uint64_t window_newest_launcher_number();  // the newest open type-4 window, or 0
+
+// Events for an open window (input routing and the script); false when it is not open or its
+// queue is full. A key's bytes (1..8) stay in one batch; raw bytes are an event each.
+bool window_send(uint64_t number, uint64_t type, base::win_payload p);
+bool window_send_key(uint64_t number, const uint8_t* bytes, uint64_t n);
+bool window_send_raw(uint64_t number, const uint8_t* bytes, uint64_t n);
 
 // What the script (and the desktop front end) does to windows. False: unknown or gone window, or
 // a closed one still waiting for its close event to be taken.

@@ -57,14 +57,16 @@ uint32_t pattern(uint64_t x, uint64_t y) {
 }
 
 // Every pixel of the shot: the pattern inside the shown rectangle of the window, black in the
-// rest of the window, the desktop or the taskbar outside it.
+// rest of the window, the desktop, the taskbar or its start square outside it.
 void expect_window_picture(const image& img, uint64_t wx, uint64_t wy, uint64_t ww, uint64_t wh,
                            uint64_t rx, uint64_t ry, uint64_t rw, uint64_t rh) {
   uint64_t wrong = 0;
   for (uint64_t y = 0; y < img.height; y++) {
     for (uint64_t x = 0; x < img.width; x++) {
-      uint32_t want = y >= img.height - host::TASKBAR_HEIGHT ? host::TASKBAR_COLOUR
-                                                              : host::DESKTOP_COLOUR;
+      uint32_t want = host::DESKTOP_COLOUR;
+      if (y >= img.height - host::TASKBAR_HEIGHT) {
+        want = x < host::TASKBAR_HEIGHT ? host::START_COLOUR : host::TASKBAR_COLOUR;
+      }
       if (x >= wx && x < wx + ww && y >= wy && y < wy + wh) {
         const uint64_t cx = x - wx;
         const uint64_t cy = y - wy;

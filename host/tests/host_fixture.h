@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,33 @@ class HostTest : public ::testing::Test {
   std::string root;
   base::host_entry_fn previous = nullptr;
 };
+
+// A window without a shared buffer, made as the program makes one: its handle, or the error.
+inline int64_t make_window(uint64_t x, uint64_t y, uint64_t w, uint64_t h) {
+  return base::sys_trap5(2100, x << 16 | y, w << 16 | h, base::sys_word("test window"), 0, 0);
+}
+
+// One event of call 2103, its payload split as the program splits it.
+struct event_record {
+  uint64_t type, a, b, flags;
+  bool operator==(const event_record&) const = default;
+};
+
+inline void PrintTo(const event_record& e, std::ostream* os) {
+  *os << "{" << e.type << ", " << e.a << ", " << e.b << ", 0x" << std::hex << e.flags << std::dec
+      << "}";
+}
+
+// One batch of a window's events as the pump takes it: up to 64, ending at the first "none".
+inline std::vector<event_record> take_batch(int64_t handle) {
+  std::vector<event_record> out;
+  for (int i = 0; i < 64; i++) {
+    uint64_t record[2] = {};
+    if (base::sys_trap3(2103, static_cast<uint64_t>(handle), base::sys_word(record), 0) != 1) break;
+    out.push_back({record[0], record[1] >> 32 & 0xFFFF, record[1] >> 16 & 0xFFFF, record[1] & 0xFFFF});
+  }
+  return out;
+}
 
 struct image {
   uint64_t width = 0, height = 0;
