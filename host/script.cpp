@@ -51,7 +51,7 @@ enum arg_kind : uint8_t {
   ARG_FILE,       // one word
   ARG_TEXT,       // the rest of the line, with the escapes \\ \t \n \r \xHH
   ARG_LINE,       // the rest of the line as it stands
-  ARG_CLOCK,      // H:MM
+  ARG_CLOCK,      // H:MM, into the first two values
   ARG_CHOICE,     // one of the words of `shown` ("on|off"): its index
   ARG_BUTTON,     // left or right, else left without taking a word
   ARG_MODIFIERS,  // shift and ctrl, in any order, each at most once
