@@ -77,11 +77,15 @@ TEST(Gate, SessionUserAnswersGetuid) {
   EXPECT_EQ(base::sys_call(107, 0, 0, 0), 1000);
 }
 
+// The handler is a plain function pointer, so what it saw lives here; the test clears it first so
+// that a repeated run counts only its own calls.
 host::power_action last_power;
 int power_calls = 0;
 
 TEST(Gate, RebootGoesToThePowerHandlerNeverToLinux) {
   host::test_root root;
+  last_power = {};
+  power_calls = 0;
   host::set_power_handler([](host::power_action a) { last_power = a, power_calls++; });
   EXPECT_EQ(base::sys_trap4(169, 0xfee1dead, 672274793, 0x01234567, 0), 0);
   EXPECT_EQ(last_power, host::POWER_RESTART);

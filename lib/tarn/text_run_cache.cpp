@@ -160,7 +160,10 @@ bool runcache_draw(canvas& c, const runcache_entry* entry, int64_t fx, int64_t f
 }
 
 void runcache_set_budget_for_tests(uint64_t budget) {
-  if (g_made) empty(g_cache);
+  if (g_made) {
+    empty(g_cache);
+    g_cache.hits = g_cache.misses = 0;
+  }
   g_budget = budget;
 }
 

@@ -55,7 +55,8 @@ void runcache_store(const runcache_key& key, const char* bytes, uint64_t len,
                     double origin_y);
 bool runcache_draw(canvas& c, const runcache_entry* entry, int64_t fx, int64_t fy, uint32_t colour);
 
-// Test seam: a different budget (0 switches the cache off); empties the cache first.
+// Test seam: a different budget (0 switches the cache off); empties the cache and zeroes its hit
+// and miss counts first, so that a test sees only its own draws however many ran before it.
 void runcache_set_budget_for_tests(uint64_t budget);
 
 }  // namespace tarn

@@ -168,14 +168,18 @@ TEST_F(glass_panel, RendersOnceAndReusesOnceOverAnUnchangedBackdrop) {
   for (int64_t level : {1, 2}) {
     set_level(level);
     glass_state* slot = glass_state_slot(level == 1 ? 0 : 1);
-    const uint64_t renders = slot->render_count, reuses = slot->reuse_count;
+    ASSERT_NE(slot, nullptr);
+    // The slots live as long as the process: a slot an earlier run left over the same stripes
+    // would reuse its panel at once.
+    free_state(slot);
+    glass_state_init(slot);
     stripes(c);
     ASSERT_TRUE(glass_draw_panel(&ctx, level == 1 ? 0 : 1, 0, 20.7, 15.2, 110.9, 70, 9.9));
     const std::vector<uint32_t> first = pixels();
     stripes(c);  // the next frame paints the same content beneath the panel
     ASSERT_TRUE(glass_draw_panel(&ctx, level == 1 ? 0 : 1, 0, 20.7, 15.2, 110.9, 70, 9.9));
-    EXPECT_EQ(slot->render_count, renders + 1) << "level " << level;
-    EXPECT_EQ(slot->reuse_count, reuses + 1) << "level " << level;
+    EXPECT_EQ(slot->render_count, 1u) << "level " << level;
+    EXPECT_EQ(slot->reuse_count, 1u) << "level " << level;
     EXPECT_EQ(pixels(), first) << "the reused panel is the rendered one";
     EXPECT_EQ(slot->layer_width, 110);
     EXPECT_EQ(slot->layer_radius, 9);

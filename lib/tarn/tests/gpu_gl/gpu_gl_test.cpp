@@ -27,10 +27,6 @@
 #include "tarn/text_measure.h"
 #include "tarn/text_run.h"
 
-// Mesa keeps a few allocations to the end of the process on purpose; this program alone does not
-// count them as leaks.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-
 namespace tarn {
 namespace {
 

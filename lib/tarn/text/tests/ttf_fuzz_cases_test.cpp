@@ -46,6 +46,10 @@ const fuzz_case CASES[] = {
     {"eleven-bytes", false},
 };
 
+// A case names itself: its bytes would show the address of its name, which differs between builds
+// and so renames the test registered with CTest.
+void PrintTo(const fuzz_case& c, std::ostream* os) { *os << c.name; }
+
 class TtfFuzzCase : public ::testing::TestWithParam<fuzz_case> {};
 
 TEST_P(TtfFuzzCase, RunsClean) {

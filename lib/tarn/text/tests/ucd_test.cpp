@@ -110,12 +110,19 @@ TEST(Ucd, NullBlockAnswersNothing) {
   ucd_free(nullptr);
 }
 
-// A scripted host entry for the mapping calls.
+// A scripted host entry for the mapping calls. The entry is a plain function, so what it records
+// is static; reset() clears it before each call a test looks at.
 struct mapping_calls {
   static inline int64_t mmap_answer = 0;
   static inline uint64_t mmap_args[6] = {};
   static inline uint64_t munmap_args[2] = {};
   static inline int munmaps = 0;
+  static void reset(int64_t answer) {
+    mmap_answer = answer;
+    for (uint64_t& a : mmap_args) a = 0;
+    for (uint64_t& a : munmap_args) a = 0;
+    munmaps = 0;
+  }
   static int64_t entry(uint64_t nr, uint64_t a0, uint64_t a1, uint64_t a2, uint64_t a3, uint64_t a4,
                        uint64_t a5) {
     if (nr == 9) {
@@ -135,13 +142,13 @@ struct mapping_calls {
 TEST(Ucd, MappingRequestAndFailure) {
   auto previous = base::sys_install_host_entry(mapping_calls::entry);
   for (int64_t answer : {int64_t{-12}, int64_t{0}}) {
-    mapping_calls::mmap_answer = answer;
+    mapping_calls::reset(answer);
     EXPECT_EQ(ucd_load(), nullptr) << answer;
     const uint64_t want[6] = {0, 17824, 3, 0x22, ~uint64_t{0}, 0};
     for (int i = 0; i < 6; i++) EXPECT_EQ(mapping_calls::mmap_args[i], want[i]) << i;
   }
   alignas(8) static uint8_t fake_page[UCD_BLOCK_BYTES];
-  mapping_calls::mmap_answer = static_cast<int64_t>(base::sys_word(fake_page));
+  mapping_calls::reset(static_cast<int64_t>(base::sys_word(fake_page)));
   const ucd_block* b = ucd_load();
   EXPECT_EQ(static_cast<const void*>(b), fake_page);
   EXPECT_EQ(ucd_bidi_class(b, 0x05D0), BIDI_R);
