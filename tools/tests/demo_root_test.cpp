@@ -339,7 +339,7 @@ TEST(DemoCatalogues, GermanTranslatesOnlyKeysEnglishDefines) {
 
 // ---- Configuration ----
 
-TEST(DemoConfig, StartMenuAskesForTiles) {
+TEST(DemoConfig, StartMenuAsksForTiles) {
   const std::string conf = file_bytes(ROOT + "/etc/startmenu.conf");
   EXPECT_EQ(conf.substr(0, 127).find("style=list"), std::string::npos) << "would give the list style";
   const auto lines = lines_of(conf);
