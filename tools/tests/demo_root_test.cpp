@@ -426,10 +426,14 @@ TEST(DemoConfig, AnnasNetworkViewNamesAppTitles) {
   EXPECT_EQ(lines[0][0], '#');
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
             (std::vector<std::string>{"Files faked", "Terminal none"}));
-  // The lines are matched against display titles; these are the English ones.
-  EXPECT_EQ(read_catalogue("en", nullptr).at("files.title"), "Files");
-  EXPECT_EQ(read_info("terminal").at("name"), "Terminal");
-  EXPECT_EQ(read_catalogue("en", nullptr).count("terminal.title"), 0u);
+  // The first word of a line is matched against an app's display title, Anna's being English.
+  const auto en = read_catalogue("en", nullptr);
+  auto title = [&](const char* stem) {
+    const std::string key = std::string(stem) + ".title";
+    return en.count(key) ? en.at(key) : read_info(stem).at("name");
+  };
+  EXPECT_EQ(title("files"), "Files");
+  EXPECT_EQ(title("terminal"), "Terminal");
 }
 
 TEST(DemoConfig, NoDebugSwitchIsOn) {
