@@ -1,17 +1,17 @@
 #!/usr/bin/env python3
 """Builds the demo root's icon font, /lib/icons.ttf, from outlines drawn here.
 
-Run as: demo_icon_font.py OUT.ttf (Debian's python3 with python3-fonttools). The font holds three
-glyphs at private-use code points: U+E0AC power, U+E0AB an open eye (a secret shown), U+E0AA the
-eye struck through (a secret masked). Each glyph lies in the em square above the baseline and
-advances one em, so that a glyph drawn at pixel size s fills an s x s box whose top-left is the
-pen's origin minus s. Glyph 0 is empty: a code point the font lacks draws nothing rather than a box
-beside an icon.
+Run as: demo_icon_font.py OUT.ttf (Debian's python3 with python3-fonttools). The font holds
+three glyphs at private-use code points: U+E0AC power, U+E0AB an open eye (a secret shown),
+U+E0AA the eye struck through (a secret masked). Each glyph lies in the em square above the
+baseline and advances one em, so that a glyph drawn at pixel size s stays in the s x s box that
+stands on the baseline from the pen onward. Glyph 0 is empty: a code point the font lacks draws
+nothing rather than a box beside an icon.
 
 The contours are polygons fine enough that no edge strays half a unit from its curve. Outer
-contours run clockwise and holes counter-clockwise, and no two contours overlap, so the glyphs read
-the same under either fill rule. The head table's dates are fixed, so every build writes the same
-bytes.
+contours run clockwise and holes counter-clockwise, and apart from a hole inside its contour no two
+contours overlap, so the glyphs read the same under either fill rule. The head table's dates are
+fixed, so every build writes the same bytes.
 """
 import math
 import sys
