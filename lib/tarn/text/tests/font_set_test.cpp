@@ -302,9 +302,10 @@ namespace {
 TEST_F(FontRoot, DemoRootFontsLoad) {
   ASSERT_TRUE(host::root_set((std::string(SM_BINARY_DIR) + "/demo-root").c_str()));
   ASSERT_TRUE(font_init());
-  // Sans, mono and bold; the icon font comes with the launcher's views.
-  EXPECT_EQ(log(), "tarnglyph: tarn fonts=3\n");
-  EXPECT_EQ(font_face(FAMILY_ICONS), nullptr);
+  // Sans, mono, the icon font and bold.
+  EXPECT_EQ(log(), "tarnglyph: tarn fonts=4\n");
+  ASSERT_NE(font_face(FAMILY_ICONS), nullptr);
+  EXPECT_NE(ttf_cmap_lookup(font_slot_font(SLOT_ICONS), 0xE0AC), 0u);  // the power symbol
   ASSERT_NE(font_face(FAMILY_SERIF_BOLD), nullptr);
   EXPECT_TRUE(font_slot_loaded(SLOT_SERIF_BOLD));
   // Mono borrows from symbols (DejaVu Sans, the same units per em) what it lacks.
