@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "gadra/tables.h"
+#include "gadra/wrect.h"
 
 namespace gadra {
 namespace {
@@ -45,10 +46,6 @@ void store_cursor(uint64_t index, const container& c) {
 uint64_t inner_width(const container& c) { return sat_sub(c.w, 2 * c.padding); }
 uint64_t inner_height(const container& c) { return sat_sub(c.h, 2 * c.padding); }
 
-struct box {
-  uint64_t x, y, w, h;
-};
-
 // Sizes snapped to the 4-pixel grid, or taken as they are for a widget of exact size.
 struct snap {
   bool exact;
@@ -64,20 +61,23 @@ struct wanted {
 
 // A tab strip and a wrapping label will take the height their painters give for the width here;
 // until those painters exist they are as high as any other widget.
-box place_in_column(container& c, const wanted& p) {
-  box b{c.cursor_x, c.cursor_y, p.grid.down(inner_width(c)), p.height()};
-  if (p.w && p.grid.up(p.w) < b.w) b.w = p.grid.up(p.w);
-  c.cursor_y += b.h + c.gap;
-  return b;
+wrect place_in_column(container& c, const wanted& p) {
+  uint64_t w = p.grid.down(inner_width(c));
+  if (p.w && p.grid.up(p.w) < w) w = p.grid.up(p.w);
+  const wrect r = wrect_box(c.cursor_x, c.cursor_y, w, p.height());
+  c.cursor_y = r.y1 + c.gap;
+  return r;
 }
 
-box place_in_row(container& c, const wanted& p) {
+wrect place_in_row(container& c, const wanted& p) {
   const uint64_t rest = sat_sub(sat_sub(c.x + c.w, c.padding), c.cursor_x);
-  box b{c.cursor_x, c.cursor_y, p.grid.up(p.w), p.height()};
-  if (!p.w || p.grid.down(rest) < b.w) b.w = p.grid.down(rest);
-  if (!p.h && inner_height(c) != 0) b.h = p.grid.down(inner_height(c));
-  c.cursor_x += b.w + c.gap;
-  return b;
+  uint64_t w = p.grid.up(p.w);
+  if (!p.w || p.grid.down(rest) < w) w = p.grid.down(rest);
+  uint64_t h = p.height();
+  if (!p.h && inner_height(c) != 0) h = p.grid.down(inner_height(c));
+  const wrect r = wrect_box(c.cursor_x, c.cursor_y, w, h);
+  c.cursor_x = r.x1 + c.gap;
+  return r;
 }
 
 uint64_t grid_cell(const container& c) {
@@ -87,20 +87,20 @@ uint64_t grid_cell(const container& c) {
   return round_down4(cell);
 }
 
-box place_in_grid(container& c, const wanted& p) {
+wrect place_in_grid(container& c, const wanted& p) {
   const uint64_t cell = grid_cell(c);
-  const box b{c.cursor_x, c.cursor_y, cell, p.height()};
-  c.row_h = std::max(c.row_h, b.h);
+  const wrect r = wrect_box(c.cursor_x, c.cursor_y, cell, p.height());
+  c.row_h = std::max(c.row_h, p.height());
   c.counter++;
   if (c.counter < c.columns) {
-    c.cursor_x += cell + c.gap;
+    c.cursor_x = r.x1 + c.gap;
   } else {
     c.counter = 0;
     c.cursor_x = c.x + c.padding;
     c.cursor_y += c.row_h + c.gap;
     c.row_h = 0;
   }
-  return b;
+  return r;
 }
 
 }  // namespace
@@ -158,22 +158,22 @@ void widget_place(uint64_t id) {
   const uint64_t pw = widget_get(id, WD_PREF_W);
   const uint64_t ph = widget_get(id, WD_PREF_H);
   const snap grid{widget_get(id, WD_KIND) == KIND_CANVAS};
-  box b{};
+  wrect r{};
   switch (c.kind) {
-    case CONTAINER_COLUMN: b = place_in_column(c, {pw, ph, grid}); break;
-    case CONTAINER_ROW: b = place_in_row(c, {pw, ph, grid}); break;
+    case CONTAINER_COLUMN: r = place_in_column(c, {pw, ph, grid}); break;
+    case CONTAINER_ROW: r = place_in_row(c, {pw, ph, grid}); break;
     // A grid's cells keep to the grid whatever they hold.
-    default: b = place_in_grid(c, {pw, ph, {false}}); break;
+    default: r = place_in_grid(c, {pw, ph, {false}}); break;
   }
   if (s.pending_spacing) {
     (c.kind == CONTAINER_ROW ? c.cursor_x : c.cursor_y) += s.pending_spacing;
     s.pending_spacing = 0;
   }
   store_cursor(index, c);
-  widget_set(id, WD_X, b.x);
-  widget_set(id, WD_Y, b.y);
-  widget_set(id, WD_W, b.w);
-  widget_set(id, WD_H, b.h);
+  widget_set(id, WD_X, r.x0);
+  widget_set(id, WD_Y, r.y0);
+  widget_set(id, WD_W, r.x1 - r.x0);
+  widget_set(id, WD_H, r.y1 - r.y0);
 }
 
 void widget_relayout() {
