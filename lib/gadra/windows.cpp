@@ -58,6 +58,22 @@ void drop_buffer(own_buffer& b) {
 
 bool failed(int64_t result) { return base::sys_is_error(result); }
 
+// One coordinate of the screen position, refreshed from the host first.
+uint64_t screen_at(uint64_t window, uint64_t position_word) {
+  win_refresh_pos(window);
+  return open_handle(window) ? win_get(window, position_word) : 0;
+}
+
+// One coordinate of the client area on the screen: the kept position plus the host's offset.
+uint64_t client_at(uint64_t window, uint64_t position_word, uint64_t offset_prop,
+                   uint64_t fallback) {
+  const uint64_t handle = open_handle(window);
+  if (!handle) return 0;
+  const int64_t offset = win_os_prop(handle, offset_prop);
+  const uint64_t at = win_get(window, position_word);
+  return failed(offset) ? at + fallback : at + static_cast<uint64_t>(offset);
+}
+
 }  // namespace
 
 int64_t win_os_set_prop(uint64_t handle, uint64_t prop, uint64_t value) {
@@ -208,30 +224,14 @@ void win_refresh_pos(uint64_t window) {
   win_trace(window);
 }
 
-uint64_t win_screen_x(uint64_t window) {
-  win_refresh_pos(window);
-  return open_handle(window) ? win_get(window, WIN_SCREEN_X) : 0;
-}
-
-uint64_t win_screen_y(uint64_t window) {
-  win_refresh_pos(window);
-  return open_handle(window) ? win_get(window, WIN_SCREEN_Y) : 0;
-}
+uint64_t win_screen_x(uint64_t window) { return screen_at(window, WIN_SCREEN_X); }
+uint64_t win_screen_y(uint64_t window) { return screen_at(window, WIN_SCREEN_Y); }
 
 uint64_t win_client_x(uint64_t window) {
-  const uint64_t handle = open_handle(window);
-  if (!handle) return 0;
-  const int64_t offset = win_os_prop(handle, base::WIN_PROP_CLIENT_X);
-  const uint64_t x = win_get(window, WIN_SCREEN_X);
-  return failed(offset) ? x + CLIENT_X_FALLBACK : x + static_cast<uint64_t>(offset);
+  return client_at(window, WIN_SCREEN_X, base::WIN_PROP_CLIENT_X, CLIENT_X_FALLBACK);
 }
-
 uint64_t win_client_y(uint64_t window) {
-  const uint64_t handle = open_handle(window);
-  if (!handle) return 0;
-  const int64_t offset = win_os_prop(handle, base::WIN_PROP_CLIENT_Y);
-  const uint64_t y = win_get(window, WIN_SCREEN_Y);
-  return failed(offset) ? y + CLIENT_Y_FALLBACK : y + static_cast<uint64_t>(offset);
+  return client_at(window, WIN_SCREEN_Y, base::WIN_PROP_CLIENT_Y, CLIENT_Y_FALLBACK);
 }
 
 void win_destroy(uint64_t window) {
@@ -257,16 +257,21 @@ void win_trace(uint64_t window) {
   if (!wconf_trace_on() || !handle) return;
   const uint64_t x = win_get(window, WIN_SCREEN_X);
   const uint64_t y = win_get(window, WIN_SCREEN_Y);
-  const auto cx = x + static_cast<uint64_t>(win_os_prop(handle, base::WIN_PROP_CLIENT_X));
-  const auto cy = y + static_cast<uint64_t>(win_os_prop(handle, base::WIN_PROP_CLIENT_Y));
+  const struct {
+    const char* label;
+    uint64_t value;
+  } fields[] = {
+      {"gadra: win id=", handle},
+      {" x=", x},
+      {" y=", y},
+      {" w=", win_get(window, WIN_WIDTH)},
+      {" h=", win_get(window, WIN_HEIGHT)},
+      {" cx=", x + static_cast<uint64_t>(win_os_prop(handle, base::WIN_PROP_CLIENT_X))},
+      {" cy=", y + static_cast<uint64_t>(win_os_prop(handle, base::WIN_PROP_CLIENT_Y))},
+  };
   char* line = wpaint_trace_line();
-  uint64_t n = wpaint_trace_field(line, 0, "gadra: win id=", handle);
-  n = wpaint_trace_field(line, n, " x=", x);
-  n = wpaint_trace_field(line, n, " y=", y);
-  n = wpaint_trace_field(line, n, " w=", win_get(window, WIN_WIDTH));
-  n = wpaint_trace_field(line, n, " h=", win_get(window, WIN_HEIGHT));
-  n = wpaint_trace_field(line, n, " cx=", cx);
-  n = wpaint_trace_field(line, n, " cy=", cy);
+  uint64_t n = 0;
+  for (const auto& f : fields) n = wpaint_trace_field(line, n, f.label, f.value);
   wpaint_trace_write(line, n);
 }
 

@@ -1,7 +1,8 @@
 // Fixtures of the widget library's tests: every module of the library back at its load-time
 // state, and a gate recorder that takes what the library writes on standard output (so that
 // trace and log lines can be compared byte for byte, write by write) and hands every other call
-// on, to the emulated host when the test installed it, else to the -38 default.
+// on, to the emulated host when the test installed it, else to the -38 default; and the emulated
+// host itself under the library for the tests that go through it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 #include "gadra/trace.h"
 #include "gadra/widgets.h"
 #include "gadra/windows.h"
+#include "host/display.h"
+#include "host/tests/host_fixture.h"
 
 namespace gadra {
 inline void PrintTo(const wrect& r, std::ostream* os) {
@@ -89,6 +92,20 @@ class GadraTest : public ::testing::Test {
     gadra::win_set(window, gadra::WIN_WIDTH, w);
     gadra::win_set(window, gadra::WIN_HEIGHT, h);
     return window;
+  }
+};
+
+// The emulated host over a fresh root, with a 640 x 480 screen.
+class GadraHostTest : public host_test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    forget_gadra();
+    host::display_set_screen(640, 480);
+  }
+  void TearDown() override {
+    forget_gadra();
+    HostTest::TearDown();
   }
 };
 

@@ -4,8 +4,6 @@
 #include "base/osapi.h"
 #include "gadra_fixture.h"
 #include "host/compositor.h"
-#include "host/display.h"
-#include "host/tests/host_fixture.h"
 
 namespace {
 
@@ -46,17 +44,8 @@ uint64_t open_host_windows() {
   return n;
 }
 
-class WindowRefusals : public host_test::HostTest {
+class WindowRefusals : public gadra_test::GadraHostTest {
  protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    gadra_test::forget_gadra();
-    host::display_set_screen(640, 480);
-  }
-  void TearDown() override {
-    gadra_test::forget_gadra();
-    HostTest::TearDown();
-  }
 
   static uint64_t open_with_buffer(uint64_t w, uint64_t h, uint64_t host_type) {
     win_want_own_buffer(true);

@@ -8,8 +8,6 @@
 #include "base/osapi.h"
 #include "gadra_fixture.h"
 #include "host/compositor.h"
-#include "host/display.h"
-#include "host/tests/host_fixture.h"
 
 namespace {
 
@@ -35,17 +33,8 @@ host_test::image shot(const char* name) {
   return host_test::read_png(path);
 }
 
-class HostWindows : public host_test::HostTest {
+class HostWindows : public gadra_test::GadraHostTest {
  protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    gadra_test::forget_gadra();
-    host::display_set_screen(640, 480);
-  }
-  void TearDown() override {
-    gadra_test::forget_gadra();
-    HostTest::TearDown();
-  }
 
   // The launcher's window as the app frame opens it: with its own buffer, filled, shown whole.
   uint64_t open_filled(bool tracing) {
