@@ -35,8 +35,8 @@ int64_t win_os_prop14(uint64_t handle);
 // the host takes it.
 uint64_t win_create(uint64_t x, uint64_t y, uint64_t w, uint64_t h, const char* title,
                     uint64_t library_type);
-// A normal window of that host type (none set for type 1), kept off the system's window list;
-// WIN_NONE, with the window destroyed again, when the host refuses either property.
+// A normal window of that host type (none set for type 1) with the host's x property written 0
+// at once; WIN_NONE, with the window destroyed again, when the host refuses either property.
 uint64_t win_open(uint64_t x, uint64_t y, uint64_t w, uint64_t h, const char* title,
                   uint64_t host_type);
 
