@@ -9,7 +9,7 @@ namespace {
 using namespace gadra;
 using gadra_test::GadraTest;
 
-struct spec {
+struct container_args {
   uint64_t kind, x, y, w, h, padding, gap, columns;
 };
 
@@ -36,7 +36,7 @@ constexpr made CANVAS_EXACT{KIND_CANVAS, 642, 302};
 
 struct placement_case {
   const char* what;
-  spec c;
+  container_args c;
   std::vector<made> widgets;
   bool relayout;
   std::vector<box> boxes;
@@ -91,7 +91,7 @@ TEST_F(Placement, BoxesByContainer) {
   for (const placement_case& t : CASES) {
     gadra_test::forget_gadra();
     const uint64_t window = fake_window(640, 400);
-    const spec& c = t.c;
+    const container_args& c = t.c;
     ASSERT_EQ(widget_container_create(window, c.kind, c.x, c.y, c.w, c.h, c.padding, c.gap,
                                       c.columns),
               0u);
