@@ -10,8 +10,9 @@
 namespace tarn {
 namespace {
 
+using enum theme::scene_metric_word;
+
 constexpr double STATE_RADIUS_STEP = 2;  // hover rounds a corner a little more, pressing less
-constexpr uint64_t METRIC_BORDER = 4, METRIC_FOCUS = 5;
 
 int64_t metric(const scenepaint_ctx* ctx, uint64_t i) { return ctx->theme->metrics.word[i]; }
 
@@ -122,9 +123,9 @@ anim_look anim_target_look(const scenepaint_ctx* ctx, const scene_node* node, ui
   look.radius = radius < 0 ? 0 : radius;
 
   const bool bordered = node->kind == NODE_TEXT_FIELD || node->kind == NODE_BUTTON;
-  double border = static_cast<double>(
-      style_pick(base, STYLE_BORDER_WIDTH, base->border_width, bordered ? metric(ctx, METRIC_BORDER) : 0));
-  if (s == VISUAL_FOCUSED) border += static_cast<double>(metric(ctx, METRIC_FOCUS));
+  double border = static_cast<double>(style_pick(base, STYLE_BORDER_WIDTH, base->border_width,
+                                                 bordered ? metric(ctx, SCENE_METRIC_BORDER) : 0));
+  if (s == VISUAL_FOCUSED) border += static_cast<double>(metric(ctx, SCENE_METRIC_FOCUS));
   look.border = border;
 
   look.opacity = static_cast<double>(style_opacity_for_state(style, s)) / 255;

@@ -263,7 +263,8 @@ glass_state* glass_state_slot(uint64_t slot) {
 
 uint64_t glass_theme_level(const scenepaint_ctx* ctx) {
   if (ctx == nullptr || ctx->theme == nullptr) return 0;
-  const uint64_t level = static_cast<uint64_t>(ctx->theme->metrics.word[GLASS_THEME_METRIC]);
+  const uint64_t level =
+      static_cast<uint64_t>(ctx->theme->metrics.word[theme::SCENE_METRIC_GLASS_LEVEL]);
   return level > GLASS_MAX_LEVEL ? GLASS_MAX_LEVEL : level;
 }
 

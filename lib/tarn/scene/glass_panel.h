@@ -19,7 +19,6 @@ struct scenepaint_ctx;
 
 constexpr uint64_t GLASS_SLOT_COUNT = 5;
 constexpr uint64_t GLASS_MAX_LEVEL = 2;
-constexpr uint64_t GLASS_THEME_METRIC = 20;  // the scene theme's glass level word
 
 // Render modes: compare the backdrop hash before reusing; reuse on a matching key alone; never.
 constexpr int64_t GLASS_MODE_CHECKED = 0;
