@@ -8,7 +8,6 @@
 namespace theme {
 namespace {
 
-constexpr uint64_t MAX_UI_SCALE = 4;
 constexpr int64_t ALPHA_MIN = 20, ALPHA_MAX = 100;
 constexpr uint64_t FONT_MIN = 10;
 constexpr int64_t DEFAULT_FONT_PX = 15;
@@ -71,7 +70,7 @@ void theme_set_ui_scale_source(ui_scale_fn fn) { scale_source = fn; }
 
 uint64_t theme_ui_scale() {
   const uint64_t s = scale_source ? scale_source() : base::surface_ui_scale();
-  return s >= 1 && s <= MAX_UI_SCALE ? s : 1;
+  return s >= 1 && s <= base::UI_SCALE_MAX ? s : 1;
 }
 
 void metric_defaults() {
