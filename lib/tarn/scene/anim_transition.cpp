@@ -2,6 +2,7 @@
 // continues from the look on screen, the eased step and the write-back into the style base.
 #include "tarn/scene/anim_transition.h"
 
+#include "base/math.h"
 #include "tarn/scene/scene_node.h"
 #include "tarn/scene/scenepaint.h"
 #include "tarn/scene/scenepaint_box.h"
@@ -23,12 +24,6 @@ double offset_for(uint32_t s) {
 }
 
 double mix(double from, double to, double p) { return from + (to - from) * p; }
-
-double clamp01(double v) {
-  if (!(v > 0)) return 0;  // NaN too: it has no byte value
-  if (v > 1) return 1;
-  return v;
-}
 
 }  // namespace
 
@@ -103,8 +98,8 @@ void anim_transition_retarget(anim_transition* t, int64_t now, int32_t state, ui
 }
 
 anim_step_result anim_transition_step(anim_transition* t, int64_t now) {
-  const double p = clamp01(static_cast<double>(now - t->start) /
-                           static_cast<double>(anim_transition_duration(t)));
+  const double p = base::math_clamp_nan_lo(
+      static_cast<double>(now - t->start) / static_cast<double>(anim_transition_duration(t)), 0, 1);
   const double e = anim_ease(&t->easing, p);
   const bool changed = !(e == t->progress);  // NaN counts as a change
   t->progress = e;
@@ -150,7 +145,9 @@ int64_t anim_transition_follow(anim_transition* t, const scenepaint_ctx* ctx,
 
 void anim_transition_apply(const anim_transition* t, scene_node* node) {
   const uint32_t c = anim_transition_colour(t);
-  const double o = clamp01(anim_transition_opacity(t) * static_cast<double>(c >> 24) / 255);
+  // NaN too goes to 0: it has no byte value.
+  const double o =
+      base::math_clamp_nan_lo(anim_transition_opacity(t) * static_cast<double>(c >> 24) / 255, 0, 1);
   double r = anim_transition_radius(t) + 0.5;
   double b = anim_transition_border(t) + 0.5;
   if (!(r >= 0)) r = 0;
