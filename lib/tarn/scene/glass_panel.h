@@ -4,8 +4,8 @@
 // reused, the five panel slots with their caches, and the order of the render stages; the pixel
 // work of the stages lives in glass_layers and glass_kernels.
 //
-// The strength comes from the scene theme's glass level (metric word 20); at level 0 nothing is
-// drawn and callers paint their plain box instead.
+// The strength comes from the scene theme's glass level (SCENE_METRIC_GLASS_LEVEL); at level 0
+// nothing is drawn and callers paint their plain box instead.
 #pragma once
 
 #include <cstdint>

@@ -51,7 +51,7 @@ inline uint64_t scenepaint_hook_arg(const scenepaint_ctx* ctx) { return ctx->hoo
 uint64_t scenepaint_hook_call(scenepaint_ctx* ctx, scene_node* node);
 
 // 0xRRGGBB with a zero alpha byte (the painter draws that opaque). Transparent and unset colours
-// give palette word 10, the text colour, never black.
+// give SCENE_TEXT, the text colour, never black.
 uint32_t scenepaint_colour(const scenepaint_ctx* ctx, tagged_colour colour);
 
 // (length x scale + 500) / 1000 in unsigned arithmetic; a non-zero length never scales to 0.

@@ -775,8 +775,8 @@ using i64x4 = int64_t __attribute__((vector_size(32)));
 [[gnu::always_inline]] inline void store4(double* p, cell_block v) { std::memcpy(p, &v, sizeof v); }
 [[gnu::always_inline]] inline void store4(int64_t* p, i64x4 v) { std::memcpy(p, &v, sizeof v); }
 
-// min_d and max_d lane by lane, with the same choice where a lane is NaN (clamp_lanes below
-// is clamp_to).
+// math_min_nan_b and math_max_nan_b lane by lane, with the same choice where a lane is NaN
+// (clamp_lanes below is clamp_to).
 [[gnu::always_inline]] inline cell_block min4(cell_block a, cell_block b) { return a < b ? a : b; }
 [[gnu::always_inline]] inline cell_block max4(cell_block a, cell_block b) { return a > b ? a : b; }
 
