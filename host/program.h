@@ -5,3 +5,7 @@
 #include <cstdint>
 
 int64_t program_main(uint64_t start_block);
+
+// The program's own arguments explained, for the host's --help; a program that has none to
+// explain does not define it.
+const char* program_usage();

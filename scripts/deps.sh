@@ -9,7 +9,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libfreetype-dev libcairo2-dev libpixman-1-dev
-  python3 fonts-dejavu-core fonts-dejavu-extra
+  python3 fonts-dejavu-core fonts-dejavu-extra ncurses-bin
   unicode-data libfribidi-dev nodejs libharfbuzz-dev libicu-dev
   libegl-mesa0 libgl1-mesa-dri libegl-dev libgles-dev
 )

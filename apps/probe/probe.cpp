@@ -1,22 +1,51 @@
 // A small program for the host's own tests. It prints "probe: argc=N", then one line
-// "probe: arg I [TEXT]" per argument, and then does what its arguments ask:
-//   ... cat PATH                      (last) print the bytes of PATH as the system reads them
-//   window shm X Y W H RX RY RW RH    open a window with its own shared buffer, fill the buffer
-//                                     with the test pattern and show rectangle R of it
-//   window band X Y W H RX RY RW RH   open a window without a buffer and paint rectangle R of
-//                                     the pattern band by band
-//   scale                             print the UI scale, sleep 100 ms, print it again together
-//                                     with the host's answer of now
+// "probe: arg I [TEXT]" per argument, and then does what its arguments ask (USAGE below lists
+// the modes; the events mode lives in events.cpp).
 #include "base/file.h"
 #include "base/osapi.h"
 #include "base/str.h"
 #include "base/surface.h"
 #include "base/syscall.h"
 #include "host/program.h"
+#include "probe.h"
+
+namespace probe {
+
+void say(const char* label, int64_t v) {
+  base::sys_print_str(label);
+  base::sys_print_signed(v);
+  base::sys_print_newline();
+}
+
+int64_t create_window(const rect& win, int64_t fd) {
+  return base::sys_trap5(base::CALL_WIN_CREATE, base::win_pair_pack({win.x, win.y}),
+                         base::win_pair_pack({win.w, win.h}), base::sys_word("probe"), 0,
+                         fd >= 0 ? static_cast<uint64_t>(fd) + 1 : 0);
+}
+
+}  // namespace probe
 
 namespace {
 
-constexpr uint64_t CALL_WIN_CREATE = 2100;
+using probe::create_window;
+using probe::rect;
+using probe::say;
+
+const char* const USAGE =
+    "  ... cat PATH                      (last) print the bytes of PATH as the system reads it\n"
+    "  window shm X Y W H RX RY RW RH    open a window with its own shared buffer, fill the\n"
+    "                                    buffer with the test pattern and show rectangle R of it\n"
+    "  window band X Y W H RX RY RW RH   open a window without a buffer and paint rectangle R\n"
+    "                                    of the pattern band by band\n"
+    "  scale                             print the UI scale, sleep 100 ms, print it again\n"
+    "                                    together with the host's answer of now\n"
+    "  events X Y W H                    open a window with its own buffer and print every\n"
+    "                                    event, each batch's count and the active state when\n"
+    "                                    it changes; draw a press as a mark, each key byte in\n"
+    "                                    the next cell of a strip and the active state as the\n"
+    "                                    border; keys m t h s q move the window by 10,10,\n"
+    "                                    retitle, hide, show and destroy it; a resize attaches\n"
+    "                                    a new buffer; the close event ends it\n";
 
 // The pattern the host tests expect: a colour from the window position, with the keep-opaque
 // mark on every fifth diagonal so that the screenshot shows the mark dropped.
@@ -24,12 +53,6 @@ uint32_t pattern(uint64_t x, uint64_t y) {
   const uint32_t rgb = static_cast<uint32_t>((x * 7 & 0xFF) << 16 | (y * 13 & 0xFF) << 8 |
                                              ((x + y) & 0xFF));
   return (x + y) % 5 == 0 ? rgb | 0x01000000 : rgb;
-}
-
-void say(const char* label, int64_t v) {
-  base::sys_print_str(label);
-  base::sys_print_signed(v);
-  base::sys_print_newline();
 }
 
 void cat(const char* path) {
@@ -41,15 +64,6 @@ void cat(const char* path) {
   char buf[512];
   for (int64_t n; (n = base::file_read(fd, buf, sizeof buf)) > 0;) base::sys_print_bytes(buf, n);
   base::file_close(fd);
-}
-
-struct rect {
-  uint64_t x, y, w, h;
-};
-
-int64_t create_window(const rect& win, int64_t fd) {
-  return base::sys_trap5(CALL_WIN_CREATE, win.x << 16 | win.y, win.w << 16 | win.h,
-                         base::sys_word("probe"), 0, fd >= 0 ? static_cast<uint64_t>(fd) + 1 : 0);
 }
 
 int64_t window_shm(const rect& win, const rect& shown) {
@@ -113,6 +127,8 @@ bool read_rect(const uint64_t* block, uint64_t first, rect& r) {
 
 }  // namespace
 
+const char* program_usage() { return USAGE; }
+
 int64_t program_main(uint64_t start_block) {
   const auto* block = reinterpret_cast<const uint64_t*>(start_block);
   const uint64_t n = base::sys_arg_count(block);
@@ -130,6 +146,10 @@ int64_t program_main(uint64_t start_block) {
   const char* mode = base::sys_arg(block, 1);
   if (n >= 3 && base::str_equal(base::sys_arg(block, n - 2), "cat")) cat(base::sys_arg(block, n - 1));
   if (n == 2 && base::str_equal(mode, "scale")) return scale();
+  if (n == 6 && base::str_equal(mode, "events")) {
+    rect win{};
+    return read_rect(block, 2, win) ? probe::events(win) : 1;
+  }
   if (n == 11 && base::str_equal(mode, "window")) {
     rect win{};
     rect shown{};

@@ -29,19 +29,15 @@ const char* const USAGE =
     "  --scale N      the UI scale (default 1)\n"
     "  --heads LIST   display heads as WxH+X+Y separated by commas; the screen is\n"
     "                 their bounding box (default one head covering the screen)\n"
-    "  --script FILE  commands for the headless screen, \"-\" for standard input:\n"
-    "                   wait MS       let MS milliseconds of host time pass\n"
-    "                   shot FILE     write the screen as a PNG file\n"
-    "                   screen W H    change the screen size\n"
-    "                   scale N       change the UI scale; the program asks for it\n"
-    "                                 once, so a change counts only before the\n"
-    "                                 program's first query\n"
-    "                   time H:MM     set the host's local time of day\n"
-    "                   contrast on|off  switch the host's high-contrast setting\n"
-    "                 commands before the first wait run before the program starts;\n"
-    "                 the run ends when the script ends while the program still runs\n"
+    "  --script FILE  commands for the headless screen, one a line, \"-\" for\n"
+    "                 standard input (below); commands before the first wait run\n"
+    "                 before the program starts; the run ends when the script ends\n"
+    "                 while the program still runs, and fails when a file it\n"
+    "                 should write is not written\n"
     "  --no-spawn     record process starts without starting anything\n"
-    "  --help         this text\n";
+    "  --help         this text\n"
+    "script commands (WIN: a window's creation number, 1 for the run's first, or\n"
+    "active; X, Y: screen pixels):\n";
 
 struct options {
   const char* root = nullptr;
@@ -53,6 +49,7 @@ struct options {
   uint64_t height = host::DEFAULT_SCREEN_HEIGHT;
   uint64_t scale = 1;
   std::vector<const char*> program_args;
+  bool help = false;
 };
 
 // A whole decimal number; false for anything else.
@@ -93,6 +90,9 @@ bool parse(int argc, char** argv, options& o) {
       o.script = argv[++i];
     } else if (strcmp(a, "--no-spawn") == 0) {
       host::spawn_set_enabled(false);
+    } else if (strcmp(a, "--help") == 0) {
+      o.help = true;
+      return true;
     } else {
       return false;
     }
@@ -114,12 +114,26 @@ bool set_display(const options& o) {
   return true;
 }
 
+void print_usage(FILE* out, const char* self) {
+  fprintf(out, USAGE, self);
+  fputs(host::script_help(4).c_str(), out);
+  if (const char* own = program_usage()) fprintf(out, "program arguments (after --):\n%s", own);
+}
+
 }  // namespace
+
+// A program without arguments of its own to explain leaves this one in place.
+__attribute__((weak)) const char* program_usage() { return nullptr; }
 
 int main(int argc, char** argv) {
   options o;
-  if (!parse(argc, argv, o) || !set_display(o)) {
-    fprintf(stderr, USAGE, argv[0]);
+  const bool parsed = parse(argc, argv, o);
+  if (parsed && o.help) {
+    print_usage(stdout, argv[0]);
+    return 0;
+  }
+  if (!parsed || !set_display(o)) {
+    print_usage(stderr, argv[0]);
     return 2;
   }
   if (!host::root_set(o.root)) {
@@ -139,5 +153,8 @@ int main(int argc, char** argv) {
   const int64_t status = program_main(block);
   fflush(stdout);
   host::script_finish();
+  // A run whose script could not write what it was asked for has failed, whatever the program
+  // answered.
+  if (status == 0 && host::script_failed()) return 1;
   return static_cast<int>(status);
 }

@@ -1,5 +1,6 @@
 // The probe program run through the real host, from the command line: windows painted through a
-// shared buffer and through the band, screenshots of them, and the UI scale asked once.
+// shared buffer and through the band, screenshots of them, the UI scale asked once, a window
+// driven by a script's keys, pointer and window commands, and the host's usage.
 #include <fstream>
 #include <sstream>
 
@@ -164,11 +165,155 @@ TEST_F(EndToEnd, BadOptionsAndScriptsAreRefused) {
       {"scale not a number", "--scale two", ""},
       {"unknown script command", "", "jump 3\n"},
       {"wait without a number", "", "wait\n"},
+      {"unknown option", "--bogus", ""},
+      {"help after an unknown option", "--bogus --help", ""},
+      {"refused key", "", "key f12\n"},
   };
   for (const row& r : rows) {
     const run_result res = run(r.options, r.script, "");
     EXPECT_EQ(res.status, 2) << r.what << ": " << res.err;
     EXPECT_EQ(res.out.find("probe:"), std::string::npos) << r.what;
+  }
+}
+
+TEST_F(EndToEnd, HelpListsOptionsCommandsAndModes) {
+  const std::string out = root + ".help";
+  const std::string cmd =
+      std::string(SM_BINARY_DIR) + "/apps/probe/probe --help >" + out + " 2>" + out + ".err";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string help = slurp(out);
+  EXPECT_EQ(slurp(out + ".err"), "");
+  for (const char* part : {"--root DIR", "--script FILE", "--help", "dump-windows FILE",
+                           "key [MOD+...]NAME [N]", "window shm", "window band", "scale", "cat PATH",
+                           "events X Y W H"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  }
+  std::filesystem::remove(out);
+  std::filesystem::remove(out + ".err");
+}
+
+TEST_F(EndToEnd, AFailedShotFailsTheRun) {
+  struct row {
+    const char* what;
+    std::string script, program;
+  } rows[] = {
+      // The program returns first; the script's rest runs after it.
+      {"after the program", "wait 1\nshot /dev/full\n", ""},
+      // The script ends while the program still sleeps.
+      {"during the program", "wait 10\nshot " + root + "/missing/a.png\nwait 10\n", "scale"},
+  };
+  for (const row& r : rows) {
+    const run_result res = run("--screen 64x48", r.script, r.program);
+    EXPECT_EQ(res.status, 1) << r.what << ": " << res.err;
+    EXPECT_NE(res.err.find("not written: "), std::string::npos) << r.what << ": " << res.err;
+  }
+}
+
+// The probe's colours.
+constexpr uint32_t BACKGROUND = 0x203040;
+constexpr uint32_t ACTIVE = 0xFFC000;
+constexpr uint32_t INACTIVE = 0x808080;
+constexpr uint32_t MARK = 0xFF00FF;
+constexpr uint32_t cell(char byte) { return 0x00C000 | static_cast<uint8_t>(byte); }
+
+// One script drives the probe's events window through keys, the pointer, focus, the window's
+// own moves, hiding and showing, a resize and the host's close; the lines, the window table and
+// the screen say the same at every step.
+TEST_F(EndToEnd, ScriptDrivesAnEventsWindow) {
+  const std::string dir = root + "/out";
+  std::filesystem::create_directory(dir);
+  const std::string script =
+      "screen 400 300\n"
+      "wait 20\n"
+      "mark typing\n"
+      "type ab\n"
+      "click 60 70 shift\n"
+      "wait 20\n"
+      "shot " + dir + "/typed.png\n"
+      "key m\n"
+      "wait 20\n"
+      "shot " + dir + "/moved.png\n"
+      "type h\n"
+      "wait 20\n"
+      "dump-windows " + dir + "/hidden.txt\n"
+      "shot " + dir + "/hidden.png\n"
+      "focus 1\n"
+      "type st\n"
+      "wait 20\n"
+      "dump-windows " + dir + "/shown.txt\n"
+      "focus none\n"
+      "wait 20\n"
+      "shot " + dir + "/inactive.png\n"
+      "resize 1 120 80\n"
+      "wait 20\n"
+      "shot " + dir + "/resized.png\n"
+      "close 1\n"
+      "wait 20\n"
+      "shot " + dir + "/gone.png\n";
+  const run_result r = run("", script, "events 50 40 160 100");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.err.find("host: mark typing\n"), std::string::npos) << r.err;
+  for (const char* lines : {
+           "probe: own buffer=1\nprobe: active=1\n",
+           "probe: event type=1 a=97 b=0 flags=0\n"
+           "probe: event type=1 a=98 b=0 flags=0\n"
+           "probe: event type=2 a=10 b=30 flags=9\n"
+           "probe: event type=3 a=10 b=30 flags=9\n"
+           "probe: batch=4\n",
+           "probe: event type=1 a=104 b=0 flags=0\nprobe: batch=1\nprobe: active=0\n",
+           "probe: event type=1 a=115 b=0 flags=0\n"
+           "probe: event type=1 a=116 b=0 flags=0\n"
+           "probe: batch=2\nprobe: active=1\n",
+           "probe: event type=7 a=120 b=80 flags=0\nprobe: attached=1\nprobe: batch=1\n",
+           "probe: event type=5 a=0 b=0 flags=0\nprobe: closed\nprobe: batch=1\n",
+       }) {
+    EXPECT_NE(r.out.find(lines), std::string::npos) << lines << "\nin\n" << r.out;
+  }
+
+  const std::string hidden = slurp(dir + "/hidden.txt");
+  EXPECT_NE(hidden.find("window 1 handle=256 open=1 type=0 x=60 y=50 w=160 h=100 hidden=1 "
+                        "active=0"),
+            std::string::npos)
+      << hidden;
+  const std::string shown = slurp(dir + "/shown.txt");
+  EXPECT_NE(shown.find("hidden=0 active=1"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("[probe retitled]"), std::string::npos) << shown;
+
+  struct pixel {
+    const char* shot;
+    uint64_t x, y;
+    uint32_t colour;
+    const char* what;
+  } pixels[] = {
+      {"typed", 50, 40, ACTIVE, "the border's corner"},
+      {"typed", 100, 100, BACKGROUND, "inside"},
+      {"typed", 57, 47, cell('a'), "the first cell"},
+      {"typed", 67, 47, cell('b'), "the second cell"},
+      {"typed", 77, 47, BACKGROUND, "no third byte yet"},
+      {"typed", 60, 70, MARK, "the press"},
+      {"typed", 62, 72, MARK, "the mark's corner"},
+      {"typed", 63, 70, BACKGROUND, "beside the mark"},
+      {"moved", 50, 40, host::DESKTOP_COLOUR, "where the window was"},
+      {"moved", 60, 50, ACTIVE, "the moved corner"},
+      {"moved", 87, 57, cell('m'), "the third cell"},
+      {"moved", 70, 80, MARK, "the mark moved along"},
+      {"hidden", 100, 80, host::DESKTOP_COLOUR, "hidden"},
+      {"inactive", 60, 50, INACTIVE, "the inactive border"},
+      {"inactive", 107, 57, cell('s'), "the fifth cell"},
+      {"inactive", 117, 57, cell('t'), "the sixth cell"},
+      {"resized", 179, 129, INACTIVE, "the resized corner"},
+      {"resized", 177, 127, BACKGROUND, "inside it"},
+      {"resized", 190, 100, host::DESKTOP_COLOUR, "right of the smaller window"},
+      {"resized", 67, 57, cell('a'), "the strip drawn again"},
+      {"gone", 100, 80, host::DESKTOP_COLOUR, "closed"},
+  };
+  for (const pixel& p : pixels) {
+    const image img = host_test::read_png(dir + "/" + p.shot + ".png");
+    ASSERT_EQ(img.width, 400u) << p.shot;
+    EXPECT_EQ(img.at(p.x, p.y), p.colour) << p.shot << ": " << p.what << std::hex << " is "
+                                           << img.at(p.x, p.y);
   }
 }
 
