@@ -27,9 +27,9 @@ namespace {
 using enum base::linux_call;
 
 constexpr uint64_t CREATE_MODE = 0644;
-constexpr uint64_t REBOOT_MAGIC1 = 0xfee1dead;
-constexpr uint64_t REBOOT_CMD_RESTART = 0x01234567;
-constexpr uint64_t REBOOT_CMD_POWER_OFF = 0x4321FEDC;
+using base::REBOOT_CMD_POWER_OFF;
+using base::REBOOT_CMD_RESTART;
+using base::REBOOT_MAGIC1;
 
 call_fn host_calls[LAST_HOST_CALL - FIRST_HOST_CALL + 1] = {};
 
