@@ -1,4 +1,6 @@
 // The host's readers of its own input: the headless script, and the screen and head option texts.
+// A script that loads is written back and loaded again: it must load, to the same commands (the
+// same text once more).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,7 +10,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  host::script_load_text(text.c_str());
+  if (host::script_load_text(text.c_str())) {
+    const std::string back = host::script_text();
+    if (!host::script_load_text(back.c_str()) || host::script_text() != back) __builtin_trap();
+  }
   host::script_reset();
   host::head_geometry heads[host::MAX_HEADS];
   uint64_t n = 0;
