@@ -52,9 +52,9 @@ struct flag_row {
 };
 
 constexpr flag_row FLAGS[] = {
-    {base::A11Y_FLAG_ENABLED, "enabled"},     {base::A11Y_FLAG_FOCUSABLE, "focusable"},
-    {base::A11Y_FLAG_FOCUSED, "focused"},     {base::A11Y_FLAG_SELECTED, "selected"},
-    {base::A11Y_FLAG_REMOVED, "removed"},     {base::A11Y_FLAG_CHECKED, "checked"},
+    {base::A11Y_FLAG_ENABLED, "enabled"},   {base::A11Y_FLAG_FOCUSABLE, "focusable"},
+    {base::A11Y_FLAG_FOCUSED, "focused"},   {base::A11Y_FLAG_SELECTED, "selected"},
+    {base::A11Y_FLAG_REMOVED, "removed"},   {base::A11Y_FLAG_CHECKED, "checked"},
     {base::A11Y_FLAG_PASSWORD, "password"},
 };
 
@@ -109,7 +109,9 @@ std::string id_text(uint64_t id) {
 
 std::string bad_text(const uint8_t* r, bool orphan) {
   std::string bad;
-  const auto mark = [&bad](const char* what) { bad += (bad.empty() ? "" : ",") + std::string(what); };
+  const auto mark = [&bad](const char* what) {
+    bad += (bad.empty() ? "" : ",") + std::string(what);
+  };
   const uint8_t role = r[base::A11Y_ROLE_OFFSET];
   if (role == 0 || role > base::A11Y_ROLE_LAST) mark("role");
   if (read_le(r + base::A11Y_PAD_OFFSET, base::A11Y_PAD_BYTES) != 0) mark("pad");
@@ -127,7 +129,8 @@ std::string record_line(const uint8_t* r, bool orphan) {
   s += " box=" + std::to_string(read_le(box, 2)) + "," + std::to_string(read_le(box + 2, 2)) + "," +
        std::to_string(read_le(box + 4, 2)) + "," + std::to_string(read_le(box + 6, 2));
   s += " value=" + std::to_string(read_le(r + base::A11Y_VALUE_OFFSET, 8));
-  s += " name=[" + line_text(field_text(r, base::A11Y_NAME_OFFSET, base::A11Y_NAME_BYTES), BRACKETS) + "]";
+  s += " name=[" +
+       line_text(field_text(r, base::A11Y_NAME_OFFSET, base::A11Y_NAME_BYTES), BRACKETS) + "]";
   const std::string_view desc = field_text(r, base::A11Y_DESC_OFFSET, base::A11Y_DESC_BYTES);
   if (!desc.empty()) s += " desc=[" + line_text(desc, BRACKETS) + "]";
   const std::string bad = bad_text(r, orphan);
@@ -168,7 +171,8 @@ std::string a11y_tree_text(const uint8_t* records, uint64_t n) {
 
 bool a11y_dump(const char* path) {
   const a11y_upload& last = a11y_last_upload();
-  const std::string text = last.serial == 0 ? "none\n" : a11y_tree_text(last.bytes.data(), last.records);
+  const std::string text =
+      last.serial == 0 ? "none\n" : a11y_tree_text(last.bytes.data(), last.records);
   FILE* f = fopen(path, "w");
   if (!f) return false;
   const bool written = fwrite(text.data(), 1, text.size(), f) == text.size();

@@ -50,7 +50,8 @@ bool is_continuation(char byte) { return (static_cast<uint8_t>(byte) & 0xC0) == 
 size_t name_length(std::string_view name) {
   if (name.size() <= base::INDEX_NAME_BYTES) return name.size();
   size_t cut = base::INDEX_NAME_BYTES;
-  for (uint64_t k = 0; k < UTF8_MAX_CONTINUATION && cut > 0 && is_continuation(name[cut]); k++) cut--;
+  for (uint64_t k = 0; k < UTF8_MAX_CONTINUATION && cut > 0 && is_continuation(name[cut]); k++)
+    cut--;
   return cut;
 }
 
@@ -68,7 +69,8 @@ struct walker {
     put_u64(r + base::INDEX_ID_OFFSET, id);
     put_u64(r + base::INDEX_PARENT_OFFSET, parent);
     put_u64(r + base::INDEX_SIZE_OFFSET, static_cast<uint64_t>(st.st_size));
-    r[base::INDEX_KIND_OFFSET] = S_ISDIR(st.st_mode) ? base::INDEX_KIND_DIRECTORY : base::INDEX_KIND_OTHER;
+    r[base::INDEX_KIND_OFFSET] =
+        S_ISDIR(st.st_mode) ? base::INDEX_KIND_DIRECTORY : base::INDEX_KIND_OTHER;
     memcpy(r + base::INDEX_NAME_OFFSET, name.data(), name_length(name));
     out.insert(out.end(), r, r + sizeof r);
     return id;
@@ -76,7 +78,7 @@ struct walker {
 
   void walk(int dir, uint64_t parent, uint64_t depth) {
     for (const std::string& name : sorted_names(dir)) {
-      struct stat st{};
+      struct stat st {};
       if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
       const uint64_t id = add(parent, name, st);
       if (id == 0) return;
@@ -98,7 +100,8 @@ struct walker {
       return names;
     }
     while (const dirent* e = readdir(d)) {
-      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+        names.emplace_back(e->d_name);
     }
     closedir(d);
     std::sort(names.begin(), names.end());
@@ -140,7 +143,8 @@ std::string home_folder() {
   if (fd < 0) return {};
   std::string text(INDEX_PASSWD_MAX_BYTES, '\0');
   size_t got = 0;
-  for (ssize_t n; got < text.size() && (n = read(static_cast<int>(fd), &text[got], text.size() - got)) > 0;) {
+  for (ssize_t n;
+       got < text.size() && (n = read(static_cast<int>(fd), &text[got], text.size() - got)) > 0;) {
     got += static_cast<size_t>(n);
   }
   close(static_cast<int>(fd));
@@ -172,7 +176,8 @@ void walk_folder(const std::string& path, std::vector<uint8_t>& out) {
   if (normal.empty()) normal = "/";
   const int64_t fd = root_open(normal.c_str(), O_RDONLY | O_DIRECTORY, 0);
   if (fd < 0) {
-    log("index %s: cannot open it: %lld", log_text(normal.c_str()).c_str(), static_cast<long long>(fd));
+    log("index %s: cannot open it: %lld", log_text(normal.c_str()).c_str(),
+        static_cast<long long>(fd));
     return;
   }
   walker w{out};
@@ -180,7 +185,7 @@ void walk_folder(const std::string& path, std::vector<uint8_t>& out) {
   std::string ancestor;
   for (const std::string& p : parts) {
     ancestor += "/" + p;
-    struct stat st{};
+    struct stat st {};
     root_stat(ancestor.c_str(), &st);
     st.st_mode = S_IFDIR;  // what the walk opened is a folder, whatever a link on the way says
     parent = w.add(parent, p, st);

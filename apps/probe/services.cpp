@@ -43,7 +43,8 @@ void print_record(const uint8_t* r) {
 
 void fetch_index() {
   say("probe: index walk=", base::sys_trap3(base::CALL_INDEX_PREPARE, base::INDEX_SUB_WALK, 0, 0));
-  say("probe: index ready=", base::sys_trap3(base::CALL_INDEX_PREPARE, base::INDEX_SUB_READY, 0, 0));
+  say("probe: index ready=",
+      base::sys_trap3(base::CALL_INDEX_PREPARE, base::INDEX_SUB_READY, 0, 0));
   uint64_t cursor = 0;
   static uint8_t batch[base::INDEX_BATCH_MAX * base::INDEX_RECORD_BYTES];
   for (;;) {
@@ -72,8 +73,8 @@ int64_t services(const char* open_path) {
   say("probe: standby result=", session(base::SESSION_SUB_STANDBY_RESULT));
   say("probe: netview=", base::sys_trap3(base::CALL_NETVIEW, 0, base::NETVIEW_DEFAULT_KEY, 0));
   const uint8_t record[base::OPEN_RECORD_BYTES] = {};
-  say("probe: open=", base::sys_trap3(base::CALL_OPEN_FILE, base::sys_word(open_path),
-                                      base::sys_word(record), 0));
+  say("probe: open=",
+      base::sys_trap3(base::CALL_OPEN_FILE, base::sys_word(open_path), base::sys_word(record), 0));
   fetch_index();
   return 0;
 }

@@ -47,13 +47,23 @@ std::vector<uint8_t> records(std::initializer_list<fields> list) {
   return out;
 }
 
-std::string tree(const std::vector<uint8_t>& r) { return host::a11y_tree_text(r.data(), r.size() / 96); }
+std::string tree(const std::vector<uint8_t>& r) {
+  return host::a11y_tree_text(r.data(), r.size() / 96);
+}
 
 TEST(A11yTree, WindowsThenTheirRecordsIndented) {
   const std::vector<uint8_t> r = records({
       {.role = 1, .flags = 0x01, .w = 640, .h = 480, .value = 1, .name = "Files"},
       {.role = 15, .flags = 0x01, .window = 1, .w = 300, .h = 120, .name = "Ask"},
-      {.role = 3, .flags = 0x07, .owner = 0, .id = 4, .x = 10, .y = 20, .w = 80, .h = 24, .name = "Open"},
+      {.role = 3,
+       .flags = 0x07,
+       .owner = 0,
+       .id = 4,
+       .x = 10,
+       .y = 20,
+       .w = 80,
+       .h = 24,
+       .name = "Open"},
       {.role = 4, .flags = 0x23, .window = 1, .owner = 1, .id = 9, .value = 1, .name = "Again"},
       {.role = 7, .flags = 0x03, .owner = 0, .id = 5, .value = 2},
       {.role = 3, .flags = 0x08, .owner = 0, .id = 0x8003, .name = "Tile", .desc = "opens it"},
@@ -82,14 +92,19 @@ TEST(A11yTree, EscapesAndMalformedRecords) {
   memset(&bad_desc[64], 'd', 32);
   std::vector<uint8_t> all = r;
   all.insert(all.end(), bad_desc.begin(), bad_desc.end());
-  EXPECT_EQ(tree(all),
-            "popupmenu id=0 flags=- box=0,0,0,0 value=0 name=[\\x5Bmenu\\x5D\\x5C\\x0A\\x7F\xC3\xA9]\n"
-            "  role0 id=1 flags=- box=0,0,0,0 value=0 name=[] bad=role\n"
-            "  role17 id=2 flags=0x80 box=0,0,0,0 value=0 name=[] bad=role\n"
-            "  label id=3 flags=- box=0,0,0,0 value=0 name=[] bad=pad\n"
-            "  label id=0xFFFF flags=- box=0,0,0,0 value=0 name=[" + std::string(40, 'n') + "] bad=name\n"
-            "  label id=8 flags=- box=0,0,0,0 value=0 name=[] desc=[" + std::string(32, 'd') + "] bad=desc\n"
-            "separator id=7 flags=- box=0,0,0,0 value=0 name=[] bad=window\n");
+  EXPECT_EQ(
+      tree(all),
+      "popupmenu id=0 flags=- box=0,0,0,0 value=0 name=[\\x5Bmenu\\x5D\\x5C\\x0A\\x7F\xC3\xA9]\n"
+      "  role0 id=1 flags=- box=0,0,0,0 value=0 name=[] bad=role\n"
+      "  role17 id=2 flags=0x80 box=0,0,0,0 value=0 name=[] bad=role\n"
+      "  label id=3 flags=- box=0,0,0,0 value=0 name=[] bad=pad\n"
+      "  label id=0xFFFF flags=- box=0,0,0,0 value=0 name=[" +
+          std::string(40, 'n') +
+          "] bad=name\n"
+          "  label id=8 flags=- box=0,0,0,0 value=0 name=[] desc=[" +
+          std::string(32, 'd') +
+          "] bad=desc\n"
+          "separator id=7 flags=- box=0,0,0,0 value=0 name=[] bad=window\n");
 }
 
 TEST(A11yTree, SecondWindowOfTheSameIndexHasNoRecords) {
@@ -118,7 +133,8 @@ std::string dump(const std::string& path) {
 TEST_F(A11yUpload, RefusedChunkKeepsTheLastCompleteUpload) {
   const std::string path = root + "/a11y.txt";
   EXPECT_EQ(dump(path), "none\n");
-  const std::vector<uint8_t> first = records({{.role = 1, .name = "kept"}, {.role = 3, .id = 1, .name = "OK"}});
+  const std::vector<uint8_t> first =
+      records({{.role = 1, .name = "kept"}, {.role = 3, .id = 1, .name = "OK"}});
   EXPECT_EQ(base::sys_call(1910, 0, 1, 0), 0);
   EXPECT_EQ(base::sys_call(1910, base::sys_word(first.data()), 2, 0), 2);
   EXPECT_EQ(base::sys_call(1910, 0, 0, 0), 2);

@@ -33,7 +33,8 @@ std::vector<entry> fetch_index() {
       memcpy(&e.parent, r + 8, 8);
       memcpy(&e.size, r + 16, 8);
       e.kind = r[24];
-      e.name.assign(reinterpret_cast<const char*>(r + 32), strnlen(reinterpret_cast<const char*>(r + 32), 24));
+      e.name.assign(reinterpret_cast<const char*>(r + 32),
+                    strnlen(reinterpret_cast<const char*>(r + 32), 24));
       e.zeros = std::all_of(r + 25, r + 32, [](uint8_t b) { return b == 0; }) &&
                 std::all_of(r + 56, r + 64, [](uint8_t b) { return b == 0; });
       out.push_back(e);
@@ -82,8 +83,10 @@ class FileIndex : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    write_file("/etc/passwd", "root:x:0:0:root:/root:/bin/sh\nanna:x:1000:1000::/users/anna:/bin/sh\n"
-                              "ben:x:1001:1001::/users/ben:/bin/sh\n", false);
+    write_file("/etc/passwd",
+               "root:x:0:0:root:/root:/bin/sh\nanna:x:1000:1000::/users/anna:/bin/sh\n"
+               "ben:x:1001:1001::/users/ben:/bin/sh\n",
+               false);
     write_file("/users/anna/Documents/notes.txt", "hello", false);
     write_file("/users/anna/Documents/Work/plan.odt", "", false);
     write_file("/users/anna/Documents/Work/deep/er/still.txt", "", false);
@@ -119,14 +122,23 @@ TEST_F(FileIndex, PathsAreFindsPlusTheAncestors) {
 
   // Depth first, each folder's names in byte order (capitals first): a folder's whole subtree
   // comes before its next sibling.
-  const std::vector<std::string> order = {
-      "/users", "/users/anna", "/users/anna/B-upper", "/users/anna/Documents",
-      "/users/anna/Documents/Work", "/users/anna/Documents/Work/deep",
-      "/users/anna/Documents/Work/deep/er", "/users/anna/Documents/Work/deep/er/still.txt",
-      "/users/anna/Documents/Work/plan.odt", "/users/anna/Documents/notes.txt",
-      "/users/anna/Music", "/users/anna/Music/" + NAME_LONG.substr(0, 23),
-      "/users/anna/Music/" + NAME_24, "/users/anna/a b", "/users/anna/ben-link",
-      "/users/anna/empty", "/users/anna/etc-link"};
+  const std::vector<std::string> order = {"/users",
+                                          "/users/anna",
+                                          "/users/anna/B-upper",
+                                          "/users/anna/Documents",
+                                          "/users/anna/Documents/Work",
+                                          "/users/anna/Documents/Work/deep",
+                                          "/users/anna/Documents/Work/deep/er",
+                                          "/users/anna/Documents/Work/deep/er/still.txt",
+                                          "/users/anna/Documents/Work/plan.odt",
+                                          "/users/anna/Documents/notes.txt",
+                                          "/users/anna/Music",
+                                          "/users/anna/Music/" + NAME_LONG.substr(0, 23),
+                                          "/users/anna/Music/" + NAME_24,
+                                          "/users/anna/a b",
+                                          "/users/anna/ben-link",
+                                          "/users/anna/empty",
+                                          "/users/anna/etc-link"};
   EXPECT_EQ(got, order);
 }
 
@@ -144,8 +156,9 @@ TEST_F(FileIndex, RecordFields) {
   struct row {
     std::string name;
     uint8_t kind;
-  } rows[] = {{"users", 2}, {"anna", 2}, {"Documents", 2}, {"notes.txt", 1}, {"etc-link", 1},
-              {"ben-link", 1}, {NAME_24, 1}, {NAME_LONG.substr(0, 23), 1}, {"empty", 2}};
+  } rows[] = {{"users", 2},    {"anna", 2},     {"Documents", 2}, {"notes.txt", 1},
+              {"etc-link", 1}, {"ben-link", 1}, {NAME_24, 1},     {NAME_LONG.substr(0, 23), 1},
+              {"empty", 2}};
   for (const row& r : rows) {
     ASSERT_TRUE(by_name.count(r.name)) << r.name;
     EXPECT_EQ(by_name[r.name]->kind, r.kind) << r.name;
@@ -180,7 +193,8 @@ TEST_F(FileIndex, WhichFolderIsIndexed) {
     EXPECT_EQ(base::sys_call(1809, 2, 0, 0), static_cast<int64_t>(r.count)) << r.what;
     const std::vector<std::string> paths = paths_of(fetch_index());
     EXPECT_EQ(paths.size(), r.count) << r.what;
-    for (size_t i = 0; i < r.first.size() && i < paths.size(); i++) EXPECT_EQ(paths[i], r.first[i]) << r.what;
+    for (size_t i = 0; i < r.first.size() && i < paths.size(); i++)
+      EXPECT_EQ(paths[i], r.first[i]) << r.what;
   }
   host::file_index_set_none();
   EXPECT_EQ(base::sys_call(1809, 2, 0, 0), 0);

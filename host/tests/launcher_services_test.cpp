@@ -38,7 +38,8 @@ using Session = HostTest;
 TEST_F(Session, RequestNineIsLoggedAndAnswered) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(call(1870, 9), 0);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("host: session request 9\n"), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("host: session request 9\n"),
+            std::string::npos);
   EXPECT_EQ(call(1870, 10), -22);
 }
 
@@ -47,7 +48,11 @@ TEST_F(Session, StandbyWaitsASecondThenAnswersItsResultOnce) {
     const char* what;
     bool set;
     uint64_t result;
-  } rows[] = {{"default", false, 0}, {"done", true, 1}, {"smp", true, 2}, {"no s3", true, 3}, {"other", true, 9}};
+  } rows[] = {{"default", false, 0},
+              {"done", true, 1},
+              {"smp", true, 2},
+              {"no s3", true, 3},
+              {"other", true, 9}};
   for (const row& r : rows) {
     host::standby_reset();
     if (r.set) host::standby_set_result(r.result);
@@ -93,7 +98,8 @@ TEST_F(NetView, DefaultModeAsSetAndOtherArgumentsRefused) {
   struct row {
     uint64_t a, b, c;
   } refused[] = {{1, 14, 0}, {0, 13, 0}, {0, 14, 1}, {14, 0, 0}};
-  for (const row& r : refused) EXPECT_EQ(call(1310, r.a, r.b, r.c), -22) << r.a << " " << r.b << " " << r.c;
+  for (const row& r : refused)
+    EXPECT_EQ(call(1310, r.a, r.b, r.c), -22) << r.a << " " << r.b << " " << r.c;
 }
 
 class OpenFile : public HostTest {
@@ -113,7 +119,9 @@ TEST_F(OpenFile, PresentFileIsRecordedAndGetsAMadeUpPid) {
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_GT(first, 0);
   EXPECT_NE(first, second);
-  EXPECT_NE(log.find("host: open /users/anna/notes.txt pid=" + std::to_string(first) + "\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("host: open /users/anna/notes.txt pid=" + std::to_string(first) + "\n"),
+            std::string::npos)
+      << log;
   ASSERT_EQ(host::open_file_records().size(), 2u);
   EXPECT_EQ(host::open_file_records()[0].path, "/users/anna/notes.txt");
   EXPECT_EQ(host::open_file_records()[0].record[5], 7);
@@ -282,7 +290,8 @@ TEST_F(Power, SyncRebootAndCreateAreLoggedWithHostTime) {
   EXPECT_EQ(base::sys_trap1(162, 0), 0);
   EXPECT_EQ(base::sys_trap1(169, 0x4321FEDC), 0);
   const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(log, "host: create /run/svc.cmd t=" + std::to_string(t0) + "\nhost: sync t=" + std::to_string(t0 + 500) +
+  EXPECT_EQ(log, "host: create /run/svc.cmd t=" + std::to_string(t0) +
+                     "\nhost: sync t=" + std::to_string(t0 + 500) +
                      "\nhost: power off t=" + std::to_string(t0 + 500) + "\n");
   EXPECT_EQ(last_action, host::POWER_OFF);
 }

@@ -224,7 +224,9 @@ TEST_F(Script, HeadsAndHeadThatDoNotFitAreLoggedAndPassedOver) {
   testing::internal::CaptureStderr();
   host::script_start();
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("script line 1: heads 16000x10+0+0,16000x10+16000+0 do not fit"), std::string::npos) << err;
+  EXPECT_NE(err.find("script line 1: heads 16000x10+0+0,16000x10+16000+0 do not fit"),
+            std::string::npos)
+      << err;
   EXPECT_NE(err.find("script line 2: head 3: no such head"), std::string::npos) << err;
   EXPECT_EQ(host::display_head_count(), 1u);
   EXPECT_EQ(host::display_current_head(), 0u);
