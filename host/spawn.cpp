@@ -58,7 +58,7 @@ int64_t spawn(const call_args& c, bool may_elevate) {
 
   const int64_t fd = root_open(path, O_PATH, 0);
   if (fd < 0) {
-    log("start %s refused: %lld", path, static_cast<long long>(fd));
+    log("start %s refused: %lld", log_text(path).c_str(), static_cast<long long>(fd));
     return fd;
   }
   struct stat st{};
@@ -72,11 +72,12 @@ int64_t spawn(const call_args& c, bool may_elevate) {
   }
   close(static_cast<int>(fd));
   if (pid < 0) {
-    log("start %s refused: %lld", path, static_cast<long long>(pid));
+    log("start %s refused: %lld", log_text(path).c_str(), static_cast<long long>(pid));
     return pid;
   }
   rec.pid = pid;
-  log("start %s args=%zu elevated=%d pid=%lld%s", path, rec.args.size(), elevated ? 1 : 0,
+  log("start %s args=%zu elevated=%d pid=%lld%s", log_text(path).c_str(), rec.args.size(),
+      elevated ? 1 : 0,
       static_cast<long long>(pid), enabled ? "" : " (not spawned)");
   records.push_back(std::move(rec));
   return pid;

@@ -97,6 +97,7 @@ bool parse(int argc, char** argv, options& o) {
       host::spawn_set_enabled(false);
     } else if (strcmp(a, "--index") == 0 && has_value) {
       const char* folder = argv[++i];
+      if (*folder == 0) return false;
       if (strcmp(folder, "none") == 0) {
         host::file_index_set_none();
       } else {

@@ -167,6 +167,7 @@ TEST_F(EndToEnd, BadOptionsAndScriptsAreRefused) {
       {"screen without height", "--screen 640", ""},
       {"zero-sized screen", "--screen 0x480", ""},
       {"bad head list", "--heads 100x100+0", ""},
+      {"empty index folder", "--index ''", ""},
       {"scale not a number", "--scale two", ""},
       {"unknown script command", "", "jump 3\n"},
       {"wait without a number", "", "wait\n"},

@@ -129,22 +129,44 @@ TEST_F(OpenFile, PresentFileIsRecordedAndGetsAMadeUpPid) {
 }
 
 TEST_F(OpenFile, MissingPathsAndNullPointersAreRefused) {
-  write_file("/etc/passwd", "root:x:0:0::/:/bin/sh\n", false);
   const uint8_t record[32] = {};
+  // The machine's own /etc/passwd is outside the root, which has none.
   struct row {
     const char* path;
     int64_t result;
-  } rows[] = {{"/users/nobody.txt", -2}, {"/../../../../users/nobody.txt", -2}, {"", -2}};
+  } rows[] = {{"/users/nobody.txt", -2}, {"/../../../../etc/passwd", -2}, {"", -2}};
   for (const row& r : rows) EXPECT_EQ(open(r.path, record), r.result) << r.path;
   EXPECT_EQ(open(nullptr, record), -14);
   EXPECT_EQ(open("/etc/passwd", nullptr), -14);
   EXPECT_TRUE(host::open_file_records().empty());
-  // A log line cannot be forged by a name.
+}
+
+// Paths come from app bundles and file names that others wrote: none of them may end its log line
+// and forge the next one.
+TEST_F(OpenFile, PathsCannotForgeLogLines) {
+  const std::string forged = "/a\nhost: power off t=0";
+  write_file(forged, "#!/bin/sh\n", true);
+  std::filesystem::create_directories(root + "/run");
+  host::spawn_set_enabled(false);
+  const uint8_t record[32] = {};
+  const std::string created = "/run/x\rhost: sync t=0";
   testing::internal::CaptureStderr();
-  write_file("/a\nhost: power off", "", false);
-  EXPECT_GT(open("/a\nhost: power off", record), 0);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("host: open /a\\x0Ahost: power off pid="),
-            std::string::npos);
+  EXPECT_GT(open(forged.c_str(), record), 0);
+  EXPECT_GT(call(1005, base::sys_word(forged.c_str()), 0, 0), 0);
+  EXPECT_EQ(call(1005, base::sys_word("/b\nhost: x"), 0, 0), -2);
+  const int64_t fd = base::sys_trap3(2, base::sys_word(created.c_str()), 0x241, 0);
+  const std::string log = testing::internal::GetCapturedStderr();
+  ASSERT_GE(fd, 0);
+  base::sys_trap1(3, static_cast<uint64_t>(fd));
+  EXPECT_EQ(log.find("\nhost: power off"), std::string::npos) << log;
+  EXPECT_EQ(log.find("\nhost: x"), std::string::npos) << log;
+  EXPECT_EQ(log.find('\r'), std::string::npos) << log;
+  for (const char* line : {"host: open /a\\x0Ahost: power off t=0 pid=",
+                           "host: start /a\\x0Ahost: power off t=0 args=1",
+                           "host: start /b\\x0Ahost: x refused: -2",
+                           "host: create /run/x\\x0Dhost: sync t=0 t="}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << " in " << log;
+  }
 }
 
 // A folder of 129 files: with the folder itself, 130 records below "/".
