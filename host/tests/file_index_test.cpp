@@ -200,4 +200,24 @@ TEST_F(FileIndex, WhichFolderIsIndexed) {
   EXPECT_EQ(base::sys_call(1809, 2, 0, 0), 0);
 }
 
+// The bound holds the host's memory to 6.4 MB whatever the folder holds; the records kept are
+// the walk's first ones, the folder itself among them.
+TEST_F(FileIndex, AtMostAHundredThousandRecords) {
+  const std::string big = root + "/big";
+  std::filesystem::create_directories(big);
+  for (int i = 0; i < 100010; i++) {
+    const std::string path = big + "/f" + std::to_string(100000 + i);
+    FILE* f = fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr) << path;
+    fclose(f);
+  }
+  host::file_index_set_folder("/big");
+  EXPECT_EQ(base::sys_call(1809, 2, 0, 0), 100000);
+  const std::vector<entry> index = fetch_index();
+  ASSERT_EQ(index.size(), 100000u);
+  EXPECT_EQ(index.front().name, "big");
+  EXPECT_EQ(index.back().name, "f199998");
+  EXPECT_EQ(index.back().id, 100001u);
+}
+
 }  // namespace
