@@ -1,6 +1,6 @@
-// The host services the launcher calls, through the gate with the design's numbers: the power
-// key, the session's request and standby, the default network view, opening a file, fetching the
-// file index in batches, a start made to fail, and the power actions sync and reboot.
+// The host services the launcher calls, through the gate with their numbers written out: the
+// power key, the session's request and standby, the default network view, opening a file,
+// fetching the file index in batches, a start made to fail, and the power actions sync and reboot.
 #include <cstring>
 
 #include "base/file.h"
