@@ -10,8 +10,6 @@
 namespace host {
 namespace {
 
-constexpr uint64_t CALL_A11Y = 1910;
-
 a11y_upload last;
 std::vector<uint8_t> pending;
 bool open = false;
@@ -56,11 +54,13 @@ int64_t end() {
   return static_cast<int64_t>(last.records);
 }
 
+// 1910: a chunk (records, count, 0), or with no records begin (0, 1, 0) and end (0, 0, 0).
 int64_t a11y_call(const call_args& c) {
   const auto* data = reinterpret_cast<const uint8_t*>(c.a[0]);
-  if (data) return chunk(data, c.a[1]);
-  if (c.a[1] == 1) return begin();
-  if (c.a[1] == 0) return end();
+  const uint64_t count = c.a[1];
+  if (data) return chunk(data, count);
+  if (count == 1) return begin();
+  if (count == 0) return end();
   return -EINVAL;
 }
 
@@ -75,6 +75,6 @@ void a11y_reset() {
   spoiled = false;
 }
 
-void install_a11y_service() { register_call(CALL_A11Y, a11y_call); }
+void install_a11y_service() { register_call(base::CALL_A11Y, a11y_call); }
 
 }  // namespace host

@@ -13,12 +13,8 @@
 namespace host {
 namespace {
 
-constexpr uint64_t CALL_CLIP_LONG_PUT = 1803;
-constexpr uint64_t CALL_CLIP_LONG_GET = 1804;
-constexpr uint64_t SUB_CLIP_PUT = 10;
-constexpr uint64_t SUB_CLIP_GET = 11;
-// Kind 1 is what a program puts, kind 0 what it reads back: both name the one text.
-constexpr uint64_t MAX_KIND = 1;
+// Both kinds name the one text.
+constexpr uint64_t MAX_KIND = base::CLIP_KIND_PUT;
 
 char text[CLIP_LONG_BYTES];
 uint64_t length = 0;
@@ -49,9 +45,10 @@ int64_t long_put(const call_args& c) {
 }
 
 int64_t long_get(const call_args& c) {
+  const uint64_t buffer = c.a[0], capacity = c.a[1];
   long_put_last = false;
-  if (c.a[0] == 0 && c.a[1] > 0) return -EFAULT;
-  return static_cast<int64_t>(copy_out(c.a[0], c.a[1], CLIP_LONG_BYTES));
+  if (buffer == 0 && capacity > 0) return -EFAULT;
+  return static_cast<int64_t>(copy_out(buffer, capacity, CLIP_LONG_BYTES));
 }
 
 int64_t short_put(const call_args& c) {
@@ -72,10 +69,11 @@ int64_t short_put(const call_args& c) {
 }
 
 int64_t short_get(const call_args& c) {
+  const uint64_t kind = c.a[1], buffer = c.a[2], capacity = c.a[3];
   long_put_last = false;
-  if (c.a[1] > MAX_KIND) return -EINVAL;
-  if (c.a[2] == 0 && c.a[3] > 0) return -EFAULT;
-  return static_cast<int64_t>(copy_out(c.a[2], c.a[3], CLIP_SHORT_BYTES));
+  if (kind > MAX_KIND) return -EINVAL;
+  if (buffer == 0 && capacity > 0) return -EFAULT;
+  return static_cast<int64_t>(copy_out(buffer, capacity, CLIP_SHORT_BYTES));
 }
 
 }  // namespace
@@ -93,10 +91,10 @@ void clipboard_reset() {
 }
 
 void install_clipboard_service() {
-  register_call(CALL_CLIP_LONG_PUT, long_put);
-  register_call(CALL_CLIP_LONG_GET, long_get);
-  register_service_sub(SUB_CLIP_PUT, short_put);
-  register_service_sub(SUB_CLIP_GET, short_get);
+  register_call(base::CALL_CLIP_LONG_PUT, long_put);
+  register_call(base::CALL_CLIP_LONG_GET, long_get);
+  register_service_sub(base::SERVICE_CLIP_PUT, short_put);
+  register_service_sub(base::SERVICE_CLIP_GET, short_get);
 }
 
 }  // namespace host

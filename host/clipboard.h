@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "base/host_calls.h"
+
 namespace host {
 
-constexpr uint64_t CLIP_SHORT_BYTES = 192;
-constexpr uint64_t CLIP_LONG_BYTES = 4096;
+constexpr uint64_t CLIP_SHORT_BYTES = base::CLIP_SHORT_MAX;
+constexpr uint64_t CLIP_LONG_BYTES = base::CLIP_LONG_MAX;
 
 std::string clipboard_text();
 // Sets the text from outside the program (a desktop clipboard, a test); cut to 4096 bytes.

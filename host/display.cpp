@@ -13,18 +13,7 @@
 namespace host {
 namespace {
 
-constexpr uint64_t CALL_DISPLAY = 1805;
 constexpr uint64_t POINTER_SHAPES = base::POINTER_COLUMN + 1;
-
-enum display_sub : uint64_t {
-  SUB_WIDTH = 0,
-  SUB_HEIGHT = 1,
-  SUB_SCALE = 6,
-  SUB_HEAD_COUNT = 7,
-  SUB_HEAD_FIELD = 8,
-  SUB_HEAD = 9,
-};
-enum head_field : uint64_t { FIELD_X = 0, FIELD_Y, FIELD_WIDTH, FIELD_HEIGHT, FIELD_VALID };
 
 struct display_state {
   uint64_t width = DEFAULT_SCREEN_WIDTH;
@@ -40,14 +29,14 @@ struct display_state {
 display_state state;
 
 int64_t head_field_of(uint64_t head, uint64_t field) {
-  if (field == FIELD_VALID) return head < state.head_count ? 1 : 0;
+  if (field == base::HEAD_VALID) return head < state.head_count ? 1 : 0;
   if (head >= state.head_count) return -EINVAL;
   const head_geometry& h = state.heads[head];
   switch (field) {
-    case FIELD_X: return h.x;
-    case FIELD_Y: return h.y;
-    case FIELD_WIDTH: return static_cast<int64_t>(h.width);
-    case FIELD_HEIGHT: return static_cast<int64_t>(h.height);
+    case base::HEAD_X: return h.x;
+    case base::HEAD_Y: return h.y;
+    case base::HEAD_WIDTH: return static_cast<int64_t>(h.width);
+    case base::HEAD_HEIGHT: return static_cast<int64_t>(h.height);
     default: return -EINVAL;
   }
 }
@@ -59,14 +48,16 @@ int64_t select_head(uint64_t set, uint64_t head) {
   return 0;
 }
 
+// 1805 (sub, a, b).
 int64_t display_call(const call_args& c) {
-  switch (c.a[0]) {
-    case SUB_WIDTH: return static_cast<int64_t>(state.width);
-    case SUB_HEIGHT: return static_cast<int64_t>(state.height);
-    case SUB_SCALE: return static_cast<int64_t>(state.scale);
-    case SUB_HEAD_COUNT: return static_cast<int64_t>(state.head_count);
-    case SUB_HEAD_FIELD: return head_field_of(c.a[1], c.a[2]);
-    case SUB_HEAD: return select_head(c.a[1], c.a[2]);
+  const uint64_t sub = c.a[0], a = c.a[1], b = c.a[2];
+  switch (sub) {
+    case base::DISPLAY_SUB_WIDTH: return static_cast<int64_t>(state.width);
+    case base::DISPLAY_SUB_HEIGHT: return static_cast<int64_t>(state.height);
+    case base::DISPLAY_SUB_SCALE: return static_cast<int64_t>(state.scale);
+    case base::DISPLAY_SUB_HEAD_COUNT: return static_cast<int64_t>(state.head_count);
+    case base::DISPLAY_SUB_HEAD_FIELD: return head_field_of(a, b);
+    case base::DISPLAY_SUB_HEAD: return select_head(a, b);
     default: return -EINVAL;
   }
 }
@@ -168,7 +159,7 @@ bool display_parse_heads(const char* text, head_geometry* heads, uint64_t* count
 }
 
 void install_display_service() {
-  register_call(CALL_DISPLAY, display_call);
+  register_call(base::CALL_DISPLAY, display_call);
   register_call(base::CALL_POINTER_SHAPE, pointer_call);
 }
 

@@ -1,14 +1,12 @@
 #include "host/drag.h"
 
+#include "base/host_calls.h"
 #include "host/log.h"
 #include "host/service_call.h"
 #include "host/services.h"
 
 namespace host {
 namespace {
-
-constexpr uint64_t SUB_DRAG_DONE = 17;
-constexpr uint64_t SUB_DRAG_ACTIVE = 18;
 
 bool active = false;
 
@@ -26,8 +24,8 @@ void drag_set_active(bool on) { active = on; }
 bool drag_active() { return active; }
 
 void install_drag_service() {
-  register_service_sub(SUB_DRAG_DONE, drag_done_call);
-  register_service_sub(SUB_DRAG_ACTIVE, drag_active_call);
+  register_service_sub(base::SERVICE_DRAG_DONE, drag_done_call);
+  register_service_sub(base::SERVICE_DRAG_ACTIVE, drag_active_call);
 }
 
 }  // namespace host

@@ -8,14 +8,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/host_calls.h"
 #include "host/gate.h"
 #include "host/services.h"
 
 namespace host {
 namespace {
 
-constexpr uint64_t CALL_GLYPH_RENDER = 1801;
-constexpr uint64_t CALL_GLYPH_KERNING = 1802;
 constexpr uint64_t HEADER_BYTES = 48;
 constexpr uint64_t MAX_SIDE = 256;
 constexpr uint64_t MAX_SIZE = 4096;  // a bound on work; no screen shows larger text
@@ -215,8 +214,8 @@ const char* host_glyph_rows(uint64_t code_point) {
 }
 
 void install_glyph_service() {
-  register_call(CALL_GLYPH_RENDER, render_call);
-  register_call(CALL_GLYPH_KERNING, kerning_call);
+  register_call(base::CALL_GLYPH_RENDER, render_call);
+  register_call(base::CALL_GLYPH_KERNING, kerning_call);
 }
 
 }  // namespace host

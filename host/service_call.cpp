@@ -1,12 +1,11 @@
 #include "host/service_call.h"
 
+#include "base/host_calls.h"
 #include "base/syscall.h"
 #include "host/services.h"
 
 namespace host {
 namespace {
-
-constexpr uint64_t CALL_SERVICE = 1960;
 
 call_fn subs[MAX_SERVICE_SUBS] = {};
 
@@ -22,6 +21,6 @@ void register_service_sub(uint64_t sub, call_fn fn) {
   if (sub < MAX_SERVICE_SUBS) subs[sub] = fn;
 }
 
-void install_service_call() { register_call(CALL_SERVICE, service_call); }
+void install_service_call() { register_call(base::CALL_SERVICE, service_call); }
 
 }  // namespace host

@@ -9,13 +9,13 @@
 namespace host {
 namespace {
 
-constexpr uint64_t CALL_SETTING = 1914;
-
 bool high_contrast = false;
 bool a11y_consumer = false;
 
+// 1914 (setting, 0, 0).
 int64_t setting_call(const call_args& c) {
-  switch (c.a[0]) {
+  const uint64_t setting = c.a[0];
+  switch (setting) {
     case SETTING_HIGH_CONTRAST: return high_contrast ? 1 : 0;
     case SETTING_A11Y_CONSUMER: return a11y_consumer ? 1 : 0;
     default: return -EINVAL;
@@ -38,6 +38,6 @@ void settings_reset() {
   a11y_consumer = false;
 }
 
-void install_settings_service() { register_call(CALL_SETTING, setting_call); }
+void install_settings_service() { register_call(base::CALL_SETTING, setting_call); }
 
 }  // namespace host

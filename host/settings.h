@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "base/host_calls.h"
+
 namespace host {
 
-constexpr uint64_t SETTING_HIGH_CONTRAST = 7;
-constexpr uint64_t SETTING_A11Y_CONSUMER = 12;
+using base::SETTING_A11Y_CONSUMER;
+using base::SETTING_HIGH_CONTRAST;
 
 void settings_set_high_contrast(bool on);
 bool settings_high_contrast();

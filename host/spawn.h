@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/host_calls.h"
+
 namespace host {
 
-constexpr uint64_t SPAWN_ELEVATE_FLAG = 0x10000;
+using base::SPAWN_ELEVATE_FLAG;
 constexpr uint64_t SPAWN_MAX_ARGS = 256;
 // Process ids answered while spawning is off: above any a test machine hands out.
 constexpr int64_t NO_SPAWN_PID_BASE = 4000000;

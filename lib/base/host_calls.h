@@ -1,9 +1,10 @@
-// The host's window calls in one place: their numbers, the window properties, the event record
-// that call 2103 fills and the packed words that travel in them; then the launcher's services
-// (power key, session, network view, opening files, the file index) and the accessibility record.
-// The base library, the widget library and the launcher make these calls; the host serves exactly
-// these. (The band push 1800 and the pointer shape 1806 belong to the display surface,
-// base/surface.h.)
+// The host's own calls in one place, beside the Linux calls of base/linux_calls.h: the window calls
+// with the window properties, the event record that call 2103 fills and the packed words that
+// travel in them; the display, the clock, the glyph fallback, settings, the accessibility upload,
+// the service call with its clipboard and drag sub-functions, process start; then the launcher's
+// services (power key, session, network view, opening files, the file index) and the
+// accessibility record. The system makes these calls and the host serves exactly these; the host
+// includes this header instead of restating a number.
 #pragma once
 
 #include <cstdint>
@@ -93,6 +94,65 @@ constexpr uint64_t win_pair_pack(win_pair p) {
 constexpr win_pair win_pair_unpack(uint64_t word) {
   return {word >> 16 & WIN_FIELD_MASK, word & WIN_FIELD_MASK};
 }
+
+// --- The display, the clock and the glyph fallback ---------------------------------------------
+
+// 1805 (sub, a, b): the screen and its heads (base/surface.h reads them).
+constexpr uint64_t CALL_DISPLAY = 1805;
+constexpr uint64_t DISPLAY_SUB_WIDTH = 0;
+constexpr uint64_t DISPLAY_SUB_HEIGHT = 1;
+constexpr uint64_t DISPLAY_SUB_SCALE = 6;
+constexpr uint64_t DISPLAY_SUB_HEAD_COUNT = 7;
+constexpr uint64_t DISPLAY_SUB_HEAD_FIELD = 8;  // head, head_field
+constexpr uint64_t DISPLAY_SUB_HEAD = 9;        // 0: which head is current; 1, head: select it
+enum head_field : uint64_t { HEAD_X = 0, HEAD_Y = 1, HEAD_WIDTH = 2, HEAD_HEIGHT = 3, HEAD_VALID = 4 };
+// 1800 (handle, x<<16|y, w<<16|h, source rows, source stride in pixels): push band rows.
+constexpr uint64_t CALL_PRESENT_ROWS = 1800;
+// 1806 (pointer_shape).
+constexpr uint64_t CALL_POINTER_SHAPE = 1806;
+enum pointer_shape : uint64_t { POINTER_ARROW = 0, POINTER_TEXT = 1, POINTER_HAND = 2, POINTER_COLUMN = 3 };
+
+// 1002 (sub, 0, 0): the host clock.
+constexpr uint64_t CALL_TIME = 1002;
+constexpr uint64_t TIME_TICKS = 0;  // ticks of 10 ms
+constexpr uint64_t TIME_LOCAL_HOUR = 15, TIME_LOCAL_MINUTE = 16;
+
+// 1801 (face, size, code point, buffer, capacity) and 1802 (face, size, left, right): the host's
+// own glyph raster and kerning, for when no font file loads (tarn/text/glyph_cache.h).
+constexpr uint64_t CALL_GLYPH_RENDER = 1801;
+constexpr uint64_t CALL_GLYPH_KERNING = 1802;
+
+// --- Settings, accessibility, the service call, the clipboard ------------------------------------
+
+// 1914 (setting, 0, 0).
+constexpr uint64_t CALL_SETTING = 1914;
+constexpr uint64_t SETTING_HIGH_CONTRAST = 7;
+constexpr uint64_t SETTING_A11Y_CONSUMER = 12;
+// 1910: begin (0, 1, 0); a chunk (records, count, 0); end (0, 0, 0). Records: A11Y_RECORD_BYTES.
+constexpr uint64_t CALL_A11Y = 1910;
+// 1960 (sub, ...): clipboard and drag sub-functions.
+constexpr uint64_t CALL_SERVICE = 1960;
+constexpr uint64_t SERVICE_CLIP_PUT = 10;
+constexpr uint64_t SERVICE_CLIP_GET = 11;
+constexpr uint64_t SERVICE_DRAG_DONE = 17;
+constexpr uint64_t SERVICE_DRAG_ACTIVE = 18;
+// 1803 (text, length) and 1804 (buffer, capacity): the long half of the clipboard.
+constexpr uint64_t CALL_CLIP_LONG_PUT = 1803;
+constexpr uint64_t CALL_CLIP_LONG_GET = 1804;
+// The service call carries a text's first CLIP_SHORT_MAX bytes inline (sub, kind, text, length);
+// the long calls carry up to CLIP_LONG_MAX. Kind 1 is what a program puts, kind 0 what it reads.
+constexpr uint64_t CLIP_SHORT_MAX = 192;
+constexpr uint64_t CLIP_LONG_MAX = 4096;
+constexpr uint64_t CLIP_KIND_GET = 0;
+constexpr uint64_t CLIP_KIND_PUT = 1;
+
+// --- Process start -------------------------------------------------------------------------
+
+// 1005 (path, argument list, count [+ SPAWN_ELEVATE_FLAG]); 1001 (path, list, count), the older
+// call, without elevation.
+constexpr uint64_t CALL_SPAWN = 1005;
+constexpr uint64_t CALL_SPAWN_OLD = 1001;
+constexpr uint64_t SPAWN_ELEVATE_FLAG = 0x10000;
 
 // --- The launcher's services ---------------------------------------------------------------
 

@@ -13,24 +13,6 @@
 
 namespace base {
 
-constexpr uint64_t CALL_SETTING = 1914;
-constexpr uint64_t CALL_A11Y = 1910;
-constexpr uint64_t CALL_SERVICE = 1960;
-constexpr uint64_t CALL_CLIP_LONG_PUT = 1803;
-constexpr uint64_t CALL_CLIP_LONG_GET = 1804;
-
-constexpr uint64_t SETTING_HIGH_CONTRAST = 7;
-constexpr uint64_t SETTING_A11Y_CONSUMER = 12;
-
-constexpr uint64_t SERVICE_CLIP_PUT = 10;
-constexpr uint64_t SERVICE_CLIP_GET = 11;
-constexpr uint64_t SERVICE_DRAG_DONE = 17;
-constexpr uint64_t SERVICE_DRAG_ACTIVE = 18;
-
-constexpr uint64_t CLIP_SHORT_MAX = 192;
-constexpr uint64_t CLIP_LONG_MAX = 4096;
-constexpr uint64_t CLIP_KIND_GET = 0;
-constexpr uint64_t CLIP_KIND_PUT = 1;
 
 // Accessibility records (A11Y_RECORD_BYTES, base/host_calls.h) travel in chunks counted in
 // records.

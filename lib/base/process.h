@@ -11,10 +11,6 @@
 
 namespace base {
 
-constexpr uint64_t CALL_SPAWN = 1005;
-constexpr uint64_t CALL_SPAWN_OLD = 1001;
-// Added to the count of call 1005 to ask for elevation.
-constexpr uint64_t SPAWN_ELEVATE_FLAG = 0x10000;
 // The error number that sends a start on to the older call.
 constexpr int64_t SPAWN_NOT_IMPLEMENTED = 38;
 

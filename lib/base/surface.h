@@ -10,20 +10,9 @@
 
 #include <cstdint>
 
+#include "base/host_calls.h"
+
 namespace base {
-
-constexpr uint64_t CALL_DISPLAY = 1805;
-constexpr uint64_t DISPLAY_SUB_WIDTH = 0;
-constexpr uint64_t DISPLAY_SUB_HEIGHT = 1;
-constexpr uint64_t DISPLAY_SUB_SCALE = 6;
-constexpr uint64_t DISPLAY_SUB_HEAD_COUNT = 7;
-constexpr uint64_t DISPLAY_SUB_HEAD_FIELD = 8;
-constexpr uint64_t DISPLAY_SUB_HEAD = 9;
-constexpr uint64_t CALL_PRESENT_ROWS = 1800;
-constexpr uint64_t CALL_POINTER_SHAPE = 1806;
-
-enum head_field : uint64_t { HEAD_X = 0, HEAD_Y = 1, HEAD_WIDTH = 2, HEAD_HEIGHT = 3, HEAD_VALID = 4 };
-enum pointer_shape : uint64_t { POINTER_ARROW = 0, POINTER_TEXT = 1, POINTER_HAND = 2, POINTER_COLUMN = 3 };
 
 constexpr uint64_t BAND_MAX_BYTES = 1048576;
 // A band row of the widest screen still leaves room for 32 rows in the 1 MiB.

@@ -7,11 +7,15 @@
 
 #include <cstdint>
 
+#include "base/host_calls.h"
+
 namespace theme {
 
-// Host call 1002 and its sub-functions.
-constexpr uint64_t CALL_TIME = 1002;
-constexpr uint64_t TIME_TICKS = 0, TIME_LOCAL_HOUR = 15, TIME_LOCAL_MINUTE = 16;
+// The host clock the schedule and the poll read (base/host_calls.h).
+using base::CALL_TIME;
+using base::TIME_LOCAL_HOUR;
+using base::TIME_LOCAL_MINUTE;
+using base::TIME_TICKS;
 // theme_local_minutes when the host clock does not answer.
 constexpr uint64_t NO_LOCAL_TIME = 1441;
 // The last poll tick before the first due poll.

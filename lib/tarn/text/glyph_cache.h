@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "base/host_calls.h"
+
 namespace tarn {
 
 // glyph_bitmap: six little-endian 64-bit header words, then width x height coverage bytes,
@@ -24,8 +26,9 @@ constexpr uint64_t GLYPH_SLOTS = 512;
 constexpr uint64_t GLYPH_ARENA_CHUNK = 65536;
 constexpr uint64_t GLYPH_ARENA_ALIGN = 16;
 
-constexpr uint64_t CALL_GLYPH_RENDER = 1801;
-constexpr uint64_t CALL_GLYPH_KERNING = 1802;
+// The host's fallback raster and kerning (base/host_calls.h).
+using base::CALL_GLYPH_KERNING;
+using base::CALL_GLYPH_RENDER;
 
 // Key fields: the whole size is kept, so sizes above 255 never share a glyph with a small size.
 constexpr uint64_t GLYPH_KEY_USED = uint64_t{1} << 63;
