@@ -177,8 +177,8 @@ class IndexBatches : public HostTest {
     for (int i = 0; i < 129; i++) write_file("/many/f" + std::to_string(1000 + i), "", false);
     host::file_index_set_folder("/many");
   }
-  int64_t fetch(uint64_t* cursor, uint8_t* buffer, uint64_t count) {
-    return call(1807, base::sys_word(cursor), base::sys_word(buffer), count);
+  int64_t fetch(uint64_t* cursor, uint8_t* into, uint64_t count) {
+    return call(1807, base::sys_word(cursor), base::sys_word(into), count);
   }
   uint8_t buffer[64 * 200] = {};
 };

@@ -134,16 +134,16 @@ TEST_F(Measure, BasisShortOfALimitFlexesFromTheBasis) {
       {"wrapping row", FLEX_ROW, WRAP, 0},    {"row with gaps", FLEX_ROW, WRAP_NONE, 10},
       {"wrapping column with gaps", FLEX_COLUMN, WRAP, 10},
   };
-  for (const basis_case& c : cases) {
+  for (const basis_case& bc : cases) {
     for (const arrangement& a : arrangements) {
-      SCOPED_TRACE(std::string(c.name) + ", " + a.name);
+      SCOPED_TRACE(std::string(bc.name) + ", " + a.name);
       const bool row = a.direction == FLEX_ROW;
       scene_reset(&tree);
       const uint64_t root = scene_create_container(&tree, SCENE_NONE, 0, a.direction, JUSTIFY_START, ALIGN_START);
       at_index(root)->flex.wrap = a.wrap;
       scene_set_gaps(&tree, root, a.gap, 0);
       std::vector<uint64_t> kids;
-      for (const child& k : c.children) {
+      for (const child& k : bc.children) {
         const uint64_t i = row ? fixed(root, k.measured, 10) : fixed(root, 10, k.measured);
         scene_set_basis(&tree, i, k.basis);
         scene_set_grow_shrink(&tree, i, k.grow, 1000);
@@ -152,13 +152,13 @@ TEST_F(Measure, BasisShortOfALimitFlexesFromTheBasis) {
         kids.push_back(i);
       }
       scene_measure_pass(&tree, &ctx);
-      const double main = static_cast<double>(c.main);
+      const double main = static_cast<double>(bc.main);
       scene_arrange_pass(&tree, &ctx, 0, 0, row ? main : 40, row ? 40 : main);
       std::vector<span> got;
       for (uint64_t i : kids)
         got.push_back(row ? span{static_cast<int64_t>(scene_x(&tree, i)), static_cast<int64_t>(scene_w(&tree, i))}
                           : span{static_cast<int64_t>(scene_y(&tree, i)), static_cast<int64_t>(scene_h(&tree, i))});
-      EXPECT_EQ(got, a.gap != 0 ? c.gapped : c.want);
+      EXPECT_EQ(got, a.gap != 0 ? bc.gapped : bc.want);
     }
   }
 }
