@@ -173,7 +173,7 @@ void walk_folder(const std::string& path, std::vector<uint8_t>& out) {
   const std::vector<std::string> parts = components(path);
   std::string normal;
   for (const std::string& p : parts) normal += "/" + p;
-  if (normal.empty()) normal = "/";
+  if (normal.empty()) normal.push_back('/');
   const int64_t fd = root_open(normal.c_str(), O_RDONLY | O_DIRECTORY, 0);
   if (fd < 0) {
     log("index %s: cannot open it: %lld", log_text(normal.c_str()).c_str(),
