@@ -3,6 +3,8 @@
 #include <sched.h>
 #include <time.h>
 
+#include <algorithm>
+
 namespace host {
 namespace {
 
@@ -14,6 +16,7 @@ constexpr uint64_t YIELD_NS = 1000;
 bool virtual_mode = true;
 uint64_t virtual_now = VIRTUAL_START_NS;
 clock_listener_fn listener = nullptr;
+clock_hook_fn real_time_hook = nullptr;
 
 constexpr uint64_t NS_PER_MINUTE = 60ull * 1000000000ull;
 constexpr uint64_t MINUTES_PER_DAY = 1440;
@@ -34,6 +37,17 @@ void advance(uint64_t ns) {
   if (listener) listener(virtual_now);
 }
 
+void real_time_passed() {
+  if (real_time_hook) real_time_hook();
+  if (listener) listener(read_clock(CLOCK_MONOTONIC));
+}
+
+void sleep_real(uint64_t ns) {
+  timespec ts{static_cast<time_t>(ns / 1000000000ull), static_cast<long>(ns % 1000000000ull)};
+  while (nanosleep(&ts, &ts) != 0) {
+  }
+}
+
 }  // namespace
 
 void clock_set_virtual(bool on) { virtual_mode = on; }
@@ -46,13 +60,18 @@ uint64_t clock_realtime_ns() {
                       : read_clock(CLOCK_REALTIME);
 }
 
+// Against a deadline, so that the time the hook and the listener take counts as slept.
 void clock_sleep_ns(uint64_t ns) {
   if (virtual_mode) {
     advance(ns);
     return;
   }
-  timespec ts{static_cast<time_t>(ns / 1000000000ull), static_cast<long>(ns % 1000000000ull)};
-  while (nanosleep(&ts, &ts) != 0) {
+  const uint64_t end = read_clock(CLOCK_MONOTONIC) + ns;
+  for (;;) {
+    const uint64_t now = read_clock(CLOCK_MONOTONIC);
+    if (now >= end) break;
+    sleep_real(std::min(end - now, CLOCK_SLICE_NS));
+    real_time_passed();
   }
 }
 
@@ -61,10 +80,13 @@ void clock_yield() {
     advance(YIELD_NS);
   } else {
     sched_yield();
+    real_time_passed();
   }
 }
 
 void clock_set_listener(clock_listener_fn fn) { listener = fn; }
+
+void clock_set_real_time_hook(clock_hook_fn fn) { real_time_hook = fn; }
 
 uint64_t clock_ticks() { return clock_monotonic_ns() / 10000000ull; }
 
