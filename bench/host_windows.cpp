@@ -5,8 +5,8 @@
 // included. Every call goes through the gate, as the program's calls do.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/osapi.h"
 #include "base/syscall.h"
@@ -30,11 +30,11 @@ struct shared_window {
 shared_window open_window(uint64_t x, uint64_t y, uint64_t w, uint64_t h, uint32_t colour) {
   auto* pixels = static_cast<uint32_t*>(base::osapi_shm_create(w * h * 4));
   const int64_t fd = pixels ? base::osapi_shm_last_fd() : -1;
-  const int64_t handle =
-      fd < 0 ? -1
-             : base::sys_trap5(base::CALL_WIN_CREATE, base::win_pair_pack({x, y}),
-                               base::win_pair_pack({w, h}), base::sys_word("bench"), 0,
-                               static_cast<uint64_t>(fd) + 1);
+  const int64_t handle = fd < 0
+                             ? -1
+                             : base::sys_trap5(base::CALL_WIN_CREATE, base::win_pair_pack({x, y}),
+                                               base::win_pair_pack({w, h}), base::sys_word("bench"),
+                                               0, static_cast<uint64_t>(fd) + 1);
   if (fd >= 0) base::osapi_close_fd(fd);
   if (base::sys_is_error(handle) || !base::osapi_win_buffer_used(static_cast<uint64_t>(handle))) {
     fprintf(stderr, "bench_host_windows: the host refused a %llux%llu window with a buffer\n",
@@ -77,9 +77,8 @@ void BM_event_batch_of_64_keys(benchmark::State& state) {
       host::input_key(&byte, 1);
     }
     for (uint64_t i = 0; i < host::WINDOW_EVENT_BATCH; i++) {
-      taken += static_cast<uint64_t>(base::sys_trap3(base::CALL_WIN_EVENT,
-                                                     static_cast<uint64_t>(w.handle),
-                                                     base::sys_word(record), 0));
+      taken += static_cast<uint64_t>(base::sys_trap3(
+          base::CALL_WIN_EVENT, static_cast<uint64_t>(w.handle), base::sys_word(record), 0));
     }
   }
   benchmark::DoNotOptimize(taken);

@@ -20,8 +20,8 @@ constexpr int64_t NOTCHES_MIN = -32768;
 constexpr int64_t NOTCHES_MAX = 32767;
 
 struct pointer_state {
-  uint64_t held = 0;      // buttons down
-  uint64_t pressed = 0;   // the window that took the first of them; 0 none
+  uint64_t held = 0;     // buttons down
+  uint64_t pressed = 0;  // the window that took the first of them; 0 none
 };
 
 pointer_state pointer;
@@ -78,7 +78,8 @@ void input_raw_bytes(const uint8_t* bytes, uint64_t n) {
 void input_move(int64_t x, int64_t y, uint64_t modifiers) {
   const uint64_t held = captured();
   const uint64_t target = held != 0 ? held : stack_window_at(x, y);
-  if (target != 0) send_pointer(target, WIN_EVENT_MOVE, x, y, pointer.held | (modifiers & MODIFIERS));
+  if (target == 0) return;
+  send_pointer(target, WIN_EVENT_MOVE, x, y, pointer.held | (modifiers & MODIFIERS));
 }
 
 void input_press(int64_t x, int64_t y, uint64_t button, uint64_t modifiers) {

@@ -51,7 +51,7 @@ enum arg_kind : uint8_t {
   ARG_FILE,       // one word
   ARG_TEXT,       // the rest of the line, with the escapes \\ \t \n \r \xHH
   ARG_LINE,       // the rest of the line as it stands
-  ARG_CLOCK,      // H:MM
+  ARG_CLOCK,      // H:MM, into the first two values
   ARG_CHOICE,     // one of the words of `shown` ("on|off"): its index
   ARG_BUTTON,     // left or right, else left without taking a word
   ARG_MODIFIERS,  // shift and ctrl, in any order, each at most once
@@ -366,15 +366,13 @@ bool parse_digits(std::string_view w, uint64_t limit, uint64_t* out) {
   return true;
 }
 
+// Decimal within min..max (no bound here is INT64_MIN); a minus sign only where min is below 0.
 bool parse_number(std::string_view w, int64_t min, int64_t max, int64_t* out) {
-  const bool negative = min < 0 && !w.empty() && w[0] == '-';
+  const bool negative = min < 0 && w.starts_with('-');
   if (negative) w.remove_prefix(1);
   uint64_t magnitude = 0;
-  if (!parse_digits(w, negative ? static_cast<uint64_t>(-(min + 1)) + 1 : static_cast<uint64_t>(max),
-                    &magnitude)) {
-    return false;
-  }
-  const int64_t v = negative ? -static_cast<int64_t>(magnitude - 1) - 1 : static_cast<int64_t>(magnitude);
+  if (!parse_digits(w, static_cast<uint64_t>(negative ? -min : max), &magnitude)) return false;
+  const int64_t v = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
   if (v < min || v > max) return false;
   *out = v;
   return true;

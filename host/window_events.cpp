@@ -54,8 +54,8 @@ bool queue_push_key(event_queue& q, uint64_t handle, const uint8_t* bytes, uint6
 bool queue_push_raw(event_queue& q, uint64_t handle, const uint8_t* bytes, uint64_t n) {
   if (!make_room(q, handle, n)) return false;
   for (uint64_t i = 0; i < n; i++) {
-    q.events.push_back(
-        {.type = WIN_EVENT_KEY, .payload = base::win_payload_pack({.a = bytes[i], .b = 0, .flags = 0})});
+    q.events.push_back({.type = WIN_EVENT_KEY,
+                        .payload = base::win_payload_pack({.a = bytes[i], .b = 0, .flags = 0})});
   }
   return true;
 }
@@ -63,8 +63,8 @@ bool queue_push_raw(event_queue& q, uint64_t handle, const uint8_t* bytes, uint6
 void queue_push_closed(event_queue& q) { q.events.push_back({.type = WIN_EVENT_CLOSED}); }
 
 bool queue_take(event_queue& q, queued_event* out) {
-  const bool key_overflows = !q.events.empty() && q.handed > 0 &&
-                             q.handed + q.events.front().key_bytes > WINDOW_EVENT_BATCH;
+  const bool key_overflows =
+      !q.events.empty() && q.handed + q.events.front().key_bytes > WINDOW_EVENT_BATCH;
   if (q.none_due || q.events.empty() || key_overflows) {
     q.none_due = false;
     q.handed = 0;

@@ -15,7 +15,7 @@
 namespace host {
 
 // A program that stops taking events while the script goes on must not take the host's memory
-// with it: 1 MiB of events a window. Past it new events are dropped and logged.
+// with it: 65,536 events of 24 bytes, 1.5 MiB a window. Past it new events are dropped and logged.
 constexpr uint64_t WINDOW_MAX_QUEUED = 65536;
 // The pump's batch: events of one window taken in one turn.
 constexpr uint64_t WINDOW_EVENT_BATCH = 64;
@@ -29,13 +29,13 @@ struct queued_event {
 
 struct event_queue {
   std::deque<queued_event> events;
-  uint64_t handed = 0;     // since the last "none" or 64th event
-  bool none_due = false;   // a lone Escape was handed out last
-  bool dropping = false;   // the queue was full at the last push (logged once)
+  uint64_t handed = 0;    // since the last "none" or 64th event
+  bool none_due = false;  // a lone Escape was handed out last
+  bool dropping = false;  // the queue was full at the last push (logged once)
 };
 
-// `handle` names the window in the log. False when the queue is full (the event is dropped). A move right after a move of the same
-// flags replaces it.
+// `handle` names the window in the log. False when the queue is full (the event is dropped). A move
+// right after a move of the same flags replaces it.
 bool queue_push(event_queue& q, uint64_t handle, uint64_t type, base::win_payload p);
 // One key's bytes, as one unit: all queued or none.
 bool queue_push_key(event_queue& q, uint64_t handle, const uint8_t* bytes, uint64_t n);

@@ -35,7 +35,8 @@ void set_active(uint64_t number) {
 }
 
 std::vector<stacked>::iterator find_stacked(uint64_t number) {
-  return std::find_if(order.begin(), order.end(), [&](const stacked& s) { return s.number == number; });
+  return std::find_if(order.begin(), order.end(),
+                      [&](const stacked& s) { return s.number == number; });
 }
 
 }  // namespace

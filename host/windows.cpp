@@ -151,6 +151,8 @@ void free_window(host_window& w) {
   w = host_window{};
 }
 
+// Only a hidden window is shown: a program that writes the property every turn would otherwise
+// take the activity back from whichever window the user went to.
 void show(host_window& w) {
   if (!w.hidden) return;
   w.hidden = false;
@@ -403,7 +405,8 @@ bool window_resize(uint64_t number, uint64_t width, uint64_t height) {
 
 bool window_act(uint64_t number, uint64_t id) {
   host_window* w = find_open(number);
-  return w && id <= base::WIN_FIELD_MASK && queue_event(*w, WIN_EVENT_ACTION, {.a = id, .b = 0, .flags = 0});
+  return w && id <= base::WIN_FIELD_MASK &&
+         queue_event(*w, WIN_EVENT_ACTION, {.a = id, .b = 0, .flags = 0});
 }
 
 bool window_send(uint64_t number, uint64_t type, base::win_payload p) {
@@ -421,7 +424,10 @@ bool window_send_raw(uint64_t number, const uint8_t* bytes, uint64_t n) {
   return w && queue_push_raw(w->queue, w->handle, bytes, n);
 }
 
-void windows_set_area(uint64_t top, uint64_t height) { desktop = {top, height, desktop.caret_steady}; }
+void windows_set_area(uint64_t top, uint64_t height) {
+  desktop.area_top = top;
+  desktop.area_height = height;
+}
 
 void windows_set_caret_steady(bool steady) { desktop.caret_steady = steady; }
 

@@ -6,8 +6,8 @@
 // Pixels are 32-bit words 0x00RRGGBB; bit 24 is the program's keep-opaque mark.
 // A window has two names: its handle, which the program uses, and its creation number (1 for the
 // run's first window), which scripts and the dump use. Neither is ever reused; a table row is,
-// once its window is gone. The event queue (window_events.h) and focus and stacking
-// (window_stack.h) belong to the table's rows and numbers but live in their own modules.
+// once its window is gone. Each row holds its window's event queue, whose rules are in
+// window_events.h; focus and stacking, by creation number, are in window_stack.h.
 #pragma once
 
 #include <cstdint>
@@ -69,8 +69,8 @@ const host_window* window_by_number(uint64_t number);
 // The last presented rectangles of a window, oldest first (at most WINDOW_PRESENTED_KEPT).
 std::vector<host_rect> window_presented(const host_window& w);
 
-uint64_t window_active_number();       // 0 when no window is active
-uint64_t window_newest_open_number();  // 0 when none is open
+uint64_t window_active_number();           // 0 when no window is active
+uint64_t window_newest_open_number();      // 0 when none is open
 uint64_t window_newest_launcher_number();  // the newest open type-4 window, or 0
 
 // Events for an open window (input routing and the script); false when it is not open or its

@@ -32,12 +32,16 @@ class EndToEnd : public HostTest {
     // Beside the root, not in it: the program must not see it.
     const std::string script_path = root + ".script";
     std::ofstream(script_path) << script;
+    return run_probe("--root " + root + " " + host_options + " --script " +
+                         (stdin_script ? "-" : script_path) + " -- " + program_args,
+                     stdin_script ? " <" + script_path : "");
+  }
+  // The probe with these arguments, its standard output and error kept apart.
+  run_result run_probe(const std::string& args, const std::string& input = "") {
     const std::string out = root + ".out";
     const std::string err = root + ".err";
-    const std::string cmd = std::string(SM_BINARY_DIR) + "/apps/probe/probe --root " + root + " " +
-                            host_options + " --script " + (stdin_script ? "-" : script_path) +
-                            " -- " + program_args + " >" + out + " 2>" + err +
-                            (stdin_script ? " <" + script_path : "");
+    const std::string cmd = std::string(SM_BINARY_DIR) + "/apps/probe/probe " + args + " >" + out +
+                            " 2>" + err + input;
     run_result r;
     const int status = std::system(cmd.c_str());
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -177,21 +181,14 @@ TEST_F(EndToEnd, BadOptionsAndScriptsAreRefused) {
 }
 
 TEST_F(EndToEnd, HelpListsOptionsCommandsAndModes) {
-  const std::string out = root + ".help";
-  const std::string cmd =
-      std::string(SM_BINARY_DIR) + "/apps/probe/probe --help >" + out + " 2>" + out + ".err";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  const std::string help = slurp(out);
-  EXPECT_EQ(slurp(out + ".err"), "");
+  const run_result r = run_probe("--help");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
   for (const char* part : {"--root DIR", "--script FILE", "--help", "dump-windows FILE",
                            "key [MOD+...]NAME [N]", "window shm", "window band", "scale", "cat PATH",
                            "events X Y W H"}) {
-    EXPECT_NE(help.find(part), std::string::npos) << part;
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
   }
-  std::filesystem::remove(out);
-  std::filesystem::remove(out + ".err");
 }
 
 TEST_F(EndToEnd, AFailedShotFailsTheRun) {

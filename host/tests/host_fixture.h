@@ -98,7 +98,8 @@ inline std::vector<event_record> take_batch(int64_t handle) {
   for (int i = 0; i < 64; i++) {
     uint64_t record[2] = {};
     if (base::sys_trap3(2103, static_cast<uint64_t>(handle), base::sys_word(record), 0) != 1) break;
-    out.push_back({record[0], record[1] >> 32 & 0xFFFF, record[1] >> 16 & 0xFFFF, record[1] & 0xFFFF});
+    const uint64_t payload = record[1];
+    out.push_back({record[0], payload >> 32 & 0xFFFF, payload >> 16 & 0xFFFF, payload & 0xFFFF});
   }
   return out;
 }

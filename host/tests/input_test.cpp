@@ -1,10 +1,11 @@
 // Input routing and the event queue through the program's own call 2103: pointer records, the
 // pressed window holding the pointer, keys to the active window, batches, close and act.
+#include "host/input.h"
+
 #include <string>
 #include <vector>
 
 #include "host/compositor.h"
-#include "host/input.h"
 #include "host_fixture.h"
 
 namespace {
@@ -47,25 +48,34 @@ TEST_F(Input, PointerRecordWords) {
     void (*act)();
     batch want;
   } rows[] = {
-      {"press with shift", [] { host::input_press(WX + 10, WY + 20, PRIMARY, SHIFT); },
+      {"press with shift",
+       [] { host::input_press(WX + 10, WY + 20, PRIMARY, SHIFT); },
        {{PRESS, 10, 20, 0x9}}},
-      {"move while held, with ctrl", [] { host::input_move(WX + 11, WY + 21, CTRL); },
+      {"move while held, with ctrl",
+       [] { host::input_move(WX + 11, WY + 21, CTRL); },
        {{MOVE, 11, 21, 0x11}}},
       {"second button while the first is held",
-       [] { host::input_press(WX + 12, WY + 22, SECONDARY, 0); }, {{PRESS, 12, 22, 0x3}}},
-      {"release of one of two", [] { host::input_release(WX + 12, WY + 22, SECONDARY, 0); },
+       [] { host::input_press(WX + 12, WY + 22, SECONDARY, 0); },
+       {{PRESS, 12, 22, 0x3}}},
+      {"release of one of two",
+       [] { host::input_release(WX + 12, WY + 22, SECONDARY, 0); },
        {{RELEASE, 12, 22, 0x3}}},
-      {"release of the last", [] { host::input_release(WX + 13, WY + 23, PRIMARY, 0); },
+      {"release of the last",
+       [] { host::input_release(WX + 13, WY + 23, PRIMARY, 0); },
        {{RELEASE, 13, 23, 0x1}}},
       {"move with nothing held", [] { host::input_move(WX + 1, WY + 2, 0); }, {{MOVE, 1, 2, 0}}},
-      {"wheel down three", [] { host::input_wheel(WX + 5, WY + 6, -3, false); },
+      {"wheel down three",
+       [] { host::input_wheel(WX + 5, WY + 6, -3, false); },
        {{WHEEL, 5, 6, 0xFFFD}}},
       {"wheel right two", [] { host::input_wheel(WX + 5, WY + 6, 2, true); }, {{HWHEEL, 5, 6, 2}}},
-      {"wheel past 16 bits", [] { host::input_wheel(WX, WY, -100000, false); },
+      {"wheel past 16 bits",
+       [] { host::input_wheel(WX, WY, -100000, false); },
        {{WHEEL, 0, 0, 0x8000}}},
-      {"secondary press", [] { host::input_press(WX + 99, WY + 79, SECONDARY, CTRL | SHIFT); },
+      {"secondary press",
+       [] { host::input_press(WX + 99, WY + 79, SECONDARY, CTRL | SHIFT); },
        {{PRESS, 99, 79, 0x1A}}},
-      {"its release", [] { host::input_release(WX + 99, WY + 79, SECONDARY, 0); },
+      {"its release",
+       [] { host::input_release(WX + 99, WY + 79, SECONDARY, 0); },
        {{RELEASE, 99, 79, 0x2}}},
   };
   for (const row& r : rows) {
@@ -90,6 +100,12 @@ TEST_F(Input, CaptureHoldsThePointerUntilTheRelease) {
   host::input_release(210, 70, PRIMARY, 0);
   EXPECT_EQ(take_batch(other), (batch{{MOVE, 10, 10, 0}}));
   EXPECT_EQ(take_batch(win), batch{});
+  // A pressed window that goes away lets go of the pointer.
+  host::input_press(210, 70, PRIMARY, 0);
+  base::sys_trap1(2107, static_cast<uint64_t>(other));
+  host::input_move(WX + 1, WY + 1, 0);
+  host::input_release(WX + 1, WY + 1, PRIMARY, 0);
+  EXPECT_EQ(take_batch(win), (batch{{MOVE, 1, 1, 0x1}}));
 }
 
 TEST_F(Input, PointerSkipsTooltipsAndHiddenWindows) {
@@ -164,7 +180,8 @@ TEST_F(Input, BatchesKeepKeysWholeAndEndAfterALoneEscape) {
          key({27, '[', 'A'});
        },
        {62, 3}},
-      {"61 letters and a key of three bytes", [] {
+      {"61 letters and a key of three bytes",
+       [] {
          type(std::string(61, 'x'));
          key({27, '[', 'A'});
        },
@@ -175,12 +192,14 @@ TEST_F(Input, BatchesKeepKeysWholeAndEndAfterALoneEscape) {
          type("x");
        },
        {1, 1}},
-      {"raw escape then a letter: no rule", [] {
+      {"raw escape then a letter: no rule",
+       [] {
          const uint8_t bytes[] = {27, 'x'};
          host::input_raw_bytes(bytes, 2);
        },
        {2}},
-      {"62 letters and three raw bytes", [] {
+      {"62 letters and three raw bytes",
+       [] {
          type(std::string(62, 'x'));
          const uint8_t bytes[] = {27, '[', 'A'};
          host::input_raw_bytes(bytes, 3);

@@ -500,7 +500,8 @@ TEST_P(FocusRules, PropertyEightFollowsTheTable) {
       if (active == -9) continue;  // destroyed
       EXPECT_EQ(active, i == s.active ? 1 : 0) << "window " << i;
     }
-    EXPECT_EQ(host::window_active_number(), s.active == NONE ? 0u : static_cast<uint64_t>(s.active) + 1);
+    EXPECT_EQ(host::window_active_number(),
+              s.active == NONE ? 0u : static_cast<uint64_t>(s.active) + 1);
   }
 }
 
@@ -531,7 +532,8 @@ TEST_F(Windows, CompositorClipsAtTheScreenEdgeAndDrawsTheTaskbar) {
     host::display_set_scale(p.scale);
     const auto screen = host::compositor_screen();
     ASSERT_EQ(screen.size(), 200u * 150u);
-    EXPECT_EQ(screen_at(screen, p.x, p.y), p.colour) << "scale " << p.scale << " at " << p.x << "," << p.y;
+    EXPECT_EQ(screen_at(screen, p.x, p.y), p.colour)
+        << "scale " << p.scale << " at " << p.x << "," << p.y;
   }
 }
 

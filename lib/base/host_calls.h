@@ -35,7 +35,7 @@ enum win_property : uint64_t {
   WIN_PROP_AREA_HEIGHT = 14,   // R: its height (0 with a top of 0: no area)
   WIN_PROP_CLIENT_X = 16,      // R: client area offset in the window
   WIN_PROP_CLIENT_Y = 17,
-  WIN_PROP_OWN_BUFFER = 30,    // R: 1 the host shows the window's own shared buffer
+  WIN_PROP_OWN_BUFFER = 30,  // R: 1 the host shows the window's own shared buffer
 };
 
 enum win_host_type : uint64_t { WIN_TYPE_LAUNCHER = 4, WIN_TYPE_TOOLTIP = 6 };
@@ -46,15 +46,15 @@ constexpr uint64_t WIN_EVENT_PAYLOAD_WORD = 1;
 constexpr uint64_t WIN_EVENT_WORDS = 2;
 
 enum win_event_type : uint64_t {
-  WIN_EVENT_KEY = 1,       // a = the byte
-  WIN_EVENT_PRESS = 2,     // a, b = window x, y; flags = buttons and modifiers
-  WIN_EVENT_RELEASE = 3,   // likewise
-  WIN_EVENT_MOVE = 4,      // likewise
+  WIN_EVENT_KEY = 1,      // a = the byte
+  WIN_EVENT_PRESS = 2,    // a, b = window x, y; flags = buttons and modifiers
+  WIN_EVENT_RELEASE = 3,  // likewise
+  WIN_EVENT_MOVE = 4,     // likewise
   WIN_EVENT_CLOSED = 5,
-  WIN_EVENT_RESIZED = 7,   // a, b = the new width and height
-  WIN_EVENT_ACTION = 8,    // a = the accessibility record id
-  WIN_EVENT_WHEEL = 9,     // flags = signed 16-bit notches, up positive
-  WIN_EVENT_HWHEEL = 10,   // flags likewise, right positive
+  WIN_EVENT_RESIZED = 7,  // a, b = the new width and height
+  WIN_EVENT_ACTION = 8,   // a = the accessibility record id
+  WIN_EVENT_WHEEL = 9,    // flags = signed 16-bit notches, up positive
+  WIN_EVENT_HWHEEL = 10,  // flags likewise, right positive
 };
 
 // Flag bits of pointer events: the button of the event and every one held, and the modifiers.
