@@ -48,9 +48,22 @@ void sleep_real(uint64_t ns) {
   }
 }
 
+uint64_t local_ns() { return (clock_realtime_ns() % NS_PER_DAY + local_shift_ns) % NS_PER_DAY; }
+
+// Makes the local clock read `wanted` nanoseconds past midnight now.
+void set_local_ns(uint64_t wanted) {
+  local_shift_ns = (wanted + NS_PER_DAY - clock_realtime_ns() % NS_PER_DAY) % NS_PER_DAY;
+}
+
 }  // namespace
 
-void clock_set_virtual(bool on) { virtual_mode = on; }
+// A local time set before the switch (the host's options come before the front end) reads on
+// from where it was, in the clock switched to.
+void clock_set_virtual(bool on) {
+  const uint64_t local = local_ns();
+  virtual_mode = on;
+  if (local_set) set_local_ns(local);
+}
 bool clock_is_virtual() { return virtual_mode; }
 
 uint64_t clock_monotonic_ns() { return virtual_mode ? virtual_now : read_clock(CLOCK_MONOTONIC); }
@@ -92,16 +105,14 @@ uint64_t clock_ticks() { return clock_monotonic_ns() / 10000000ull; }
 
 bool clock_set_local_time(uint64_t hour, uint64_t minute) {
   if (hour > 23 || minute > 59) return false;
-  const uint64_t wanted = (hour * 60 + minute) * NS_PER_MINUTE;
-  const uint64_t now = clock_realtime_ns() % NS_PER_DAY;
-  local_shift_ns = (wanted + NS_PER_DAY - now) % NS_PER_DAY;
+  set_local_ns((hour * 60 + minute) * NS_PER_MINUTE);
   local_set = true;
   return true;
 }
 
 uint64_t clock_local_minutes() {
   const uint64_t now = clock_realtime_ns();
-  if (local_set) return (now % NS_PER_DAY + local_shift_ns) % NS_PER_DAY / NS_PER_MINUTE;
+  if (local_set) return local_ns() / NS_PER_MINUTE;
   if (virtual_mode) return now % NS_PER_DAY / NS_PER_MINUTE;
   const time_t seconds = static_cast<time_t>(now / 1000000000ull);
   tm local{};

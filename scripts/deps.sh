@@ -12,6 +12,7 @@ packages=(
   python3 fonts-dejavu-core fonts-dejavu-extra ncurses-bin
   unicode-data libfribidi-dev nodejs libharfbuzz-dev libicu-dev
   libegl-mesa0 libgl1-mesa-dri libegl-dev libgles-dev
+  libsdl2-dev xvfb xdotool xclip
 )
 
 # The flex layout oracle, the DOM event dispatch the listener test compares against, and the
