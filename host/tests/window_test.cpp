@@ -70,7 +70,8 @@ std::vector<std::string> event_lines(const std::string& out) {
   return lines;
 }
 
-class WindowFront : public HostTest {
+// The probe's runs, headless or in the desktop window, with their files beside the root.
+class ProbeRuns : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
@@ -125,7 +126,24 @@ class WindowFront : public HostTest {
   std::string files;
 };
 
-TEST_F(WindowFront, HelpNamesTheOption) {
+// The same with a desktop of its own.
+class WindowFront : public ProbeRuns {
+ protected:
+  void SetUp() override {
+    ProbeRuns::SetUp();
+    if (const std::string why = missing_desktop(); !why.empty()) GTEST_SKIP() << why;
+    desktop = std::make_unique<xvfb>(DESKTOP_W, DESKTOP_H);
+    ASSERT_TRUE(desktop->running());
+  }
+  void TearDown() override {
+    desktop.reset();
+    ProbeRuns::TearDown();
+  }
+
+  std::unique_ptr<xvfb> desktop;
+};
+
+TEST_F(ProbeRuns, HelpNamesTheWindowOption) {
   const std::string out = files + "/help";
   ASSERT_EQ(host_test::run({probe(), "--help"}, {}, RUN_ENDS_MS, out), 0);
   const std::string help = host_test::slurp(out);
@@ -136,15 +154,14 @@ TEST_F(WindowFront, HelpNamesTheOption) {
 }
 
 TEST_F(WindowFront, ShowsTheHeadlessShotPixelForPixel) {
-  if (const std::string why = missing_desktop(); !why.empty()) GTEST_SKIP() << why;
-  const std::string script_for = "wait 500\ntype ab\nclick 60 70 shift\nwait 200\nshot ";
+  // Typed cells, a press mark and the window moved by its own call, as the end-to-end test has.
+  const std::string script_for = "wait 500\ntype ab\nclick 60 70 shift\nkey m\nwait 200\nshot ";
   const std::string end = "\nmark shown\nwait 30000\n";
   run_headless(script_for + files + "/headless.png" + end, PROBE_WINDOW);
   const image headless = host_test::read_png(files + "/headless.png");
   ASSERT_EQ(headless.width, 400u);
 
-  xvfb x(DESKTOP_W, DESKTOP_H);
-  ASSERT_TRUE(x.running());
+  const xvfb& x = *desktop;
   xdotool(x, {"mousemove", "0", "0"});
   host_test::window_box box;
   host_test::child c = start_window(x, script_for + files + "/window.png" + end, PROBE_WINDOW, &box);
@@ -172,7 +189,6 @@ TEST_F(WindowFront, ShowsTheHeadlessShotPixelForPixel) {
 }
 
 TEST_F(WindowFront, DesktopInputGivesTheLinesOfTheSameScriptedInput) {
-  if (const std::string why = missing_desktop(); !why.empty()) GTEST_SKIP() << why;
   const std::vector<std::string> headless = event_lines(run_headless(
       "wait 50\n"
       "type Hi\n"
@@ -184,8 +200,7 @@ TEST_F(WindowFront, DesktopInputGivesTheLinesOfTheSameScriptedInput) {
       "wait 100\n",
       PROBE_WINDOW));
 
-  xvfb x(DESKTOP_W, DESKTOP_H);
-  ASSERT_TRUE(x.running());
+  const xvfb& x = *desktop;
   host_test::window_box box;
   host_test::child c = start_window(x, "", PROBE_WINDOW, &box);
   ASSERT_TRUE(host_test::wait_for_text(out(), "probe: active=1", PROGRAM_READY_MS));
@@ -198,16 +213,14 @@ TEST_F(WindowFront, DesktopInputGivesTheLinesOfTheSameScriptedInput) {
   xdotool(x, {"type", "q"});
   EXPECT_TRUE(host_test::wait_for(c, RUN_ENDS_MS));
   EXPECT_EQ(c.status, 0) << host_test::slurp(err());
-  const std::vector<std::string> desktop = event_lines(host_test::slurp(out()));
-  EXPECT_EQ(desktop, headless);
+  const std::vector<std::string> typed = event_lines(host_test::slurp(out()));
+  EXPECT_EQ(typed, headless);
   // The comparison means something only if the input came through.
-  EXPECT_NE(std::find(desktop.begin(), desktop.end(), "probe: destroyed"), desktop.end());
+  EXPECT_NE(std::find(typed.begin(), typed.end(), "probe: destroyed"), typed.end());
 }
 
 TEST_F(WindowFront, ResizingTheDesktopWindowChangesTheScreen) {
-  if (const std::string why = missing_desktop(); !why.empty()) GTEST_SKIP() << why;
-  xvfb x(DESKTOP_W, DESKTOP_H);
-  ASSERT_TRUE(x.running());
+  const xvfb& x = *desktop;
   xdotool(x, {"mousemove", "0", "0"});
   host_test::window_box box;
   host_test::child c = start_window(x, "", PROBE_WINDOW, &box);
@@ -248,9 +261,7 @@ TEST_F(WindowFront, ResizingTheDesktopWindowChangesTheScreen) {
 }
 
 TEST_F(WindowFront, TheScriptsScreenChangeResizesTheDesktopWindow) {
-  if (const std::string why = missing_desktop(); !why.empty()) GTEST_SKIP() << why;
-  xvfb x(DESKTOP_W, DESKTOP_H);
-  ASSERT_TRUE(x.running());
+  const xvfb& x = *desktop;
   host_test::window_box box;
   host_test::child c = start_window(x, "wait 100\nscreen 300 200\nwait 30000\n", PROBE_WINDOW, &box);
   ASSERT_TRUE(host_test::wait_for_text(err(), "host: screen 300x200", PROGRAM_READY_MS));
@@ -264,9 +275,7 @@ TEST_F(WindowFront, TheScriptsScreenChangeResizesTheDesktopWindow) {
 }
 
 TEST_F(WindowFront, ClosingTheDesktopWindowClosesTheHostWindows) {
-  if (const std::string why = missing_desktop(); !why.empty()) GTEST_SKIP() << why;
-  xvfb x(DESKTOP_W, DESKTOP_H);
-  ASSERT_TRUE(x.running());
+  const xvfb& x = *desktop;
   host_test::window_box box;
   host_test::child c = start_window(x, "", PROBE_WINDOW, &box);
   ASSERT_TRUE(host_test::wait_for_text(out(), "probe: active=1", PROGRAM_READY_MS));
@@ -296,15 +305,12 @@ class WindowFrontHere : public WindowFront {
  protected:
   void SetUp() override {
     WindowFront::SetUp();
-    if (const std::string why = missing_desktop(); !why.empty()) GTEST_SKIP() << why;
-    desktop = std::make_unique<xvfb>(DESKTOP_W, DESKTOP_H);
-    ASSERT_TRUE(desktop->running());
+    if (IsSkipped() || HasFatalFailure()) return;
     setenv("DISPLAY", desktop->display().c_str(), 1);
     host::display_set_screen(400, 300);
   }
   void TearDown() override {
     if (opened) host::front_window_close();
-    desktop.reset();
     unsetenv("DISPLAY");
     WindowFront::TearDown();
   }
@@ -350,7 +356,6 @@ class WindowFrontHere : public WindowFront {
     return n > 0 ? buf.substr(0, static_cast<size_t>(n)) : "";
   }
 
-  std::unique_ptr<xvfb> desktop;
   bool opened = false;
   host_test::window_box box;
 };
@@ -418,7 +423,7 @@ TEST_F(WindowFrontHere, ARunStillGoingTwoSecondsAfterTheCloseEnds) {
     if (fd < 0 || dup2(fd, STDERR_FILENO) < 0 || !host::front_window_open() || host_test::make_window(10, 10, 50, 50) <= 0) _exit(3);
     for (;;) host::clock_sleep_ns(host::CLOCK_SLICE_NS);
   }
-  host_test::child c{pid};
+  host_test::child c(pid);
   ASSERT_TRUE(host_test::find_window(*desktop, TITLE, WINDOW_MAPS_MS, &box));
   ASSERT_TRUE(host_test::wait_for_text(log, "host: window 256 created", PROGRAM_READY_MS))
       << host_test::slurp(log);

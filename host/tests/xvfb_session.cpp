@@ -123,6 +123,18 @@ bool on_path(const char* program) {
   return false;
 }
 
+child& child::operator=(child&& other) noexcept {
+  if (this != &other) {
+    stop(*this);
+    pid = other.pid;
+    status = other.status;
+    other.pid = -1;
+  }
+  return *this;
+}
+
+child::~child() { stop(*this); }
+
 bool has_ended(child& c) {
   if (c.pid < 0) return true;
   int status = 0;

@@ -16,9 +16,16 @@ namespace host_test {
 bool on_path(const char* program);
 
 // A child process with its standard output and error in files (or /dev/null when none given).
+// It is stopped when it goes out of scope, so that a failed assertion leaves nothing running.
 struct child {
   pid_t pid = -1;
   int status = -1;  // the exit status once it ended by itself; -1 killed or not ended
+
+  child() = default;
+  explicit child(pid_t p) : pid(p) {}
+  child(child&& other) noexcept : pid(other.pid), status(other.status) { other.pid = -1; }
+  child& operator=(child&& other) noexcept;
+  ~child();
 };
 child spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env,
             const std::string& out = "", const std::string& err = "", const std::string& in = "");
