@@ -8,8 +8,10 @@
 
 #include "host/clock.h"
 #include "host/display.h"
+#include "host/file_index.h"
 #include "host/gate.h"
 #include "host/log.h"
+#include "host/power.h"
 #include "host/program.h"
 #include "host/root.h"
 #include "host/script.h"
@@ -39,6 +41,9 @@ const char* const USAGE =
     "                 while the program still runs, and fails when a file it\n"
     "                 should write is not written\n"
     "  --no-spawn     record process starts without starting anything\n"
+    "  --index PATH|none  the folder of the root the file index holds, or none\n"
+    "                 (default the session user's home in the root's /etc/passwd)\n"
+    "  --power-refuses  reboot answers -1 (not permitted) instead of ending the run\n"
     "  --window       show the screen 1:1 in a desktop window, in real time, with the\n"
     "                 desktop's keyboard, pointer and clipboard; script waits are\n"
     "                 real milliseconds%s\n"
@@ -110,6 +115,16 @@ bool parse(int argc, char** argv, options& o) {
       host::spawn_set_enabled(false);
     } else if (strcmp(a, "--window") == 0) {
       o.window = true;
+    } else if (strcmp(a, "--index") == 0 && has_value) {
+      const char* folder = argv[++i];
+      if (*folder == 0) return false;
+      if (strcmp(folder, "none") == 0) {
+        host::file_index_set_none();
+      } else {
+        host::file_index_set_folder(folder);
+      }
+    } else if (strcmp(a, "--power-refuses") == 0) {
+      host::power_set_refuses(true);
     } else if (strcmp(a, "--help") == 0) {
       o.help = true;
       return true;

@@ -23,6 +23,8 @@ int64_t shrink_weight(const flex_item* item) {
   return w < 0 ? 0 : w;
 }
 
+int64_t weight_of(const flex_item* item, bool growing) { return growing ? item->grow : shrink_weight(item); }
+
 // Greedy line breaking over clamped bases; returns the number of lines written.
 uint64_t break_lines(const flex_container* c, const flex_item* items, uint64_t count, int64_t avail,
                      flex_line* lines) {
@@ -204,17 +206,21 @@ int64_t flex_wrapped_cross_size(const flex_container* c, const flex_item* items,
 void flex_resolve(const flex_container* c, const flex_item* items, uint64_t first, uint64_t count,
                   int64_t available, int64_t* sizes, uint8_t* frozen) {
   const flex_item* line = items + first;
-  for (uint64_t i = 0; i < count; ++i) {
-    sizes[i] = line[i].basis;
-    frozen[i] = 0;
-  }
   const int64_t gaps = count > 1 ? c->main_gap * static_cast<int64_t>(count - 1) : 0;
+  // The line grows or shrinks as its items at their limited bases leave room or not, and keeps to
+  // that for every pass: a pass that takes back what a raised minimum overdrew shares it by the same
+  // factors, so an item with no shrink weight (a zero basis) still gives way.
+  int64_t limited = 0;
+  for (uint64_t i = 0; i < count; ++i) limited += flex_clamp(&line[i], line[i].basis);
+  const bool growing = available - gaps - limited > 0;
+  // Only an item that cannot flex this way, or whose limit already pulls it against the way the
+  // line flexes, is fixed at its limited basis. One whose basis lies short of the limit it flexes
+  // toward starts from the basis: a zero basis under a measured minimum still grows to its share.
   for (uint64_t i = 0; i < count; ++i) {
-    const int64_t clamped = flex_clamp(&line[i], sizes[i]);
-    if (clamped != sizes[i]) {
-      sizes[i] = clamped;
-      frozen[i] = 1;
-    }
+    const int64_t basis = line[i].basis, clamped = flex_clamp(&line[i], basis);
+    const bool fixed = weight_of(&line[i], growing) <= 0 || (growing ? basis > clamped : basis < clamped);
+    sizes[i] = fixed ? clamped : basis;
+    frozen[i] = fixed;
   }
 
   // Each pass either freezes an item or ends, so count + 1 passes always suffice.
@@ -225,7 +231,7 @@ void flex_resolve(const flex_container* c, const flex_item* items, uint64_t firs
     // The product of free space and a weight outgrows 64 bits long before any real box does.
     __int128 total = 0;
     for (uint64_t i = 0; i < count; ++i)
-      if (!frozen[i]) total += free > 0 ? line[i].grow : shrink_weight(&line[i]);
+      if (!frozen[i]) total += weight_of(&line[i], growing);
     if (total <= 0) return;
 
     bool clamped = false;
@@ -233,8 +239,7 @@ void flex_resolve(const flex_container* c, const flex_item* items, uint64_t firs
     uint64_t last = count;
     for (uint64_t i = 0; i < count; ++i) {
       if (frozen[i]) continue;
-      const int64_t weight = free > 0 ? line[i].grow : shrink_weight(&line[i]);
-      const int64_t share = static_cast<int64_t>(static_cast<__int128>(free) * weight / total);
+      const int64_t share = static_cast<int64_t>(static_cast<__int128>(free) * weight_of(&line[i], growing) / total);
       const int64_t wanted = sizes[i] + share;
       sizes[i] = flex_clamp(&line[i], wanted);
       if (sizes[i] != wanted) {

@@ -1,8 +1,9 @@
 // Flex layout in integer pixels: a container's items are broken into lines along the main axis,
 // each line shares its free space by grow weights or takes overflow back by shrink weights (an
-// item frozen once it meets its minimum or maximum), then items are placed by justification and
-// cross alignment and the lines by align-content. Every division truncates toward zero; a line's
-// rounding remainder goes to its last unfrozen item so the line still fills its space exactly.
+// item flexes from its basis and is frozen once it meets its minimum or maximum), then items are
+// placed by justification and cross alignment and the lines by align-content. Every division
+// truncates toward zero; a line's rounding remainder goes to its last unfrozen item so the line
+// still fills its space exactly.
 //
 // One call handles at most FLEX_MAX_ITEMS items (and so as many lines); the line tables live on
 // the stack. The measure pass never hands more; surplus items are cut off.

@@ -9,9 +9,11 @@
 //
 // Kept out of the generator, as deliberate differences: flex factors summing below 1 (weights are
 // whole numbers >= 1), stretch of items with an explicit cross size (the oracle gets the cross size
-// as a minimum), wrap-reverse, baseline alignment, and single-line items taller than their line.
-// Carved out after generation and counted: lines where two or more items clamp (the freeze loop
-// differs from CSS there) and free space clamped at 0 on either axis.
+// as a minimum), wrap-reverse, baseline alignment, single-line items taller than their line, and a
+// maximum below the minimum (we keep the maximum there, CSS the minimum). Carved out after
+// generation and counted: lines where two or more items clamp (the freeze loop differs from CSS
+// there), free space clamped at 0 on either axis, and the oracle's own departures from CSS. Where
+// the oracle departs in a line's main sizes, a plain CSS resolution in this file judges ours.
 #include "tarn/scene/flex.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +31,11 @@
 namespace tarn {
 namespace {
 
+// The first set keeps every item's limits around its basis; the second, drawn after it from the
+// same generator, lets them lie across it (a minimum above the basis, a maximum below it, often a
+// zero basis), where an item flexes from its basis toward the limit.
 constexpr int CASES = 2000;
+constexpr int CROSSING_CASES = 1000;
 constexpr uint64_t SEED = 0x5EED12;
 
 struct oracle_case {
@@ -38,7 +44,7 @@ struct oracle_case {
   std::vector<flex_item> items;
 };
 
-oracle_case generate(std::mt19937_64& rng, bool wrapped) {
+oracle_case generate(std::mt19937_64& rng, bool wrapped, bool crossing) {
   auto pick = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
   oracle_case k;
   flex_container_init(&k.c, static_cast<uint32_t>(pick(0, 3)));
@@ -56,8 +62,15 @@ oracle_case generate(std::mt19937_64& rng, bool wrapped) {
     flex_item_init(&it, pick(0, 120), pick(0, 60));
     it.grow = pick(0, 1) ? pick(1, 3) : 0;
     it.shrink = 1000 * pick(1, 3);
-    if (pick(0, 3) == 0) it.min_main = pick(0, it.basis);
-    if (pick(0, 3) == 0) it.max_main = it.basis + pick(1, 60);
+    if (crossing) {
+      if (pick(0, 3) == 0) it.basis = 0;
+      if (pick(0, 1) == 0) it.min_main = pick(0, it.basis + 60);
+      // Never below the minimum: there CSS lets the minimum win, where we let the maximum.
+      if (pick(0, 2) == 0) it.max_main = pick(std::max<int64_t>(it.min_main, 1), it.basis + 60);
+    } else {
+      if (pick(0, 3) == 0) it.min_main = pick(0, it.basis);
+      if (pick(0, 3) == 0) it.max_main = it.basis + pick(1, 60);
+    }
     sum += it.basis;
     widest = std::max(widest, it.cross);
     k.items.push_back(it);
@@ -113,8 +126,9 @@ std::vector<line_info> lines_of(const oracle_case& k) {
 }
 
 struct verdict {
-  bool carved_clamps = false, carved_free = false, carved_one_line = false, carved_spaced = false;
-  // Per item: the CSS main size when its line has a clamped item, else -1.
+  bool carved_clamps = false, carved_free = false, carved_one_line = false, carved_spaced = false,
+       carved_stretched_under_min = false;
+  // Per item: the CSS main size when its line has a clamped item or a basis across its limits, else -1.
   std::vector<double> css_size;
   bool clamped = false;  // several resolve passes: even a whole-pixel oracle answer need not match
   std::vector<double> tol;  // per item: x, y, w, h
@@ -183,6 +197,14 @@ bool at_limit(const flex_item& it, int64_t size, bool growing) {
   return it.shrink * it.basis > 0 && (size == it.min_main || size == 0);
 }
 
+// An item that takes no share (no factor, or a limit against the way its line flexes) is fixed at
+// its limited basis before any pass, as in CSS: it adds no pass and is no clamp.
+bool fixed_before_sharing(const flex_item& it, bool growing) {
+  const int64_t limited = flex_clamp(&it, it.basis);
+  const int64_t factor = growing ? it.grow : it.shrink * it.basis;
+  return factor <= 0 || (growing ? it.basis > limited : it.basis < limited);
+}
+
 verdict judge(const oracle_case& k) {
   verdict v;
   const uint64_t n = k.items.size();
@@ -202,6 +224,11 @@ verdict judge(const oracle_case& k) {
     if (free_cross > 0 && lines.size() > 1 && (ac == CONTENT_BETWEEN || ac == CONTENT_AROUND || ac == CONTENT_EVENLY))
       for (const flex_item& it : k.items)
         if ((it.align_self ? it.align_self : k.c.align_items) > ALIGN_START) v.carved_spaced = true;
+    // Yoga then gives the first line all the free cross space and pushes the others out of the
+    // box, while the same lines with the bases raised to the minimums come out right.
+    if (ac == CONTENT_STRETCH && k.c.align_items == ALIGN_STRETCH && lines.size() > 1)
+      for (const flex_item& it : k.items)
+        if (it.basis < it.min_main) v.carved_stretched_under_min = true;
   }
   if (k.c.wrap != WRAP_NONE && lines.size() == 1) v.carved_one_line = true;
   const bool stretch_lines = k.c.wrap != WRAP_NONE && k.c.align_content == CONTENT_STRETCH;
@@ -211,13 +238,14 @@ verdict judge(const oracle_case& k) {
     std::vector<uint8_t> frozen(l.count);
     flex_resolve(&k.c, k.items.data(), l.first, l.count, avail, sizes.data(), frozen.data());
     int64_t used = k.c.main_gap * static_cast<int64_t>(l.count - 1), clamps = 0, unfrozen = 0;
-    int64_t bases = k.c.main_gap * static_cast<int64_t>(l.count - 1);
-    for (uint64_t i = 0; i < l.count; ++i) bases += k.items[l.first + i].basis;
-    const bool growing = avail - bases > 0;
+    int64_t limited = k.c.main_gap * static_cast<int64_t>(l.count - 1);
+    for (uint64_t i = 0; i < l.count; ++i) limited += flex_clamp(&k.items[l.first + i], k.items[l.first + i].basis);
+    const bool growing = avail - limited > 0;
     uint64_t last_unfrozen = l.count;
     for (uint64_t i = 0; i < l.count; ++i) {
+      const flex_item& it = k.items[l.first + i];
       used += sizes[i];
-      clamps += frozen[i] || at_limit(k.items[l.first + i], sizes[i], growing);
+      clamps += !fixed_before_sharing(it, growing) && (frozen[i] || at_limit(it, sizes[i], growing));
       if (!frozen[i]) {
         ++unfrozen;
         last_unfrozen = i;
@@ -225,7 +253,10 @@ verdict judge(const oracle_case& k) {
     }
     if (clamps >= 2) v.carved_clamps = true;
     if (clamps > 0) v.clamped = true;
-    if (clamps > 0) {
+    bool across = false;
+    for (uint64_t i = 0; i < l.count; ++i)
+      across |= flex_clamp(&k.items[l.first + i], k.items[l.first + i].basis) != k.items[l.first + i].basis;
+    if (clamps > 0 || across) {
       const std::vector<double> css = css_resolve(k.c, k.items.data() + l.first, l.count, avail);
       for (uint64_t i = 0; i < l.count; ++i) v.css_size[l.first + i] = css[i];
     }
@@ -251,31 +282,20 @@ verdict judge(const oracle_case& k) {
   return v;
 }
 
-TEST(FlexOracle, AgreesWithYogaOnSeededCases) {
-  const std::string yoga = testing::node_modules_dir("SM_YOGA_DIR");
-  const std::string missing = testing::node_oracle_missing(yoga, "yoga-layout");
-  if (!missing.empty()) GTEST_SKIP() << missing << ": the yoga-layout comparison did not run";
-
-  std::mt19937_64 rng(SEED);
-  std::vector<oracle_case> cases;
-  const std::string input = std::string(SM_BINARY_DIR) + "/flex_oracle_cases.txt";
-  {
-    std::ofstream f(input);
-    for (int i = 0; i < CASES; ++i) {
-      cases.push_back(generate(rng, i % 2 == 1));
-      f << encode(cases.back()) << '\n';
-    }
+struct tally {
+  int exact = 0, within = 0, carved_clamps = 0, carved_free = 0, carved_one_line = 0, carved_spaced = 0,
+      carved_stretched_under_min = 0, carved_oracle_fault = 0, failed = 0;
+  int carved() const {
+    return carved_clamps + carved_free + carved_one_line + carved_spaced + carved_stretched_under_min +
+           carved_oracle_fault;
   }
-  std::string output;
-  ASSERT_TRUE(testing::run_node_oracle("flex_oracle.mjs", yoga, input, &output))
-      << "the oracle script failed";
+};
 
-  std::istringstream lines(output);
-  int exact = 0, within = 0, carved_clamps = 0, carved_free = 0, carved_one_line = 0, carved_spaced = 0, carved_oracle_fault = 0,
-      failed = 0;
-  for (int ci = 0; ci < CASES; ++ci) {
+// Compares our layout of cases[first .. first + count - 1] with the oracle's answers, one line each.
+void compare(const std::vector<oracle_case>& cases, int first, int count, std::istream& answers, tally* t) {
+  for (int ci = first; ci < first + count; ++ci) {
     std::string line;
-    ASSERT_TRUE(std::getline(lines, line)) << "the oracle answered only " << ci << " cases";
+    ASSERT_TRUE(std::getline(answers, line)) << "the oracle answered only " << ci << " cases";
     const oracle_case& k = cases[ci];
     const uint64_t n = k.items.size();
     std::vector<double> want(4 * n);
@@ -289,55 +309,99 @@ TEST(FlexOracle, AgreesWithYogaOnSeededCases) {
 
     const verdict v = judge(k);
     // Each carved case is counted once, under the first reason that applies.
-    if (v.carved_clamps) { ++carved_clamps; continue; }
-    if (v.carved_free) { ++carved_free; continue; }
-    if (v.carved_one_line) { ++carved_one_line; continue; }
-    if (v.carved_spaced) { ++carved_spaced; continue; }
-    // In a line with a clamped item the oracle does not always run the CSS freeze loop to its end.
+    if (v.carved_clamps) { ++t->carved_clamps; continue; }
+    if (v.carved_free) { ++t->carved_free; continue; }
+    if (v.carved_one_line) { ++t->carved_one_line; continue; }
+    if (v.carved_spaced) { ++t->carved_spaced; continue; }
+    if (v.carved_stretched_under_min) { ++t->carved_stretched_under_min; continue; }
+    // In a line with a clamped item the oracle does not always run the CSS freeze loop to its end,
+    // and in one with a basis across its limits it flexes from the limited basis instead. There our
+    // main sizes answer to the CSS reference alone.
+    const int main_field = flex_is_row(&k.c) ? 2 : 3;
     bool oracle_fault = false;
-    for (uint64_t i = 0; i < n; ++i) {
-      const double size = want[4 * i + (flex_is_row(&k.c) ? 2 : 3)];
-      if (v.css_size[i] >= 0 && std::fabs(size - v.css_size[i]) > 1e-2) oracle_fault = true;
-    }
-    if (oracle_fault) { ++carved_oracle_fault; continue; }
+    for (uint64_t i = 0; i < n; ++i)
+      if (v.css_size[i] >= 0 && std::fabs(want[4 * i + main_field] - v.css_size[i]) > 1e-2) oracle_fault = true;
     bool integral = true, same = true, ok = true;
     std::ostringstream why;
-    for (uint64_t i = 0; i < n; ++i) {
-      const int64_t ours[4] = {got[i].x, got[i].y, got[i].w, got[i].h};
-      for (int f = 0; f < 4; ++f) {
-        const double o = want[4 * i + f];
-        if (std::fabs(o - std::round(o)) > 1e-3) integral = false;
-        const double diff = std::fabs(static_cast<double>(ours[f]) - o);
-        if (diff > 1e-3) same = false;
-        if (diff > v.tol[4 * i + f] + 1e-3) {
+    if (oracle_fault) {
+      for (uint64_t i = 0; i < n; ++i) {
+        const int64_t ours = main_field == 2 ? got[i].w : got[i].h;
+        const double bound = v.tol[4 * i + main_field];
+        if (v.css_size[i] >= 0 && std::fabs(static_cast<double>(ours) - v.css_size[i]) > bound + 1e-3) {
           ok = false;
-          why << " item " << i << " field " << "xywh"[f] << ": ours " << ours[f] << ", oracle " << o
-              << ", bound " << v.tol[4 * i + f] << ";";
+          why << " item " << i << " main size: ours " << ours << ", CSS " << v.css_size[i] << ", bound " << bound
+              << ";";
         }
       }
-    }
-    if (integral && !v.clamped && !same) {
-      ok = false;
-      why << " oracle is whole pixels but we differ;";
+    } else {
+      for (uint64_t i = 0; i < n; ++i) {
+        const int64_t ours[4] = {got[i].x, got[i].y, got[i].w, got[i].h};
+        for (int f = 0; f < 4; ++f) {
+          const double o = want[4 * i + f];
+          if (std::fabs(o - std::round(o)) > 1e-3) integral = false;
+          const double diff = std::fabs(static_cast<double>(ours[f]) - o);
+          if (diff > 1e-3) same = false;
+          if (diff > v.tol[4 * i + f] + 1e-3) {
+            ok = false;
+            why << " item " << i << " field " << "xywh"[f] << ": ours " << ours[f] << ", oracle " << o
+                << ", bound " << v.tol[4 * i + f] << ";";
+          }
+        }
+      }
+      if (integral && !v.clamped && !same) {
+        ok = false;
+        why << " oracle is whole pixels but we differ;";
+      }
     }
     if (!ok) {
-      if (++failed <= 10) ADD_FAILURE() << "case " << ci << " [" << encode(k) << "]:" << why.str();
+      if (++t->failed <= 10) ADD_FAILURE() << "case " << ci << " [" << encode(k) << "]:" << why.str();
       continue;
     }
-    if (same) ++exact;
-    else ++within;
+    if (oracle_fault) ++t->carved_oracle_fault;
+    else if (same) ++t->exact;
+    else ++t->within;
   }
-  const int carved = carved_clamps + carved_free + carved_one_line + carved_spaced + carved_oracle_fault;
-  std::printf("flex oracle: %d cases, %d exact, %d within the bound, %d carved out (%d several clamps, %d free "
-              "space clamped at 0, %d wrapping containers with one line, %d spaced lines with non-start items, "
-              "%d clamped lines where the oracle departs from the CSS freeze loop), %d failed\n",
-              CASES, exact, within, carved, carved_clamps, carved_free, carved_one_line, carved_spaced,
-              carved_oracle_fault, failed);
-  EXPECT_EQ(failed, 0);
-  EXPECT_EQ(exact + within + carved + failed, CASES);
+}
+
+void report(const char* set, int count, const tally& t) {
+  std::printf("flex oracle, %s: %d cases, %d exact, %d within the bound, %d carved out (%d several clamps, %d "
+              "free space clamped at 0, %d wrapping containers with one line, %d spaced lines with non-start "
+              "items, %d stretched lines with a basis under its minimum, %d lines where the oracle departs from "
+              "the CSS resolution), %d failed\n",
+              set, count, t.exact, t.within, t.carved(), t.carved_clamps, t.carved_free, t.carved_one_line,
+              t.carved_spaced, t.carved_stretched_under_min, t.carved_oracle_fault, t.failed);
+  EXPECT_EQ(t.failed, 0) << set;
+  EXPECT_EQ(t.exact + t.within + t.carved() + t.failed, count) << set;
+}
+
+TEST(FlexOracle, AgreesWithYogaOnSeededCases) {
+  const std::string yoga = testing::node_modules_dir("SM_YOGA_DIR");
+  const std::string missing = testing::node_oracle_missing(yoga, "yoga-layout");
+  if (!missing.empty()) GTEST_SKIP() << missing << ": the yoga-layout comparison did not run";
+
+  std::mt19937_64 rng(SEED);
+  std::vector<oracle_case> cases;
+  const std::string input = std::string(SM_BINARY_DIR) + "/flex_oracle_cases.txt";
+  {
+    std::ofstream f(input);
+    for (int i = 0; i < CASES + CROSSING_CASES; ++i) {
+      cases.push_back(generate(rng, i % 2 == 1, i >= CASES));
+      f << encode(cases.back()) << '\n';
+    }
+  }
+  std::string output;
+  ASSERT_TRUE(testing::run_node_oracle("flex_oracle.mjs", yoga, input, &output))
+      << "the oracle script failed";
+
+  std::istringstream answers(output);
+  tally within_limits, crossing;
+  compare(cases, 0, CASES, answers, &within_limits);
+  compare(cases, CASES, CROSSING_CASES, answers, &crossing);
+  report("limits around the bases", CASES, within_limits);
+  report("limits across the bases", CROSSING_CASES, crossing);
   // A generator that drifts into carving out most cases would leave the comparison hollow.
-  EXPECT_GE(exact + within, CASES * 2 / 3);
-  EXPECT_GE(exact, CASES / 10);
+  EXPECT_GE(within_limits.exact + within_limits.within, CASES * 2 / 3);
+  EXPECT_GE(within_limits.exact, CASES / 10);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// Measure and arrange: fixed sizes at a scale, rounded-up items, basis, the 64-item limit, the
-// whole-pixel children of a fractional root, scroll views, the re-wrap rounds and a tree as deep
-// as the node store.
+// Measure and arrange: fixed sizes at a scale, rounded-up items, basis, bases short of the limits
+// their items flex toward, the 64-item limit, the whole-pixel children of a fractional root, scroll
+// views, the re-wrap rounds and a tree as deep as the node store.
 #include "tarn/scene/measure.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "tarn/scene/scroll_view.h"
 #include "tarn/scene/tests/scene_tree_fixture.h"
@@ -80,13 +82,85 @@ TEST_F(Measure, BasisAndLimitsOfItems) {
   EXPECT_EQ(items[2].min_main, 5);
   EXPECT_EQ(items[2].max_main, 50);
   EXPECT_EQ(items[3].min_main, 0);  // a wrapping text in a row may narrow
-  (void)own;
-  (void)wrapping;
 
-  // The zero-basis item starts at 0 and grows into the free space.
+  // The zero-basis item starts at 0, below its measured 30, and grows into all the free space.
   scene_arrange_pass(&tree, &ctx, 0, 0, 200, 20);
-  EXPECT_EQ(scene_x(&tree, own), scene_w(&tree, zero));
-  EXPECT_GT(scene_w(&tree, zero), 0);
+  EXPECT_EQ(scene_x(&tree, zero), 0);
+  EXPECT_EQ(scene_w(&tree, zero), 200 - 30 - 30);
+  EXPECT_EQ(scene_x(&tree, own), 140);
+  EXPECT_EQ(scene_w(&tree, own), 30);
+  EXPECT_EQ(scene_w(&tree, limited), 30);
+  EXPECT_EQ(scene_x(&tree, wrapping), 200);
+  EXPECT_EQ(scene_w(&tree, wrapping), 0);
+}
+
+// Where an item lies along its container's main axis.
+struct span {
+  int64_t pos, size;
+  bool operator==(const span&) const = default;
+};
+void PrintTo(const span& s, std::ostream* os) { *os << s.size << " at " << s.pos; }
+
+// Children whose basis lies short of the limit they flex toward (their measured size, or a limit
+// of their own) grow or shrink from the basis, not from the limit: in a row and a column, with and
+// without wrap and gaps.
+TEST_F(Measure, BasisShortOfALimitFlexesFromTheBasis) {
+  struct child {
+    double measured;
+    int64_t basis, grow, min, max;  // min and max 0: the measured size is the minimum
+  };
+  struct basis_case {
+    const char* name;
+    int64_t main;
+    std::vector<child> children;
+    std::vector<span> want, gapped;  // gapped: with a main gap of 10
+  };
+  const basis_case cases[] = {
+      {"zero bases under their measured sizes share the space equally", 300, {{30, 0, 1000, 0, 0}, {60, 0, 1000, 0, 0}},
+       {{0, 150}, {150, 150}}, {{0, 145}, {155, 145}}},
+      {"a basis under its own minimum grows beside a growing sibling", 300,
+       {{20, 50, 1000, 80, 0}, {20, 50, 1000, 0, 0}}, {{0, 150}, {150, 150}}, {{0, 145}, {155, 145}}},
+      {"a basis over its own maximum shrinks into the box", 60, {{40, 100, 0, 0, 80}}, {{0, 60}}, {{0, 60}}},
+      {"a minimum of its own above the share holds and the other takes the rest", 300,
+       {{20, 0, 1000, 200, 0}, {30, 0, 1000, 0, 0}}, {{0, 200}, {200, 100}}, {{0, 200}, {210, 90}}},
+  };
+  struct arrangement {
+    const char* name;
+    uint32_t direction, wrap;
+    int64_t gap;
+  };
+  const arrangement arrangements[] = {
+      {"row", FLEX_ROW, WRAP_NONE, 0},        {"column", FLEX_COLUMN, WRAP_NONE, 0},
+      {"wrapping row", FLEX_ROW, WRAP, 0},    {"row with gaps", FLEX_ROW, WRAP_NONE, 10},
+      {"wrapping column with gaps", FLEX_COLUMN, WRAP, 10},
+  };
+  for (const basis_case& c : cases) {
+    for (const arrangement& a : arrangements) {
+      SCOPED_TRACE(std::string(c.name) + ", " + a.name);
+      const bool row = a.direction == FLEX_ROW;
+      scene_reset(&tree);
+      const uint64_t root = scene_create_container(&tree, SCENE_NONE, 0, a.direction, JUSTIFY_START, ALIGN_START);
+      at_index(root)->flex.wrap = a.wrap;
+      scene_set_gaps(&tree, root, a.gap, 0);
+      std::vector<uint64_t> kids;
+      for (const child& k : c.children) {
+        const uint64_t i = row ? fixed(root, k.measured, 10) : fixed(root, 10, k.measured);
+        scene_set_basis(&tree, i, k.basis);
+        scene_set_grow_shrink(&tree, i, k.grow, 1000);
+        at_index(i)->min_main = k.min;
+        at_index(i)->max_main = k.max;
+        kids.push_back(i);
+      }
+      scene_measure_pass(&tree, &ctx);
+      const double main = static_cast<double>(c.main);
+      scene_arrange_pass(&tree, &ctx, 0, 0, row ? main : 40, row ? 40 : main);
+      std::vector<span> got;
+      for (uint64_t i : kids)
+        got.push_back(row ? span{static_cast<int64_t>(scene_x(&tree, i)), static_cast<int64_t>(scene_w(&tree, i))}
+                          : span{static_cast<int64_t>(scene_y(&tree, i)), static_cast<int64_t>(scene_h(&tree, i))});
+      EXPECT_EQ(got, a.gap != 0 ? c.gapped : c.want);
+    }
+  }
 }
 
 TEST_F(Measure, SeventyChildrenPlaceSixtyFour) {
