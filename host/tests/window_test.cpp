@@ -402,14 +402,16 @@ TEST_F(WindowFrontHere, PowerAndStartKeys) {
   ASSERT_EQ(base::sys_trap3(2109, static_cast<uint64_t>(launcher), 0, 4), 0);
   ASSERT_EQ(base::sys_trap3(2109, static_cast<uint64_t>(launcher), 1, 1), 0);
   ASSERT_EQ(host::window_active_number(), 0u);
-  const uint64_t presses = host::power_pending_presses();
+  ASSERT_EQ(host::power_pending_presses(), 0u);
   host_test::child keys = host_test::spawn(
       {"xdotool", "windowfocus", "--sync", box.id, "key", "F12", "super", "XF86PowerOff"},
       {desktop->display_env()});
-  EXPECT_TRUE(serve_until([&] { return host::power_pending_presses() == presses + 2; }));
+  EXPECT_TRUE(serve_until([&] { return host::power_pending_presses() == 2; }));
   EXPECT_TRUE(serve_until([&] { return host::window_active_number() == 1; }));
   EXPECT_TRUE(host_test::wait_for(keys, TOOL_MS));
   EXPECT_EQ(base::sys_trap3(2104, static_cast<uint64_t>(launcher), 1, 0), 1) << "it stays hidden";
+  // The program sees each press once.
+  for (const int64_t pending : {1, 1, 0}) EXPECT_EQ(base::sys_trap1(1750, 54), pending);
 }
 
 // A program that goes on running after the close is ended 2 s later. The run ends the process,

@@ -38,8 +38,8 @@ namespace {
 // The desktop shows 60 frames a second at most; a program that paints faster is not slowed
 // down by the upload of every frame.
 constexpr uint64_t REDRAW_INTERVAL_NS = 16'000'000;
-// After the desktop window is closed the program has this long to end by itself, as after the
-// close a real desktop sends.
+// After the desktop window is closed the program has this long to take its close events and end
+// by itself; then the host ends the run, as a desktop ends a program that ignores its close.
 constexpr uint64_t CLOSE_GRACE_NS = 2'000'000'000;
 constexpr uint64_t PIXEL_BYTES = 4;
 const char* const WINDOW_TITLE = "startmenu host";
@@ -56,6 +56,14 @@ constexpr cursor_row CURSORS[] = {
 };
 constexpr uint64_t CURSOR_COUNT = std::size(CURSORS);
 static_assert(CURSOR_COUNT == base::POINTER_COLUMN + 1, "a cursor for every pointer shape");
+
+constexpr bool cursors_in_order() {
+  for (uint64_t i = 0; i < CURSOR_COUNT; i++) {
+    if (CURSORS[i].shape != i) return false;
+  }
+  return true;
+}
+static_assert(cursors_in_order(), "CURSORS is indexed by the pointer shape");
 
 struct front_state {
   // The desktop's side.
@@ -113,9 +121,10 @@ bool fit_texture(uint64_t width, uint64_t height) {
                                     static_cast<int>(height));
   front.texture_width = front.texture ? width : 0;
   front.texture_height = front.texture ? height : 0;
-  if (!front.texture) log("window front end: no texture of %llux%llu: %s",
-                          static_cast<unsigned long long>(width),
-                          static_cast<unsigned long long>(height), SDL_GetError());
+  if (!front.texture) {
+    log("window front end: no texture of %llux%llu: %s", static_cast<unsigned long long>(width),
+        static_cast<unsigned long long>(height), SDL_GetError());
+  }
   return front.texture != nullptr;
 }
 
@@ -284,7 +293,8 @@ void desktop_event(const SDL_Event& e) {
 
 void end_run_after_close() {
   if (!front.closed || clock_monotonic_ns() < front.close_deadline_ns) return;
-  log("the program still runs 2 s after the desktop window closed: the run ends");
+  log("the program still runs %llu s after the desktop window closed: the run ends",
+      static_cast<unsigned long long>(CLOSE_GRACE_NS / 1'000'000'000));
   fflush(stdout);
   fflush(stderr);
   _exit(0);
