@@ -76,8 +76,18 @@ child spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  // A variable given here replaces the test's own (a DISPLAY of the desktop the tests run on).
+  const auto replaced = [&](const char* e) {
+    for (const std::string& x : extra_env) {
+      const size_t name = x.find('=') + 1;
+      if (strncmp(e, x.c_str(), name) == 0) return true;
+    }
+    return false;
+  };
   std::vector<char*> env;
-  for (char** e = environ; *e; e++) env.push_back(*e);
+  for (char** e = environ; *e; e++) {
+    if (!replaced(*e)) env.push_back(*e);
+  }
   for (const std::string& e : extra_env) env.push_back(const_cast<char*>(e.c_str()));
   env.push_back(nullptr);
   posix_spawn_file_actions_t files;
