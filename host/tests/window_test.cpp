@@ -1,7 +1,8 @@
 // The window front end under Xvfb: the probe shown in the desktop window pixel for pixel as the
 // headless screen shows it, driven by the desktop's keyboard and pointer (xdotool) to the lines
 // of the same input scripted, the desktop window's size as the screen's both ways, its close, the
-// power and start keys, and the clipboard shared with the desktop (xclip). Each test starts its
+// power and start keys, the pointer shapes as the desktop's cursors, and the clipboard shared with
+// the desktop (xclip). Each test starts its
 // own Xvfb; without SDL2 (the front end not built), Xvfb or xdotool they skip.
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -412,6 +413,26 @@ TEST_F(WindowFrontHere, PowerAndStartKeys) {
   EXPECT_EQ(base::sys_trap3(2104, static_cast<uint64_t>(launcher), 1, 0), 1) << "it stays hidden";
   // The program sees each press once.
   for (const int64_t pending : {1, 1, 0}) EXPECT_EQ(base::sys_trap1(1750, 54), pending);
+}
+
+TEST_F(WindowFrontHere, PointerShapesShowTheDesktopsCursors) {
+  open();
+  xdotool(*desktop, {"mousemove", "--window", box.id, "200", "150"});
+  std::vector<image> cursors;
+  for (const uint64_t shape : {0, 1, 2, 3, 0}) {
+    ASSERT_EQ(base::sys_trap1(1806, shape), 0);
+    const auto start = std::chrono::steady_clock::now();
+    serve_until([&] { return ms_since(start) >= 100; });
+    cursors.push_back(host_test::cursor_image(*desktop));
+    ASSERT_GT(cursors.back().width, 0u) << "shape " << shape;
+  }
+  // Arrow, text beam, hand and column resize: four cursors, and the arrow again.
+  for (size_t i = 0; i < 4; i++) {
+    for (size_t j = i + 1; j < 4; j++) {
+      EXPECT_FALSE(cursors[i].pixels == cursors[j].pixels) << "shapes " << i << " and " << j;
+    }
+  }
+  EXPECT_TRUE(cursors[4].pixels == cursors[0].pixels);
 }
 
 // A program that goes on running after the close is ended 2 s later. The run ends the process,

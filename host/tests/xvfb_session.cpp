@@ -18,6 +18,7 @@
 
 #if SM_TEST_X11
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #endif
 
 extern char** environ;
@@ -301,6 +302,24 @@ bool close_window(const xvfb& x, const std::string& id) {
 #else
   return false;
 #endif
+}
+
+image cursor_image(const xvfb& x) {
+  image img;
+#if SM_TEST_X11
+  Display* d = XOpenDisplay(x.display().c_str());
+  if (!d) return img;
+  if (XFixesCursorImage* c = XFixesGetCursorImage(d)) {
+    img.width = c->width;
+    img.height = c->height;
+    for (uint64_t i = 0; i < img.width * img.height; i++) {
+      img.pixels.push_back(static_cast<uint32_t>(c->pixels[i]));
+    }
+    XFree(c);
+  }
+  XCloseDisplay(d);
+#endif
+  return img;
 }
 
 image crop(const image& img, int64_t x, int64_t y, uint64_t w, uint64_t h) {

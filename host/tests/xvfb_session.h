@@ -77,6 +77,9 @@ bool find_window(const xvfb& x, const std::string& title, int timeout_ms, window
 // message could not be sent.
 bool close_window(const xvfb& x, const std::string& id);
 
+// The desktop's cursor now, as its pixels (XFixes); empty when it cannot be read.
+image cursor_image(const xvfb& x);
+
 // The part of img at (x, y) of w x h.
 image crop(const image& img, int64_t x, int64_t y, uint64_t w, uint64_t h);
 
