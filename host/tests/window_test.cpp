@@ -2,8 +2,8 @@
 // headless screen shows it, driven by the desktop's keyboard and pointer (xdotool) to the lines
 // of the same input scripted, the desktop window's size as the screen's both ways, its close, the
 // power and start keys, the pointer shapes as the desktop's cursors, and the clipboard shared with
-// the desktop (xclip). Each test starts its
-// own Xvfb; without SDL2 (the front end not built), Xvfb or xdotool they skip.
+// the desktop (xclip). Each test starts its own Xvfb; without SDL2 (the front end not built),
+// Xvfb or xdotool they skip.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
