@@ -1,13 +1,19 @@
 // The key encoder: whatever key, character and modifier bits it is given, it answers a refusal
 // or bytes of the one grammar the key decoder reads: one byte, or ESC "[" [digits [";" digits]]
 // and one of A B C D F H Z "~", at most 8 bytes. A spelling that parses writes back to one that
-// parses to a key of the same bytes.
+// parses to a key of the same bytes. Where the window front end is built, the desktop's key
+// mapping is driven too: any key code and modifier bits give no key, a desktop meaning, or a key
+// of the encoder's own (a character only with Ctrl and a small letter) whose bytes are in the
+// grammar.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "host/key_encoder.h"
+#if SM_WINDOW_FRONT
+#include "host/window/desktop_keys.h"
+#endif
 
 namespace {
 
@@ -34,6 +40,26 @@ uint64_t encode_checked(host::key_stroke key, uint8_t* out) {
   return n;
 }
 
+#if SM_WINDOW_FRONT
+// The first four bytes are the key code, little-endian, the next two the modifier bits.
+void map_desktop_key(const uint8_t* data, size_t size) {
+  if (size < 6) return;
+  const auto code = static_cast<int32_t>(static_cast<uint32_t>(data[0]) | data[1] << 8 |
+                                         data[2] << 16 | static_cast<uint32_t>(data[3]) << 24);
+  const auto modifiers = static_cast<uint16_t>(data[4] | data[5] << 8);
+  if ((host::desktop_key_modifiers(modifiers) & ~host::KEY_MOD_ALL) != 0) __builtin_trap();
+  const host::desktop_key key = host::desktop_key_map(code, modifiers);
+  if (key.kind != host::DESKTOP_KEY_ENCODED) return;
+  const host::key_stroke s = key.stroke;
+  if (s.id > host::KEY_LAST || (s.modifiers & ~host::KEY_MOD_ALL) != 0) __builtin_trap();
+  if (s.id == host::KEY_CHAR && (s.ch < 'a' || s.ch > 'z' || !(s.modifiers & host::KEY_MOD_CTRL))) {
+    __builtin_trap();
+  }
+  uint8_t out[host::INPUT_KEY_MAX_BYTES];
+  encode_checked(s, out);
+}
+#endif
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                .modifiers = data[2]};
     encode_checked(key, out);
   }
+#if SM_WINDOW_FRONT
+  map_desktop_key(data, size);
+#endif
   const std::string text(reinterpret_cast<const char*>(data), size);
   host::key_stroke parsed;
   if (host::key_parse(text.c_str(), &parsed)) {

@@ -1,6 +1,12 @@
 // The host clock. Headless runs use virtual time: it moves only when the program sleeps or yields,
 // so idle back-off costs no wall time and every run repeats exactly. The window front end uses the
 // machine's real clocks. nanosleep, clock_gettime, sched_yield and the tick call all read this one.
+//
+// The host has no thread of its own: whatever must happen while the program waits (the script's
+// next command, the desktop's events) happens inside its sleeps and yields. In virtual time that
+// is the listener, after each move of the clock. In real time a sleep is cut into slices of
+// CLOCK_SLICE_NS at most, and after each slice and each yield the real-time hook runs and then
+// the listener, with the real monotonic time.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +25,17 @@ void clock_sleep_ns(uint64_t ns);
 // A yield: a microsecond of virtual time, so that a loop that polls the clock still advances.
 void clock_yield();
 
-// Called after virtual time moved, with the new monotonic time (the script runner listens here).
+// The longest a real-time sleep goes without serving the desktop: half a 60 Hz frame, so that
+// a frame's input and its redraw are never held back by a long sleep.
+constexpr uint64_t CLOCK_SLICE_NS = 8'000'000;
+
+// Called after the clock moved, with the new monotonic time (the script runner listens here).
 using clock_listener_fn = void (*)(uint64_t now_ns);
 void clock_set_listener(clock_listener_fn fn);
+// Called in real time only, before the listener: the window front end reads the desktop here.
+// Null removes it.
+using clock_hook_fn = void (*)();
+void clock_set_real_time_hook(clock_hook_fn fn);
 
 // Ticks of 10 ms of the monotonic clock.
 uint64_t clock_ticks();

@@ -44,17 +44,11 @@ void send_pointer(uint64_t number, uint64_t type, int64_t x, int64_t y, uint64_t
 }
 
 void press_outside(int64_t x, int64_t y) {
-  if (compositor_part_at(x, y) != DESKTOP_START) {
+  if (compositor_part_at(x, y) == DESKTOP_START) {
+    input_start_square();
+  } else {
     stack_activate(0);
-    return;
   }
-  // The start square brings back the launcher, hidden or not.
-  const uint64_t launcher = window_newest_launcher_number();
-  if (launcher == 0) {
-    log("start square: no launcher window");
-    return;
-  }
-  window_focus(launcher);
 }
 
 void send_keys(const uint8_t* bytes, uint64_t n, bool raw) {
@@ -121,6 +115,16 @@ void input_wheel(int64_t x, int64_t y, int64_t notches, bool horizontal) {
   const auto amount = static_cast<uint64_t>(std::clamp(notches, NOTCHES_MIN, NOTCHES_MAX));
   send_pointer(target, horizontal ? WIN_EVENT_HWHEEL : WIN_EVENT_WHEEL, x, y,
                amount & base::WIN_FIELD_MASK);
+}
+
+// The start square brings back the launcher, hidden or not.
+void input_start_square() {
+  const uint64_t launcher = window_newest_launcher_number();
+  if (launcher == 0) {
+    log("start square: no launcher window");
+    return;
+  }
+  window_focus(launcher);
 }
 
 void input_reset() { pointer = pointer_state{}; }

@@ -34,6 +34,10 @@ void input_release(int64_t x, int64_t y, uint64_t button, uint64_t modifiers);
 // notches: up or right positive.
 void input_wheel(int64_t x, int64_t y, int64_t notches, bool horizontal);
 
+// What a press on the start square does: the newest open launcher window (type 4) becomes
+// active, hidden or not. The window front end's Super key does the same.
+void input_start_square();
+
 // Forgets held buttons and the pressed window (windows_reset calls it).
 void input_reset();
 

@@ -1,5 +1,6 @@
 // The host's main(): host options, then "--" and the program's own arguments. It sets the host up,
-// places the start block (argument 0 the program's start path) and runs the program.
+// places the start block (argument 0 the program's start path) and runs the program, headless or,
+// with --window, in a desktop window.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,9 @@
 #include "host/session.h"
 #include "host/spawn.h"
 #include "host/start_block.h"
+#if SM_WINDOW_FRONT
+#include "host/window/front_window.h"
+#endif
 
 namespace {
 
@@ -40,6 +44,9 @@ const char* const USAGE =
     "  --index PATH|none  the folder of the root the file index holds, or none\n"
     "                 (default the session user's home in the root's /etc/passwd)\n"
     "  --power-refuses  reboot answers -1 (not permitted) instead of ending the run\n"
+    "  --window       show the screen 1:1 in a desktop window, in real time, with the\n"
+    "                 desktop's keyboard, pointer and clipboard; script waits are\n"
+    "                 real milliseconds%s\n"
     "  --help         this text\n"
     "script commands (WIN: a window's creation number, 1 for the run's first, or\n"
     "active; X, Y: screen pixels):\n";
@@ -53,9 +60,20 @@ struct options {
   uint64_t width = host::DEFAULT_SCREEN_WIDTH;
   uint64_t height = host::DEFAULT_SCREEN_HEIGHT;
   uint64_t scale = 1;
+  bool window = false;
   std::vector<const char*> program_args;
   bool help = false;
 };
+
+#if SM_WINDOW_FRONT
+constexpr bool WINDOW_BUILT = true;
+const char* const WINDOW_NOTE = "";
+#else
+constexpr bool WINDOW_BUILT = false;
+const char* const WINDOW_NOTE =
+    "\n                 (not in this build: SDL2's development files, libsdl2-dev,\n"
+    "                 were missing when it was configured)";
+#endif
 
 // A whole decimal number; false for anything else.
 bool parse_number(const char* text, uint64_t* out) {
@@ -95,6 +113,8 @@ bool parse(int argc, char** argv, options& o) {
       o.script = argv[++i];
     } else if (strcmp(a, "--no-spawn") == 0) {
       host::spawn_set_enabled(false);
+    } else if (strcmp(a, "--window") == 0) {
+      o.window = true;
     } else if (strcmp(a, "--index") == 0 && has_value) {
       const char* folder = argv[++i];
       if (*folder == 0) return false;
@@ -129,8 +149,28 @@ bool set_display(const options& o) {
   return true;
 }
 
+// The desktop window brings the real clock; the headless screen keeps the virtual one.
+bool open_front_end(const options& o) {
+  if (!o.window) return true;
+  if (!WINDOW_BUILT) {
+    fputs("host: --window: this host has no window front end: SDL2's development files "
+          "(libsdl2-dev) were missing when it was configured\n",
+          stderr);
+    return false;
+  }
+#if SM_WINDOW_FRONT
+  return host::front_window_open();
+#endif
+}
+
+void close_front_end(const options& o) {
+#if SM_WINDOW_FRONT
+  if (o.window) host::front_window_close();
+#endif
+}
+
 void print_usage(FILE* out, const char* self) {
-  fprintf(out, USAGE, self);
+  fprintf(out, USAGE, self, WINDOW_NOTE);
   fputs(host::script_help(4).c_str(), out);
   if (const char* own = program_usage()) fprintf(out, "program arguments (after --):\n%s", own);
 }
@@ -157,6 +197,7 @@ int main(int argc, char** argv) {
   }
   if (o.script && !host::script_load(o.script)) return 2;
   host::install();
+  if (!open_front_end(o)) return 2;
   std::vector<const char*> args{o.start};
   args.insert(args.end(), o.program_args.begin(), o.program_args.end());
   const uint64_t block = host::start_block_place(static_cast<int>(args.size()), args.data());
@@ -168,6 +209,7 @@ int main(int argc, char** argv) {
   const int64_t status = program_main(block);
   fflush(stdout);
   host::script_finish();
+  close_front_end(o);
   // A run whose script could not write what it was asked for has failed, whatever the program
   // answered.
   if (status == 0 && host::script_failed()) return 1;

@@ -1,0 +1,396 @@
+// The window front end: one SDL window with a streaming texture of the screen's size, drawn 1:1
+// (no scaling, no filtering), and the desktop's events turned into the host's input.
+//
+// The front end wraps the host entry to read the desktop at every 2103, and hooks the clock to
+// read it in sleeps and yields; both come down to serve(). A redraw is due when what the picture
+// is made of changed (see picture_inputs) and the last one is at least 16 ms old.
+#include "host/window/front_window.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/host_calls.h"
+#include "base/surface.h"
+#include "base/syscall.h"
+#include "base/utf8.h"
+#include "host/clipboard.h"
+#include "host/clock.h"
+#include "host/compositor.h"
+#include "host/display.h"
+#include "host/input.h"
+#include "host/key_encoder.h"
+#include "host/log.h"
+#include "host/power.h"
+#include "host/window/desktop_keys.h"
+#include "host/window_stack.h"
+#include "host/windows.h"
+
+namespace host {
+namespace {
+
+// The desktop shows 60 frames a second at most; a program that paints faster is not slowed
+// down by the upload of every frame.
+constexpr uint64_t REDRAW_INTERVAL_NS = 16'000'000;
+// After the desktop window is closed the program has this long to take its close events and end
+// by itself; then the host ends the run, as a desktop ends a program that ignores its close.
+constexpr uint64_t CLOSE_GRACE_NS = 2'000'000'000;
+constexpr uint64_t PIXEL_BYTES = 4;
+const char* const WINDOW_TITLE = "startmenu host";
+
+struct cursor_row {
+  uint64_t shape;
+  SDL_SystemCursor cursor;
+};
+constexpr cursor_row CURSORS[] = {
+    {base::POINTER_ARROW, SDL_SYSTEM_CURSOR_ARROW},
+    {base::POINTER_TEXT, SDL_SYSTEM_CURSOR_IBEAM},
+    {base::POINTER_HAND, SDL_SYSTEM_CURSOR_HAND},
+    {base::POINTER_COLUMN, SDL_SYSTEM_CURSOR_SIZEWE},
+};
+constexpr uint64_t CURSOR_COUNT = std::size(CURSORS);
+static_assert(CURSOR_COUNT == base::POINTER_COLUMN + 1, "a cursor for every pointer shape");
+
+constexpr bool cursors_in_order() {
+  for (uint64_t i = 0; i < CURSOR_COUNT; i++) {
+    if (CURSORS[i].shape != i) return false;
+  }
+  return true;
+}
+static_assert(cursors_in_order(), "CURSORS is indexed by the pointer shape");
+
+struct front_state {
+  // The desktop's side.
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  uint64_t texture_width = 0, texture_height = 0;
+  SDL_Cursor* cursors[CURSOR_COUNT] = {};
+  uint64_t shape_shown = CURSOR_COUNT;  // none yet
+  // The window's size as last asked for or reported, to tell a screen change made by the
+  // program's side (a script's `screen`) from one the desktop made.
+  uint64_t window_width = 0, window_height = 0;
+  // What the desktop shows.
+  std::vector<uint64_t> drawn_inputs;
+  uint64_t drawn_ns = 0;
+  // The input as the desktop last reported it: the pointer for the wheel, which carries no
+  // position, and the modifiers at the latest key event read (the desktop's own state may
+  // already be ahead of the events still to read).
+  int64_t pointer_x = 0, pointer_y = 0;
+  uint16_t modifiers = 0;
+  // After the desktop window closed.
+  bool closed = false;
+  uint64_t close_deadline_ns = 0;
+  // serve() is running: input it routes must not read the desktop again.
+  bool serving = false;
+  // What the front end took over, to give back.
+  base::host_entry_fn inner = nullptr;
+  bool clock_was_virtual = false;
+};
+
+front_state front;
+
+// --- Drawing ------------------------------------------------------------------------------
+
+// What the picture is made of: the screen, and each drawn window's place, size and count of
+// presented rectangles. A window's pixels change only by a presented rectangle (2141, 1800) or a
+// resize, so an equal list means an equal picture, without composing it to find out.
+std::vector<uint64_t> picture_inputs() {
+  std::vector<uint64_t> v{display_width(), display_height(), display_scale()};
+  for (const uint64_t number : stack_drawing_order()) {
+    const host_window* w = window_by_number(number);
+    if (!w || !w->open || w->hidden) continue;
+    v.insert(v.end(), {number, static_cast<uint64_t>(w->x), static_cast<uint64_t>(w->y), w->width,
+                       w->height, w->presented_count});
+  }
+  return v;
+}
+
+bool fit_texture(uint64_t width, uint64_t height) {
+  if (front.texture && front.texture_width == width && front.texture_height == height) return true;
+  if (front.texture) SDL_DestroyTexture(front.texture);
+  // RGB888 is SDL's 0x00RRGGBB word: the compositor's pixels as they are.
+  front.texture = SDL_CreateTexture(front.renderer, SDL_PIXELFORMAT_RGB888,
+                                    SDL_TEXTUREACCESS_STREAMING, static_cast<int>(width),
+                                    static_cast<int>(height));
+  front.texture_width = front.texture ? width : 0;
+  front.texture_height = front.texture ? height : 0;
+  if (!front.texture) {
+    log("window front end: no texture of %llux%llu: %s", static_cast<unsigned long long>(width),
+        static_cast<unsigned long long>(height), SDL_GetError());
+  }
+  return front.texture != nullptr;
+}
+
+void redraw() {
+  const uint64_t width = display_width();
+  const uint64_t height = display_height();
+  if (!fit_texture(width, height)) return;
+  const std::vector<uint32_t> screen = compositor_screen();
+  SDL_UpdateTexture(front.texture, nullptr, screen.data(), static_cast<int>(width * PIXEL_BYTES));
+  const SDL_Rect whole{0, 0, static_cast<int>(width), static_cast<int>(height)};
+  SDL_RenderClear(front.renderer);
+  SDL_RenderCopy(front.renderer, front.texture, &whole, &whole);
+  SDL_RenderPresent(front.renderer);
+}
+
+void redraw_if_due() {
+  const uint64_t now = clock_monotonic_ns();
+  if (front.closed || now - front.drawn_ns < REDRAW_INTERVAL_NS) return;
+  std::vector<uint64_t> inputs = picture_inputs();
+  if (inputs == front.drawn_inputs) return;
+  redraw();
+  front.drawn_inputs = std::move(inputs);
+  front.drawn_ns = now;
+}
+
+// A screen changed from the program's side (a script) resizes the desktop window to match.
+void follow_screen() {
+  const uint64_t width = display_width();
+  const uint64_t height = display_height();
+  if (front.closed || (width == front.window_width && height == front.window_height)) return;
+  front.window_width = width;
+  front.window_height = height;
+  SDL_SetWindowSize(front.window, static_cast<int>(width), static_cast<int>(height));
+}
+
+void show_pointer_shape() {
+  const uint64_t shape = display_pointer_shape();
+  if (shape == front.shape_shown || shape >= CURSOR_COUNT) return;
+  front.shape_shown = shape;
+  if (front.cursors[shape]) SDL_SetCursor(front.cursors[shape]);
+}
+
+// --- The desktop's events -----------------------------------------------------------------
+
+// Ctrl and the left Alt make a printable key a command, not text: the encoder has refused it
+// (or given its control byte) already. The right Alt is left alone: many layouts type with it.
+bool is_command_held() { return (front.modifiers & (KMOD_CTRL | KMOD_LALT)) != 0; }
+
+uint64_t pointer_modifiers() {
+  uint64_t m = 0;
+  if (front.modifiers & KMOD_SHIFT) m |= INPUT_SHIFT;
+  if (front.modifiers & KMOD_CTRL) m |= INPUT_CTRL;
+  return m;
+}
+
+void key_down(const SDL_KeyboardEvent& e) {
+  const desktop_key key = desktop_key_map(e.keysym.sym, e.keysym.mod);
+  switch (key.kind) {
+    case DESKTOP_KEY_ENCODED: {
+      uint8_t bytes[INPUT_KEY_MAX_BYTES];
+      // A refused key has no bytes and is dropped, as a terminal drops a key it cannot send.
+      const uint64_t n = key_encode(key.stroke, bytes);
+      if (n > 0) input_key(bytes, n);
+      break;
+    }
+    case DESKTOP_KEY_POWER:
+      if (!e.repeat) power_press();
+      break;
+    case DESKTOP_KEY_START:
+      if (!e.repeat) input_start_square();
+      break;
+    case DESKTOP_KEY_NONE: break;
+  }
+}
+
+// A character's bytes travel as one key, so that the batch rules keep them together.
+void text_input(const char* text) {
+  if (is_command_held()) return;
+  const uint64_t n = strlen(text);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+  for (uint64_t i = 0; i < n;) {
+    const uint64_t len = base::utf8_len_of(base::utf8_decode(bytes, n, i));
+    input_key(bytes + i, len);
+    i += len;
+  }
+}
+
+uint64_t button_of(uint8_t sdl_button) {
+  if (sdl_button == SDL_BUTTON_LEFT) return INPUT_PRIMARY;
+  if (sdl_button == SDL_BUTTON_RIGHT) return INPUT_SECONDARY;
+  return 0;  // the host has no middle or side buttons
+}
+
+void button(const SDL_MouseButtonEvent& e) {
+  const uint64_t b = button_of(e.button);
+  front.pointer_x = e.x;
+  front.pointer_y = e.y;
+  if (b == 0) return;
+  if (e.type == SDL_MOUSEBUTTONDOWN) {
+    input_press(e.x, e.y, b, pointer_modifiers());
+  } else {
+    input_release(e.x, e.y, b, pointer_modifiers());
+  }
+}
+
+void wheel(const SDL_MouseWheelEvent& e) {
+  // A flipped wheel ("natural scrolling") reports the finger's way; the host's notches are the
+  // content's: up and right positive.
+  const int64_t sign = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+  if (e.y != 0) input_wheel(front.pointer_x, front.pointer_y, sign * e.y, false);
+  if (e.x != 0) input_wheel(front.pointer_x, front.pointer_y, sign * e.x, true);
+}
+
+void desktop_resized(int width, int height) {
+  const auto side = [](int v) {
+    return static_cast<uint64_t>(std::clamp<int64_t>(v, 1, static_cast<int64_t>(MAX_SCREEN_SIDE)));
+  };
+  front.window_width = side(width);
+  front.window_height = side(height);
+  if (front.window_width == display_width() && front.window_height == display_height()) return;
+  display_set_screen(front.window_width, front.window_height);
+}
+
+void desktop_closed() {
+  if (front.closed) return;
+  front.closed = true;
+  front.close_deadline_ns = clock_monotonic_ns() + CLOSE_GRACE_NS;
+  log("desktop window closed");
+  for (uint64_t i = 0; i < MAX_WINDOWS; i++) {
+    const host_window* w = window_row(i);
+    if (w->handle != 0 && w->open) window_close(w->number);
+  }
+  SDL_HideWindow(front.window);
+}
+
+void window_event(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED: desktop_resized(e.data1, e.data2); break;
+    case SDL_WINDOWEVENT_EXPOSED: front.drawn_inputs.clear(); break;
+    case SDL_WINDOWEVENT_CLOSE: desktop_closed(); break;
+    default: break;
+  }
+}
+
+void desktop_event(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      front.modifiers = e.key.keysym.mod;
+      key_down(e.key);
+      break;
+    case SDL_KEYUP: front.modifiers = e.key.keysym.mod; break;
+    case SDL_TEXTINPUT: text_input(e.text.text); break;
+    case SDL_MOUSEMOTION:
+      front.pointer_x = e.motion.x;
+      front.pointer_y = e.motion.y;
+      input_move(e.motion.x, e.motion.y, pointer_modifiers());
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: button(e.button); break;
+    case SDL_MOUSEWHEEL: wheel(e.wheel); break;
+    case SDL_WINDOWEVENT: window_event(e.window); break;
+    case SDL_QUIT: desktop_closed(); break;
+    default: break;
+  }
+}
+
+void end_run_after_close() {
+  if (!front.closed || clock_monotonic_ns() < front.close_deadline_ns) return;
+  log("the program still runs %llu s after the desktop window closed: the run ends",
+      static_cast<unsigned long long>(CLOSE_GRACE_NS / 1'000'000'000));
+  fflush(stdout);
+  fflush(stderr);
+  _exit(0);
+}
+
+void serve() {
+  if (front.serving || !front.window) return;
+  front.serving = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) desktop_event(e);
+  follow_screen();
+  show_pointer_shape();
+  redraw_if_due();
+  end_run_after_close();
+  front.serving = false;
+}
+
+int64_t front_entry(uint64_t nr, uint64_t a0, uint64_t a1, uint64_t a2, uint64_t a3, uint64_t a4,
+                    uint64_t a5) {
+  if (nr == base::CALL_WIN_EVENT) serve();
+  return front.inner(nr, a0, a1, a2, a3, a4, a5);
+}
+
+// --- The desktop's clipboard --------------------------------------------------------------
+
+void put_desktop_text(clipboard_desktop*, const std::string& text) {
+  if (SDL_SetClipboardText(text.c_str()) != 0) {
+    log("window front end: the desktop clipboard refused the text: %s", SDL_GetError());
+  }
+  // SDL leaves the requests that take the desktop's clipboard unsent until it next reads the
+  // desktop; reading now sends them, so that a desktop program that asks at once finds the text.
+  SDL_PumpEvents();
+}
+
+std::string desktop_text(clipboard_desktop*) {
+  char* text = SDL_GetClipboardText();
+  std::string s = text ? text : "";
+  SDL_free(text);
+  return s;
+}
+
+// SDL keeps the desktop's side: the hook needs no state of its own.
+clipboard_desktop desktop_clipboard = {put_desktop_text, desktop_text};
+
+bool open_desktop() {
+  // The host ends the run on its own terms; SDL turning SIGINT into a quit event would make
+  // Ctrl-C in the terminal a close of the desktop window instead.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  front.window_width = display_width();
+  front.window_height = display_height();
+  front.window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                  static_cast<int>(front.window_width),
+                                  static_cast<int>(front.window_height), SDL_WINDOW_RESIZABLE);
+  if (!front.window) return false;
+  front.renderer = SDL_CreateRenderer(front.window, -1, 0);
+  if (!front.renderer) return false;
+  for (const cursor_row& row : CURSORS) front.cursors[row.shape] = SDL_CreateSystemCursor(row.cursor);
+  SDL_StartTextInput();
+  front.modifiers = static_cast<uint16_t>(SDL_GetModState());
+  return true;
+}
+
+}  // namespace
+
+bool front_window_open() {
+  if (!open_desktop()) {
+    log("window front end: cannot open the desktop window: %s", SDL_GetError());
+    front_window_close();
+    return false;
+  }
+  front.clock_was_virtual = clock_is_virtual();
+  clock_set_virtual(false);
+  clock_set_real_time_hook(serve);
+  clipboard_set_desktop(&desktop_clipboard);
+  front.inner = base::sys_install_host_entry(front_entry);
+  log("window front end: %llux%llu", static_cast<unsigned long long>(front.window_width),
+      static_cast<unsigned long long>(front.window_height));
+  serve();
+  return true;
+}
+
+void front_window_close() {
+  if (front.inner) base::sys_install_host_entry(front.inner);
+  if (front.clock_was_virtual) clock_set_virtual(true);
+  clock_set_real_time_hook(nullptr);
+  clipboard_set_desktop(nullptr);
+  for (SDL_Cursor* c : front.cursors) {
+    if (c) SDL_FreeCursor(c);
+  }
+  if (front.texture) SDL_DestroyTexture(front.texture);
+  if (front.renderer) SDL_DestroyRenderer(front.renderer);
+  if (front.window) SDL_DestroyWindow(front.window);
+  SDL_Quit();
+  front = front_state{};
+}
+
+}  // namespace host
