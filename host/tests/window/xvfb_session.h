@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host_fixture.h"
+#include "host/tests/host_fixture.h"
 
 namespace host_test {
 

@@ -20,7 +20,7 @@
 #include "host/compositor.h"
 #include "host/power.h"
 #include "host/windows.h"
-#include "host_fixture.h"
+#include "host/tests/host_fixture.h"
 #include "xvfb_session.h"
 #if SM_WINDOW_FRONT
 #include "host/window/front_window.h"
