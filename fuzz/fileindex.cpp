@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   for (uint64_t i = 0; i < count; ++i) {
-    check(strlen(launcher::fileindex_name(i)) <= launcher::FILEINDEX_NAME_BYTES);
+    check(strlen(launcher::fileindex_name(i)) <= 24);
     char whole[WHOLE_PATH_BYTES];
     const uint64_t whole_n = launcher::fileindex_path(i, whole, sizeof whole);
     check(whole_n < sizeof whole && whole_n == strlen(whole) && whole[0] == '/');
