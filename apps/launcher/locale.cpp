@@ -50,10 +50,24 @@ bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// The first entry from `from` on whose hash is h, or the count. Four hashes are tested per step
+// without a branch between them: the walk stays linear, but most of a lookup's time is here.
+uint64_t next_hash(uint64_t h, uint64_t from) {
+  const uint64_t* hs = g_catalogue.hash;
+  const uint64_t n = g_catalogue.count;
+  uint64_t i = from;
+  for (; i + 4 <= n; i += 4) {
+    if ((hs[i] == h) | (hs[i + 1] == h) | (hs[i + 2] == h) | (hs[i + 3] == h)) break;
+  }
+  for (; i < n; ++i) {
+    if (hs[i] == h) return i;
+  }
+  return n;
+}
+
 uint64_t locale_find(const char* bytes, uint64_t n) {
-  uint64_t h = locale_hash(bytes, n);
-  for (uint64_t i = 0; i < g_catalogue.count; ++i) {
-    if (g_catalogue.hash[i] != h) continue;
+  const uint64_t h = locale_hash(bytes, n);
+  for (uint64_t i = next_hash(h, 0); i < g_catalogue.count; i = next_hash(h, i + 1)) {
     const locale_entry& e = g_catalogue.entries[i];
     uint64_t k = 0;
     while (k < n && e.key[k] == bytes[k]) ++k;
