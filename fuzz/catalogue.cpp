@@ -18,7 +18,8 @@ bool valid_utf8(const uint8_t* text, uint64_t n) {
   for (uint64_t i = 0; i < n;) {
     const uint64_t d = base::utf8_decode(text, n, i);
     const uint64_t len = base::utf8_len_of(d);
-    const bool literal_fffd = len == 3 && text[i] == 0xEF && text[i + 1] == 0xBF && text[i + 2] == 0xBD;
+    const bool literal_fffd =
+        len == 3 && text[i] == 0xEF && text[i + 1] == 0xBF && text[i + 2] == 0xBD;
     if (base::utf8_cp_of(d) == base::UTF8_REPLACEMENT && !literal_fffd) return false;
     i += len;
   }

@@ -21,7 +21,11 @@ constexpr uint64_t LOCALE_FILE_BYTES = 65536;
 constexpr uint64_t LOCALE_CODE_BYTES = 8;
 
 // Where the chosen language came from.
-enum locale_source : uint64_t { LOCALE_FROM_DEFAULT = 0, LOCALE_FROM_USER = 1, LOCALE_FROM_SYSTEM = 2 };
+enum locale_source : uint64_t {
+  LOCALE_FROM_DEFAULT = 0,
+  LOCALE_FROM_USER = 1,
+  LOCALE_FROM_SYSTEM = 2
+};
 
 // Empties the catalogue, loads English, chooses the language and lays it over. Returns the number
 // of entries (0 without an English catalogue: every key then translates to itself).
