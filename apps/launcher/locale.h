@@ -16,8 +16,7 @@ constexpr uint64_t LOCALE_KEY_BYTES = 48;
 constexpr uint64_t LOCALE_VALUE_BYTES = 192;
 // Only the first bytes of a catalogue file count; the rest of a longer file is not read.
 constexpr uint64_t LOCALE_FILE_BYTES = 65536;
-// A language code names a folder of catalogues: at most 7 letters and a NUL. Paths take at most 8
-// bytes of a code.
+// A language code names a folder of catalogues: at most 7 letters and a NUL.
 constexpr uint64_t LOCALE_CODE_BYTES = 8;
 
 // Where the chosen language came from.
