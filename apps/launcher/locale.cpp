@@ -264,9 +264,13 @@ uint64_t locale_load_english(const char* bytes, uint64_t n) {
 
 uint64_t locale_count() { return g_catalogue.count; }
 
-const char* locale_key_slot(uint64_t i) { return g_catalogue.entries[i].key; }
+const char* locale_key_slot(uint64_t i) {
+  return i < g_catalogue.count ? g_catalogue.entries[i].key : "";
+}
 
-const char* locale_value_slot(uint64_t i) { return g_catalogue.entries[i].value; }
+const char* locale_value_slot(uint64_t i) {
+  return i < g_catalogue.count ? g_catalogue.entries[i].value : "";
+}
 
 const char* locale_translate(const char* key) {
   if (!g_catalogue.ready) return key;

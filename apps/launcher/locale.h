@@ -42,7 +42,7 @@ uint64_t locale_load_english(const char* bytes, uint64_t n);
 // Applies catalogue lines; returns the lines applied.
 uint64_t locale_parse(const char* bytes, uint64_t n, locale_mode mode);
 uint64_t locale_count();
-// The slots of entry i (i below the count): its key and its value, NUL-terminated.
+// The key and the value of entry i, NUL-terminated ("" past the count).
 const char* locale_key_slot(uint64_t i);
 const char* locale_value_slot(uint64_t i);
 uint64_t locale_hash(const char* bytes, uint64_t n);
