@@ -39,7 +39,7 @@ struct fonts {
   // The font set's own buffers: 64 KiB of cells and 16 KiB of outline scratch.
   std::vector<double> cells = std::vector<double>(tarn::FONT_RASTER_BYTES / sizeof(double));
   std::vector<uint32_t> scratch = std::vector<uint32_t>(tarn::FONT_SCRATCH_BYTES / 4);
-  std::vector<uint8_t> buffer = std::vector<uint8_t>(tarn::GLYPH_HEADER_BYTES + 256 * 256);
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(tarn::GLYPH_BITMAP_HEADER_BYTES + 256 * 256);
   tarn::cov_raster raster;
 
   fonts() {

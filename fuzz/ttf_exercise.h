@@ -34,7 +34,8 @@ struct workspace {
   tarn::cov_raster raster{};
   // The glyph provider's raster and bitmap, and a raster for the plain reading of its glyphs.
   std::vector<double> glyph_cells = std::vector<double>(tarn::FONT_RASTER_BYTES / 8);
-  std::vector<uint8_t> glyph = std::vector<uint8_t>(tarn::GLYPH_HEADER_BYTES + GLYPH_SIDE * GLYPH_SIDE);
+  std::vector<uint8_t> glyph =
+      std::vector<uint8_t>(tarn::GLYPH_BITMAP_HEADER_BYTES + GLYPH_SIDE * GLYPH_SIDE);
   tarn::cov_raster glyph_raster{};
   std::vector<double> plain_cells = std::vector<double>(tarn::cov_buffer_bytes(GLYPH_SIDE, GLYPH_SIDE) / 8);
   tarn::cov_raster plain{};
@@ -60,7 +61,7 @@ inline int64_t glyph_word(const workspace& w, uint64_t i) {
 inline void check_render(const tarn::ttf_font* f, uint32_t id, uint64_t size, workspace& w) {
   const int64_t n = tarn::font_render_outline(f, id, size, w.glyph.data(), w.glyph.size(), w.glyph_raster,
                                               w.scratch.data(), SCRATCH_BYTES);
-  if (n <= static_cast<int64_t>(tarn::GLYPH_HEADER_BYTES)) return;
+  if (n <= static_cast<int64_t>(tarn::GLYPH_BITMAP_HEADER_BYTES)) return;
   const int64_t width = glyph_word(w, tarn::GLYPH_WIDTH), height = glyph_word(w, tarn::GLYPH_HEIGHT);
   const int64_t left = glyph_word(w, tarn::GLYPH_LEFT), top = glyph_word(w, tarn::GLYPH_TOP);
   const double s = static_cast<double>(size) / tarn::ttf_units_per_em(f);
@@ -75,7 +76,7 @@ inline void check_render(const tarn::ttf_font* f, uint32_t id, uint64_t size, wo
       double c = tarn::cov_value(w.plain, static_cast<uint64_t>(x), static_cast<uint64_t>(y));
       c = c < 0 ? 0 : c > 1 ? 1 : c;
       const uint8_t want = static_cast<uint8_t>(static_cast<int32_t>(c * 255 + 0.5));
-      if (w.glyph[static_cast<size_t>(tarn::GLYPH_HEADER_BYTES + y * width + x)] != want) std::abort();
+      if (w.glyph[static_cast<size_t>(tarn::GLYPH_BITMAP_HEADER_BYTES + y * width + x)] != want) std::abort();
     }
   }
 }

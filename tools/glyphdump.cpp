@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   }
   std::vector<double> cells(tarn::cov_buffer_bytes(tarn::GLYPH_MAX_SIDE, tarn::GLYPH_MAX_SIDE) / sizeof(double));
   std::vector<uint32_t> scratch(SCRATCH_BYTES / 4);
-  std::vector<uint8_t> buffer(tarn::GLYPH_HEADER_BYTES + MAX_PIXELS);
+  std::vector<uint8_t> buffer(tarn::GLYPH_BITMAP_HEADER_BYTES + MAX_PIXELS);
   tarn::cov_raster raster;
   tarn::cov_init(raster);
   tarn::cov_attach(raster, cells.data(), cells.size() * sizeof(double));
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     const uint32_t glyph = tarn::ttf_cmap_lookup(&font, cp);
     const int64_t n = tarn::font_render_outline(&font, glyph, px, buffer.data(), buffer.size(), raster,
                                                 scratch.data(), SCRATCH_BYTES);
-    if (n < static_cast<int64_t>(tarn::GLYPH_HEADER_BYTES)) {
+    if (n < static_cast<int64_t>(tarn::GLYPH_BITMAP_HEADER_BYTES)) {
       std::fprintf(stderr, "glyphdump: U+%04X cannot be rendered at %lu px\n", cp, px);
       return 1;
     }
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
                 static_cast<long long>(h), static_cast<long long>(header(buffer.data(), tarn::GLYPH_LEFT)),
                 static_cast<long long>(header(buffer.data(), tarn::GLYPH_TOP)),
                 static_cast<long long>(header(buffer.data(), tarn::GLYPH_ADVANCE)));
-    const uint8_t* pixels = buffer.data() + tarn::GLYPH_HEADER_BYTES;
+    const uint8_t* pixels = buffer.data() + tarn::GLYPH_BITMAP_HEADER_BYTES;
     for (int64_t y = 0; y < h; y++) {
       for (int64_t x = 0; x < w; x++) std::printf("%02x", pixels[y * w + x]);
       std::printf("\n");

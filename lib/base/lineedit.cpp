@@ -4,13 +4,13 @@
 // boundary.
 #include "base/lineedit.h"
 
+#include "base/math.h"
+
 namespace base {
 namespace {
 
 bool is_continuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
-uint64_t min_of(uint64_t a, uint64_t b) { return a < b ? a : b; }
-uint64_t max_of(uint64_t a, uint64_t b) { return a > b ? a : b; }
 
 // Moves the bytes from `from` up to the length so that they start at `to`, in the direction that
 // does not overwrite bytes still to be moved.
@@ -45,8 +45,8 @@ uint64_t lineedit_comp_start(const lineedit_state* e) { return e->comp_start; }
 uint64_t lineedit_comp_end(const lineedit_state* e) { return e->comp_end; }
 bool lineedit_has_selection(const lineedit_state* e) { return e->anchor != e->cursor; }
 bool lineedit_has_composition(const lineedit_state* e) { return e->comp_start < e->comp_end; }
-uint64_t lineedit_sel_start(const lineedit_state* e) { return min_of(e->cursor, e->anchor); }
-uint64_t lineedit_sel_end(const lineedit_state* e) { return max_of(e->cursor, e->anchor); }
+uint64_t lineedit_sel_start(const lineedit_state* e) { return base::math_min_nan_b(e->cursor, e->anchor); }
+uint64_t lineedit_sel_end(const lineedit_state* e) { return base::math_max_nan_b(e->cursor, e->anchor); }
 bool lineedit_is_secret(const lineedit_state* e) { return e->secret != 0; }
 void lineedit_set_secret(lineedit_state* e, uint64_t on) { e->secret = (on & 0xFF) != 0 ? 1 : 0; }
 uint64_t lineedit_byte(const lineedit_state* e, uint64_t i) { return i < e->length ? e->text[i] : 0; }
@@ -70,13 +70,13 @@ uint64_t lineedit_next_boundary(const lineedit_state* e, uint64_t i) {
 }
 
 uint64_t lineedit_snap(const lineedit_state* e, uint64_t i) {
-  uint64_t j = min_of(i, e->length);
+  uint64_t j = base::math_min_nan_b(i, e->length);
   while (!lineedit_is_boundary(e, j)) --j;  // stops at 0 at the latest
   return j;
 }
 
 void lineedit_set_length(lineedit_state* e, uint64_t n) {
-  e->length = min_of(n, e->capacity);
+  e->length = base::math_min_nan_b(n, e->capacity);
   e->cursor = lineedit_snap(e, e->cursor);
   e->anchor = lineedit_snap(e, e->anchor);
   e->comp_start = lineedit_snap(e, e->comp_start);
@@ -127,8 +127,8 @@ uint64_t lineedit_right(lineedit_state* e, bool extend) {
 bool lineedit_replace(lineedit_state* e, uint64_t a, uint64_t b, const uint8_t* bytes, uint64_t n) {
   const uint64_t s = lineedit_snap(e, a);
   const uint64_t t = lineedit_snap(e, b);
-  const uint64_t lo = min_of(s, t);
-  const uint64_t hi = max_of(s, t);
+  const uint64_t lo = base::math_min_nan_b(s, t);
+  const uint64_t hi = base::math_max_nan_b(s, t);
   const uint64_t removed = hi - lo;
   const uint64_t kept = e->length - removed;
   if (n > e->capacity - kept) return false;  // written so that a huge n cannot wrap around
@@ -181,7 +181,7 @@ namespace {
 uint64_t clip_range(const lineedit_state* e, uint64_t max, uint64_t* start) {
   *start = lineedit_snap(e, lineedit_sel_start(e));
   const uint64_t sel_end = lineedit_sel_end(e);
-  uint64_t end = *start + min_of(max, sel_end - *start);
+  uint64_t end = *start + base::math_min_nan_b(max, sel_end - *start);
   while (end > *start && !lineedit_is_boundary(e, end)) --end;
   return end - *start;
 }

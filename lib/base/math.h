@@ -57,4 +57,23 @@ double math_log(double x);
 double math_pow(double x, double y);
 double math_ipow(int64_t n, double x);  // n multiplications; 1.0 for n = 0 whatever x is
 
+// Minimum and maximum by one strict comparison, a < b ? a : b and a > b ? a : b: a NaN on either
+// side gives b, and so does a tie (of 0.0 and -0.0, the second), where std::min and std::max
+// answer a. Each is one instruction, where std::fmin and std::fmax, with their NaN rule, are
+// library calls. Plain functions of internal linkage on purpose: GCC then inlines them into the
+// rasterizer's walks exactly as it does a file's own helpers, which it does not do for templates
+// such as std::min.
+static constexpr double math_min_nan_b(double a, double b) { return a < b ? a : b; }
+static constexpr double math_max_nan_b(double a, double b) { return a > b ? a : b; }
+static constexpr int64_t math_min_nan_b(int64_t a, int64_t b) { return a < b ? a : b; }
+static constexpr int64_t math_max_nan_b(int64_t a, int64_t b) { return a > b ? a : b; }
+static constexpr uint64_t math_min_nan_b(uint64_t a, uint64_t b) { return a < b ? a : b; }
+static constexpr uint64_t math_max_nan_b(uint64_t a, uint64_t b) { return a > b ? a : b; }
+// v held to [lo, hi] for lo <= hi, where NaN gives lo (std::clamp passes it on): for values
+// that must end up a number, such as a progress or a byte.
+static constexpr double math_clamp_nan_lo(double v, double lo, double hi) {
+  if (!(v > lo)) return lo;
+  return v > hi ? hi : v;
+}
+
 }  // namespace base

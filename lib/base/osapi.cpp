@@ -14,11 +14,6 @@ constexpr uint64_t MAP_PRIVATE_ANON = 0x22;
 constexpr uint64_t MAP_SHARED_FILE = 1;
 constexpr uint64_t A11Y_BEGIN = 1;
 
-int64_t clamp_packed(int64_t v) {
-  if (v < 0) return 0;
-  return v > PACKED_COORD_MAX ? PACKED_COORD_MAX : v;
-}
-
 uint64_t pack(int64_t hi, int64_t lo) {
   return win_pair_pack(
       {static_cast<uint64_t>(clamp_packed(hi)), static_cast<uint64_t>(clamp_packed(lo))});

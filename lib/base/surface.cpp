@@ -32,11 +32,6 @@ void* map_band(uint64_t bytes) {
   return reinterpret_cast<void*>(r);
 }
 
-int64_t clamp_packed(int64_t v) {
-  if (v < 0) return 0;
-  return v > PACKED_COORD_MAX ? PACKED_COORD_MAX : v;
-}
-
 }  // namespace
 
 surface_state& surface_get() { return state; }

@@ -28,9 +28,13 @@ enum pointer_shape : uint64_t { POINTER_ARROW = 0, POINTER_TEXT = 1, POINTER_HAN
 constexpr uint64_t BAND_MAX_BYTES = 1048576;
 // A band row of the widest screen still leaves room for 32 rows in the 1 MiB.
 constexpr uint64_t SCREEN_MAX_WIDTH = 8192;
+// The UI scale is a whole factor 1..UI_SCALE_MAX, as far as the scene theme's scale goes (4000 per
+// mille). A larger answer, 0 or an error reads as 1, from the host and from the theme's scale source.
 constexpr uint64_t UI_SCALE_MAX = 4;
-// Packed coordinates travel as 16-bit halves of one word.
+// Packed coordinates travel as 16-bit halves of one word; each is held to 0..PACKED_COORD_MAX
+// first, so that one half never spills into the other.
 constexpr int64_t PACKED_COORD_MAX = 65535;
+constexpr int64_t clamp_packed(int64_t v) { return v < 0 ? 0 : v > PACKED_COORD_MAX ? PACKED_COORD_MAX : v; }
 
 // The one process-wide record; every field is a 64-bit word. The band raster reads the clip.
 struct surface_state {

@@ -54,7 +54,9 @@ struct canvas {
   gpu_context* gpu;
 };
 
-static_assert(sizeof(canvas) <= 1024, "canvas must fit the drawing bridge's 1024-byte slot");
+// The drawing bridge keeps each canvas in a slot of this size.
+constexpr uint64_t CANVAS_SLOT_BYTES = 1024;
+static_assert(sizeof(canvas) <= CANVAS_SLOT_BYTES, "canvas must fit the drawing bridge's slot");
 
 // The runs of one coverage row: a work record of canvas_draw_coverage. count 65 = not valid.
 struct canvas_spans {

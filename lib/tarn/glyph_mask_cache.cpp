@@ -4,6 +4,7 @@
 
 #include <bit>
 
+#include "base/math.h"
 #include "base/page_alloc.h"
 
 namespace tarn {
@@ -39,8 +40,6 @@ bool same_key(const maskcache_entry* e, uint64_t h, const uint64_t* key) {
   return true;
 }
 
-int64_t max_i(int64_t a, int64_t b) { return a > b ? a : b; }
-int64_t min_i(int64_t a, int64_t b) { return a < b ? a : b; }
 
 }  // namespace
 
@@ -105,8 +104,10 @@ void maskcache_draw(const maskcache_entry* e, cov_raster& r, int64_t origin_x, i
   const int64_t c = pen_column + e->x_offset - origin_x;
   const int64_t d = base_row + e->y_offset - origin_y;
   const int64_t w = static_cast<int64_t>(e->width), h = static_cast<int64_t>(e->height);
-  const int64_t col0 = max_i(0, -c), col1 = min_i(w, static_cast<int64_t>(r.width) - c);
-  const int64_t row0 = max_i(0, -d), row1 = min_i(h, static_cast<int64_t>(r.height) - d);
+  const int64_t col0 = base::math_max_nan_b(0, -c);
+  const int64_t col1 = base::math_min_nan_b(w, static_cast<int64_t>(r.width) - c);
+  const int64_t row0 = base::math_max_nan_b(0, -d);
+  const int64_t row1 = base::math_min_nan_b(h, static_cast<int64_t>(r.height) - d);
   if (col0 >= col1 || row0 >= row1) return;
   for (int64_t y = row0; y < row1; y++) {
     double* cells = r.cells + static_cast<uint64_t>(d + y) * r.stride;

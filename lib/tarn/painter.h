@@ -43,7 +43,9 @@ struct painter {
   ttf_face* style_fonts[PAINTER_STYLE_FONTS];
 };
 
-static_assert(sizeof(painter) <= 2048, "painter must fit the drawing bridge's 2048-byte slot");
+// The drawing bridge keeps each painter in a slot of this size.
+constexpr uint64_t PAINTER_SLOT_BYTES = 2048;
+static_assert(sizeof(painter) <= PAINTER_SLOT_BYTES, "painter must fit the drawing bridge's slot");
 
 painter& painter_init(painter& p);
 // Takes buffers for shape boxes up to max_width x max_height. On success the buffers of an

@@ -1,6 +1,7 @@
 // The metric table, its caps, the scaled getters and the theme.conf values beside them.
 #include "theme/metrics.h"
 
+#include "base/math.h"
 #include "base/surface.h"
 
 #include "theme/roles.h"
@@ -8,7 +9,6 @@
 namespace theme {
 namespace {
 
-constexpr uint64_t MAX_UI_SCALE = 4;
 constexpr int64_t ALPHA_MIN = 20, ALPHA_MAX = 100;
 constexpr uint64_t FONT_MIN = 10;
 constexpr int64_t DEFAULT_FONT_PX = 15;
@@ -58,8 +58,6 @@ metric_state state = [] {
 
 ui_scale_fn scale_source = nullptr;
 
-int64_t min_i(int64_t a, int64_t b) { return a < b ? a : b; }
-uint64_t min_u(uint64_t a, uint64_t b) { return a < b ? a : b; }
 
 int64_t clamp_alpha_u(uint64_t v) {
   return v > static_cast<uint64_t>(ALPHA_MAX) ? ALPHA_MAX : metric_clamp_alpha(static_cast<int64_t>(v));
@@ -71,7 +69,7 @@ void theme_set_ui_scale_source(ui_scale_fn fn) { scale_source = fn; }
 
 uint64_t theme_ui_scale() {
   const uint64_t s = scale_source ? scale_source() : base::surface_ui_scale();
-  return s >= 1 && s <= MAX_UI_SCALE ? s : 1;
+  return s >= 1 && s <= base::UI_SCALE_MAX ? s : 1;
 }
 
 void metric_defaults() {
@@ -90,7 +88,7 @@ uint64_t metric_lookup_shape_key(const char* bytes, uint64_t length) {
 
 void metric_set_capped(uint64_t i, uint64_t value) {
   if (i >= METRIC_COUNT) return;
-  uint64_t v = min_u(value, METRICS[i].cap);
+  uint64_t v = base::math_min_nan_b(value, METRICS[i].cap);
   if (i == METRIC_FONT && v < FONT_MIN) v = FONT_MIN;
   state.value[i] = static_cast<int64_t>(v);
 }
@@ -101,7 +99,7 @@ int64_t metric_clamp_alpha(int64_t v) { return v < ALPHA_MIN ? ALPHA_MIN : v > A
 
 void metric_apply_conf() {
   if (state.conf_radius != CONF_RADIUS_UNSET) {
-    const int64_t r = min_i(state.conf_radius, METRIC_RADIUS_CAP);
+    const int64_t r = base::math_min_nan_b(state.conf_radius, static_cast<int64_t>(METRIC_RADIUS_CAP));
     for (uint64_t i = METRIC_RADIUS_WINDOW; i <= METRIC_RADIUS_INPUT; i++) state.value[i] = r;
   }
   state.value[METRIC_TASKBAR_ALPHA] = metric_clamp_alpha(state.conf_taskbar_alpha);
@@ -116,7 +114,9 @@ int64_t theme_metric_scaled(uint64_t i) {
   return v != 0 && metric_is_scaled(i) ? v * static_cast<int64_t>(theme_ui_scale()) : v;
 }
 
-int64_t metric_window_radius() { return min_i(state.value[METRIC_RADIUS_WINDOW], METRIC_RADIUS_CAP); }
+int64_t metric_window_radius() {
+  return base::math_min_nan_b(state.value[METRIC_RADIUS_WINDOW], static_cast<int64_t>(METRIC_RADIUS_CAP));
+}
 
 int64_t theme_window_radius(int64_t w, int64_t h) {
   int64_t r = metric_window_radius();
@@ -170,7 +170,7 @@ void metric_conf_reset() {
 }
 
 void metric_set_conf_radius(uint64_t value) {
-  state.conf_radius = static_cast<int64_t>(min_u(value, METRIC_RADIUS_CAP));
+  state.conf_radius = static_cast<int64_t>(base::math_min_nan_b(value, METRIC_RADIUS_CAP));
 }
 void metric_set_conf_taskbar_alpha(uint64_t value) { state.conf_taskbar_alpha = clamp_alpha_u(value); }
 void metric_set_conf_window_alpha(uint64_t value) { state.conf_window_alpha = clamp_alpha_u(value); }

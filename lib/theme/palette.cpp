@@ -1,6 +1,7 @@
 // Neutral scale, tone palettes, tokens and the accent search. One instance of each table.
 #include "theme/palette.h"
 
+#include "base/math.h"
 #include "theme/colour.h"
 
 namespace theme {
@@ -98,7 +99,6 @@ uint64_t search_order(uint64_t start, bool light, uint64_t n) {
 }
 constexpr uint64_t SEARCH_ORDER_LENGTH = 17;
 
-uint64_t min_u(uint64_t a, uint64_t b) { return a < b ? a : b; }
 
 uint64_t accent_tone(bool light, uint64_t surface) {
   const uint64_t start = light ? LIGHT_START : DARK_START;
@@ -117,8 +117,8 @@ uint64_t accent_tone(bool light, uint64_t surface) {
   for (uint64_t t = 0; t < PALETTE_TONES; t++) {
     const uint64_t c = state.tones[PALETTE_ACCENT][t];
     const uint64_t text = colour_best_text(c);
-    const uint64_t score = min_u(100, colour_contrast(text, c) * 100 / text_min) +
-                           min_u(100, colour_contrast(c, surface) * 100 / surface_min);
+    const uint64_t score = base::math_min_nan_b(100, colour_contrast(text, c) * 100 / text_min) +
+                           base::math_min_nan_b(100, colour_contrast(c, surface) * 100 / surface_min);
     if (t == 0 || score > best_score) {
       best = t;
       best_score = score;

@@ -8,8 +8,53 @@
 
 namespace theme {
 
-constexpr uint64_t ROLE_COUNT = 41;
-constexpr uint64_t ROLE_NONE = 41;
+// The colour roles, in table order, named as in the theme files.
+enum colour_role : uint64_t {
+  ROLE_WINDOW_BG = 0,
+  ROLE_WINDOW_TEXT = 1,
+  ROLE_TEXT_MUTED = 2,
+  ROLE_PANEL_BG = 3,
+  ROLE_BUTTON_FACE = 4,
+  ROLE_BUTTON_HOVER = 5,
+  ROLE_BUTTON_PRESSED = 6,
+  ROLE_BORDER = 7,
+  ROLE_SELECT_BG = 8,
+  ROLE_SELECT_TEXT = 9,
+  ROLE_FOCUS_RING = 10,
+  ROLE_INPUT_BG = 11,
+  ROLE_HEADER_BG = 12,
+  ROLE_SCROLL_TRACK = 13,
+  ROLE_SCROLL_THUMB = 14,
+  ROLE_ACCENT = 15,
+  ROLE_DIALOG_BG = 16,
+  ROLE_MENU_BG = 17,
+  ROLE_TITLEBAR_BG = 18,
+  ROLE_TITLEBAR_TEXT = 19,
+  ROLE_TITLEBAR_OFF_BG = 20,
+  ROLE_TITLEBAR_OFF_TEXT = 21,
+  ROLE_WINDOW_FRAME = 22,
+  ROLE_TASKBAR_BG = 23,
+  ROLE_TASKBAR_TEXT = 24,
+  ROLE_TASKBAR_ACTIVE = 25,
+  ROLE_DESKTOP_TOP = 26,
+  ROLE_DESKTOP_BOTTOM = 27,
+  ROLE_BUTTON_TEXT = 28,
+  ROLE_BUTTON_DISABLED_TEXT = 29,
+  ROLE_INPUT_TEXT = 30,
+  ROLE_INPUT_BORDER = 31,
+  ROLE_LIST_BG = 32,
+  ROLE_MENU_TEXT = 33,
+  ROLE_SHADOW = 34,
+  ROLE_DANGER = 35,
+  ROLE_WARNING = 36,
+  ROLE_SUCCESS = 37,
+  ROLE_ON_ACCENT = 38,
+  ROLE_ACCENT_HOVER = 39,
+  ROLE_ACCENT_PRESSED = 40,
+};
+constexpr uint64_t ROLE_LAST = ROLE_ACCENT_PRESSED;
+constexpr uint64_t ROLE_COUNT = ROLE_LAST + 1;
+constexpr uint64_t ROLE_NONE = ROLE_COUNT;  // a name that is no role's nor alias's
 constexpr uint64_t ALIAS_COUNT = 18;
 
 void role_map_defaults();

@@ -12,9 +12,60 @@
 
 namespace theme {
 
-constexpr uint64_t SCENE_PALETTE_COUNT = 20;
-constexpr uint64_t SCENE_METRIC_COUNT = 21;
-constexpr uint64_t SCENE_TEXT = 10;  // the palette word every failed lookup falls back to
+// Palette words, in record order.
+enum scene_palette_word : uint64_t {
+  SCENE_WINDOW = 0,           // window background
+  SCENE_PANEL = 1,            // panel background
+  SCENE_RAISED = 2,           // card, popup and menu background
+  SCENE_FACE = 3,             // control face
+  SCENE_FACE_HOVER = 4,
+  SCENE_FACE_PRESSED = 5,
+  SCENE_FIELD = 6,            // field background
+  SCENE_FIELD_FOCUSED = 7,
+  SCENE_BORDER = 8,
+  SCENE_TRACK = 9,            // divider and track
+  SCENE_TEXT = 10,            // also what every failed lookup falls back to
+  SCENE_TEXT_SECONDARY = 11,
+  SCENE_TEXT_DISABLED = 12,
+  SCENE_TEXT_ON_ACCENT = 13,
+  SCENE_ACCENT = 14,          // also the focus indicators
+  SCENE_SELECTION = 15,       // selection background
+  SCENE_SELECTION_TEXT = 16,
+  SCENE_DANGER = 17,
+  SCENE_WARNING = 18,
+  SCENE_SUCCESS = 19,
+};
+constexpr uint64_t SCENE_PALETTE_LAST = SCENE_SUCCESS;
+constexpr uint64_t SCENE_PALETTE_COUNT = SCENE_PALETTE_LAST + 1;
+
+// Metric words, in record order, in logical units. Words 6, 10, 15 and 17 (and 13 but for the
+// drawing bridge, which fills it) are carried with their defaults and read by nothing.
+enum scene_metric_word : uint64_t {
+  SCENE_METRIC_RADIUS_WINDOW = 0,
+  SCENE_METRIC_RADIUS_PANEL = 1,   // panels and cards
+  SCENE_METRIC_RADIUS_BUTTON = 2,
+  SCENE_METRIC_RADIUS_INPUT = 3,
+  SCENE_METRIC_BORDER = 4,         // border width
+  SCENE_METRIC_FOCUS = 5,          // focus ring width
+  SCENE_METRIC_UNREAD_6 = 6,
+  SCENE_METRIC_SPACING = 7,        // small spacing
+  SCENE_METRIC_LABEL_GAP = 8,      // between content (a mark, an icon) and its label
+  SCENE_METRIC_INSET = 9,          // wide inset
+  SCENE_METRIC_UNREAD_10 = 10,
+  SCENE_METRIC_PAD_X = 11,
+  SCENE_METRIC_PAD_Y = 12,
+  SCENE_METRIC_GAP = 13,
+  SCENE_METRIC_MIN_HEIGHT = 14,    // of a control
+  SCENE_METRIC_UNREAD_15 = 15,
+  SCENE_METRIC_TEXT_SIZE = 16,
+  SCENE_METRIC_UNREAD_17 = 17,
+  SCENE_METRIC_SHADOW = 18,        // elevation shadows are drawn only while it is not 0
+  SCENE_METRIC_INK_MARGIN = 19,    // of a shadow
+  SCENE_METRIC_GLASS_LEVEL = 20,   // 0 off; above 2 counts as 2
+};
+constexpr uint64_t SCENE_METRIC_LAST = SCENE_METRIC_GLASS_LEVEL;
+constexpr uint64_t SCENE_METRIC_COUNT = SCENE_METRIC_LAST + 1;
+
 constexpr uint64_t SCENE_SCALE_MIN = 500, SCENE_SCALE_MAX = 4000, SCENE_SCALE_DEFAULT = 1000;
 
 struct scenetheme_metrics {
@@ -28,6 +79,10 @@ struct scenetheme {
   scenetheme_metrics metrics;
   uint64_t scale;
 };
+
+// The drawing bridge keeps its scene theme in a slot of this size.
+constexpr uint64_t SCENETHEME_SLOT_BYTES = 1024;
+static_assert(sizeof(scenetheme) <= SCENETHEME_SLOT_BYTES, "scenetheme must fit the drawing bridge's slot");
 
 scenetheme* scenetheme_init(scenetheme* theme, bool dark);
 void scenetheme_palette_light(scenetheme* theme);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -434,6 +435,65 @@ TEST(MathSpecial, FrexpAndLdexpEdges) {
   EXPECT_TRUE(math_isinf(math_ldexp(1025, 1.0)));
   EXPECT_EQ(math_ipow(0, nan()), 1.0);
   EXPECT_EQ(math_ipow(-3, 2), 0.125);
+}
+
+// The order helpers and the standard's that replaced a file's own copies: which side answers when
+// a NaN or a tie of signed zeros comes in. Results are compared bit for bit.
+struct order_case {
+  const char* name;
+  double (*fn)(double, double);
+  double a, b;
+  double want;
+};
+
+TEST(MathOrder, NanAndTiesAnswerTheRuleOfEachHelper) {
+  const auto std_min = [](double a, double b) { return std::min(a, b); };
+  const auto std_max = [](double a, double b) { return std::max(a, b); };
+  const auto std_clamp01 = [](double v, double) { return std::clamp(v, 0.0, 1.0); };
+  const auto clamp01_nan_lo = [](double v, double) { return math_clamp_nan_lo(v, 0, 1); };
+  const order_case cases[] = {
+      {"min_nan_b(1, 2) is 1", math_min_nan_b, 1, 2, 1},
+      {"min_nan_b(NaN, 2) is 2", math_min_nan_b, nan(), 2, 2},
+      {"min_nan_b(2, NaN) is NaN", math_min_nan_b, 2, nan(), nan()},
+      {"min_nan_b(0, -0) is -0", math_min_nan_b, 0.0, -0.0, -0.0},
+      {"min_nan_b(-0, 0) is +0", math_min_nan_b, -0.0, 0.0, 0.0},
+      {"max_nan_b(1, 2) is 2", math_max_nan_b, 1, 2, 2},
+      {"max_nan_b(NaN, 2) is 2", math_max_nan_b, nan(), 2, 2},
+      {"max_nan_b(2, NaN) is NaN", math_max_nan_b, 2, nan(), nan()},
+      {"max_nan_b(0, -0) is -0", math_max_nan_b, 0.0, -0.0, -0.0},
+      {"std::min(NaN, 2) is NaN", std_min, nan(), 2, nan()},
+      {"std::min(2, NaN) is 2", std_min, 2, nan(), 2},
+      {"std::min(0, -0) is +0", std_min, 0.0, -0.0, 0.0},
+      {"std::max(NaN, 2) is NaN", std_max, nan(), 2, nan()},
+      {"std::max(2, NaN) is 2", std_max, 2, nan(), 2},
+      {"std::clamp passes NaN on", std_clamp01, nan(), 0, nan()},
+      {"std::clamp keeps -0", std_clamp01, -0.0, 0, -0.0},
+      {"std::clamp of 2 is 1", std_clamp01, 2, 0, 1},
+      {"clamp_nan_lo of NaN is 0", clamp01_nan_lo, nan(), 0, 0},
+      {"clamp_nan_lo of -0 is +0", clamp01_nan_lo, -0.0, 0, 0.0},
+      {"clamp_nan_lo of -inf is 0", clamp01_nan_lo, -inf(), 0, 0},
+      {"clamp_nan_lo of +inf is 1", clamp01_nan_lo, inf(), 0, 1},
+      {"clamp_nan_lo of 0.25 is 0.25", clamp01_nan_lo, 0.25, 0, 0.25},
+  };
+  for (const order_case& c : cases) {
+    const double got = c.fn(c.a, c.b);
+    if (math_isnan(c.want)) {
+      EXPECT_TRUE(math_isnan(got)) << c.name << ": got " << got;
+    } else {
+      EXPECT_EQ(math_bits_of(got), math_bits_of(c.want)) << c.name << ": got " << got;
+    }
+  }
+}
+
+TEST(MathOrder, IntegerOverloadsCompareInTheirOwnType) {
+  EXPECT_EQ(math_min_nan_b(int64_t{-1}, int64_t{2}), -1);
+  EXPECT_EQ(math_max_nan_b(int64_t{-1}, int64_t{2}), 2);
+  // Unsigned: -1 converts to the largest value, as the callers' unsigned copies did.
+  EXPECT_EQ(math_min_nan_b(uint64_t{2}, static_cast<uint64_t>(-1)), 2u);
+  EXPECT_EQ(math_max_nan_b(uint64_t{2}, static_cast<uint64_t>(-1)), ~uint64_t{0});
+  // Values beyond a double's 53 bits stay exact.
+  EXPECT_EQ(math_min_nan_b(uint64_t{(1ull << 60) + 1}, uint64_t{(1ull << 60) + 2}), (1ull << 60) + 1);
+  static_assert(math_min_nan_b(int64_t{3}, int64_t{4}) == 3, "usable in constant expressions");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // continues from the look on screen, the eased step and the write-back into the style base.
 #include "tarn/scene/anim_transition.h"
 
+#include "base/math.h"
 #include "tarn/scene/scene_node.h"
 #include "tarn/scene/scenepaint.h"
 #include "tarn/scene/scenepaint_box.h"
@@ -10,8 +11,9 @@
 namespace tarn {
 namespace {
 
+using enum theme::scene_metric_word;
+
 constexpr double STATE_RADIUS_STEP = 2;  // hover rounds a corner a little more, pressing less
-constexpr uint64_t METRIC_BORDER = 4, METRIC_FOCUS = 5;
 
 int64_t metric(const scenepaint_ctx* ctx, uint64_t i) { return ctx->theme->metrics.word[i]; }
 
@@ -22,12 +24,6 @@ double offset_for(uint32_t s) {
 }
 
 double mix(double from, double to, double p) { return from + (to - from) * p; }
-
-double clamp01(double v) {
-  if (!(v > 0)) return 0;  // NaN too: it has no byte value
-  if (v > 1) return 1;
-  return v;
-}
 
 }  // namespace
 
@@ -102,8 +98,8 @@ void anim_transition_retarget(anim_transition* t, int64_t now, int32_t state, ui
 }
 
 anim_step_result anim_transition_step(anim_transition* t, int64_t now) {
-  const double p = clamp01(static_cast<double>(now - t->start) /
-                           static_cast<double>(anim_transition_duration(t)));
+  const double p = base::math_clamp_nan_lo(
+      static_cast<double>(now - t->start) / static_cast<double>(anim_transition_duration(t)), 0, 1);
   const double e = anim_ease(&t->easing, p);
   const bool changed = !(e == t->progress);  // NaN counts as a change
   t->progress = e;
@@ -122,9 +118,9 @@ anim_look anim_target_look(const scenepaint_ctx* ctx, const scene_node* node, ui
   look.radius = radius < 0 ? 0 : radius;
 
   const bool bordered = node->kind == NODE_TEXT_FIELD || node->kind == NODE_BUTTON;
-  double border = static_cast<double>(
-      style_pick(base, STYLE_BORDER_WIDTH, base->border_width, bordered ? metric(ctx, METRIC_BORDER) : 0));
-  if (s == VISUAL_FOCUSED) border += static_cast<double>(metric(ctx, METRIC_FOCUS));
+  double border = static_cast<double>(style_pick(base, STYLE_BORDER_WIDTH, base->border_width,
+                                                 bordered ? metric(ctx, SCENE_METRIC_BORDER) : 0));
+  if (s == VISUAL_FOCUSED) border += static_cast<double>(metric(ctx, SCENE_METRIC_FOCUS));
   look.border = border;
 
   look.opacity = static_cast<double>(style_opacity_for_state(style, s)) / 255;
@@ -149,7 +145,9 @@ int64_t anim_transition_follow(anim_transition* t, const scenepaint_ctx* ctx,
 
 void anim_transition_apply(const anim_transition* t, scene_node* node) {
   const uint32_t c = anim_transition_colour(t);
-  const double o = clamp01(anim_transition_opacity(t) * static_cast<double>(c >> 24) / 255);
+  // NaN too goes to 0: it has no byte value.
+  const double o =
+      base::math_clamp_nan_lo(anim_transition_opacity(t) * static_cast<double>(c >> 24) / 255, 0, 1);
   double r = anim_transition_radius(t) + 0.5;
   double b = anim_transition_border(t) + 0.5;
   if (!(r >= 0)) r = 0;

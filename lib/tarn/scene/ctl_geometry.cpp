@@ -8,9 +8,11 @@
 namespace tarn {
 namespace {
 
+using enum theme::scene_palette_word;
+using enum theme::scene_metric_word;
+
 constexpr uint64_t MARK_SIZE = 20;        // logical units; a literal, not a theme metric
 constexpr double MARK_FLOOR = 8;          // pixels, unscaled: smaller marks are unreadable
-constexpr uint64_t METRIC_LABEL_GAP = 8;  // gap between a mark and its label
 constexpr uint64_t THUMB_THIN = 2, THUMB_WIDE = 6, THUMB_MIN = 24, BAR_END_GAP = 2;
 constexpr uint64_t SLIDER_TRACK = 4, PROGRESS_BAR = 4;
 constexpr double PER_MILLE = 1000;
@@ -47,12 +49,14 @@ double ctl_control_size(const scenepaint_ctx* ctx, const scene_node* node) {
 }
 
 uint32_t ctl_mark_colour(const scenepaint_ctx* ctx, const scene_node* node, bool on) {
-  const uint64_t word = node_is_disabled(node) ? 12 : on ? 13 : 10;
+  const uint64_t word = node_is_disabled(node) ? SCENE_TEXT_DISABLED
+                        : on                    ? SCENE_TEXT_ON_ACCENT
+                                                : SCENE_TEXT;
   return theme::scenetheme_palette_colour(ctx->theme, word);
 }
 
 double ctl_label_x(const scenepaint_ctx* ctx, double mark_width) {
-  return mark_width + metric(ctx, METRIC_LABEL_GAP);
+  return mark_width + metric(ctx, SCENE_METRIC_LABEL_GAP);
 }
 
 void ctl_scroll_thumb(const scenepaint_ctx* ctx, const scene_node* node, double* x, double* y,

@@ -10,6 +10,9 @@
 namespace tarn {
 namespace {
 
+using enum theme::scene_palette_word;
+using enum theme::scene_metric_word;
+
 uint64_t metric_word(const scenepaint_ctx* ctx, uint64_t word) {
   const int64_t m = ctl_metric(ctx, word);
   return m > 0 ? static_cast<uint64_t>(m) : 0;
@@ -23,32 +26,32 @@ void defaults(const scenepaint_ctx* ctx, scene_node* node, tagged_colour backgro
   style_base* base = node_style_base(node);
   if (!has(node, STYLE_BACKGROUND)) style_with_background(base, base, background);
   if (border && !has(node, STYLE_BORDER_COLOUR | STYLE_BORDER_WIDTH))
-    style_with_border(base, base, ctl_tagged(CTL_BORDER), metric_word(ctx, CTL_M_BORDER));
+    style_with_border(base, base, ctl_tagged(SCENE_BORDER), metric_word(ctx, SCENE_METRIC_BORDER));
   if (!has(node, STYLE_RADIUS)) style_with_radius(base, base, radius);
 }
 
 }  // namespace
 
 void ctl_paint_list_box(scenepaint_ctx* ctx, scene_node* node) {
-  defaults(ctx, node, ctl_tagged(CTL_FIELD), true, metric_word(ctx, CTL_M_RADIUS_FIELD));
+  defaults(ctx, node, ctl_tagged(SCENE_FIELD), true, metric_word(ctx, SCENE_METRIC_RADIUS_INPUT));
   scenepaint_box(ctx, node);
   scenepaint_focus(ctx, node);
 }
 
 double ctl_chip_line_height(scenepaint_ctx* ctx) {
-  const double s = ctl_metric_px(ctx, CTL_M_TEXT);
+  const double s = ctl_metric_px(ctx, SCENE_METRIC_TEXT_SIZE);
   const painter& p = *scenepaint_painter(ctx);
-  return text_ascent(p, s) + text_descent(p, s) + 2 * ctl_metric_px(ctx, CTL_M_SPACING);
+  return text_ascent(p, s) + text_descent(p, s) + 2 * ctl_metric_px(ctx, SCENE_METRIC_SPACING);
 }
 
 void ctl_paint_chip(scenepaint_ctx* ctx, scene_node* node) {
-  defaults(ctx, node, ctl_tagged(CTL_RAISED), true, metric_word(ctx, CTL_M_RADIUS_LARGE));
+  defaults(ctx, node, ctl_tagged(SCENE_RAISED), true, metric_word(ctx, SCENE_METRIC_RADIUS_PANEL));
   scenepaint_box(ctx, node);
   if (node->text_len != 0) {
-    const tagged_colour colour = ctl_tagged(node_is_disabled(node) ? CTL_TEXT_DISABLED : CTL_TEXT);
-    const double inset = ctl_metric_px(ctx, CTL_M_INSET);
+    const tagged_colour colour = ctl_tagged(node_is_disabled(node) ? SCENE_TEXT_DISABLED : SCENE_TEXT);
+    const double inset = ctl_metric_px(ctx, SCENE_METRIC_INSET);
     ctl_draw_label(ctx, node->text, node->text_len, colour, 0, false, node->x + inset,
-                   node->y + ctl_metric_px(ctx, CTL_M_GAP), node->w - 2 * inset,
+                   node->y + ctl_metric_px(ctx, SCENE_METRIC_LABEL_GAP), node->w - 2 * inset,
                    ctl_chip_line_height(ctx), 0);
   }
   scenepaint_focus(ctx, node);
@@ -56,26 +59,26 @@ void ctl_paint_chip(scenepaint_ctx* ctx, scene_node* node) {
 
 tagged_colour ctl_badge_background(int64_t sub_type) {
   switch (sub_type) {
-    case 1: return ctl_tagged(CTL_ACCENT);
-    case 2: return ctl_tagged(CTL_DANGER);
-    case 3: return ctl_tagged(CTL_WARNING);
-    case 4: return ctl_tagged(CTL_SUCCESS);
-    default: return ctl_tagged(CTL_FACE);
+    case 1: return ctl_tagged(SCENE_ACCENT);
+    case 2: return ctl_tagged(SCENE_DANGER);
+    case 3: return ctl_tagged(SCENE_WARNING);
+    case 4: return ctl_tagged(SCENE_SUCCESS);
+    default: return ctl_tagged(SCENE_FACE);
   }
 }
 
 tagged_colour ctl_badge_text_colour(int64_t sub_type) {
-  return ctl_tagged(sub_type != 0 ? CTL_TEXT_ON_ACCENT : CTL_TEXT);
+  return ctl_tagged(sub_type != 0 ? SCENE_TEXT_ON_ACCENT : SCENE_TEXT);
 }
 
 void ctl_paint_status_badge(scenepaint_ctx* ctx, scene_node* node) {
-  defaults(ctx, node, ctl_badge_background(node->value), false, metric_word(ctx, CTL_M_RADIUS));
+  defaults(ctx, node, ctl_badge_background(node->value), false, metric_word(ctx, SCENE_METRIC_RADIUS_BUTTON));
   scenepaint_box(ctx, node);
   if (node->text_len == 0) return;
   const tagged_colour colour =
-      node_is_disabled(node) ? ctl_tagged(CTL_TEXT_DISABLED) : ctl_badge_text_colour(node->value);
+      node_is_disabled(node) ? ctl_tagged(SCENE_TEXT_DISABLED) : ctl_badge_text_colour(node->value);
   ctl_draw_label(ctx, node->text, node->text_len, colour, 1, true, node->x, node->y, node->w,
-                 node->h, metric_word(ctx, CTL_M_TEXT));
+                 node->h, metric_word(ctx, SCENE_METRIC_TEXT_SIZE));
 }
 
 void ctl_draw_label(scenepaint_ctx* ctx, const char* text, uint64_t len, tagged_colour colour,

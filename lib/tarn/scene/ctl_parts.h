@@ -10,39 +10,6 @@
 
 namespace tarn {
 
-// Palette words of the scene theme the control painters name.
-enum ctl_palette_word : uint64_t {
-  CTL_WINDOW = 0,
-  CTL_PANEL = 1,
-  CTL_RAISED = 2,
-  CTL_FACE = 3,
-  CTL_FACE_HOVER = 4,
-  CTL_FIELD = 6,
-  CTL_BORDER = 8,
-  CTL_TRACK = 9,
-  CTL_TEXT = 10,
-  CTL_TEXT_SECONDARY = 11,
-  CTL_TEXT_DISABLED = 12,
-  CTL_TEXT_ON_ACCENT = 13,
-  CTL_ACCENT = 14,
-  CTL_DANGER = 17,
-  CTL_WARNING = 18,
-  CTL_SUCCESS = 19,
-};
-
-// Metric words of the scene theme the control painters name.
-enum ctl_metric_word : uint64_t {
-  CTL_M_RADIUS_LARGE = 1,
-  CTL_M_RADIUS = 2,
-  CTL_M_RADIUS_FIELD = 3,
-  CTL_M_BORDER = 4,
-  CTL_M_SPACING = 7,
-  CTL_M_GAP = 8,
-  CTL_M_INSET = 9,
-  CTL_M_PAD_X = 11,
-  CTL_M_TEXT = 16,
-};
-
 // Tween property numbers, per node.
 enum ctl_tween_property : int32_t {
   CTL_TWEEN_CHECK = 1,

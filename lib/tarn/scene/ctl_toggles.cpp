@@ -11,6 +11,9 @@
 namespace tarn {
 namespace {
 
+using enum theme::scene_palette_word;
+using enum theme::scene_metric_word;
+
 constexpr uint64_t CHECK_PEN = 2;
 constexpr uint64_t PILL = 999;        // a radius no control reaches: fully round ends
 constexpr double MARK_SHOWN = 0.01;   // an animating mark below this progress is not drawn
@@ -35,7 +38,7 @@ struct toggle_tween {
 
 toggle_tween tween_toggle(scenepaint_ctx* ctx, const scene_node* node, bool on, int64_t ms) {
   const bool lit = on && !node_is_disabled(node);
-  const uint32_t target = ctl_palette(ctx, lit ? CTL_ACCENT : CTL_FIELD);
+  const uint32_t target = ctl_palette(ctx, lit ? SCENE_ACCENT : SCENE_FIELD);
   toggle_tween out;
   out.fill = ctl_tween_colour(ctx, node, CTL_TWEEN_FILL, target, ms);
   out.t = tween_double(ctx, node, CTL_TWEEN_CHECK, ms, on ? 1.0 : 0.0);
@@ -49,8 +52,8 @@ void paint_mark_box(scenepaint_ctx* ctx, const scene_node* node, const mark_squa
                 m.d, radius);
   if (border) {
     style_base* base = node_style_base(&part);
-    style_with_border(base, base, ctl_tagged(CTL_BORDER),
-                      static_cast<uint64_t>(ctl_metric(ctx, CTL_M_BORDER)));
+    style_with_border(base, base, ctl_tagged(SCENE_BORDER),
+                      static_cast<uint64_t>(ctl_metric(ctx, SCENE_METRIC_BORDER)));
   }
   scenepaint_box(ctx, &part);
 }
@@ -63,7 +66,7 @@ void label_after(scenepaint_ctx* ctx, scene_node* node, double mark_width) {
 uint64_t text_size_of(const scenepaint_ctx* ctx, const scene_node* node) {
   const style_base& s = node->style.base;
   if (s.set_flags & STYLE_TEXT_SIZE) return s.text_size;
-  const int64_t m = ctl_metric(ctx, CTL_M_TEXT);
+  const int64_t m = ctl_metric(ctx, SCENE_METRIC_TEXT_SIZE);
   return m > 0 ? static_cast<uint64_t>(m) : 0;
 }
 
@@ -76,7 +79,7 @@ void ctl_paint_check_box(scenepaint_ctx* ctx, scene_node* node) {
   const mark_square m = mark_of(ctx, node);
   ctl_tween_rect(ctx, node);
   const toggle_tween tw = tween_toggle(ctx, node, on, CTL_CHECK_MS);
-  const uint64_t radius = static_cast<uint64_t>(ctl_metric(ctx, CTL_M_RADIUS_FIELD));
+  const uint64_t radius = static_cast<uint64_t>(ctl_metric(ctx, SCENE_METRIC_RADIUS_INPUT));
   paint_mark_box(ctx, node, m, tw.fill, radius, tw.t < BORDER_UNTIL || disabled);
   if (on || tw.t > MARK_SHOWN) {
     const uint32_t colour = ctl_mark_colour(ctx, node, !disabled);
@@ -126,22 +129,22 @@ void ctl_paint_switch(scenepaint_ctx* ctx, scene_node* node) {
   const bool lit = on && !disabled;
   const double t = tween_double(ctx, node, CTL_TWEEN_CHECK, CTL_SWITCH_MS, on ? 1.0 : 0.0);
   const uint32_t fill = ctl_tween_colour(
-      ctx, node, CTL_TWEEN_FILL, ctl_palette(ctx, lit ? CTL_ACCENT : CTL_FIELD), CTL_SWITCH_MS);
+      ctx, node, CTL_TWEEN_FILL, ctl_palette(ctx, lit ? SCENE_ACCENT : SCENE_FIELD), CTL_SWITCH_MS);
   scene_node track;
   ctl_part_node(&track, ctx, node, NODE_BOX, style_colour_rgb(fill & 0xFFFFFF), true, m.x, m.y,
                 2 * d, d, PILL);
   if (t < BORDER_UNTIL) {
     style_base* base = node_style_base(&track);
-    style_with_border(base, base, ctl_tagged(CTL_BORDER),
-                      static_cast<uint64_t>(ctl_metric(ctx, CTL_M_BORDER)));
+    style_with_border(base, base, ctl_tagged(SCENE_BORDER),
+                      static_cast<uint64_t>(ctl_metric(ctx, SCENE_METRIC_BORDER)));
   }
   scenepaint_box(ctx, &track);
   const bool hover = node_visual_state(node) == VISUAL_HOVER && !disabled;
   const double k = (hover ? KNOB_HOVER : KNOB) * d;
   const double f = tween_double(ctx, node, CTL_TWEEN_KNOB_SIZE, CTL_SIZE_MS, k);
-  const uint64_t knob_word = disabled ? CTL_TEXT_DISABLED
-                             : on     ? CTL_TEXT_ON_ACCENT
-                                      : CTL_TEXT_SECONDARY;
+  const uint64_t knob_word = disabled ? SCENE_TEXT_DISABLED
+                             : on     ? SCENE_TEXT_ON_ACCENT
+                                      : SCENE_TEXT_SECONDARY;
   const uint32_t knob = ctl_tween_colour(ctx, node, CTL_TWEEN_KNOB_COLOUR,
                                          ctl_palette(ctx, knob_word), CTL_SWITCH_MS);
   // The knob's centre travels from d/2 to 3d/2 along the track.

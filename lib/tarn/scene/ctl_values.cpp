@@ -10,6 +10,9 @@
 namespace tarn {
 namespace {
 
+using enum theme::scene_palette_word;
+using enum theme::scene_metric_word;
+
 constexpr uint64_t PILL = 999;
 constexpr uint64_t TRACK_RADIUS = 2;
 constexpr uint64_t KNOB_MAX = 20;
@@ -33,10 +36,10 @@ void ctl_paint_slider(scenepaint_ctx* ctx, scene_node* node) {
   ctl_slider_thumb(&thumb, ctx, node);
   const double tx = double(track.x), ty = double(track.y), tw = double(track.w),
                th = double(track.h);
-  paint_part(ctx, node, ctl_tagged(CTL_FIELD), tx, ty, tw, th, TRACK_RADIUS);
+  paint_part(ctx, node, ctl_tagged(SCENE_FIELD), tx, ty, tw, th, TRACK_RADIUS);
   const double cx = double(thumb.x) + double(thumb.w) / 2;
   const double cy = double(thumb.y) + double(thumb.h) / 2;
-  const tagged_colour filled = ctl_tagged(disabled ? CTL_TRACK : CTL_ACCENT);
+  const tagged_colour filled = ctl_tagged(disabled ? SCENE_TRACK : SCENE_ACCENT);
   if (!vertical && cx > tx) paint_part(ctx, node, filled, tx, ty, cx - tx, th, TRACK_RADIUS);
   if (vertical && cy > ty) paint_part(ctx, node, filled, tx, ty, tw, cy - ty, TRACK_RADIUS);
 
@@ -44,11 +47,11 @@ void ctl_paint_slider(scenepaint_ctx* ctx, scene_node* node) {
   const double knob_max = ctl_px(ctx, KNOB_MAX);
   const double ks = knob_max < side ? knob_max : side;
   scene_node knob;
-  ctl_part_node(&knob, ctx, node, NODE_BOX, ctl_tagged(CTL_RAISED), true, cx - ks / 2, cy - ks / 2,
+  ctl_part_node(&knob, ctx, node, NODE_BOX, ctl_tagged(SCENE_RAISED), true, cx - ks / 2, cy - ks / 2,
                 ks, ks, PILL);
   style_base* base = node_style_base(&knob);
-  style_with_border(base, base, ctl_tagged(CTL_BORDER),
-                    static_cast<uint64_t>(ctl_metric(ctx, CTL_M_BORDER)));
+  style_with_border(base, base, ctl_tagged(SCENE_BORDER),
+                    static_cast<uint64_t>(ctl_metric(ctx, SCENE_METRIC_BORDER)));
   scenepaint_box(ctx, &knob);
 
   const uint32_t state = node_visual_state(node);
@@ -58,7 +61,7 @@ void ctl_paint_slider(scenepaint_ctx* ctx, scene_node* node) {
   ctl_tween_rect(ctx, node);
   const double ds = tween_double(ctx, node, CTL_TWEEN_KNOB_SIZE, CTL_SIZE_MS, ks * share);
   tween_clear_damage_rect(ctx);
-  effect_dot(*scenepaint_painter(ctx), ctl_palette(ctx, disabled ? CTL_TEXT_DISABLED : CTL_ACCENT),
+  effect_dot(*scenepaint_painter(ctx), ctl_palette(ctx, disabled ? SCENE_TEXT_DISABLED : SCENE_ACCENT),
              cx - ds / 2, cy - ds / 2, ds);
   scenepaint_focus_ring(ctx, node, cx - ks / 2, cy - ks / 2, ks, ks, ks / 2);
 }
@@ -67,7 +70,7 @@ void ctl_paint_scroll_bar(scenepaint_ctx* ctx, scene_node* node) {
   const uint32_t state = node_visual_state(node);
   // A resting bar is only its thumb; the track shows while the pointer is on it.
   if (state == VISUAL_HOVER || state == VISUAL_PRESSED) scenepaint_box(ctx, node);
-  const tagged_colour colour = ctl_tagged(node_is_pressed(node) ? CTL_TEXT : CTL_TEXT_SECONDARY);
+  const tagged_colour colour = ctl_tagged(node_is_pressed(node) ? SCENE_TEXT : SCENE_TEXT_SECONDARY);
   double x, y, w, h;
   ctl_scroll_thumb(ctx, node, &x, &y, &w, &h);
   const bool vertical = node->h > node->w;
@@ -90,10 +93,10 @@ void ctl_paint_scroll_bar(scenepaint_ctx* ctx, scene_node* node) {
 void ctl_paint_progress(scenepaint_ctx* ctx, scene_node* node) {
   const ctl_box bar = ctl_progress_bar(ctx, node);
   const uint64_t r = ctl_progress_radius(ctx, node);
-  paint_part(ctx, node, ctl_tagged(CTL_TRACK), bar.x, bar.y, bar.w, bar.h, r);
+  paint_part(ctx, node, ctl_tagged(SCENE_TRACK), bar.x, bar.y, bar.w, bar.h, r);
   const double fill = ctl_progress_fill_w(ctx, node);
   if (fill > 0) {
-    const tagged_colour c = ctl_tagged(node_is_disabled(node) ? CTL_TEXT_DISABLED : CTL_ACCENT);
+    const tagged_colour c = ctl_tagged(node_is_disabled(node) ? SCENE_TEXT_DISABLED : SCENE_ACCENT);
     paint_part(ctx, node, c, bar.x, bar.y, fill, bar.h, r);
   }
   scenepaint_focus(ctx, node);

@@ -1,21 +1,20 @@
 // Damage set and frame clock.
 #include "tarn/scene/damage.h"
 
+#include <algorithm>
+
 namespace tarn {
 namespace {
-
-double min_of(double a, double b) { return b < a ? b : a; }
-double max_of(double a, double b) { return b > a ? b : a; }
 
 struct rect {
   double x0, y0, x1, y1;
 };
 
 void grow_by(rect* r, const input_damage* d, uint64_t i) {
-  r->x0 = min_of(r->x0, d->x0[i]);
-  r->y0 = min_of(r->y0, d->y0[i]);
-  r->x1 = max_of(r->x1, d->x1[i]);
-  r->y1 = max_of(r->y1, d->y1[i]);
+  r->x0 = std::min(r->x0, d->x0[i]);
+  r->y0 = std::min(r->y0, d->y0[i]);
+  r->x1 = std::max(r->x1, d->x1[i]);
+  r->y1 = std::max(r->y1, d->y1[i]);
 }
 
 // The last stored rectangle takes slot i.

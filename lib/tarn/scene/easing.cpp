@@ -3,6 +3,8 @@
 // every curve with control x values in [0, 1] gets an answer within 2^-40.
 #include "tarn/scene/easing.h"
 
+#include <algorithm>
+
 #include "base/math.h"
 
 namespace tarn {
@@ -15,12 +17,6 @@ constexpr double FLAT_SLOPE = 1e-6;
 // Damping ratios this close to 1 take the critical formula: the under- and over-damped ones
 // divide by a frequency that vanishes there.
 constexpr double CRITICAL_LOW = 0.999999, CRITICAL_HIGH = 1.000001;
-
-double clamp01(double t) {
-  if (t < 0) return 0;
-  if (t > 1) return 1;
-  return t;
-}
 
 double bezier(double p1, double p2, double s) {
   const double u = 1 - s;
@@ -42,7 +38,7 @@ double bezier_solve(double x1, double x2, double t) {
     if (base::math_abs(e) < NEWTON_TOLERANCE) return s;
     const double d = bezier_slope(x1, x2, s);
     if (base::math_abs(d) < FLAT_SLOPE) break;
-    s = clamp01(s - e / d);
+    s = std::clamp(s - e / d, 0.0, 1.0);
   }
   double lo = 0, hi = 1, mid = 0;
   for (int i = 0; i < BISECTION_STEPS; ++i) {
@@ -148,7 +144,7 @@ anim_easing* anim_easing_preset(anim_easing* out, int64_t preset) {
 anim_easing* anim_easing_tween(anim_easing* out) { return anim_easing_bezier(out, EASE_OUT, 0, 0, 0, 1); }
 
 double anim_ease(const anim_easing* easing, double t) {
-  t = clamp01(t);
+  t = std::clamp(t, 0.0, 1.0);
   switch (easing->kind) {
     case EASE_LINEAR: return t;
     case EASE_STEPS: {
@@ -163,7 +159,7 @@ double anim_ease(const anim_easing* easing, double t) {
 }
 
 uint32_t anim_lerp_argb(uint32_t a, uint32_t b, double t) {
-  t = clamp01(t);
+  t = std::clamp(t, 0.0, 1.0);
   const double aa = channel(a, 24), ab = channel(b, 24);
   const double alpha = aa + (ab - aa) * t;
   if (alpha <= 0) return 0;
@@ -177,7 +173,7 @@ uint32_t anim_lerp_argb(uint32_t a, uint32_t b, double t) {
 }
 
 uint32_t anim_lerp_oklab(uint32_t a, uint32_t b, double t) {
-  t = clamp01(t);
+  t = std::clamp(t, 0.0, 1.0);
   const lab p = to_oklab(a), q = to_oklab(b);
   const double L = p.l + (q.l - p.l) * t;
   const double A = p.a + (q.a - p.a) * t;

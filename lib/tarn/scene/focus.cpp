@@ -2,6 +2,8 @@
 // list, Tab, the keys of sliders, scroll bars and radio runs, activation effects and slider values.
 #include "tarn/scene/focus.h"
 
+#include "base/math.h"
+
 namespace tarn {
 namespace {
 
@@ -87,14 +89,11 @@ uint64_t radio_key(focus_manager* m, uint64_t code) {
   return focus_set(m, next) | FOCUS_REDRAW | FOCUS_VALUE_CHANGED;
 }
 
-double clamp_value(double v) {
-  if (!(v > 0)) return 0;  // also NaN, from a point at infinity
-  return v < static_cast<double>(FOCUS_VALUE_MAX) ? v : static_cast<double>(FOCUS_VALUE_MAX);
-}
-
 int64_t value_along(double offset, double length) {
   if (!(length > 0)) return 0;
-  return static_cast<int64_t>(clamp_value(offset * static_cast<double>(FOCUS_VALUE_MAX) / length));
+  // NaN, from a point at infinity, goes to 0.
+  const double max = static_cast<double>(FOCUS_VALUE_MAX);
+  return static_cast<int64_t>(base::math_clamp_nan_lo(offset * max / length, 0, max));
 }
 
 }  // namespace

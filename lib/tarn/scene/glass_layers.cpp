@@ -2,8 +2,10 @@
 // sampling of its backdrop, the composite of the finished panel and its blit onto the canvas.
 #include "tarn/scene/glass_layers.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "base/math.h"
 #include "tarn/canvas.h"
 #include "tarn/text/coverage_raster.h"
 
@@ -14,11 +16,11 @@ namespace {
 constexpr uint32_t REFRACT_ZERO = 32768;  // the offset that makes a bend of 0 read as 32768
 constexpr double INV_SQRT2 = 0.70710678;
 
-inline double clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
+using base::math_max_nan_b;
+using base::math_min_nan_b;
+
 inline double abs_d(double v) { return v < 0.0 ? -v : v; }
 inline int64_t abs_i(int64_t v) { return v < 0 ? -v : v; }
-inline int64_t min_i(int64_t a, int64_t b) { return a < b ? a : b; }
-inline int64_t max_i(int64_t a, int64_t b) { return a > b ? a : b; }
 inline int64_t clamp_i(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Premultiplied light colour in doubles while the layers are built.
@@ -56,7 +58,7 @@ uint32_t light_pixel(const glass_params& p, const edge_point& e, double fx, doub
                  static_cast<double>(p.tint_blue) / 255.0 * ta, ta};
   const double d = e.depth;
   if (p.top_highlight > 0) {
-    const double s = clamp01(1.0 - (fx / w + fy / h) * 0.5 * 1.7);
+    const double s = std::clamp(1.0 - (fx / w + fy / h) * 0.5 * 1.7, 0.0, 1.0);
     L.add_white(static_cast<double>(p.top_highlight) / 255.0 * s * s);
   }
   // Light falls from the top-left; the bottom-right edge catches half of it.
@@ -66,11 +68,11 @@ uint32_t light_pixel(const glass_params& p, const edge_point& e, double fx, doub
     if (!(f > 0.0)) f = -f * 0.5;
   }
   if (p.inner_light > 0 && d < inner_width) {
-    const double k = clamp01(1.0 - d / inner_width);
+    const double k = std::clamp(1.0 - d / inner_width, 0.0, 1.0);
     L.add_white(static_cast<double>(p.inner_light) / 255.0 * k * k * f);
   }
   if (p.rim > 0 && d < 3.0) {
-    const double k = clamp01(1.0 - abs_d(d - 0.9) / 1.3);
+    const double k = std::clamp(1.0 - abs_d(d - 0.9) / 1.3, 0.0, 1.0);
     L.add_white(static_cast<double>(p.rim) / 255.0 * k * (0.25 + 0.75 * f));
   }
   int64_t c[4] = {f64_to_i64_sat(L.r * 255.0 + 0.5, 0, 255), f64_to_i64_sat(L.g * 255.0 + 0.5, 0, 255),
@@ -83,14 +85,14 @@ uint32_t light_pixel(const glass_params& p, const edge_point& e, double fx, doub
     }
   }
   if (c[3] > 255) c[3] = 255;
-  for (int i = 0; i < 3; ++i) c[i] = min_i(c[i], c[3]);
+  for (int i = 0; i < 3; ++i) c[i] = math_min_nan_b(c[i], c[3]);
   return static_cast<uint32_t>(c[0] | (c[1] << 8) | (c[2] << 16) | (c[3] << 24));
 }
 
 uint32_t refraction_word(const glass_params& p, const edge_point& e) {
   const double D = static_cast<double>(p.refraction_distance);
   if (!(D > 0.0) || !(e.depth < D)) return 0;
-  const double k = clamp01(1.0 - e.depth / D);
+  const double k = std::clamp(1.0 - e.depth / D, 0.0, 1.0);
   const double z = static_cast<double>(p.refraction_strength) * 16.0 * k * k;
   const int64_t bx = f64_to_i64_sat(e.nx * z, -32767, 32767);
   const int64_t by = f64_to_i64_sat(e.ny * z, -32767, 32767);
@@ -163,7 +165,7 @@ inline uint32_t over_canvas(uint32_t px, uint32_t dst) {
 // row is the canvas row; panel column i lands on its pixel x + i.
 void blit_full(uint32_t* row, int64_t x, const uint32_t* src, int64_t from, int64_t to, int64_t s0,
                int64_t s1) {
-  int64_t c0 = max_i(from, s0), c1 = min_i(to, s1);
+  int64_t c0 = math_max_nan_b(from, s0), c1 = math_min_nan_b(to, s1);
   if (c0 >= c1) c0 = c1 = to;
   for (int64_t i = from; i < c0; ++i) row[x + i] = over_canvas(src[i], row[x + i]);
   if (c1 > c0) std::memcpy(row + (x + c0), src + c0, static_cast<size_t>(c1 - c0) * 4);
@@ -219,7 +221,8 @@ bool glass_build_layers(glass_state* state, int64_t w, int64_t h, int64_t radius
     for (int64_t px = 0; px < w; ++px) {
       const double fx = static_cast<double>(px) + 0.5;
       const edge_point e = edge_at(fx, fy, cx, cy, r);
-      mask[row + px] = static_cast<uint8_t>(f64_to_i64_sat(clamp01(0.5 + e.depth) * 255.0 + 0.5, 0, 255));
+      const double k = std::clamp(0.5 + e.depth, 0.0, 1.0);
+      mask[row + px] = static_cast<uint8_t>(f64_to_i64_sat(k * 255.0 + 0.5, 0, 255));
       light[row + px] = light_pixel(params, e, fx, fy, W, H, inner_width, band,
                                     static_cast<uint64_t>(px), static_cast<uint64_t>(py));
       refract[row + px] = refraction_word(params, e);
@@ -260,10 +263,10 @@ void glass_downsample(const canvas& c, int64_t x, int64_t y, int64_t ow, int64_t
 
 void glass_halve(const uint32_t* in, int64_t iw, int64_t ih, uint32_t* out, int64_t ow, int64_t oh) {
   for (int64_t i = 0; i < oh; ++i) {
-    const uint32_t* r0 = in + min_i(2 * i, ih - 1) * iw;
-    const uint32_t* r1 = in + min_i(2 * i + 1, ih - 1) * iw;
+    const uint32_t* r0 = in + math_min_nan_b(2 * i, ih - 1) * iw;
+    const uint32_t* r1 = in + math_min_nan_b(2 * i + 1, ih - 1) * iw;
     for (int64_t j = 0; j < ow; ++j) {
-      const int64_t c0 = min_i(2 * j, iw - 1), c1 = min_i(2 * j + 1, iw - 1);
+      const int64_t c0 = math_min_nan_b(2 * j, iw - 1), c1 = math_min_nan_b(2 * j + 1, iw - 1);
       const uint64_t sum = lanes_spread(r0[c0]) + lanes_spread(r0[c1]) + lanes_spread(r1[c0]) +
                            lanes_spread(r1[c1]) + 0x0002000200020002ull;
       out[i * ow + j] = lanes_pack((sum >> 2) & GLASS_LANE_LOW);
@@ -293,9 +296,10 @@ uint64_t glass_sample(const uint32_t* buffer, int64_t bw, int64_t bh, int64_t s,
   const int64_t S = s + 4;
   const int64_t frac_mask = (int64_t{1} << S) - 1;
   const int64_t cx = X < 0 ? -1 : X >> S, cy = Y < 0 ? -1 : Y >> S;
-  const int64_t x0 = min_i(bw - 2, max_i(cx, 0)), y0 = min_i(bh - 2, max_i(cy, 0));
-  const uint64_t fx = max_i(cx, 0) > bw - 2 ? 255 : (X < 0 ? 0 : static_cast<uint64_t>(((X & frac_mask) * 256) >> S));
-  const uint64_t fy = max_i(cy, 0) > bh - 2 ? 255 : (Y < 0 ? 0 : static_cast<uint64_t>(((Y & frac_mask) * 256) >> S));
+  const int64_t x0 = math_min_nan_b(bw - 2, math_max_nan_b(cx, 0));
+  const int64_t y0 = math_min_nan_b(bh - 2, math_max_nan_b(cy, 0));
+  const uint64_t fx = math_max_nan_b(cx, 0) > bw - 2 ? 255 : (X < 0 ? 0 : static_cast<uint64_t>(((X & frac_mask) * 256) >> S));
+  const uint64_t fy = math_max_nan_b(cy, 0) > bh - 2 ? 255 : (Y < 0 ? 0 : static_cast<uint64_t>(((Y & frac_mask) * 256) >> S));
   const uint32_t* r0 = buffer + y0 * bw + x0;
   const uint32_t* r1 = r0 + bw;
   const uint64_t top = lanes_lerp256(lanes_spread(r0[0]), lanes_spread(r0[1]), fx);
@@ -323,14 +327,14 @@ void glass_composite(glass_state* state, int64_t w, int64_t h, int64_t margin, i
     const int64_t a = 2 * (margin + x) + 1 - t;
     const int64_t col = a / (2 * t);
     const int64_t frac = ((a - 2 * t * col) * 256) / (2 * t);
-    table[2 * x] = static_cast<uint32_t>(min_i(col, sw - 2));
+    table[2 * x] = static_cast<uint32_t>(math_min_nan_b(col, sw - 2));
     table[2 * x + 1] = static_cast<uint32_t>(col > sw - 2 ? 255 : frac);
   }
   for (int64_t y = 0; y < h; ++y) {
     const int64_t a = 2 * (margin + y) + 1 - t;
     const int64_t row = a / (2 * t);
     const uint64_t fy = row > sh - 2 ? 255 : static_cast<uint64_t>(((a - 2 * t * row) * 256) / (2 * t));
-    const uint32_t* r0 = small + min_i(row, sh - 2) * sw;
+    const uint32_t* r0 = small + math_min_nan_b(row, sh - 2) * sw;
     const uint32_t* r1 = r0 + sw;
     for (int64_t c = 0; c < sw; ++c) lanes[c] = lanes_lerp256(lanes_spread(r0[c]), lanes_spread(r1[c]), fy);
 
@@ -353,8 +357,8 @@ void glass_composite(glass_state* state, int64_t w, int64_t h, int64_t margin, i
         if (half != nullptr) {
           // The strongest bends show the sharper backdrop.
           const uint64_t sharp = glass_sample(half, hw, hh, half_shift, X - half_centre, Y - half_centre);
-          const int64_t m = max_i(abs_i(dx), abs_i(dy));
-          const uint64_t weight = static_cast<uint64_t>(min_i(m * 256 / (bend + 1), 255)) * 220 >> 8;
+          const int64_t m = math_max_nan_b(abs_i(dx), abs_i(dy));
+          const uint64_t weight = static_cast<uint64_t>(math_min_nan_b(m * 256 / (bend + 1), 255)) * 220 >> 8;
           sample = lanes_lerp256(sample, sharp, weight);
         }
       }
@@ -376,7 +380,7 @@ void glass_blit(const glass_state* state, canvas& c, int64_t x, int64_t y, int64
   const int64_t touch0 = static_cast<int64_t>(canvas_floor_in(c.width, x0));
   const int64_t touch1 = static_cast<int64_t>(canvas_ceil_in(c.width, x1));
   const int64_t whole0 = static_cast<int64_t>(canvas_ceil_in(c.width, x0));
-  const int64_t whole1 = max_i(whole0, static_cast<int64_t>(canvas_floor_in(c.width, x1)));
+  const int64_t whole1 = math_max_nan_b(whole0, static_cast<int64_t>(canvas_floor_in(c.width, x1)));
   const bool masked = c.clip_mask[c.clip_depth] != nullptr;
 
   for (int64_t py = 0; py < h; ++py) {
@@ -386,8 +390,8 @@ void glass_blit(const glass_state* state, canvas& c, int64_t x, int64_t y, int64
     const double row_cover = canvas_overlap(fy, fy + 1.0, y0, y1);
     if (row_cover == 0.0) continue;
     // Panel columns of this row on the canvas and inside the clip.
-    const int64_t from = max_i(max_i(0, touch0 - x), max_i(0, -x));
-    const int64_t to = min_i(min_i(w, touch1 - x), W - x);
+    const int64_t from = math_max_nan_b(math_max_nan_b(0, touch0 - x), math_max_nan_b(0, -x));
+    const int64_t to = math_min_nan_b(math_min_nan_b(w, touch1 - x), W - x);
     if (from >= to) continue;
     uint32_t* dst = c.pixels + cy * W;
     const uint32_t* src = result + py * w;

@@ -2,6 +2,7 @@
 #include "tarn/scene/glass_panel.h"
 
 #include "base/linux_calls.h"
+#include "base/math.h"
 #include "base/page_alloc.h"
 #include "base/syscall.h"
 #include "tarn/canvas.h"
@@ -44,8 +45,6 @@ constexpr preset_row PRESETS[3][2] = {
 
 inline uint64_t mix(uint64_t h, uint64_t v) { return (h ^ v) * HASH_PRIME; }
 inline uint64_t rotl(uint64_t v, unsigned n) { return (v << n) | (v >> (64 - n)); }
-inline int64_t min_i(int64_t a, int64_t b) { return a < b ? a : b; }
-inline int64_t max_i(int64_t a, int64_t b) { return a > b ? a : b; }
 inline bool within(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
 
 uint64_t now_ns() {
@@ -94,10 +93,10 @@ backdrop_region region_of(const canvas& backdrop, int64_t x, int64_t y, int64_t 
   r.gx0 = x - M;
   r.gy0 = y - M;
   const int64_t gx1 = r.gx0 + w + 2 * M, gy1 = r.gy0 + h + 2 * M;
-  r.x0 = max_i(r.gx0, 0);
-  r.y0 = max_i(r.gy0, 0);
-  r.x1 = min_i(gx1, static_cast<int64_t>(backdrop.width));
-  r.y1 = min_i(gy1, static_cast<int64_t>(backdrop.height));
+  r.x0 = base::math_max_nan_b(r.gx0, 0);
+  r.y0 = base::math_max_nan_b(r.gy0, 0);
+  r.x1 = base::math_min_nan_b(gx1, static_cast<int64_t>(backdrop.width));
+  r.y1 = base::math_min_nan_b(gy1, static_cast<int64_t>(backdrop.height));
   const uint64_t L = static_cast<uint64_t>(r.x0 - r.gx0), T = static_cast<uint64_t>(r.y0 - r.gy0);
   const uint64_t R = static_cast<uint64_t>(gx1 - r.x1), B = static_cast<uint64_t>(gy1 - r.y1);
   r.key = params_key ^ (31 * (L ^ (T << 16) ^ (R << 32) ^ (B << 48)));
@@ -198,7 +197,7 @@ void glass_preset(glass_params* out, int64_t kind, int64_t level, bool dark) {
   out->tint_red = 14;
   out->tint_green = 18;
   out->tint_blue = 26;
-  out->tint_alpha = min_i(out->tint_alpha * (kind == 1 ? 11 : 17) / 10, 230);
+  out->tint_alpha = base::math_min_nan_b(out->tint_alpha * (kind == 1 ? 11 : 17) / 10, 230);
   out->rim = out->rim * 6 / 10;
   out->inner_light = out->inner_light * 6 / 10;
   out->top_highlight = out->top_highlight * 6 / 10;
@@ -263,7 +262,8 @@ glass_state* glass_state_slot(uint64_t slot) {
 
 uint64_t glass_theme_level(const scenepaint_ctx* ctx) {
   if (ctx == nullptr || ctx->theme == nullptr) return 0;
-  const uint64_t level = static_cast<uint64_t>(ctx->theme->metrics.word[GLASS_THEME_METRIC]);
+  const uint64_t level =
+      static_cast<uint64_t>(ctx->theme->metrics.word[theme::SCENE_METRIC_GLASS_LEVEL]);
   return level > GLASS_MAX_LEVEL ? GLASS_MAX_LEVEL : level;
 }
 

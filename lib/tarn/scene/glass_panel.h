@@ -4,8 +4,8 @@
 // reused, the five panel slots with their caches, and the order of the render stages; the pixel
 // work of the stages lives in glass_layers and glass_kernels.
 //
-// The strength comes from the scene theme's glass level (metric word 20); at level 0 nothing is
-// drawn and callers paint their plain box instead.
+// The strength comes from the scene theme's glass level (SCENE_METRIC_GLASS_LEVEL); at level 0
+// nothing is drawn and callers paint their plain box instead.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,6 @@ struct scenepaint_ctx;
 
 constexpr uint64_t GLASS_SLOT_COUNT = 5;
 constexpr uint64_t GLASS_MAX_LEVEL = 2;
-constexpr uint64_t GLASS_THEME_METRIC = 20;  // the scene theme's glass level word
 
 // Render modes: compare the backdrop hash before reusing; reuse on a matching key alone; never.
 constexpr int64_t GLASS_MODE_CHECKED = 0;

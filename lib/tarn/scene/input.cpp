@@ -22,21 +22,54 @@ const input_void_hook_cell DEFAULT_HOOK_VOID = {input_default_hook_void};
 const input_word_hook_cell DEFAULT_AUX_ZERO = {input_default_aux_zero};
 const input_word_hook_cell DEFAULT_AUX_MINUS = {input_default_aux_minus};
 
-// Key codes the grab key handler gets, by navigation code 1..13.
-constexpr uint64_t GRAB_KEY_CODES[] = {0,    4117, 4114, 4123, 4124, 4125, 4126,
-                                       4121, 4122, 4119, 4120, 4115, 4118, 4106};
+// Key codes the grab key handler gets, by navigation code; any other code gives 0.
+constexpr uint64_t GRAB_KEY_CODES[] = {
+    0,     // no navigation code
+    4117,  // INPUT_NAV_TAB
+    4114,  // INPUT_NAV_ACTIVATE
+    4123,  // INPUT_NAV_UP
+    4124,  // INPUT_NAV_DOWN
+    4125,  // INPUT_NAV_LEFT
+    4126,  // INPUT_NAV_RIGHT
+    4121,  // INPUT_NAV_PAGE_UP
+    4122,  // INPUT_NAV_PAGE_DOWN
+    4119,  // INPUT_NAV_HOME
+    4120,  // INPUT_NAV_END
+    4115,  // INPUT_NAV_CANCEL
+    4118,  // INPUT_NAV_CONTEXT
+    4106,  // INPUT_NAV_CONTEXT_SHIFT
+};
 constexpr uint64_t GRAB_KEY_COUNT = sizeof(GRAB_KEY_CODES) / sizeof(GRAB_KEY_CODES[0]);
+static_assert(GRAB_KEY_COUNT == INPUT_NAV_CONTEXT_SHIFT + 1);
 
-// focus_key codes by navigation code 3..10; 0 = not a focus key.
+// focus_key codes of the navigation codes that move within a focused control; the others are no
+// focus keys (0).
+constexpr uint64_t FOCUS_KEY_FIRST_NAV = INPUT_NAV_UP, FOCUS_KEY_LAST_NAV = INPUT_NAV_END;
 constexpr uint64_t FOCUS_KEY_CODES[] = {
-    0, 0, 0, FOCUS_KEY_UP, FOCUS_KEY_DOWN, FOCUS_KEY_LEFT, FOCUS_KEY_RIGHT,
-    FOCUS_KEY_PAGE_UP, FOCUS_KEY_PAGE_DOWN, FOCUS_KEY_HOME, FOCUS_KEY_END};
-constexpr uint64_t FOCUS_KEY_COUNT = sizeof(FOCUS_KEY_CODES) / sizeof(FOCUS_KEY_CODES[0]);
+    FOCUS_KEY_UP,         // INPUT_NAV_UP
+    FOCUS_KEY_DOWN,       // INPUT_NAV_DOWN
+    FOCUS_KEY_LEFT,       // INPUT_NAV_LEFT
+    FOCUS_KEY_RIGHT,      // INPUT_NAV_RIGHT
+    FOCUS_KEY_PAGE_UP,    // INPUT_NAV_PAGE_UP
+    FOCUS_KEY_PAGE_DOWN,  // INPUT_NAV_PAGE_DOWN
+    FOCUS_KEY_HOME,       // INPUT_NAV_HOME
+    FOCUS_KEY_END,        // INPUT_NAV_END
+};
+static_assert(sizeof(FOCUS_KEY_CODES) / sizeof(FOCUS_KEY_CODES[0]) ==
+              FOCUS_KEY_LAST_NAV - FOCUS_KEY_FIRST_NAV + 1);
 
 // Buttons 4..7 turn the wheel by these steps.
+struct wheel_step {
+  double dx, dy;
+};
 constexpr uint64_t WHEEL_BUTTON_FIRST = 4, WHEEL_BUTTON_LAST = 7;
-constexpr double WHEEL_BUTTON_DX[] = {0, 0, -1, 1};
-constexpr double WHEEL_BUTTON_DY[] = {-1, 1, 0, 0};
+constexpr wheel_step WHEEL_STEPS[] = {
+    {0, -1},  // button 4: up
+    {0, 1},   // button 5: down
+    {-1, 0},  // button 6: left
+    {1, 0},   // button 7: right
+};
+static_assert(sizeof(WHEEL_STEPS) / sizeof(WHEEL_STEPS[0]) == WHEEL_BUTTON_LAST - WHEEL_BUTTON_FIRST + 1);
 
 constexpr uint64_t PRIMARY_BUTTON = 1, SECONDARY_BUTTON = 3;
 
@@ -328,8 +361,8 @@ uint64_t input_button(input_dispatcher* d, uint64_t button, double x, double y) 
   if (button == SECONDARY_BUTTON)
     return input_activate_hooks(d, INPUT_SOURCE_SECONDARY, scene_hit(d->tree, x, y), x, y, y);
   if (button >= WHEEL_BUTTON_FIRST && button <= WHEEL_BUTTON_LAST) {
-    const uint64_t k = button - WHEEL_BUTTON_FIRST;
-    return input_wheel(d, x, y, WHEEL_BUTTON_DX[k], WHEEL_BUTTON_DY[k]);
+    const wheel_step& step = WHEEL_STEPS[button - WHEEL_BUTTON_FIRST];
+    return input_wheel(d, x, y, step.dx, step.dy);
   }
   return INPUT_IGNORED;
 }
@@ -397,7 +430,8 @@ uint64_t input_wheel(input_dispatcher* d, double x, double y, double dx, double 
 // Keys.
 
 uint64_t input_focus_key_code(uint64_t nav_code) {
-  return nav_code < FOCUS_KEY_COUNT ? FOCUS_KEY_CODES[nav_code] : 0;
+  if (nav_code < FOCUS_KEY_FIRST_NAV || nav_code > FOCUS_KEY_LAST_NAV) return 0;
+  return FOCUS_KEY_CODES[nav_code - FOCUS_KEY_FIRST_NAV];
 }
 
 uint64_t input_key_scroll_view(input_dispatcher* d) {

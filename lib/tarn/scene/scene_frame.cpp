@@ -19,10 +19,10 @@
 namespace tarn {
 namespace {
 
+using enum theme::scene_metric_word;
+
 constexpr uint32_t OPAQUE_GROUP = 255;
 constexpr uint64_t LAYER_MARGIN = 64;  // logical units of ink a faded group may spill
-constexpr uint64_t METRIC_FOCUS_WIDTH = 5;
-constexpr uint64_t METRIC_INK_SPREAD = 19;
 constexpr int64_t BUTTON_INK = 4;
 constexpr int64_t NODE_INK = 14;
 constexpr uint32_t TRANSFORM_FLAGS = XFORM_TRANSLATE | XFORM_SCALE | XFORM_ROTATE;
@@ -180,7 +180,7 @@ double scene_ink_margin(const scene_tree* tree, const scenepaint_ctx* ctx, uint6
   const tree_node* n = scene_walk_live(tree, index);
   if (n == nullptr) return 0;
   const int64_t* metric = ctx->theme->metrics.word;
-  const int64_t f = metric[METRIC_FOCUS_WIDTH], k = metric[METRIC_INK_SPREAD];
+  const int64_t f = metric[SCENE_METRIC_FOCUS], k = metric[SCENE_METRIC_INK_MARGIN];
   const style_base& s = n->style.base;
   const bool shadow = (s.set_flags & STYLE_BOX_SHADOW) != 0;
   const bool plain_button = n->node.kind == NODE_BUTTON && n->hook_set == 0 && !shadow;

@@ -20,7 +20,7 @@ struct scenepaint_ctx;
 using scenepaint_hook_fn = uint64_t (*)(void* object, scenepaint_ctx* ctx, scene_node* node,
                                         uint64_t arg, void* cell);
 
-// Field order is part of the interface: the drawing bridge keeps the record in a 64-byte slot.
+// Field order is part of the interface: the drawing bridge keeps the record in a fixed slot.
 struct scenepaint_ctx {
   theme::scenetheme* theme;
   painter* paint;
@@ -30,7 +30,8 @@ struct scenepaint_ctx {
   uint32_t box_suppress; // 1 while the traversal paints a node whose box is suppressed
 };
 
-static_assert(sizeof(scenepaint_ctx) <= 64, "the paint context must fit its 64-byte slot");
+constexpr uint64_t SCENEPAINT_CTX_SLOT_BYTES = 64;
+static_assert(sizeof(scenepaint_ctx) <= SCENEPAINT_CTX_SLOT_BYTES, "the paint context must fit its slot");
 
 // A length scaled by the UI scale, as an integer and as the double the painters use.
 struct scaled_length {
@@ -50,7 +51,7 @@ inline uint64_t scenepaint_hook_arg(const scenepaint_ctx* ctx) { return ctx->hoo
 uint64_t scenepaint_hook_call(scenepaint_ctx* ctx, scene_node* node);
 
 // 0xRRGGBB with a zero alpha byte (the painter draws that opaque). Transparent and unset colours
-// give palette word 10, the text colour, never black.
+// give SCENE_TEXT, the text colour, never black.
 uint32_t scenepaint_colour(const scenepaint_ctx* ctx, tagged_colour colour);
 
 // (length x scale + 500) / 1000 in unsigned arithmetic; a non-zero length never scales to 0.

@@ -7,17 +7,8 @@
 namespace tarn {
 namespace {
 
-// Palette words of the scene theme the looks name.
-enum palette_word : uint32_t {
-  P_PANEL = 1, P_RAISED = 2, P_FACE = 3, P_FACE_HOVER = 4, P_FACE_PRESSED = 5, P_FIELD = 6,
-  P_FIELD_FOCUSED = 7, P_BORDER = 8, P_TRACK = 9, P_TEXT = 10, P_DISABLED_TEXT = 12, P_ACCENT = 14,
-};
-
-// Metric words of the scene theme the looks name.
-enum metric_word : uint32_t {
-  M_RADIUS_LARGE = 1, M_RADIUS = 2, M_RADIUS_FIELD = 3, M_BORDER = 4, M_FOCUS = 5, M_GAP = 8,
-  M_PAD_X = 11, M_PAD_Y = 12, M_TEXT = 16, M_SHADOW = 18,
-};
+using enum theme::scene_palette_word;
+using enum theme::scene_metric_word;
 
 constexpr int32_t NO_METRIC = -1;  // the length is 0
 constexpr uint64_t SHADOW_OPACITY_FULL = 255;
@@ -28,41 +19,66 @@ struct kind_look {
   int32_t radius;            // metric word, or NO_METRIC
   tagged_colour border;
   int32_t border_width;      // metric word, or NO_METRIC
-  bool padded;               // M11, M12 padding; else none
+  bool padded;               // SCENE_METRIC_PAD_X and _PAD_Y padding; else none
   uint8_t elevation;
 };
 
 constexpr tagged_colour pal(uint32_t i) { return 0x01000000u | i; }
 
-constexpr kind_look LOOK_DEFAULT = {pal(P_FACE), M_RADIUS, COLOUR_NONE, NO_METRIC, true, 0};
+constexpr kind_look LOOK_DEFAULT = {pal(SCENE_FACE), SCENE_METRIC_RADIUS_BUTTON, COLOUR_NONE, NO_METRIC,
+                                   true, 0};
 
 // By node kind 0..22; any other kind looks like LOOK_DEFAULT.
 constexpr kind_look LOOKS[] = {
-    {COLOUR_NONE, M_RADIUS, COLOUR_NONE, NO_METRIC, true, 0},             // 0 box
-    {COLOUR_NONE, NO_METRIC, COLOUR_NONE, NO_METRIC, false, 0},           // 1 label
-    {pal(P_FACE), M_RADIUS, pal(P_BORDER), M_BORDER, true, 0},            // 2 button (by state)
-    {COLOUR_NONE, M_RADIUS, COLOUR_NONE, NO_METRIC, true, 0},             // 3 switch
-    {COLOUR_NONE, M_RADIUS, COLOUR_NONE, NO_METRIC, true, 0},             // 4 check box
-    {COLOUR_NONE, M_RADIUS, COLOUR_NONE, NO_METRIC, true, 0},             // 5 radio button
-    {pal(P_FIELD), M_RADIUS_FIELD, pal(P_BORDER), M_BORDER, true, 0},     // 6 text field
-    {COLOUR_NONE, M_RADIUS, COLOUR_NONE, NO_METRIC, true, 0},             // 7 slider
-    {pal(P_FIELD), M_RADIUS, COLOUR_NONE, NO_METRIC, true, 0},            // 8 progress bar
-    {pal(P_FACE), M_RADIUS, COLOUR_NONE, NO_METRIC, true, 0},             // 9 drop-down
-    {pal(P_FACE), M_RADIUS, COLOUR_NONE, NO_METRIC, true, 0},             // 10 list
-    {pal(P_FACE), M_RADIUS, COLOUR_NONE, NO_METRIC, true, 0},             // 11 tab (by state)
-    {pal(P_PANEL), M_RADIUS, COLOUR_NONE, NO_METRIC, true, 0},            // 12 header strip
-    {pal(P_RAISED), M_RADIUS_LARGE, COLOUR_NONE, NO_METRIC, true, 2},     // 13 card
-    {pal(P_PANEL), M_RADIUS, COLOUR_NONE, NO_METRIC, true, 0},            // 14 scroll bar
-    {pal(P_TRACK), NO_METRIC, COLOUR_NONE, NO_METRIC, true, 0},           // 15 separator
-    {pal(P_FACE), M_RADIUS, COLOUR_NONE, NO_METRIC, true, 0},             // 16 group box
-    {pal(P_FACE), M_RADIUS, COLOUR_NONE, NO_METRIC, true, 0},             // 17
-    {pal(P_FACE), M_RADIUS, COLOUR_NONE, NO_METRIC, true, 0},             // 18
-    {pal(P_FACE), M_RADIUS, COLOUR_NONE, NO_METRIC, true, 0},             // 19 item (by state)
-    {pal(P_RAISED), M_RADIUS_LARGE, COLOUR_NONE, NO_METRIC, true, 1},     // 20 chip
-    {COLOUR_NONE, M_RADIUS, COLOUR_NONE, NO_METRIC, true, 0},             // 21 status badge
-    {COLOUR_NONE, M_RADIUS, COLOUR_NONE, NO_METRIC, true, 2},             // 22 glass panel
+    // 0 box
+    {COLOUR_NONE, SCENE_METRIC_RADIUS_BUTTON, COLOUR_NONE, NO_METRIC, true, 0},
+    // 1 label
+    {COLOUR_NONE, NO_METRIC, COLOUR_NONE, NO_METRIC, false, 0},
+    // 2 button (by state)
+    {pal(SCENE_FACE), SCENE_METRIC_RADIUS_BUTTON, pal(SCENE_BORDER), SCENE_METRIC_BORDER, true, 0},
+    // 3 switch
+    {COLOUR_NONE, SCENE_METRIC_RADIUS_BUTTON, COLOUR_NONE, NO_METRIC, true, 0},
+    // 4 check box
+    {COLOUR_NONE, SCENE_METRIC_RADIUS_BUTTON, COLOUR_NONE, NO_METRIC, true, 0},
+    // 5 radio button
+    {COLOUR_NONE, SCENE_METRIC_RADIUS_BUTTON, COLOUR_NONE, NO_METRIC, true, 0},
+    // 6 text field
+    {pal(SCENE_FIELD), SCENE_METRIC_RADIUS_INPUT, pal(SCENE_BORDER), SCENE_METRIC_BORDER, true, 0},
+    // 7 slider
+    {COLOUR_NONE, SCENE_METRIC_RADIUS_BUTTON, COLOUR_NONE, NO_METRIC, true, 0},
+    // 8 progress bar
+    {pal(SCENE_FIELD), SCENE_METRIC_RADIUS_BUTTON, COLOUR_NONE, NO_METRIC, true, 0},
+    // 9 drop-down
+    {pal(SCENE_FACE), SCENE_METRIC_RADIUS_BUTTON, COLOUR_NONE, NO_METRIC, true, 0},
+    // 10 list
+    {pal(SCENE_FACE), SCENE_METRIC_RADIUS_BUTTON, COLOUR_NONE, NO_METRIC, true, 0},
+    // 11 tab (by state)
+    {pal(SCENE_FACE), SCENE_METRIC_RADIUS_BUTTON, COLOUR_NONE, NO_METRIC, true, 0},
+    // 12 header strip
+    {pal(SCENE_PANEL), SCENE_METRIC_RADIUS_BUTTON, COLOUR_NONE, NO_METRIC, true, 0},
+    // 13 card
+    {pal(SCENE_RAISED), SCENE_METRIC_RADIUS_PANEL, COLOUR_NONE, NO_METRIC, true, 2},
+    // 14 scroll bar
+    {pal(SCENE_PANEL), SCENE_METRIC_RADIUS_BUTTON, COLOUR_NONE, NO_METRIC, true, 0},
+    // 15 separator
+    {pal(SCENE_TRACK), NO_METRIC, COLOUR_NONE, NO_METRIC, true, 0},
+    // 16 group box
+    {pal(SCENE_FACE), SCENE_METRIC_RADIUS_BUTTON, COLOUR_NONE, NO_METRIC, true, 0},
+    // 17
+    {pal(SCENE_FACE), SCENE_METRIC_RADIUS_BUTTON, COLOUR_NONE, NO_METRIC, true, 0},
+    // 18
+    {pal(SCENE_FACE), SCENE_METRIC_RADIUS_BUTTON, COLOUR_NONE, NO_METRIC, true, 0},
+    // 19 item (by state)
+    {pal(SCENE_FACE), SCENE_METRIC_RADIUS_BUTTON, COLOUR_NONE, NO_METRIC, true, 0},
+    // 20 chip
+    {pal(SCENE_RAISED), SCENE_METRIC_RADIUS_PANEL, COLOUR_NONE, NO_METRIC, true, 1},
+    // 21 status badge
+    {COLOUR_NONE, SCENE_METRIC_RADIUS_BUTTON, COLOUR_NONE, NO_METRIC, true, 0},
+    // 22 glass panel
+    {COLOUR_NONE, SCENE_METRIC_RADIUS_BUTTON, COLOUR_NONE, NO_METRIC, true, 2},
 };
 constexpr uint64_t LOOK_COUNT = sizeof(LOOKS) / sizeof(LOOKS[0]);
+static_assert(LOOK_COUNT == NODE_GLASS + 1);
 
 const kind_look& look_of(int32_t kind) {
   return kind >= 0 && static_cast<uint64_t>(kind) < LOOK_COUNT ? LOOKS[kind] : LOOK_DEFAULT;
@@ -81,10 +97,10 @@ bool state_faced(int32_t kind) { return kind == NODE_BUTTON || kind == NODE_TAB 
 
 tagged_colour face_for_state(uint32_t state) {
   switch (state) {
-    case VISUAL_HOVER: return pal(P_FACE_HOVER);
-    case VISUAL_PRESSED: return pal(P_FACE_PRESSED);
-    case VISUAL_CHECKED: return pal(P_ACCENT);
-    default: return pal(P_FACE);
+    case VISUAL_HOVER: return pal(SCENE_FACE_HOVER);
+    case VISUAL_PRESSED: return pal(SCENE_FACE_PRESSED);
+    case VISUAL_CHECKED: return pal(SCENE_ACCENT);
+    default: return pal(SCENE_FACE);
   }
 }
 
@@ -95,7 +111,7 @@ bool shows_focus(const scene_node* node) {
 }
 
 uint32_t accent(const scenepaint_ctx* ctx) {
-  return theme::scenetheme_palette_colour(ctx->theme, P_ACCENT);
+  return theme::scenetheme_palette_colour(ctx->theme, SCENE_ACCENT);
 }
 
 // An elevation shadow's look: the colour of every layer, the blur the widest grows by and the
@@ -106,7 +122,7 @@ struct shadow_look {
 };
 
 bool shadow_look_of(scenepaint_ctx* ctx, uint64_t level, uint64_t opacity, shadow_look& out) {
-  if (level == 0 || metric(ctx, M_SHADOW) == 0) return false;
+  if (level == 0 || metric(ctx, SCENE_METRIC_SHADOW) == 0) return false;
   const uint64_t l = level < SCENEPAINT_SHADOW_MAX_LEVEL ? level : SCENEPAINT_SHADOW_MAX_LEVEL;
   uint64_t a = theme::scenetheme_shadow_alpha(l);
   if (theme::scenetheme_is_dark(ctx->theme)) {
@@ -217,13 +233,13 @@ void box_border(scenepaint_ctx* ctx, const scene_node* node, double radius) {
 
 tagged_colour scenepaint_background_role(int32_t kind, uint32_t visual_state) {
   if (state_faced(kind)) return face_for_state(visual_state);
-  if (kind == NODE_TEXT_FIELD && visual_state == VISUAL_FOCUSED) return pal(P_FIELD_FOCUSED);
+  if (kind == NODE_TEXT_FIELD && visual_state == VISUAL_FOCUSED) return pal(SCENE_FIELD_FOCUSED);
   return scenepaint_base_background(kind);
 }
 
 tagged_colour scenepaint_base_background(int32_t kind) { return look_of(kind).background; }
 tagged_colour scenepaint_border_role(int32_t kind) { return look_of(kind).border; }
-tagged_colour scenepaint_text_role(int32_t) { return pal(P_TEXT); }
+tagged_colour scenepaint_text_role(int32_t) { return pal(SCENE_TEXT); }
 
 int64_t scenepaint_radius(const scenepaint_ctx* ctx, int32_t kind) {
   return metric(ctx, look_of(kind).radius);
@@ -232,14 +248,20 @@ int64_t scenepaint_border_width(const scenepaint_ctx* ctx, int32_t kind) {
   return metric(ctx, look_of(kind).border_width);
 }
 int64_t scenepaint_padding_x(const scenepaint_ctx* ctx, int32_t kind) {
-  return look_of(kind).padded ? metric(ctx, M_PAD_X) : 0;
+  return look_of(kind).padded ? metric(ctx, SCENE_METRIC_PAD_X) : 0;
 }
 int64_t scenepaint_padding_y(const scenepaint_ctx* ctx, int32_t kind) {
-  return look_of(kind).padded ? metric(ctx, M_PAD_Y) : 0;
+  return look_of(kind).padded ? metric(ctx, SCENE_METRIC_PAD_Y) : 0;
 }
-int64_t scenepaint_text_size_default(const scenepaint_ctx* ctx) { return metric(ctx, M_TEXT); }
-int64_t scenepaint_icon_size_default(const scenepaint_ctx* ctx) { return metric(ctx, M_TEXT); }
-int64_t scenepaint_content_gap_default(const scenepaint_ctx* ctx) { return metric(ctx, M_GAP); }
+int64_t scenepaint_text_size_default(const scenepaint_ctx* ctx) {
+  return metric(ctx, SCENE_METRIC_TEXT_SIZE);
+}
+int64_t scenepaint_icon_size_default(const scenepaint_ctx* ctx) {
+  return metric(ctx, SCENE_METRIC_TEXT_SIZE);
+}
+int64_t scenepaint_content_gap_default(const scenepaint_ctx* ctx) {
+  return metric(ctx, SCENE_METRIC_LABEL_GAP);
+}
 uint64_t scenepaint_elevation(int32_t kind) { return look_of(kind).elevation; }
 bool scenepaint_has_elevation(int32_t kind) { return scenepaint_elevation(kind) != 0; }
 
@@ -261,7 +283,7 @@ tagged_colour scenepaint_border_for(const scene_node* node) {
 tagged_colour scenepaint_text_colour_for(const scene_node* node) {
   const uint32_t state = node_visual_state(node);
   const tagged_colour fallback =
-      state == VISUAL_DISABLED ? pal(P_DISABLED_TEXT) : scenepaint_text_role(node->kind);
+      state == VISUAL_DISABLED ? pal(SCENE_TEXT_DISABLED) : scenepaint_text_role(node->kind);
   return style_text_colour_for_state(&node->style, state, fallback);
 }
 
@@ -313,7 +335,7 @@ void scenepaint_node_shadow(scenepaint_ctx* ctx, const scene_node* node) {
 
 void scenepaint_focus(scenepaint_ctx* ctx, const scene_node* node) {
   if (!shows_focus(node)) return;
-  const double t = scaled_metric(ctx, M_FOCUS);
+  const double t = scaled_metric(ctx, SCENE_METRIC_FOCUS);
   const double r = scenepaint_radius_of(ctx, node);
   if (node->kind == NODE_TEXT_FIELD) {
     // A field shows focus as a bar under its text, between the rounded corners.
@@ -329,7 +351,7 @@ void scenepaint_focus_ring(scenepaint_ctx* ctx, const scene_node* node, double x
   if (!shows_focus(node)) return;
   const double g = scenepaint_scaled(ctx, 2).value;
   painter_stroke_rrect(painter_of(ctx), accent(ctx), x - g, y - g, w + 2 * g, h + 2 * g, radius + g,
-                       scaled_metric(ctx, M_FOCUS));
+                       scaled_metric(ctx, SCENE_METRIC_FOCUS));
 }
 
 }  // namespace tarn

@@ -39,14 +39,14 @@ bool scenepaint_has_elevation(int32_t kind);
 // True for a literal or palette colour; transparent and unset colours are not painted.
 bool scenepaint_paints(tagged_colour colour);
 // The node's colours for its visual state: the state override, else the style base, else the
-// kind's default (text: palette word 12 when disabled).
+// kind's default (text: SCENE_TEXT_DISABLED when disabled).
 tagged_colour scenepaint_background_for(const scene_node* node);
 tagged_colour scenepaint_border_for(const scene_node* node);
 tagged_colour scenepaint_text_colour_for(const scene_node* node);
 // The style's border width when set, else the kind's, scaled.
 double scenepaint_border_width_of(const scenepaint_ctx* ctx, const scene_node* node);
 
-// The background for the node's visual state as 0xRRGGBB (transparent gives palette word 10).
+// The background for the node's visual state as 0xRRGGBB (transparent gives SCENE_TEXT).
 uint32_t scenepaint_background_of(const scenepaint_ctx* ctx, const scene_node* node);
 // The style's radius when set, else the kind's, scaled: the node's corner radius in pixels.
 double scenepaint_radius_of(const scenepaint_ctx* ctx, const scene_node* node);

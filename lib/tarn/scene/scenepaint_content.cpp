@@ -15,10 +15,9 @@
 namespace tarn {
 namespace {
 
-constexpr uint32_t P_DISABLED_TEXT = 12;
-constexpr uint32_t P_ACCENT = 14;
-constexpr uint32_t M_FOCUS = 5;
-constexpr uint32_t M_MIN_HEIGHT = 14;
+using enum theme::scene_palette_word;
+using enum theme::scene_metric_word;
+
 constexpr double PER_MILLE = 1000.0;
 
 painter& painter_of(const scenepaint_ctx* ctx) { return *ctx->paint; }
@@ -138,7 +137,7 @@ uint32_t scenepaint_content_tint(const scenepaint_ctx* ctx, const scene_node* no
   if (node->icon_tint == 0) return 0;
   // Opaque, so that a black tint stays a tint: the picture code reads a tint word of 0 as none.
   if (node_visual_state(node) == VISUAL_DISABLED)
-    return theme::colour_opaque(theme::scenetheme_palette_colour(ctx->theme, P_DISABLED_TEXT));
+    return theme::colour_opaque(theme::scenetheme_palette_colour(ctx->theme, SCENE_TEXT_DISABLED));
   return theme::colour_opaque(scenepaint_colour(ctx, node->icon_tint));
 }
 
@@ -375,7 +374,7 @@ void measure_node(scenepaint_ctx* ctx, const scene_node* node, double& out_w, do
   out_w = w + 2 * px;
   out_h = h + 2 * py;
   if (node->kind != NODE_LABEL) {
-    const double least = metric_scaled(ctx, M_MIN_HEIGHT);
+    const double least = metric_scaled(ctx, SCENE_METRIC_MIN_HEIGHT);
     if (out_h < least) out_h = least;
   }
 }
@@ -487,8 +486,8 @@ void scenepaint_node_transformed(scenepaint_ctx* ctx, scene_node* node, const xf
   if (has_fill && scenepaint_paints(b) && t > 0) inset_frame(ctx, node, stack, opaque(ctx, b), fill, r, t);
   if (has_fill && node_is_focused(node) && !node_is_disabled(node)) {
     const uint32_t accent =
-        static_cast<uint32_t>(theme::colour_opaque(theme::scenetheme_palette_colour(ctx->theme, P_ACCENT)));
-    inset_frame(ctx, node, stack, accent, fill, r, metric_scaled(ctx, M_FOCUS));
+        static_cast<uint32_t>(theme::colour_opaque(theme::scenetheme_palette_colour(ctx->theme, SCENE_ACCENT)));
+    inset_frame(ctx, node, stack, accent, fill, r, metric_scaled(ctx, SCENE_METRIC_FOCUS));
   }
   if (!has_text(node)) return;
   // Secret text goes through the bullets here as on every other path.

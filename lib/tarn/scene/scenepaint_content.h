@@ -27,7 +27,8 @@ constexpr uint64_t SCENEPAINT_SECRET_BULLETS = SCENEPAINT_SECRET_BYTES / 3;
 void scenepaint_content(scenepaint_ctx* ctx, const scene_node* node);
 void scenepaint_content_transformed(scenepaint_ctx* ctx, const scene_node* node,
                                     const xform_stack* stack);
-// Content size in pixels: a missing side takes the other's value, neither gives metric 16.
+// Content size in pixels: a missing side takes the other's value, neither gives
+// SCENE_METRIC_TEXT_SIZE.
 void scenepaint_content_size(const scenepaint_ctx* ctx, const scene_node* node, double& out_w,
                              double& out_h);
 // Places content and text in the box (bx, by, bw, bh) by the node's content alignment.

@@ -13,9 +13,9 @@
 namespace tarn {
 namespace {
 
-constexpr uint32_t P_SELECTION = 15;
-constexpr uint32_t P_SELECTION_TEXT = 16;
-constexpr uint32_t M_BORDER = 4;  // the underline is as thick as a border
+using enum theme::scene_palette_word;
+using enum theme::scene_metric_word;
+
 constexpr uint64_t UNDERLINE_DROP = 2;
 
 const char* chars(const uint8_t* bytes) { return reinterpret_cast<const char*>(bytes); }
@@ -98,7 +98,9 @@ bool scenepaint_field_comp_line(scenepaint_ctx* ctx, const scene_node* node,
                                 const base::lineedit_state* edit, double& out_x, double& out_y,
                                 double& out_w, double scroll, double& out_thickness) {
   if (!base::lineedit_has_composition(edit)) return false;
-  const double thickness = scenepaint_scaled_signed(ctx, ctx->theme->metrics.word[M_BORDER]);
+  // The underline is as thick as a border.
+  const double thickness =
+      scenepaint_scaled_signed(ctx, ctx->theme->metrics.word[SCENE_METRIC_BORDER]);
   out_thickness = thickness < 1.0 ? 1.0 : thickness;
   const double tx = scenepaint_text_x(ctx, node);
   const double x0 = tx + scenepaint_field_prefix_width(ctx, node, edit, edit->comp_start) - scroll;
@@ -155,8 +157,8 @@ void scenepaint_field(scenepaint_ctx* ctx, const scene_node* node, base::lineedi
   scenepaint_box(ctx, &field);
 
   const uint32_t text = scenepaint_colour(ctx, scenepaint_text_colour_for(&field));
-  const uint32_t band = palette_colour(ctx, P_SELECTION);
-  const uint32_t selected = palette_colour(ctx, P_SELECTION_TEXT);
+  const uint32_t band = palette_colour(ctx, SCENE_SELECTION);
+  const uint32_t selected = palette_colour(ctx, SCENE_SELECTION_TEXT);
 
   const double tx = scenepaint_text_x(ctx, &field);
   const double right = right_limit(&field, tx);

@@ -47,10 +47,10 @@ bool bounds_of(const point (&q)[4], double& x0, double& y0, double& x1, double& 
   x0 = x1 = q[0].x;
   y0 = y1 = q[0].y;
   for (const point& c : q) {
-    x0 = xdraw_min(c.x, x0);
-    y0 = xdraw_min(c.y, y0);
-    x1 = xdraw_max(c.x, x1);
-    y1 = xdraw_max(c.y, y1);
+    x0 = base::math_min_nan_b(c.x, x0);
+    y0 = base::math_min_nan_b(c.y, y0);
+    x1 = base::math_max_nan_b(c.x, x1);
+    y1 = base::math_max_nan_b(c.y, y1);
   }
   return true;
 }
@@ -117,8 +117,8 @@ void image_pixels(canvas& c, const image_view& image, uint64_t tint, const image
       const double u = base::xform_apply_x(&n, cx, cy), v = base::xform_apply_y(&n, cx, cy);
       // Distance to the nearest image edge in canvas pixels: the pixel is covered by half of
       // itself on the edge and fully one half pixel inside.
-      double d = xdraw_min((u - x) * per_su, (x + w - u) * per_su);
-      d = xdraw_min(d, xdraw_min((v - y) * per_sv, (y + h - v) * per_sv));
+      double d = base::math_min_nan_b((u - x) * per_su, (x + w - u) * per_su);
+      d = base::math_min_nan_b(d, base::math_min_nan_b((v - y) * per_sv, (y + h - v) * per_sv));
       double cover = d + 0.5;
       if (cover > 1.0) cover = 1.0;
       if (!(cover > 0.0)) continue;
@@ -176,10 +176,10 @@ bool xdraw_clip_box(const painter& p, double& x0, double& y0, double& x1, double
   if (!(x1 > cx0) || !(x0 < cx1) || !(y1 > cy0) || !(y0 < cy1)) return false;
   // Cutting is exact: the rasterizer carries area left of its box into column 0 and drops rows
   // outside it, and the canvas composites nothing outside the clip.
-  x0 = xdraw_max(x0, cx0);
-  y0 = xdraw_max(y0, cy0);
-  x1 = xdraw_min(x1, cx1);
-  y1 = xdraw_min(y1, cy1);
+  x0 = base::math_max_nan_b(x0, cx0);
+  y0 = base::math_max_nan_b(y0, cy0);
+  x1 = base::math_min_nan_b(x1, cx1);
+  y1 = base::math_min_nan_b(y1, cy1);
   return true;
 }
 
@@ -219,7 +219,7 @@ void xdraw_fill_quad(painter& p, uint32_t colour, double x1, double y1, double x
 void xdraw_fill_rrect(painter& p, const xform_stack* stack, uint32_t colour, double x, double y,
                       double w, double h, double radius) {
   if (!(w > 0.0) || !(h > 0.0)) return;
-  double r = xdraw_min(radius, xdraw_min(w, h) / 2);
+  double r = base::math_min_nan_b(radius, base::math_min_nan_b(w, h) / 2);
   if (!(r > 0.0)) r = 0.0;
   const base::xform m = current(stack);
   point q[4];

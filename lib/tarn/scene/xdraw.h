@@ -50,10 +50,6 @@ void xdraw_cov_end(xdraw_cov* rec);
 // the clip changes). False when a corner is not finite or the box misses the clip.
 bool xdraw_clip_box(const painter& p, double& x0, double& y0, double& x1, double& y1);
 
-// a < b ? a : b and a > b ? a : b, so a NaN in a yields b.
-inline double xdraw_min(double a, double b) { return a < b ? a : b; }
-inline double xdraw_max(double a, double b) { return a > b ? a : b; }
-
 void xdraw_line(xdraw_cov* rec, const xform_stack* stack, double x0, double y0, double x1,
                 double y1);
 void xdraw_cubic(xdraw_cov* rec, const xform_stack* stack, double x0, double y0, double x1,

@@ -18,6 +18,8 @@
 //   status stack  128 x 3    level, override (0 none, 1 L, 2 R), isolate flag
 #include "tarn/text/bidi.h"
 
+#include <algorithm>
+
 namespace tarn {
 namespace {
 
@@ -205,8 +207,6 @@ uint8_t level_after(const bidi_context* ctx, uint64_t i, uint64_t e, uint8_t fal
   return fallback;
 }
 
-uint8_t max_u8(uint8_t a, uint8_t b) { return a > b ? a : b; }
-
 // A view of one isolating run sequence: working classes by sequence position.
 struct sequence_view {
   bidi_context* ctx;
@@ -359,9 +359,9 @@ void resolve_sequence(bidi_context* ctx, const areas& a, uint64_t len, uint64_t 
   sequence_view q{ctx, a.sequence, len};
   uint64_t first = a.sequence[0], last = a.sequence[len - 1];
   uint8_t level = ctx->levels[first];
-  uint8_t sos = (max_u8(level, level_before(ctx, first, s, para)) & 1) ? BIDI_R : BIDI_L;
+  uint8_t sos = (std::max(level, level_before(ctx, first, s, para)) & 1) ? BIDI_R : BIDI_L;
   uint8_t after = bidi_is_isolate_initiator(ctx->classes[last]) ? para : level_after(ctx, last, e, para);
-  uint8_t eos = (max_u8(level, after) & 1) ? BIDI_R : BIDI_L;
+  uint8_t eos = (std::max(level, after) & 1) ? BIDI_R : BIDI_L;
   weak_rules(q, sos);
   bracket_rule(q, a, sos, level);
   neutral_rules(q, sos, eos, level);

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "base/cpu.h"
+#include "base/math.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -31,16 +32,12 @@ inline uint64_t to_index(double v, uint64_t limit) {
   return static_cast<uint64_t>(f64_to_i64_sat(v, 0, cap));
 }
 
-// Plain comparisons: std::fmin and std::fmax are library calls in the hot loops (their NaN rules
-// keep the compiler from inlining them), and no NaN reaches these.
-inline double min_d(double a, double b) { return a < b ? a : b; }
-inline double max_d(double a, double b) { return a > b ? a : b; }
+using base::math_max_nan_b;
+using base::math_min_nan_b;
 
-// NaN clamps low. Written as the two comparisons above so that each is one instruction.
-inline double clamp_to(double v, double lo, double hi) { return min_d(max_d(v, lo), hi); }
-
-inline uint64_t min_u(uint64_t a, uint64_t b) { return a < b ? a : b; }
-inline uint64_t max_u(uint64_t a, uint64_t b) { return a > b ? a : b; }
+// NaN clamps low. Written as two plain comparisons so that each is one instruction; no other NaN
+// reaches the walks' comparisons.
+inline double clamp_to(double v, double lo, double hi) { return math_min_nan_b(math_max_nan_b(v, lo), hi); }
 
 bool dirty_empty(const cov_raster& r) { return r.dirty_y0 >= r.dirty_y1; }
 
@@ -49,10 +46,10 @@ void grow_dirty(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y
     r.dirty_x0 = x0, r.dirty_y0 = y0, r.dirty_x1 = x1, r.dirty_y1 = y1;
     return;
   }
-  r.dirty_x0 = min_u(r.dirty_x0, x0);
-  r.dirty_y0 = min_u(r.dirty_y0, y0);
-  r.dirty_x1 = max_u(r.dirty_x1, x1);
-  r.dirty_y1 = max_u(r.dirty_y1, y1);
+  r.dirty_x0 = math_min_nan_b(r.dirty_x0, x0);
+  r.dirty_y0 = math_min_nan_b(r.dirty_y0, y0);
+  r.dirty_x1 = math_max_nan_b(r.dirty_x1, x1);
+  r.dirty_y1 = math_max_nan_b(r.dirty_y1, y1);
 }
 
 inline uint64_t box_area(uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
@@ -78,8 +75,8 @@ void record_clear_box(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint
   }
   if (r.clear_count > 0) {
     cov_clear_box& b = r.clear_boxes[r.clear_count - 1];
-    const uint64_t ux0 = min_u(b.x0, x0), uy0 = min_u(b.y0, y0);
-    const uint64_t ux1 = max_u(b.x1, x1), uy1 = max_u(b.y1, y1);
+    const uint64_t ux0 = math_min_nan_b(b.x0, x0), uy0 = math_min_nan_b(b.y0, y0);
+    const uint64_t ux1 = math_max_nan_b(b.x1, x1), uy1 = math_max_nan_b(b.y1, y1);
     if (box_area(ux0, uy0, ux1, uy1) <=
         box_area(b.x0, b.y0, b.x1, b.y1) + box_area(x0, y0, x1, y1) + COV_CLEAR_SLACK) {
       b = cov_clear_box{uint32_t(ux0), uint32_t(uy0), uint32_t(ux1), uint32_t(uy1)};
@@ -266,8 +263,8 @@ void zero_dirty(cov_raster& r) {
                                     uint64_t y1) {
   add_clear_box(r, x0, y0, x1, y1);
   if (r.spill_y0 < r.spill_y1) {
-    x0 = min_u(x0, r.spill_x0), y0 = min_u(y0, r.spill_y0);
-    x1 = max_u(x1, r.spill_x1), y1 = max_u(y1, r.spill_y1);
+    x0 = math_min_nan_b(x0, r.spill_x0), y0 = math_min_nan_b(y0, r.spill_y0);
+    x1 = math_max_nan_b(x1, r.spill_x1), y1 = math_max_nan_b(y1, r.spill_y1);
   }
   r.spill_x0 = x0, r.spill_y0 = y0, r.spill_x1 = x1, r.spill_y1 = y1;
 }
@@ -359,10 +356,10 @@ uint64_t area_ranges(const sorted_boxes& boxes, uint64_t y, uint64_t lo, uint64_
   for (uint64_t i = 0; i < boxes.count; ++i) {
     const cov_clear_box& b = boxes.box[i];
     if (y < b.y0 || y >= b.y1) continue;
-    const col_range c{max_u(b.x0, lo), min_u(b.x1, hi)};
+    const col_range c{math_max_nan_b(b.x0, lo), math_min_nan_b(b.x1, hi)};
     if (c.x0 >= c.x1) continue;
     if (m > 0 && c.x0 <= out[m - 1].x1) {
-      out[m - 1].x1 = max_u(out[m - 1].x1, c.x1);
+      out[m - 1].x1 = math_max_nan_b(out[m - 1].x1, c.x1);
     } else {
       out[m++] = c;
     }
@@ -376,11 +373,11 @@ uint64_t area_ranges(const sorted_boxes& boxes, uint64_t y, uint64_t lo, uint64_
 uint64_t sum_row_reference(const cov_raster& r, const sorted_boxes&, uint64_t y,
                            covered_span& span) {
   double* row = r.cells + y * r.stride;
-  const uint64_t dirty_end = min_u(r.width, r.dirty_x1);
+  const uint64_t dirty_end = math_min_nan_b(r.width, r.dirty_x1);
   double s = 0.0;
   auto step = [&](uint64_t x) {
     s += row[x];
-    const double v = min_d(std::fabs(s), 1.0);
+    const double v = math_min_nan_b(std::fabs(s), 1.0);
     row[x] = v;
     if (v > 0.0) {
       if (!span.any()) span.first = x;
@@ -388,7 +385,7 @@ uint64_t sum_row_reference(const cov_raster& r, const sorted_boxes&, uint64_t y,
     }
   };
   for (uint64_t x = r.dirty_x0; x < dirty_end; ++x) step(x);
-  uint64_t x = max_u(r.dirty_x0, dirty_end);
+  uint64_t x = math_max_nan_b(r.dirty_x0, dirty_end);
   for (; x < r.width && !(std::fabs(s) < COV_ROW_EPSILON); ++x) step(x);
   return x;
 }
@@ -425,7 +422,7 @@ struct row_sum {
 
   [[gnu::always_inline]] void step(uint64_t i) {
     s += row[i];
-    v = min_d(std::fabs(s), 1.0);
+    v = math_min_nan_b(std::fabs(s), 1.0);
     row[i] = v;
   }
 
@@ -492,7 +489,7 @@ struct row_frame {
   bool whole;  // no clear boxes: the whole span is read
   explicit row_frame(const cov_raster& r)
       : cells(r.cells), stride(r.stride), width(r.width), x0(r.dirty_x0),
-        end(min_u(r.width, r.dirty_x1)), spill_y0(r.spill_y0), spill_y1(r.spill_y1),
+        end(math_min_nan_b(r.width, r.dirty_x1)), spill_y0(r.spill_y0), spill_y1(r.spill_y1),
         spill_x1(r.spill_x1), whole(r.clear_count == COV_CLEAR_OVERFLOW) {}
 };
 
@@ -500,7 +497,7 @@ struct row_frame {
 // with the same coverage to its end when that still changes a byte, else it stops at once. A
 // row that a walk spilled into may hold area there, and is summed cell by cell.
 [[gnu::always_inline]] inline uint64_t run_out(const row_frame& f, row_sum& sum, uint64_t y) {
-  uint64_t x = max_u(f.x0, f.end);
+  uint64_t x = math_max_nan_b(f.x0, f.end);
   if (x >= f.width || std::fabs(sum.s) < COV_ROW_EPSILON) return x;
   if (y >= f.spill_y0 && y < f.spill_y1 && f.spill_x1 > x) {
     for (; x < f.width && !(std::fabs(sum.s) < COV_ROW_EPSILON); ++x) sum.step(x);
@@ -648,16 +645,16 @@ struct line_frame {
     xt += slope * (0.0 - yt);
     yt = 0.0;
   }
-  const double ye = min_d(yb, height);
+  const double ye = math_min_nan_b(yb, height);
   if (!(ye > yt)) return;
 
   const double xa = clamp_to(xt, 0.0, width);
   const double xe = clamp_to(xt + slope * (ye - yt), 0.0, width);
-  const double xmin = min_d(xa, xe), xmax = max_d(xa, xe);
+  const double xmin = math_min_nan_b(xa, xe), xmax = math_max_nan_b(xa, xe);
   const uint64_t row_first = to_index(std::floor(yt), f.rows);
-  const uint64_t row_end = min_u(to_index(std::ceil(ye), f.rows), f.rows);
+  const uint64_t row_end = math_min_nan_b(to_index(std::ceil(ye), f.rows), f.rows);
   const uint64_t col_first = to_index(std::floor(xmin), f.columns);
-  const uint64_t col_end = min_u(to_index(std::ceil(xmax), f.columns) + 2, f.stride);
+  const uint64_t col_end = math_min_nan_b(to_index(std::ceil(xmax), f.columns) + 2, f.stride);
   grow_dirty(r, col_first, row_first, col_end, row_end);
   add_clear_box(r, col_first, row_first, col_end, row_end);
 
@@ -670,7 +667,7 @@ struct line_frame {
     const double m = (xc + xc) * 0.5 - f0;
     for (uint64_t row = row_first; row < row_end; ++row) {
       const double top = static_cast<double>(row);
-      const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
+      const double dy = math_min_nan_b(ye, top + 1.0) - math_max_nan_b(yt, top);
       if (!(dy > 0.0)) continue;
       const double h = dir * dy;
       double* cells = f.cells + row * f.stride;
@@ -682,11 +679,11 @@ struct line_frame {
   double x = xt;
   for (uint64_t row = row_first; row < row_end; ++row) {
     const double top = static_cast<double>(row);
-    const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
+    const double dy = math_min_nan_b(ye, top + 1.0) - math_max_nan_b(yt, top);
     if (!(dy > 0.0)) continue;
     const double xn = x + slope * dy;
-    const double lo = clamp_to(min_d(x, xn), 0.0, width);
-    const double hi = clamp_to(max_d(x, xn), 0.0, width);
+    const double lo = clamp_to(math_min_nan_b(x, xn), 0.0, width);
+    const double hi = clamp_to(math_max_nan_b(x, xn), 0.0, width);
     deposit_reference(f.cells + row * f.stride, f.stride, lo, hi, dir * dy);
     x = xn;
   }
@@ -778,8 +775,8 @@ using i64x4 = int64_t __attribute__((vector_size(32)));
 [[gnu::always_inline]] inline void store4(double* p, cell_block v) { std::memcpy(p, &v, sizeof v); }
 [[gnu::always_inline]] inline void store4(int64_t* p, i64x4 v) { std::memcpy(p, &v, sizeof v); }
 
-// min_d and max_d lane by lane, with the same choice where a lane is NaN (clamp_lanes below
-// is clamp_to).
+// math_min_nan_b and math_max_nan_b lane by lane, with the same choice where a lane is NaN
+// (clamp_lanes below is clamp_to).
 [[gnu::always_inline]] inline cell_block min4(cell_block a, cell_block b) { return a < b ? a : b; }
 [[gnu::always_inline]] inline cell_block max4(cell_block a, cell_block b) { return a > b ? a : b; }
 
@@ -908,11 +905,11 @@ template <class Lanes>
   cells += row_first * stride;
   double top = static_cast<double>(row_first);
   for (uint64_t row = row_first; row < row_end; ++row, cells += stride, top += 1.0) {
-    const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
+    const double dy = math_min_nan_b(ye, top + 1.0) - math_max_nan_b(yt, top);
     if (!(dy > 0.0)) continue;
     const double xn = x + slope * dy;
-    deposit_within(cells, clamp_to(min_d(x, xn), 0.0, width), clamp_to(max_d(x, xn), 0.0, width),
-                   dir * dy);
+    deposit_within(cells, clamp_to(math_min_nan_b(x, xn), 0.0, width),
+                   clamp_to(math_max_nan_b(x, xn), 0.0, width), dir * dy);
     x = xn;
   }
   return x;
@@ -930,7 +927,7 @@ template <class Lanes>
   cells += row_first * stride + i0;
   auto end_row = [&](uint64_t row, double* c) {
     const double top = static_cast<double>(row);
-    const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
+    const double dy = math_min_nan_b(ye, top + 1.0) - math_max_nan_b(yt, top);
     if (!(dy > 0.0)) return;
     const double h = dir * dy;
     c[0] += h * (1.0 - m);
@@ -1336,8 +1333,8 @@ struct pen {
     const double xt = tested.xt[k];
     uint64_t col_first, col_end;
     columns(k, col_first, col_end);
-    const uint64_t c0 = floor_index(clamp_to(min_d(xt, x), 0.0, width));
-    const uint64_t c1 = ceil_index(clamp_to(max_d(xt, x), 0.0, width)) + 2;
+    const uint64_t c0 = floor_index(clamp_to(math_min_nan_b(xt, x), 0.0, width));
+    const uint64_t c1 = ceil_index(clamp_to(math_max_nan_b(xt, x), 0.0, width)) + 2;
     if (c0 < col_first || c1 > col_end) {
       record_spill(r, c0, floor_index(tested.yt[k]), c1, ceil_index(tested.ye[k]));
     }
@@ -1346,13 +1343,14 @@ struct pen {
   // The columns of segment k's box, as line_reference gives them.
   [[gnu::always_inline]] void columns(uint64_t k, uint64_t& c0, uint64_t& c1) const {
     const double xa = clamp_to(tested.xt[k], 0.0, width), xe = clamp_to(tested.xn[k], 0.0, width);
-    c0 = floor_index(min_d(xa, xe));
-    c1 = ceil_index(max_d(xa, xe)) + 2;
+    c0 = floor_index(math_min_nan_b(xa, xe));
+    c1 = ceil_index(math_max_nan_b(xa, xe)) + 2;
   }
 
   // One row piece from x a to x b (either order) in the row that starts at `row`.
   [[gnu::always_inline]] void deposit_piece(double* row, double a, double b, double h) const {
-    const double lo = clamp_to(min_d(a, b), 0.0, width), hi = clamp_to(max_d(a, b), 0.0, width);
+    const double lo = clamp_to(math_min_nan_b(a, b), 0.0, width);
+    const double hi = clamp_to(math_max_nan_b(a, b), 0.0, width);
     const int64_t i0 = static_cast<int64_t>(lo);
     const double f0 = static_cast<double>(i0);
     double* c = row + i0;
@@ -1389,7 +1387,7 @@ struct pen {
     }
     row += stride;
     const double top = as_double(row_last);
-    const double dy = min_d(ye, top + 1.0) - max_d(yt, top);
+    const double dy = math_min_nan_b(ye, top + 1.0) - math_max_nan_b(yt, top);
     xn = x + slope * dy;
     deposit_piece(row, x, xn, dir * dy);
     check_spill(k, xn);
@@ -1397,7 +1395,8 @@ struct pen {
 
   [[gnu::always_inline]] void join(uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
     if (run.y0 < run.y1) {
-      const cell_box u{min_u(run.x0, x0), min_u(run.y0, y0), max_u(run.x1, x1), max_u(run.y1, y1)};
+      const cell_box u{math_min_nan_b(run.x0, x0), math_min_nan_b(run.y0, y0),
+                       math_max_nan_b(run.x1, x1), math_max_nan_b(run.y1, y1)};
       if (box_area(u.x0, u.y0, u.x1, u.y1) <= COV_CLEAR_SLACK) {
         run = u;
         return;
@@ -1420,11 +1419,15 @@ struct pen {
       if (run.y0 < run.y1) hand_over(r, run.x0, run.y0, run.x1, run.y1);
       return;
     }
-    const double y1 = max_d(max_d(box_y1[0], box_y1[1]), max_d(box_y1[2], box_y1[3]));
+    const double y1 =
+        math_max_nan_b(math_max_nan_b(box_y1[0], box_y1[1]), math_max_nan_b(box_y1[2], box_y1[3]));
     if (y1 == 0.0) return;  // nothing kept: a kept segment ends below the top of row 0
-    const double y0 = min_d(min_d(box_y0[0], box_y0[1]), min_d(box_y0[2], box_y0[3]));
-    const double x0 = min_d(min_d(min_d(box_x0[0], box_x0[1]), min_d(box_x0[2], box_x0[3])), width);
-    const double x1 = min_d(max_d(max_d(box_x1[0], box_x1[1]), max_d(box_x1[2], box_x1[3])), width);
+    const double y0 =
+        math_min_nan_b(math_min_nan_b(box_y0[0], box_y0[1]), math_min_nan_b(box_y0[2], box_y0[3]));
+    const double x0 = math_min_nan_b(
+        math_min_nan_b(math_min_nan_b(box_x0[0], box_x0[1]), math_min_nan_b(box_x0[2], box_x0[3])), width);
+    const double x1 = math_min_nan_b(
+        math_max_nan_b(math_max_nan_b(box_x1[0], box_x1[1]), math_max_nan_b(box_x1[2], box_x1[3])), width);
     hand_over(r, floor_index(x0), floor_index(y0), ceil_index(x1) + 2, ceil_index(y1));
   }
 };
@@ -1484,25 +1487,25 @@ struct segment_walk {
       xt += slope * (0.0 - yt);
       yt = 0.0;
     }
-    const double ye = min_d(yb, height);
+    const double ye = math_min_nan_b(yb, height);
     if (!(ye > yt)) return;
     // Where the row walk reaches the lower end when the piece stays in one row.
     const double xn = xt + slope * (ye - yt);
     const double xa = clamp_to(xt, 0.0, width), xe = clamp_to(xn, 0.0, width);
     const uint64_t row_first = floor_index(yt), row_end = ceil_index(ye);
-    const uint64_t col_first = floor_index(min_d(xa, xe));
-    const uint64_t col_end = ceil_index(max_d(xa, xe)) + 2;
+    const uint64_t col_first = floor_index(math_min_nan_b(xa, xe));
+    const uint64_t col_end = ceil_index(math_max_nan_b(xa, xe)) + 2;
     join(col_first, row_first, col_end, row_end);
     if (slope == 0.0) {
       walk_vertical(cells, stride, width, xt, yt, ye, dir, row_first, row_end);
     } else if (row_end == row_first + 1) {
       // The walk's one row: dy = ye - yt, as ye <= row_first + 1 and yt >= row_first.
-      deposit_within(cells + row_first * stride, clamp_to(min_d(xt, xn), 0.0, width),
-                     clamp_to(max_d(xt, xn), 0.0, width), dir * (ye - yt));
+      deposit_within(cells + row_first * stride, clamp_to(math_min_nan_b(xt, xn), 0.0, width),
+                     clamp_to(math_max_nan_b(xt, xn), 0.0, width), dir * (ye - yt));
     } else {
       const double xw = walk_rows(cells, stride, width, xt, yt, ye, slope, dir, row_first, row_end);
-      const uint64_t c0 = floor_index(clamp_to(min_d(xt, xw), 0.0, width));
-      const uint64_t c1 = ceil_index(clamp_to(max_d(xt, xw), 0.0, width)) + 2;
+      const uint64_t c0 = floor_index(clamp_to(math_min_nan_b(xt, xw), 0.0, width));
+      const uint64_t c1 = ceil_index(clamp_to(math_max_nan_b(xt, xw), 0.0, width)) + 2;
       if (c0 < col_first || c1 > col_end) record_spill(r, c0, row_first, c1, row_end);
     }
   }
@@ -1514,7 +1517,8 @@ struct segment_walk {
 
   [[gnu::always_inline]] void join(uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
     if (run.y0 < run.y1) {
-      const cell_box u{min_u(run.x0, x0), min_u(run.y0, y0), max_u(run.x1, x1), max_u(run.y1, y1)};
+      const cell_box u{math_min_nan_b(run.x0, x0), math_min_nan_b(run.y0, y0),
+                       math_max_nan_b(run.x1, x1), math_max_nan_b(run.y1, y1)};
       if (!split_runs || box_area(u.x0, u.y0, u.x1, u.y1) <= COV_CLEAR_SLACK) {
         run = u;
         return;
@@ -1731,8 +1735,8 @@ template <class RowSum>
 [[gnu::always_inline]] inline void finish_rows(cov_raster& r, uint64_t band_from,
                                                uint64_t band_to, RowSum sum_row) {
   if (!r.valid) return;
-  const uint64_t from = max_u(band_from, r.dirty_y0);
-  const uint64_t to = min_u(band_to, r.dirty_y1);
+  const uint64_t from = math_max_nan_b(band_from, r.dirty_y0);
+  const uint64_t to = math_min_nan_b(band_to, r.dirty_y1);
   const bool band = from + 1 < to;
 
   uint64_t cols_first = UINT64_MAX, cols_last = 0;
@@ -1742,17 +1746,17 @@ template <class RowSum>
     const sorted_boxes boxes(r);
     for (uint64_t y = r.dirty_y0; y < r.dirty_y1;) {
       covered_span span;
-      stop_max = max_u(stop_max, sum_row(r, boxes, y, span));
+      stop_max = math_max_nan_b(stop_max, sum_row(r, boxes, y, span));
       const bool is_source = band && y == from;
       if (span.any()) {
         if (rows_first == UINT64_MAX) rows_first = y;
         rows_last = is_source ? to - 1 : y;
-        cols_first = min_u(cols_first, span.first);
-        cols_last = max_u(cols_last, span.last);
+        cols_first = math_min_nan_b(cols_first, span.first);
+        cols_last = math_max_nan_b(cols_last, span.last);
       }
       y = is_source ? to : y + 1;  // the band's rows keep raw areas; the next clear removes them
     }
-    r.dirty_x1 = max_u(r.dirty_x1, stop_max);
+    r.dirty_x1 = math_max_nan_b(r.dirty_x1, stop_max);
     // Summed rows hold coverage across the dirty span; the band's rows keep only what the
     // lines deposited, which their boxes already cover.
     if (band) {
@@ -2023,7 +2027,8 @@ template <class Steps>
   }
   if (y < r.height) {
     const uint64_t last = r.height - y - 1;
-    sum_lane_rows<Steps>(lanes_at(r, out, y, min_u(1, last), min_u(2, last), last), r.width);
+    sum_lane_rows<Steps>(lanes_at(r, out, y, math_min_nan_b(1, last), math_min_nan_b(2, last), last),
+                         r.width);
   }
 }
 
@@ -2077,9 +2082,9 @@ struct box {
 box read_box(const cov_raster& r) {
   box b = r.finished ? box{r.fill_x0, r.fill_y0, r.fill_x1, r.fill_y1}
                      : box{r.dirty_x0, r.dirty_y0, r.dirty_x1, r.dirty_y1};
-  b.x0 = min_u(b.x0, r.width);
-  b.x1 = min_u(b.x1, r.width);
-  b.y1 = min_u(b.y1, r.height);
+  b.x0 = math_min_nan_b(b.x0, r.width);
+  b.x1 = math_min_nan_b(b.x1, r.width);
+  b.y1 = math_min_nan_b(b.y1, r.height);
   if (b.x0 >= b.x1 || b.y0 >= b.y1) return box{0, 0, 0, 0};
   return b;
 }
@@ -2099,8 +2104,8 @@ double cov_value(const cov_raster& r, uint64_t x, uint64_t y) {
 
 void cov_mark_dirty(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
   if (x0 >= x1 || y0 >= y1) return;
-  x1 = min_u(x1, r.stride);
-  y1 = min_u(y1, r.height);
+  x1 = math_min_nan_b(x1, r.stride);
+  y1 = math_min_nan_b(y1, r.height);
   if (x0 >= x1 || y0 >= y1) return;
   grow_dirty(r, x0, y0, x1, y1);
   add_clear_box(r, x0, y0, x1, y1);
@@ -2109,10 +2114,10 @@ void cov_mark_dirty(cov_raster& r, uint64_t x0, uint64_t y0, uint64_t x1, uint64
     r.finished = 1;
     return;
   }
-  r.fill_x0 = min_u(r.fill_x0, x0);
-  r.fill_y0 = min_u(r.fill_y0, y0);
-  r.fill_x1 = max_u(r.fill_x1, x1);
-  r.fill_y1 = max_u(r.fill_y1, y1);
+  r.fill_x0 = math_min_nan_b(r.fill_x0, x0);
+  r.fill_y0 = math_min_nan_b(r.fill_y0, y0);
+  r.fill_x1 = math_max_nan_b(r.fill_x1, x1);
+  r.fill_y1 = math_max_nan_b(r.fill_y1, y1);
 }
 
 void cov_wrap(cov_raster& r, double* cells, uint64_t w, uint64_t h) {

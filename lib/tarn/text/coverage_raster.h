@@ -69,7 +69,9 @@ struct cov_raster {
   uint64_t spill_x0, spill_y0, spill_x1, spill_y1;
 };
 
-static_assert(sizeof(cov_raster) <= 512, "cov_raster must fit the drawing bridge's 512-byte slot");
+// The font set keeps its glyph raster in a slot of this size.
+constexpr uint64_t COV_RASTER_SLOT_BYTES = 512;
+static_assert(sizeof(cov_raster) <= COV_RASTER_SLOT_BYTES, "cov_raster must fit the font set's slot");
 
 void cov_init(cov_raster& r);
 void cov_attach(cov_raster& r, double* cells, uint64_t bytes);

@@ -38,7 +38,7 @@ uint64_t loaded_count = 0;
 int64_t family_map[FONT_FAMILIES];
 bool serif_tried = false;
 bool fallbacks_tried = false;
-alignas(8) uint8_t raster_slot[FONT_RASTER_SLOT_BYTES];
+alignas(8) uint8_t raster_slot[COV_RASTER_SLOT_BYTES];
 uint32_t* scratch = nullptr;
 alignas(8) uint8_t face_slots[FONT_FAMILIES][TTF_FACE_SLOT_BYTES];
 bool face_made[FONT_FAMILIES];
@@ -241,7 +241,7 @@ bool font_set_load() {
   if (state == SET_READY) return true;
   if (state == SET_FAILED) return false;
   state = SET_FAILED;
-  if (sizeof(ttf_font) > TTF_FONT_SLOT_BYTES || sizeof(cov_raster) > FONT_RASTER_SLOT_BYTES) {
+  if (sizeof(ttf_font) > TTF_FONT_SLOT_BYTES || sizeof(cov_raster) > COV_RASTER_SLOT_BYTES) {
     log_line("tarnglyph: kernel fallback, font struct grew");
     return false;
   }
@@ -328,7 +328,7 @@ uint32_t font_missing_glyph(uint32_t cp, uint32_t units_per_em, ttf_missing_glyp
 int64_t font_render_outline(const ttf_font* font, uint32_t glyph, uint64_t size, uint8_t* buffer,
                             uint64_t capacity, cov_raster& r, uint32_t* points, uint64_t points_bytes) {
   const uint64_t upem = font->units_per_em;
-  if (capacity < GLYPH_HEADER_BYTES || upem == 0) return 0;
+  if (capacity < GLYPH_BITMAP_HEADER_BYTES || upem == 0) return 0;
   const int64_t advance =
       (static_cast<int64_t>(ttf_advance(font, glyph)) * static_cast<int64_t>(scale16(upem, size))) >> 10;
   const double s = static_cast<double>(size) / static_cast<double>(upem);
@@ -349,15 +349,15 @@ int64_t font_render_outline(const ttf_font* font, uint32_t glyph, uint64_t size,
   }
   if (width > GLYPH_MAX_SIDE || height > GLYPH_MAX_SIDE) return 0;
   const uint64_t pixels = width * height;
-  if (GLYPH_HEADER_BYTES + pixels > capacity) return 0;
+  if (GLYPH_BITMAP_HEADER_BYTES + pixels > capacity) return 0;
   if (pixels > 0) {
     if (!cov_reset(r, width, height, static_cast<double>(left), static_cast<double>(-top))) return 0;
     if (!ttf_outline_ref_at(found, r, points, points_bytes, 0, 0, s)) return 0;
     if (!cov_is_valid(r)) return 0;
     // One pass that also leaves the raster cleared; the rare shapes it declines take two.
-    if (!cov_finish_to_bytes(r, buffer + GLYPH_HEADER_BYTES)) {
+    if (!cov_finish_to_bytes(r, buffer + GLYPH_BITMAP_HEADER_BYTES)) {
       cov_finish(r);
-      coverage_bytes(r, buffer + GLYPH_HEADER_BYTES);
+      coverage_bytes(r, buffer + GLYPH_BITMAP_HEADER_BYTES);
     }
   }
   put_word(buffer, GLYPH_WIDTH, static_cast<int64_t>(width));
@@ -366,12 +366,13 @@ int64_t font_render_outline(const ttf_font* font, uint32_t glyph, uint64_t size,
   put_word(buffer, GLYPH_TOP, top);
   put_word(buffer, GLYPH_ADVANCE, advance);
   put_word(buffer, GLYPH_BYTES, static_cast<int64_t>(pixels));
-  return static_cast<int64_t>(GLYPH_HEADER_BYTES + pixels);
+  return static_cast<int64_t>(GLYPH_BITMAP_HEADER_BYTES + pixels);
 }
 
 int64_t font_render_glyph(uint64_t family, uint64_t size, uint64_t cp, uint8_t* buffer,
                           uint64_t capacity) {
-  if (state != SET_READY || size < 1 || size > FONT_MAX_SIZE || capacity < GLYPH_HEADER_BYTES) return 0;
+  if (state != SET_READY || size < 1 || size > FONT_MAX_SIZE || capacity < GLYPH_BITMAP_HEADER_BYTES)
+    return 0;
   const ttf_font* font = serving_font(family);
   if (font == nullptr) return 0;
   uint32_t glyph = ttf_glyph_index(font, static_cast<uint32_t>(cp));
@@ -381,8 +382,8 @@ int64_t font_render_glyph(uint64_t family, uint64_t size, uint64_t cp, uint8_t* 
       font = slot_font(static_cast<uint64_t>(fallback));
       glyph = ttf_cmap_lookup(font, static_cast<uint32_t>(cp));
     } else if (font_is_zero_width(cp)) {
-      std::memset(buffer, 0, GLYPH_HEADER_BYTES);
-      return static_cast<int64_t>(GLYPH_HEADER_BYTES);
+      std::memset(buffer, 0, GLYPH_BITMAP_HEADER_BYTES);
+      return static_cast<int64_t>(GLYPH_BITMAP_HEADER_BYTES);
     }
   }
   return font_render_outline(font, glyph, size, buffer, capacity, raster(), scratch, FONT_SCRATCH_BYTES);

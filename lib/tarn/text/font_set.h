@@ -22,7 +22,6 @@ constexpr uint64_t FONT_FAMILIES = 6;
 constexpr uint64_t FONT_FILE_MAX = 4194304;       // larger files (colour-bitmap emoji) are skipped
 constexpr uint64_t FONT_RASTER_BYTES = 65536;     // coverage cells of one glyph
 constexpr uint64_t FONT_SCRATCH_BYTES = 16384;    // outline points of one glyph
-constexpr uint64_t FONT_RASTER_SLOT_BYTES = 512;
 constexpr uint64_t FONT_MAX_SIZE = 200;           // larger glyphs come from the host
 
 enum font_family : uint64_t {

@@ -115,14 +115,14 @@ int64_t glyph_fill(uint64_t slot, uint64_t family, uint64_t size, uint64_t code_
   if (slot >= GLYPH_SLOTS) return -1;
   const int64_t n = render_into_buffer(family, size, code_point);
   // A result beyond the buffer is refused like a short one: its bytes were never in the buffer.
-  if (base::sys_is_error(n) || n < static_cast<int64_t>(GLYPH_HEADER_BYTES) ||
+  if (base::sys_is_error(n) || n < static_cast<int64_t>(GLYPH_BITMAP_HEADER_BYTES) ||
       n > static_cast<int64_t>(GLYPH_RENDER_BUFFER)) {
     return -1;
   }
   const uint64_t width = static_cast<uint64_t>(header_word(render_buffer, GLYPH_WIDTH));
   const uint64_t height = static_cast<uint64_t>(header_word(render_buffer, GLYPH_HEIGHT));
   if (width > GLYPH_MAX_SIDE || height > GLYPH_MAX_SIDE) return -1;
-  if (width != 0 && (static_cast<uint64_t>(n) - GLYPH_HEADER_BYTES) / width < height) return -1;
+  if (width != 0 && (static_cast<uint64_t>(n) - GLYPH_BITMAP_HEADER_BYTES) / width < height) return -1;
   glyph_slot& s = slots[slot];
   s.key = key;
   s.width = width;
@@ -138,7 +138,7 @@ int64_t glyph_fill(uint64_t slot, uint64_t family, uint64_t size, uint64_t code_
       s.width = 0;
       s.height = 0;
     } else {
-      std::memcpy(p, render_buffer + GLYPH_HEADER_BYTES, bytes);
+      std::memcpy(p, render_buffer + GLYPH_BITMAP_HEADER_BYTES, bytes);
       s.coverage = static_cast<const uint8_t*>(p);
     }
   }

@@ -3,6 +3,8 @@
 // and is turned into an absolute one at once.
 #include "tarn/text/gsub.h"
 
+#include "base/math.h"
+
 namespace tarn {
 namespace {
 
@@ -22,7 +24,6 @@ constexpr feature_tag FEATURE_TAGS[] = {
 
 uint32_t u16(const ttf_font* f, uint64_t at) { return ttf_u16(f, at); }
 
-uint64_t min_u64(uint64_t a, uint64_t b) { return a < b ? a : b; }
 
 // Binary search of records of `size` bytes from `first`, keyed by a start and end glyph at the
 // record's bytes 0 and 2 (Coverage format 2, ClassDef format 2); the record's offset, or 0.
@@ -87,7 +88,7 @@ void shape_plan_add_feature(const ttf_font* font, shape_plan* plan, uint64_t fea
                             uint32_t feature_index, uint32_t mask) {
   if (feature_index >= u16(font, feature_list)) return;
   uint64_t feature = feature_list + u16(font, feature_list + 2 + 6 * uint64_t{feature_index} + 4);
-  uint64_t n = min_u64(u16(font, feature + 2), SHAPE_MAX_FEATURE_LOOKUPS);
+  uint64_t n = base::math_min_nan_b(u16(font, feature + 2), SHAPE_MAX_FEATURE_LOOKUPS);
   for (uint64_t k = 0; k < n; k++) shape_plan_add(plan, u16(font, feature + 4 + 2 * k), mask);
 }
 
@@ -123,7 +124,7 @@ bool shape_plan_build(const ttf_font* font, shape_plan* plan) {
     shape_plan_add_feature(font, plan, feature_list, required, SHAPE_REQUIRED);
   }
   const uint64_t feature_count = u16(font, feature_list);
-  const uint64_t n = min_u64(u16(font, langsys + 4), SHAPE_MAX_LANGSYS_FEATURES);
+  const uint64_t n = base::math_min_nan_b(u16(font, langsys + 4), SHAPE_MAX_LANGSYS_FEATURES);
   for (uint64_t k = 0; k < n; k++) {
     uint32_t index = u16(font, langsys + 6 + 2 * k);
     if (index >= feature_count) continue;
@@ -213,7 +214,7 @@ bool shape_is_mark(const ttf_font* font, const shape_plan* plan, uint32_t glyph)
 
 uint32_t shape_single_subst(const ttf_font* font, const shape_plan* plan, uint64_t i, uint32_t glyph) {
   const uint64_t lookup = shape_lookup_offset(font, plan, i);
-  const uint64_t n = min_u64(u16(font, lookup + 4), SHAPE_MAX_SUBTABLES);
+  const uint64_t n = base::math_min_nan_b(u16(font, lookup + 4), SHAPE_MAX_SUBTABLES);
   for (uint64_t j = 0; j < n; j++) {
     const uint64_t sub = shape_subtable(font, lookup, j);
     const int64_t index = shape_coverage(font, sub + u16(font, sub + 2), glyph);
@@ -235,7 +236,7 @@ uint32_t shape_ligature_subst(const ttf_font* font, const shape_plan* plan, uint
   if (position >= count) return 0;
   const uint64_t lookup = shape_lookup_offset(font, plan, i);
   const bool skip_marks = (u16(font, lookup + 2) & LOOKUP_FLAG_IGNORE_MARKS) != 0;
-  const uint64_t cap = min_u64(capacity, SHAPE_MAX_COMPONENTS);
+  const uint64_t cap = base::math_min_nan_b(capacity, SHAPE_MAX_COMPONENTS);
 
   // The positions that components may match do not depend on the ligature tried: the positions
   // after this one that are neither consumed nor skipped marks. They are found once, and only as
@@ -253,7 +254,7 @@ uint32_t shape_ligature_subst(const ttf_font* font, const shape_plan* plan, uint
 
   const uint32_t glyph = glyphs[position];
   uint64_t budget = SHAPE_MAX_LIGATURES;
-  const uint64_t n = min_u64(u16(font, lookup + 4), SHAPE_MAX_SUBTABLES);
+  const uint64_t n = base::math_min_nan_b(u16(font, lookup + 4), SHAPE_MAX_SUBTABLES);
   for (uint64_t j = 0; j < n && budget > 0; j++) {
     const uint64_t sub = shape_subtable(font, lookup, j);
     if (u16(font, sub) != 1) continue;

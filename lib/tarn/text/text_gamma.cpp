@@ -2,6 +2,8 @@
 // the same on every machine, and the inputs are tame (0 < x <= 1).
 #include "tarn/text/text_gamma.h"
 
+#include <algorithm>
+
 #include "base/page_alloc.h"
 #include "tarn/text/coverage_raster.h"
 
@@ -64,8 +66,6 @@ double series_exp(double y) {
 
 double power(double x, double y) { return x <= 0 ? 0 : series_exp(y * series_ln(x)); }
 
-double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-
 // The interpolation of textgamma_lookup in the row of one class, for x = coverage x 256 already
 // inside 0..LOOKUP_MAX.
 double interpolate(const double* row, double x) {
@@ -99,7 +99,7 @@ double textgamma_adjust(double l, double c) {
   const double f = power(l, gamma);
   const double boosted = c + contrast * c * (1 - c) * d;
   const double r = (power(boosted * f + (1 - boosted) * d, 1 / gamma) - (1 - l)) / span;
-  return clamp01(r);
+  return std::clamp(r, 0.0, 1.0);
 }
 
 void textgamma_build() {

@@ -44,7 +44,7 @@ constexpr uint32_t COMP_MORE = 0x0020;
 constexpr uint32_t COMP_XY_SCALE = 0x0040;
 constexpr uint32_t COMP_TWO_BY_TWO = 0x0080;
 
-constexpr uint64_t GLYPH_HEADER_BYTES = 10;
+constexpr uint64_t GLYF_HEADER_BYTES = 10;  // a glyf entry's contour count and bounding box
 
 struct point {
   double x, y;
@@ -756,7 +756,7 @@ bool located_glyph(walk<Sink>& w, uint64_t glyph, uint32_t depth, const ttf_tran
 template <class Sink>
 bool compound_glyph(walk<Sink>& w, uint64_t glyph, uint32_t depth, const ttf_transform& t) {
   const ttf_font* f = w.font;
-  uint64_t pos = glyph + GLYPH_HEADER_BYTES;
+  uint64_t pos = glyph + GLYF_HEADER_BYTES;
   bool ok = true;
   uint32_t flags;
   do {

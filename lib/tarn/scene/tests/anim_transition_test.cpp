@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tarn/scene/scene_node.h"
 #include "tarn/scene/scenepaint.h"
 #include "tarn/scene/style_block.h"
@@ -198,6 +200,7 @@ TEST(transition, apply_writes_the_current_look) {
       {"negative sizes", 0xFF336699, -3, -1, 1, 0x336699, 0, 0, 255},
       {"half alpha fades the node", 0x80FF0000, 4, 1, 1, 0xFF0000, 4, 1, 128},
       {"transparent both ends", 0, 4, 1, 1, 0, 4, 1, 0},
+      {"NaN opacity writes 0", 0xFF336699, 4, 1, std::nan(""), 0x336699, 4, 1, 0},
   };
   for (const row& r : rows) {
     anim_transition t;

@@ -76,6 +76,16 @@ TEST(easing, every_kind_clamps_its_input) {
   }
 }
 
+// The clamp passes NaN on, as std::clamp does: a linear or stepped curve hands it back.
+TEST(Easing, NanTimeComesOutOfTheLinearAndSteppedCurvesNan) {
+  anim_easing curves[2];
+  anim_easing_init(&curves[0]);
+  anim_easing_init(&curves[1]);
+  curves[1].kind = EASE_STEPS;
+  curves[1].steps = 5;
+  for (const anim_easing& e : curves) EXPECT_TRUE(std::isnan(anim_ease(&e, std::nan("")))) << e.kind;
+}
+
 TEST(easing, steps_hold_each_level) {
   struct row {
     int64_t steps;

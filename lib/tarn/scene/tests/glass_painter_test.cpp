@@ -24,7 +24,7 @@ struct glass_painter : testing::control_canvas {
       for (uint64_t x = 0; x < c.width; ++x) c.pixels[y * c.width + x] = colours[(x / 5) % 4];
   }
   std::vector<uint32_t> frame(int64_t level) {
-    theme.metrics.word[GLASS_THEME_METRIC] = level;
+    theme.metrics.word[theme::SCENE_METRIC_GLASS_LEVEL] = level;
     scene_node node = testing::make_node(NODE_GLASS, BOX_X + 0.4, BOX_Y + 0.6, BOX_W, BOX_H);
     stripes();
     ctl_paint_glass_panel(&ctx, &node);

@@ -57,7 +57,7 @@ struct glass_panel : ::testing::Test {
     free_state(&s);
     canvas_free(c);
   }
-  void set_level(int64_t level) { th.metrics.word[GLASS_THEME_METRIC] = level; }
+  void set_level(int64_t level) { th.metrics.word[theme::SCENE_METRIC_GLASS_LEVEL] = level; }
   std::vector<uint32_t> pixels() const { return {c.pixels, c.pixels + W * H}; }
   bool render(int64_t x, int64_t y, int64_t w, int64_t h, const glass_params& prm, int64_t mode = 0) {
     return glass_render(&s, c, c, x, y, w, h, 10, prm, mode);

@@ -39,11 +39,12 @@ int64_t scripted_host(uint64_t nr, uint64_t family, uint64_t size, uint64_t a2, 
   put_word(buffer, GLYPH_TOP, 3);
   put_word(buffer, GLYPH_ADVANCE, (w + 1 + static_cast<int64_t>(size / 256)) * 64);
   put_word(buffer, GLYPH_BYTES, w * h);
-  std::memset(reinterpret_cast<uint8_t*>(buffer) + GLYPH_HEADER_BYTES, 255, static_cast<size_t>(w * h));
+  std::memset(reinterpret_cast<uint8_t*>(buffer) + GLYPH_BITMAP_HEADER_BYTES, 255,
+              static_cast<size_t>(w * h));
   (void)family;
   (void)capacity;
   if (host_result_override != 0) return host_result_override;
-  return static_cast<int64_t>(GLYPH_HEADER_BYTES) + w * h;
+  return static_cast<int64_t>(GLYPH_BITMAP_HEADER_BYTES) + w * h;
 }
 
 // The scripted provider answers with a fixed byte count and header, or 0 to pass to the host.
@@ -60,7 +61,7 @@ int64_t scripted_render(uint64_t, uint64_t, uint64_t, uint8_t* buffer, uint64_t 
   if (script.result == 0) return 0;
   const int64_t words[6] = {script.width, script.height, 0, 5, 10 * 64, script.width * script.height};
   std::memcpy(buffer, words, sizeof(words));
-  std::memset(buffer + GLYPH_HEADER_BYTES, 9, capacity - GLYPH_HEADER_BYTES);
+  std::memset(buffer + GLYPH_BITMAP_HEADER_BYTES, 9, capacity - GLYPH_BITMAP_HEADER_BYTES);
   return script.result;
 }
 int64_t scripted_kerning(uint64_t, uint64_t, uint64_t left, uint64_t right, glyph_kerning_hook*) {

@@ -58,6 +58,11 @@ TEST_F(TextGamma, CurveAtItsKnownPoints) {
   }
 }
 
+// The curve's clamp passes NaN on (std::clamp's rule); the lookup is where NaN turns to 0.
+TEST_F(TextGamma, CurveOfNanCoverageIsNan) {
+  for (double l : {0.0, 0.2, 1.0}) EXPECT_TRUE(std::isnan(textgamma_adjust(l, std::nan("")))) << l;
+}
+
 TEST_F(TextGamma, LookupInterpolatesTheTable) {
   textgamma_build();
   const double* t = textgamma_table();
