@@ -234,7 +234,8 @@ bool bridge_widget_face(uint64_t face, uint64_t x, uint64_t y, uint64_t w, uint6
   if (!bridge_init() || w == 0 || h == 0) return false;
   bridge_clip_band();
   if (face > FACE_LAST) return false;
-  if (above_band(y, h)) return true;
+  // Drawn even when its box lies wholly above the band: a face's shadow reaches below its box, and
+  // the canvas clip cuts what is not on this band.
   bridge_state& b = bridge_get();
   tarn::scene_node node;
   tarn::node_init(&node, FACE_KINDS[face].kind);
