@@ -10,7 +10,6 @@
 
 #include "interleaved_main.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -23,8 +22,8 @@
 #include "tarn/scene/xform_stack.h"
 #include "tarn/text/band_raster.h"
 
+#include "cairo_paths.h"
 #if __has_include(<cairo.h>)
-#include <cairo.h>
 #define SM_HAVE_CAIRO 1
 #endif
 
@@ -179,12 +178,7 @@ void BM_round_fill_cairo(benchmark::State& state) {
   cairo_set_source_rgb(cr, 0x33 / 255.0, 0x66 / 255.0, 0x99 / 255.0);
   const double x = X, y = Y, w = W, h = H, r = RADIUS;
   for (auto _ : state) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+    cairo_rounded_path(cr, x, y, w, h, r);
     cairo_fill(cr);
     cairo_surface_flush(surface);
     benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));

@@ -153,6 +153,7 @@ void bridge_round_outline_n(uint64_t x, uint64_t y, uint64_t w, uint64_t h, uint
   bridge_count_op();
 }
 
+// The band raster's bordered fill rule, drawn with the bridge's own shapes on either path.
 void bridge_fill_bordered(uint64_t x, uint64_t y, uint64_t w, uint64_t h, uint64_t radius,
                           uint64_t n, uint32_t border, uint32_t fill) {
   if (w <= 1 || h <= 1 || n == 0) return;
