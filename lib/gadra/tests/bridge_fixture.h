@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -50,6 +53,20 @@ class window_picture {
   uint64_t w_, h_;
   std::vector<uint32_t> px_;
 };
+
+// The picture as a PNG file in the build's gallery, for a person to look at.
+inline void write_gallery(const window_picture& p, const std::string& name) {
+  std::vector<uint32_t> opaque = p.pixels();
+  for (uint32_t& v : opaque) v |= 0xFF000000;
+  const std::string dir = std::string(SM_BINARY_DIR) + "/gallery";
+  std::filesystem::create_directories(dir);
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  img.width = static_cast<png_uint_32>(p.width());
+  img.height = static_cast<png_uint_32>(p.height());
+  img.format = PNG_FORMAT_BGRA;  // the little-endian bytes of 0xAARRGGBB words
+  EXPECT_TRUE(png_image_write_to_file(&img, (dir + "/" + name).c_str(), 0, opaque.data(), 0, nullptr));
+}
 
 inline void forget_all() {
   gadra::bridge_forget_for_tests();

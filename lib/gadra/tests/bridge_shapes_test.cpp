@@ -178,29 +178,37 @@ void paint_across_bands(uint64_t state) {
 
 TEST_F(BridgeShapes, PictureDoesNotDependOnTheBandHeight) {
   constexpr uint64_t W = 420, H = 360;
+  write_demo_theme("light");
   for (const uint64_t state : {FACE_PLAIN, FACE_HOVER, FACE_PRESSED, FACE_DISABLED, FACE_FOCUSED}) {
     SCOPED_TRACE(state);
     bridge_test::forget_all();
+    theme::theme_load();
     window_picture whole(W, H);
     whole.lay_whole();
     paint_across_bands(state);
     for (const uint64_t rows : {136u, 37u}) {
       SCOPED_TRACE(rows);
       bridge_test::forget_all();
+      theme::theme_load();
       window_picture banded(W, H);
       for (uint64_t origin = 0; origin < H; origin += rows) {
         banded.lay_band(origin, std::min(rows, H - origin));
         paint_across_bands(state);
       }
+      // Within one level a channel: a diagonal stroke's coverage may round apart when the same
+      // shape lies a whole number of rows lower on the canvas.
       uint64_t differing = 0;
       for (uint64_t i = 0; i < W * H; i++) {
-        const bool differs = banded.pixels()[i] != whole.pixels()[i];
+        const uint32_t a = banded.pixels()[i], b = whole.pixels()[i];
+        bool differs = false;
+        for (const int shift : {0, 8, 16, 24})
+          differs |= std::abs(int64_t(a >> shift & 0xFF) - int64_t(b >> shift & 0xFF)) > 1;
         if (differs && differing < 6)
-          ADD_FAILURE() << "at " << i % W << ", " << i / W << std::hex << ": " << banded.pixels()[i]
-                        << " against " << whole.pixels()[i];
+          ADD_FAILURE() << "at " << i % W << ", " << i / W << std::hex << ": " << a << " against " << b;
         differing += differs;
       }
       EXPECT_EQ(differing, 0u);
+      if (state == FACE_PRESSED && rows == 37) bridge_test::write_gallery(banded, "bridge_bands_37_pressed.png");
     }
   }
 }
