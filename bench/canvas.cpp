@@ -15,8 +15,8 @@
 #include "tarn/canvas.h"
 #include "tarn/painter.h"
 
+#include "cairo_paths.h"
 #if __has_include(<cairo.h>)
-#include <cairo.h>
 #define SM_HAVE_CAIRO 1
 #endif
 
@@ -128,12 +128,7 @@ void BM_aa_rrect_256_r24_cairo(benchmark::State& state) {
   cairo_set_source_rgb(k.cr, 0x33 / 255.0, 0x66 / 255.0, 0x99 / 255.0);
   const double x = RRECT_X, y = RRECT_Y, s = RRECT_SIZE, r = RRECT_RADIUS;
   for (auto _ : state) {
-    cairo_new_sub_path(k.cr);
-    cairo_arc(k.cr, x + s - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(k.cr, x + s - r, y + s - r, r, 0, M_PI / 2);
-    cairo_arc(k.cr, x + r, y + s - r, r, M_PI / 2, M_PI);
-    cairo_arc(k.cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(k.cr);
+    cairo_rounded_path(k.cr, x, y, s, s, r);
     cairo_fill(k.cr);
     k.done();
   }

@@ -30,8 +30,8 @@
 #include "tarn/text_run_cache.h"
 #include "theme/scenetheme.h"
 
+#include "cairo_paths.h"
 #if __has_include(<cairo.h>)
-#include <cairo.h>
 #define SM_HAVE_CAIRO 1
 #endif
 
@@ -164,15 +164,6 @@ void BM_scene_measure_300_nodes(benchmark::State& state) {
 }
 
 #ifdef SM_HAVE_CAIRO
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
-
 // The same fills and inner strokes (no elevation shadows), with cairo's own rounded corners.
 void BM_cairo_boxes_300_nodes(benchmark::State& state) {
   scene_bench& b = bench_at(uint64_t(state.range(0)));
@@ -188,14 +179,14 @@ void BM_cairo_boxes_300_nodes(benchmark::State& state) {
       if (scenepaint_paints(fill)) {
         const uint32_t rgb = scenepaint_colour(&b.ctx, fill);
         cairo_set_source_rgb(cr, (rgb >> 16 & 255) / 255.0, (rgb >> 8 & 255) / 255.0, (rgb & 255) / 255.0);
-        rounded(cr, n.x, n.y, n.w, n.h, r);
+        cairo_rounded_path(cr, n.x, n.y, n.w, n.h, r);
         cairo_fill(cr);
       }
       const double t = scenepaint_border_width_of(&b.ctx, &n);
       if (scenepaint_paints(scenepaint_border_for(&n)) && t > 0) {
         cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
         cairo_set_line_width(cr, t);
-        rounded(cr, n.x + t / 2, n.y + t / 2, n.w - t, n.h - t, r - t / 2);
+        cairo_rounded_path(cr, n.x + t / 2, n.y + t / 2, n.w - t, n.h - t, r - t / 2);
         cairo_stroke(cr);
       }
     }

@@ -36,8 +36,9 @@ enum canvas_blend : uint32_t {
   BLEND_EXCLUSION = 7,
 };
 
-// Field order is part of the interface (the drawing bridge keeps the record in a fixed slot and
-// fills the fields itself over pixels it owns).
+// Field order is part of the interface: the drawing bridge keeps the record in a fixed slot and
+// fills the cleared record's fields itself, over pixels the canvas does not own (the band's, an
+// app's buffer), so such a record is never handed to canvas_free.
 struct canvas {
   uint32_t* pixels;  // width x height words, rows of exactly width words
   uint64_t width;
