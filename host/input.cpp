@@ -16,8 +16,6 @@ using enum base::win_event_type;
 
 constexpr uint64_t BUTTONS = INPUT_PRIMARY | INPUT_SECONDARY;
 constexpr uint64_t MODIFIERS = INPUT_SHIFT | INPUT_CTRL;
-constexpr int64_t NOTCHES_MIN = -32768;
-constexpr int64_t NOTCHES_MAX = 32767;
 
 struct pointer_state {
   uint64_t held = 0;     // buttons down
@@ -112,7 +110,7 @@ void input_release(int64_t x, int64_t y, uint64_t button, uint64_t modifiers) {
 void input_wheel(int64_t x, int64_t y, int64_t notches, bool horizontal) {
   const uint64_t target = stack_window_at(x, y);
   if (target == 0) return;
-  const auto amount = static_cast<uint64_t>(std::clamp(notches, NOTCHES_MIN, NOTCHES_MAX));
+  const auto amount = static_cast<uint64_t>(std::clamp(notches, INPUT_WHEEL_MIN_NOTCHES, INPUT_WHEEL_MAX_NOTCHES));
   send_pointer(target, horizontal ? WIN_EVENT_HWHEEL : WIN_EVENT_WHEEL, x, y,
                amount & base::WIN_FIELD_MASK);
 }

@@ -32,6 +32,10 @@ void input_move(int64_t x, int64_t y, uint64_t modifiers);
 void input_press(int64_t x, int64_t y, uint64_t button, uint64_t modifiers);
 void input_release(int64_t x, int64_t y, uint64_t button, uint64_t modifiers);
 // notches: up or right positive.
+// The wheel's notches travel as the signed 16-bit flags of the event: a turn beyond them is held
+// at the end.
+constexpr int64_t INPUT_WHEEL_MIN_NOTCHES = -32768;
+constexpr int64_t INPUT_WHEEL_MAX_NOTCHES = 32767;
 void input_wheel(int64_t x, int64_t y, int64_t notches, bool horizontal);
 
 // What a press on the start square does: the newest open launcher window (type 4) becomes

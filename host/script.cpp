@@ -45,8 +45,6 @@ constexpr uint64_t MAX_KEY_REPEAT = WINDOW_MAX_QUEUED;
 // screen's side.
 constexpr int64_t MAX_COORD = static_cast<int64_t>(MAX_SCREEN_SIDE);
 // Wheel notches travel as the event's signed 16-bit flags word.
-constexpr int64_t MIN_NOTCHES = INT16_MIN;
-constexpr int64_t MAX_NOTCHES = INT16_MAX;
 // Linux user ids are 32 bits.
 constexpr int64_t MAX_UID = UINT32_MAX;
 // A made-up start failure is an error number, which the program tells from a process id.
@@ -313,11 +311,11 @@ const command_row COMMANDS[] = {
      run_click,
      "press and release"},
     {"wheel",
-     {coord("X"), coord("Y"), number("N", MIN_NOTCHES, MAX_NOTCHES)},
+     {coord("X"), coord("Y"), number("N", INPUT_WHEEL_MIN_NOTCHES, INPUT_WHEEL_MAX_NOTCHES)},
      run_wheel,
      "turn the wheel by N notches, up positive"},
     {"hwheel",
-     {coord("X"), coord("Y"), number("N", MIN_NOTCHES, MAX_NOTCHES)},
+     {coord("X"), coord("Y"), number("N", INPUT_WHEEL_MIN_NOTCHES, INPUT_WHEEL_MAX_NOTCHES)},
      run_hwheel,
      "turn the horizontal wheel, right positive"},
     {"focus",
