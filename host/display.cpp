@@ -131,6 +131,8 @@ bool display_set_heads(const head_geometry* heads, uint64_t count) {
   return true;
 }
 
+bool display_select_head(uint64_t head) { return select_head(1, head) == 0; }
+
 void display_reset() { state = display_state{}; }
 
 uint64_t display_width() { return state.width; }

@@ -24,6 +24,8 @@ void display_set_screen(uint64_t width, uint64_t height);
 void display_set_scale(uint64_t scale);
 // Sets the heads (1..MAX_HEADS); the screen becomes their bounding box. False for a bad list.
 bool display_set_heads(const head_geometry* heads, uint64_t count);
+// Makes head the current one, as the program's select call does; false for a head not there.
+bool display_select_head(uint64_t head);
 // Back to the defaults: 1920 x 1080, scale 1, one head, head 0 current, arrow pointer.
 void display_reset();
 

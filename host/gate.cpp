@@ -16,6 +16,7 @@
 #include "base/syscall.h"
 #include "host/clock.h"
 #include "host/log.h"
+#include "host/power.h"
 #include "host/root.h"
 #include "host/services.h"
 #include "host/session.h"
@@ -26,14 +27,13 @@ namespace {
 using enum base::linux_call;
 
 constexpr uint64_t CREATE_MODE = 0644;
-constexpr uint64_t REBOOT_MAGIC1 = 0xfee1dead;
-constexpr uint64_t REBOOT_CMD_RESTART = 0x01234567;
-constexpr uint64_t REBOOT_CMD_POWER_OFF = 0x4321FEDC;
+using base::REBOOT_CMD_POWER_OFF;
+using base::REBOOT_CMD_RESTART;
+using base::REBOOT_MAGIC1;
 
 call_fn host_calls[LAST_HOST_CALL - FIRST_HOST_CALL + 1] = {};
 
-void default_power(power_action action) {
-  log("power %s", action == POWER_RESTART ? "restart" : "off");
+void default_power(power_action) {
   fflush(stdout);
   fflush(stderr);
   _exit(0);
@@ -46,10 +46,18 @@ int64_t pass(long nr, const call_args& c) {
   return r < 0 ? -errno : r;
 }
 
+// Host time in milliseconds, the stamp of the log lines a test measures intervals by.
+unsigned long long now_ms() { return clock_monotonic_ns() / 1000000ull; }
+
 int64_t do_open(const call_args& c) {
+  const auto* path = reinterpret_cast<const char*>(c.a[0]);
   const uint64_t flags = c.a[1];
   const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
-  return root_open(reinterpret_cast<const char*>(c.a[0]), flags, creates ? CREATE_MODE : 0);
+  const int64_t fd = root_open(path, flags, creates ? CREATE_MODE : 0);
+  // Files the program creates (the service manager's command file, the pin files) are events a
+  // test follows in the log.
+  if (creates && fd >= 0) log("create %s t=%llu", log_text(path).c_str(), now_ms());
+  return fd;
 }
 
 int64_t do_nanosleep(const call_args& c) {
@@ -79,17 +87,28 @@ int64_t do_memfd_create(const call_args&) {
   return fd < 0 ? -errno : fd;
 }
 
+// Linux takes the command word third, behind two magic words; the launcher passes it alone, a
+// form Linux refuses. The host takes both, so that the power action is not lost.
+uint64_t reboot_command(const call_args& c) { return c.a[0] == REBOOT_MAGIC1 ? c.a[2] : c.a[0]; }
+
 int64_t do_reboot(const call_args& c) {
-  if (c.a[0] != REBOOT_MAGIC1) return -EINVAL;
-  if (c.a[2] == REBOOT_CMD_RESTART) {
-    power_handler(POWER_RESTART);
-    return 0;
+  const uint64_t command = reboot_command(c);
+  if (command != REBOOT_CMD_RESTART && command != REBOOT_CMD_POWER_OFF) return -EINVAL;
+  const power_action action = command == REBOOT_CMD_RESTART ? POWER_RESTART : POWER_OFF;
+  const char* what = action == POWER_RESTART ? "restart" : "off";
+  if (power_refuses()) {
+    log("power %s refused t=%llu", what, now_ms());
+    return -EPERM;
   }
-  if (c.a[2] == REBOOT_CMD_POWER_OFF) {
-    power_handler(POWER_OFF);
-    return 0;
-  }
-  return -EINVAL;
+  log("power %s t=%llu", what, now_ms());
+  power_handler(action);
+  return 0;
+}
+
+// Nothing is cached on the host's side; the real sync would only slow the tests down.
+int64_t do_sync() {
+  log("sync t=%llu", now_ms());
+  return 0;
 }
 
 int64_t linux_call(uint64_t nr, const call_args& c) {
@@ -104,7 +123,7 @@ int64_t linux_call(uint64_t nr, const call_args& c) {
     case NR_GETEUID: return static_cast<int64_t>(session_uid());
     case NR_MEMFD_CREATE: return do_memfd_create(c);
     case NR_REBOOT: return do_reboot(c);
-    case NR_SYNC: return 0;
+    case NR_SYNC: return do_sync();
     case NR_READ:
     case NR_WRITE:
     case NR_CLOSE:

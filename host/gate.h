@@ -24,8 +24,9 @@ int64_t host_entry(uint64_t nr, uint64_t a0, uint64_t a1, uint64_t a2, uint64_t 
 // Serves host call nr by fn from now on (null unregisters it). Out-of-range numbers are ignored.
 void register_call(uint64_t nr, call_fn fn);
 
-// What happens on reboot (169): cmd is RESTART or POWER_OFF. The default logs the action and ends
-// the process with status 0, as a machine that powers off would; tests install their own.
+// What happens on reboot (169) with the command RESTART or POWER_OFF, after the gate logged it
+// (unless power_refuses, host/power.h): the default ends the process with status 0, as a machine
+// that powers off would; tests install their own.
 enum power_action : uint64_t { POWER_RESTART = 1, POWER_OFF = 2 };
 using power_fn = void (*)(power_action action);
 void set_power_handler(power_fn fn);

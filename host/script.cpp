@@ -15,13 +15,21 @@
 
 #include "base/host_calls.h"
 #include "base/utf8.h"
+#include "host/a11y.h"
+#include "host/clipboard.h"
 #include "host/clock.h"
 #include "host/compositor.h"
 #include "host/display.h"
+#include "host/drag.h"
 #include "host/input.h"
 #include "host/key_encoder.h"
 #include "host/log.h"
+#include "host/netview.h"
+#include "host/power.h"
+#include "host/session.h"
 #include "host/settings.h"
+#include "host/spawn.h"
+#include "host/standby.h"
 #include "host/window_events.h"
 #include "host/windows.h"
 
@@ -39,6 +47,10 @@ constexpr int64_t MAX_COORD = static_cast<int64_t>(MAX_SCREEN_SIDE);
 // Wheel notches travel as the event's signed 16-bit flags word.
 constexpr int64_t MIN_NOTCHES = INT16_MIN;
 constexpr int64_t MAX_NOTCHES = INT16_MAX;
+// Linux user ids are 32 bits.
+constexpr int64_t MAX_UID = UINT32_MAX;
+// A made-up start failure is an error number, which the program tells from a process id.
+constexpr int64_t MAX_START_ERROR = 4095;
 
 // A window argument: a creation number from 1, or one of these.
 constexpr int64_t WIN_NONE = 0;
@@ -58,6 +70,7 @@ enum arg_kind : uint8_t {
   ARG_WINDOW,     // a creation number or active; none too where min is WIN_NONE
   ARG_KEY,        // key_parse's spelling, of a key the encoder does not refuse
   ARG_BYTES,      // the rest of the words, one or more bytes, decimal or 0xHH
+  ARG_HEADS,      // one word of display heads, WxH+X+Y separated by commas
 };
 
 struct arg_spec {
@@ -220,6 +233,36 @@ void run_dump(const command& c) {
 
 void run_mark(const command& c) { log("mark %s", c.text.c_str()); }
 
+void run_power(const command&) { power_press(); }
+void run_standby(const command& c) { standby_set_result(static_cast<uint64_t>(c.v[0])); }
+void run_netview(const command& c) { netview_set_default(static_cast<uint64_t>(c.v[0])); }
+void run_uid(const command& c) { session_set_uid(static_cast<uint64_t>(c.v[0])); }
+void run_consumer(const command& c) { settings_set_a11y_consumer(c.v[0] == 0); }
+void run_clip(const command& c) { clipboard_set_text(c.text); }
+void run_drag(const command& c) { drag_set_active(c.v[0] == 0); }
+void run_fail_start(const command& c) { spawn_fail_next(static_cast<uint64_t>(c.v[0])); }
+
+void run_dump_a11y(const command& c) {
+  errno = 0;
+  fail_file(c, a11y_dump(c.text.c_str()));
+}
+
+// The list was read whole at load; only how it sits beside the screen's limit is left to now.
+void run_heads(const command& c) {
+  head_geometry heads[MAX_HEADS];
+  uint64_t n = 0;
+  if (!display_parse_heads(c.text.c_str(), heads, &n) || !display_set_heads(heads, n)) {
+    log("script line %d: heads %s do not fit the screen", c.line, c.text.c_str());
+  }
+}
+
+// A head the display does not have (yet) is the run's state, not a fault of the line.
+void run_head(const command& c) {
+  if (!display_select_head(static_cast<uint64_t>(c.v[0]))) {
+    log("script line %d: head %lld: no such head", c.line, static_cast<long long>(c.v[0]));
+  }
+}
+
 constexpr arg_spec POINTER_BUTTON = {ARG_BUTTON, "[left|right]", 0, 0, true, INPUT_PRIMARY};
 constexpr arg_spec POINTER_MODIFIERS = {ARG_MODIFIERS, "[shift] [ctrl]", 0, 0, true, 0};
 
@@ -302,6 +345,43 @@ const command_row COMMANDS[] = {
     {"caret", {word(ARG_CHOICE, "steady|blink")}, run_caret, "whether text carets stay steady"},
     {"dump-windows", {word(ARG_FILE, "FILE")}, run_dump, "write the window table as text"},
     {"mark", {word(ARG_LINE, "TEXT")}, run_mark, "write the log line \"host: mark TEXT\""},
+    {"power", {}, run_power, "press the power key once"},
+    {"standby",
+     {number("N", 0, INT64_MAX)},
+     run_standby,
+     "what standby answers a second after its start\n"
+     "(default 1, done; 0 waits for ever)"},
+    {"netview",
+     {number("N", 0, INT64_MAX)},
+     run_netview,
+     "the default network-view mode, any number"},
+    {"uid", {number("N", 0, MAX_UID)}, run_uid, "the session user's id"},
+    {"consumer",
+     {word(ARG_CHOICE, "on|off")},
+     run_consumer,
+     "whether an accessibility consumer listens"},
+    {"dump-a11y",
+     {word(ARG_FILE, "FILE")},
+     run_dump_a11y,
+     "write the last complete accessibility upload\n"
+     "as a tree, or \"none\""},
+    {"clip",
+     {word(ARG_TEXT, "TEXT")},
+     run_clip,
+     "put the rest of the line on the clipboard;\n"
+     "escapes as for type"},
+    {"drag", {word(ARG_CHOICE, "on|off")}, run_drag, "whether a drag is in progress"},
+    {"heads",
+     {word(ARG_HEADS, "WxH+X+Y,...")},
+     run_heads,
+     "set the display heads; the screen becomes\n"
+     "their bounding box"},
+    {"head", {number("N", 0, MAX_HEADS - 1)}, run_head, "make head N the current one"},
+    {"fail-start",
+     {number("N", 1, MAX_START_ERROR)},
+     run_fail_start,
+     "the next process start answers -N (38: the\n"
+     "program retries with the older call)"},
 };
 const char* name_of(const command& c) { return COMMANDS[c.row].name; }
 
@@ -513,6 +593,12 @@ bool parse_arg(const arg_spec& spec, line_reader& words, command& c, int64_t* va
     case ARG_CHOICE: return parse_choice(w, spec.shown, value);
     case ARG_WINDOW: return parse_window(w, spec, value);
     case ARG_KEY: return parse_key(c, w, &c.key);
+    case ARG_HEADS: {
+      head_geometry heads[MAX_HEADS];
+      uint64_t n = 0;
+      c.text = w;
+      return display_parse_heads(c.text.c_str(), heads, &n);
+    }
     default: return false;
   }
 }
@@ -584,6 +670,7 @@ std::string arg_text(const arg_spec& spec, const command& c, int64_t v) {
   switch (spec.kind) {
     case ARG_NUMBER: return std::to_string(v);
     case ARG_FILE:
+    case ARG_HEADS:
     case ARG_LINE: return c.text;
     case ARG_TEXT: return escaped(c.text);
     case ARG_CLOCK: {

@@ -24,13 +24,24 @@
 //   caret steady|blink
 //   dump-windows FILE       the window table as text
 //   mark TEXT               the log line "host: mark TEXT"
+//   power                   one press of the power key
+//   standby N               standby's answer a second after its start (default 1; 0: never)
+//   netview N               the default network-view mode
+//   uid N                   the session user (1870 sub 8, getuid, geteuid)
+//   consumer on|off         whether an accessibility consumer listens
+//   dump-a11y FILE          the last complete accessibility upload as a tree, or "none"
+//   clip TEXT               the clipboard's text, escapes as for type
+//   drag on|off             whether a drag is in progress
+//   heads WxH+X+Y,...       the display heads
+//   head N                  the current head
+//   fail-start N            the next process start answers -N
 //
 // Blank lines and lines beginning with "#" are skipped. Commands up to the first wait run before
 // the program starts; the rest run as the program lets host time pass (it sleeps or yields). When
 // the program returns, the commands left run at once, each wait moving the clock on. A script
 // that ends while the program is still running ends the run, as a test harness that has seen
 // what it wanted does. A command that names a window that is not there is logged and passed
-// over; a file that cannot be written (shot, dump-windows) fails the run.
+// over; a file that cannot be written (shot, dump-windows, dump-a11y) fails the run.
 #pragma once
 
 #include <cstdint>

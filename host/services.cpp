@@ -14,6 +14,10 @@ void install_services() {
   install_spawn_service();
   install_session_service();
   install_glyph_service();
+  install_power_service();
+  install_netview_service();
+  install_open_file_service();
+  install_file_index_service();
 }
 
 }  // namespace host

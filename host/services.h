@@ -18,5 +18,9 @@ void install_a11y_service();
 void install_spawn_service();
 void install_session_service();
 void install_glyph_service();
+void install_power_service();
+void install_netview_service();
+void install_open_file_service();
+void install_file_index_service();
 
 }  // namespace host

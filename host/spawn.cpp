@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "base/process.h"
 #include "host/gate.h"
 #include "host/log.h"
 #include "host/root.h"
@@ -21,10 +22,8 @@ extern char** environ;
 namespace host {
 namespace {
 
-constexpr uint64_t CALL_SPAWN = 1005;
-constexpr uint64_t CALL_SPAWN_OLD = 1001;
-
 bool enabled = true;
+uint64_t fail_next = 0;
 std::vector<spawn_record> records;
 
 int64_t start_file(int fd, const std::vector<std::string>& args) {
@@ -59,7 +58,7 @@ int64_t spawn(const call_args& c, bool may_elevate) {
 
   const int64_t fd = root_open(path, O_PATH, 0);
   if (fd < 0) {
-    log("start %s refused: %lld", path, static_cast<long long>(fd));
+    log("start %s refused: %lld", log_text(path).c_str(), static_cast<long long>(fd));
     return fd;
   }
   struct stat st{};
@@ -73,32 +72,44 @@ int64_t spawn(const call_args& c, bool may_elevate) {
   }
   close(static_cast<int>(fd));
   if (pid < 0) {
-    log("start %s refused: %lld", path, static_cast<long long>(pid));
+    log("start %s refused: %lld", log_text(path).c_str(), static_cast<long long>(pid));
     return pid;
   }
   rec.pid = pid;
-  log("start %s args=%zu elevated=%d pid=%lld%s", path, rec.args.size(), elevated ? 1 : 0,
+  log("start %s args=%zu elevated=%d pid=%lld%s", log_text(path).c_str(), rec.args.size(),
+      elevated ? 1 : 0,
       static_cast<long long>(pid), enabled ? "" : " (not spawned)");
   records.push_back(std::move(rec));
   return pid;
 }
 
-int64_t spawn_call(const call_args& c) { return spawn(c, true); }
+int64_t spawn_call(const call_args& c) {
+  if (fail_next != 0) {
+    const int64_t error = -static_cast<int64_t>(fail_next);
+    fail_next = 0;
+    log("start %s refused: %lld (as set)", log_text(reinterpret_cast<const char*>(c.a[0])).c_str(),
+        static_cast<long long>(error));
+    return error;
+  }
+  return spawn(c, true);
+}
 int64_t spawn_old_call(const call_args& c) { return spawn(c, false); }
 
 }  // namespace
 
 void spawn_set_enabled(bool on) { enabled = on; }
+void spawn_fail_next(uint64_t error) { fail_next = error; }
 const std::vector<spawn_record>& spawn_records() { return records; }
 
 void spawn_reset() {
   records.clear();
   enabled = true;
+  fail_next = 0;
 }
 
 void install_spawn_service() {
-  register_call(CALL_SPAWN, spawn_call);
-  register_call(CALL_SPAWN_OLD, spawn_old_call);
+  register_call(base::CALL_SPAWN, spawn_call);
+  register_call(base::CALL_SPAWN_OLD, spawn_old_call);
 }
 
 }  // namespace host

@@ -3,7 +3,7 @@
 // it. No shell: the arguments go to the new process exactly as passed, as many as the count says;
 // an empty list gets argument 0, the path. Call 1005's elevation flag (0x10000 on the count) is
 // taken off and recorded. Every start is recorded; with spawning switched off (--no-spawn) the
-// host only records and answers a made-up process id.
+// host only records and answers a made-up process id. A test can make the next start fail.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,10 @@ struct spawn_record {
 };
 
 void spawn_set_enabled(bool on);
+// The next 1005 answers -error and starts nothing (the script's `fail-start N`); 1001 is not
+// touched, so that 38 sends the program on to it. 0 clears it.
+void spawn_fail_next(uint64_t error);
 const std::vector<spawn_record>& spawn_records();
-void spawn_reset();  // forgets the records; spawning on
+void spawn_reset();  // forgets the records and a failure set up; spawning on
 
 }  // namespace host

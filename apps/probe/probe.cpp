@@ -45,7 +45,12 @@ const char* const USAGE =
     "                                    the next cell of a strip and the active state as the\n"
     "                                    border; keys m t h s q move the window by 10,10,\n"
     "                                    retitle, hide, show and destroy it; a resize attaches\n"
-    "                                    a new buffer; the close event ends it\n";
+    "                                    a new buffer; the close event ends it\n"
+    "  services PATH                     print what the power key, the session (user, request,\n"
+    "                                    standby before, at and a second after its start), the\n"
+    "                                    network view, opening PATH and the file index answer\n"
+    "  power                             write \"shutdown\" to /run/svc.cmd, wait 500 ms, sync\n"
+    "                                    and power off; print the answer if the host refuses\n";
 
 // The pattern the host tests expect: a colour from the window position, with the keep-opaque
 // mark on every fifth diagonal so that the screenshot shows the mark dropped.
@@ -146,6 +151,8 @@ int64_t program_main(uint64_t start_block) {
   const char* mode = base::sys_arg(block, 1);
   if (n >= 3 && base::str_equal(base::sys_arg(block, n - 2), "cat")) cat(base::sys_arg(block, n - 1));
   if (n == 2 && base::str_equal(mode, "scale")) return scale();
+  if (n == 3 && base::str_equal(mode, "services")) return probe::services(base::sys_arg(block, 2));
+  if (n == 2 && base::str_equal(mode, "power")) return probe::power_off();
   if (n == 6 && base::str_equal(mode, "events")) {
     rect win{};
     return read_rect(block, 2, win) ? probe::events(win) : 1;

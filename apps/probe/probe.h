@@ -20,4 +20,10 @@ int64_t create_window(const rect& win, int64_t fd);
 // The events mode: a window of its own buffer that reports every event; the exit status.
 int64_t events(const rect& win);
 
+// The services mode (services.cpp): the launcher's host calls and their answers, opening
+// open_path with its app.
+int64_t services(const char* open_path);
+// The power mode: the command file, half a second, sync and power off.
+int64_t power_off();
+
 }  // namespace probe

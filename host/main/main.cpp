@@ -7,8 +7,10 @@
 
 #include "host/clock.h"
 #include "host/display.h"
+#include "host/file_index.h"
 #include "host/gate.h"
 #include "host/log.h"
+#include "host/power.h"
 #include "host/program.h"
 #include "host/root.h"
 #include "host/script.h"
@@ -35,6 +37,9 @@ const char* const USAGE =
     "                 while the program still runs, and fails when a file it\n"
     "                 should write is not written\n"
     "  --no-spawn     record process starts without starting anything\n"
+    "  --index PATH|none  the folder of the root the file index holds, or none\n"
+    "                 (default the session user's home in the root's /etc/passwd)\n"
+    "  --power-refuses  reboot answers -1 (not permitted) instead of ending the run\n"
     "  --help         this text\n"
     "script commands (WIN: a window's creation number, 1 for the run's first, or\n"
     "active; X, Y: screen pixels):\n";
@@ -90,6 +95,16 @@ bool parse(int argc, char** argv, options& o) {
       o.script = argv[++i];
     } else if (strcmp(a, "--no-spawn") == 0) {
       host::spawn_set_enabled(false);
+    } else if (strcmp(a, "--index") == 0 && has_value) {
+      const char* folder = argv[++i];
+      if (*folder == 0) return false;
+      if (strcmp(folder, "none") == 0) {
+        host::file_index_set_none();
+      } else {
+        host::file_index_set_folder(folder);
+      }
+    } else if (strcmp(a, "--power-refuses") == 0) {
+      host::power_set_refuses(true);
     } else if (strcmp(a, "--help") == 0) {
       o.help = true;
       return true;

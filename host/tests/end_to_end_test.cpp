@@ -1,6 +1,7 @@
 // The probe program run through the real host, from the command line: windows painted through a
 // shared buffer and through the band, screenshots of them, the UI scale asked once, a window
-// driven by a script's keys, pointer and window commands, and the host's usage.
+// driven by a script's keys, pointer and window commands, the host's usage, and the launcher's
+// services and power off as the probe sees them.
 #include <fstream>
 #include <sstream>
 
@@ -166,6 +167,7 @@ TEST_F(EndToEnd, BadOptionsAndScriptsAreRefused) {
       {"screen without height", "--screen 640", ""},
       {"zero-sized screen", "--screen 0x480", ""},
       {"bad head list", "--heads 100x100+0", ""},
+      {"empty index folder", "--index ''", ""},
       {"scale not a number", "--scale two", ""},
       {"unknown script command", "", "jump 3\n"},
       {"wait without a number", "", "wait\n"},
@@ -311,6 +313,88 @@ TEST_F(EndToEnd, ScriptDrivesAnEventsWindow) {
     ASSERT_EQ(img.width, 400u) << p.shot;
     EXPECT_EQ(img.at(p.x, p.y), p.colour) << p.shot << ": " << p.what << std::hex << " is "
                                            << img.at(p.x, p.y);
+  }
+}
+
+// The probe's services mode under a script that presses the power key, sets standby's answer,
+// the network view and the user: every answer as the program saw it, the index of root's home.
+TEST_F(EndToEnd, ServicesAnswerAsTheScriptSetThem) {
+  write_file("/etc/passwd",
+             "root:x:0:0:root:/root:/bin/sh\nanna:x:1000:1000::/users/anna:/bin/sh\n", false);
+  write_file("/root/notes.txt", "abc", false);
+  write_file("/users/anna/todo", "", false);
+  struct stat home {};
+  ASSERT_EQ(stat((root + "/root").c_str(), &home), 0);
+  const uint64_t root_home_size = static_cast<uint64_t>(home.st_size);
+  const run_result r =
+      run("", "power\nstandby 3\nnetview 2\nuid 0\nwait 5000\n", "services /root/notes.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string out = r.out.substr(r.out.find("probe: power="));
+  EXPECT_EQ(out,
+            "probe: power=1\n"
+            "probe: power=0\n"
+            "probe: uid=0\n"
+            "probe: getuid=0\n"
+            "probe: geteuid=0\n"
+            "probe: request=0\n"
+            "probe: standby result=-22\n"
+            "probe: standby=0\n"
+            "probe: standby result=0\n"
+            "probe: standby result=3\n"
+            "probe: standby result=-22\n"
+            "probe: netview=2\n"
+            "probe: open=5000000\n"
+            "probe: index walk=2\n"
+            "probe: index ready=0\n"
+            "probe: index batch=2\n"
+            "probe: index id=2 parent=1 kind=2 size=" +
+                std::to_string(root_home_size) + " name=[root]\n"
+            "probe: index id=3 parent=2 kind=1 size=3 name=[notes.txt]\n"
+            "probe: index batch=0\n");
+  EXPECT_NE(r.err.find("host: session request 9\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("host: open /root/notes.txt pid=5000000\n"), std::string::npos) << r.err;
+
+  // Another folder, and none.
+  const run_result anna = run("--index /users/anna", "", "services /root/notes.txt");
+  EXPECT_NE(anna.out.find("probe: index walk=3\n"), std::string::npos) << anna.out;
+  EXPECT_NE(anna.out.find("name=[todo]\n"), std::string::npos) << anna.out;
+  const run_result none = run("--index none", "", "services /root/notes.txt");
+  EXPECT_NE(none.out.find("probe: index walk=0\nprobe: index ready=0\nprobe: index batch=0\n"),
+            std::string::npos)
+      << none.out;
+}
+
+// "host: NAME t=MS" in the log: MS, or -1 when the line is not there.
+int64_t stamp_of(const std::string& log, const std::string& name) {
+  const std::string key = "host: " + name + " t=";
+  const size_t at = log.find(key);
+  return at == std::string::npos ? -1 : std::stoll(log.substr(at + key.size()));
+}
+
+TEST_F(EndToEnd, PowerOffWritesTheCommandWaitsSyncsAndEndsTheRun) {
+  std::filesystem::create_directories(root + "/run");
+  const run_result r = run("", "", "power");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("probe: reboot="), std::string::npos) << "the run ended in the call";
+  const int64_t create = stamp_of(r.err, "create /run/svc.cmd");
+  const int64_t sync = stamp_of(r.err, "sync");
+  const int64_t off = stamp_of(r.err, "power off");
+  ASSERT_GE(create, 0) << r.err;
+  EXPECT_GE(sync, create + 500) << r.err;
+  EXPECT_GE(off, sync) << r.err;
+  EXPECT_LT(r.err.find("host: create"), r.err.find("host: sync"));
+  EXPECT_LT(r.err.find("host: sync"), r.err.find("host: power off"));
+  EXPECT_EQ(slurp(root + "/run/svc.cmd"), "shutdown\n");
+
+  // A machine that refuses: the call answers -1 and the program runs on to its end.
+  const run_result refused = run("--power-refuses", "", "power");
+  EXPECT_EQ(refused.status, 0) << refused.err;
+  EXPECT_NE(refused.out.find("probe: reboot=-1\n"), std::string::npos) << refused.out;
+  EXPECT_EQ(stamp_of(refused.err, "power off"), -1) << refused.err;
+
+  const run_result help = run_probe("--help");
+  for (const char* option : {"--index PATH|none", "--power-refuses"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }
 

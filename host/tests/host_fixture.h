@@ -18,12 +18,17 @@
 #include "host/clipboard.h"
 #include "host/display.h"
 #include "host/drag.h"
+#include "host/file_index.h"
 #include "host/gate.h"
+#include "host/netview.h"
+#include "host/open_file.h"
+#include "host/power.h"
 #include "host/root.h"
 #include "host/script.h"
 #include "host/session.h"
 #include "host/settings.h"
 #include "host/spawn.h"
+#include "host/standby.h"
 #include "host/windows.h"
 
 namespace host_test {
@@ -39,6 +44,11 @@ inline void reset_host_services() {
   host::script_reset();
   host::script_set_end_handler(nullptr);
   host::session_set_uid(host::DEFAULT_SESSION_UID);
+  host::power_reset();
+  host::standby_reset();
+  host::netview_reset();
+  host::open_file_reset();
+  host::file_index_reset();
   base::surface_forget_for_tests();
 }
 

@@ -100,6 +100,27 @@ TEST_F(Script, ParseTable) {
       {"caret on\n", false},
       {"dump-windows\n", false},
       {"mark\n", false},
+      // The launcher's services.
+      {"power\nstandby 0\nstandby 9\nnetview 7\nuid 0\nuid 4294967295\nconsumer on\n", true},
+      {"dump-a11y a.txt\nclip a \\t b\ndrag on\ndrag off\nfail-start 38\nfail-start 4095\n", true},
+      {"heads 640x480+0+0,800x600+640+0\nhead 7\nhead 0\n", true},
+      {"power 1\n", false},
+      {"standby\n", false},
+      {"standby -1\n", false},
+      {"netview two\n", false},
+      {"uid 4294967296\n", false},
+      {"consumer yes\n", false},
+      {"dump-a11y\n", false},
+      {"clip\n", false},
+      {"clip \\q\n", false},
+      {"drag\n", false},
+      {"heads\n", false},
+      {"heads 640x480\n", false},
+      {"heads 640x480+0+0,\n", false},
+      {"heads 640x480+0+0 800x600+640+0\n", false},
+      {"head 8\n", false},
+      {"fail-start 0\n", false},
+      {"fail-start 4096\n", false},
   };
   for (const row& r : rows) EXPECT_EQ(host::script_load_text(r.text), r.ok) << r.text;
 }
@@ -140,6 +161,12 @@ TEST_F(Script, WrittenBack) {
       {"caret steady", "caret steady"},
       {"mark  a  b\t", "mark  a  b\t"},
       {"wheel 1 2 -3", "wheel 1 2 -3"},
+      {"power", "power"},
+      {"standby  03", "standby 3"},
+      {"consumer off", "consumer off"},
+      {"clip x\ty\\\\", "clip x\\ty\\\\"},
+      {"heads 1x1+0+0,2x2+1+0", "heads 1x1+0+0,2x2+1+0"},
+      {"fail-start 38", "fail-start 38"},
   };
   for (const row& r : rows) {
     ASSERT_TRUE(host::script_load_text(r.line)) << r.line;
@@ -157,9 +184,52 @@ TEST_F(Script, HelpNamesEveryCommand) {
         "type TEXT", "key [MOD+...]NAME [N]", "bytes B...", "move X Y [shift] [ctrl]",
         "press X Y [left|right] [shift] [ctrl]", "release X Y", "click X Y", "wheel X Y N",
         "hwheel X Y N", "focus WIN|none", "close WIN", "resize WIN W H", "act ID [WIN]",
-        "area Y H", "caret steady|blink", "dump-windows FILE", "mark TEXT"}) {
+        "area Y H", "caret steady|blink", "dump-windows FILE", "mark TEXT", "power", "standby N",
+        "netview N", "uid N", "consumer on|off", "dump-a11y FILE", "clip TEXT", "drag on|off",
+        "heads WxH+X+Y,...", "head N", "fail-start N"}) {
     EXPECT_NE(help.find("\n  " + std::string(usage)), std::string::npos) << usage;
   }
+}
+
+// Each service command, run before the program starts, seen through the program's calls.
+TEST_F(Script, ServiceCommandsSetWhatTheProgramSees) {
+  const std::string dump = root + ".a11y";
+  ASSERT_TRUE(host::script_load_text(("power\npower\nstandby 3\nnetview 2\nuid 0\nconsumer on\n"
+                                      "clip one\\ttwo\ndrag on\nheads 100x50+0+0,200x80+100+0\n"
+                                      "head 1\nfail-start 11\ndump-a11y " + dump + "\n").c_str()));
+  host::script_start();
+  EXPECT_EQ(base::sys_call(1750, 54, 0, 0), 1);
+  EXPECT_EQ(base::sys_call(1750, 54, 0, 0), 1);
+  EXPECT_EQ(base::sys_call(1750, 54, 0, 0), 0);
+  EXPECT_EQ(base::sys_call(1310, 0, 14, 0), 2);
+  for (uint64_t nr : {102u, 107u}) EXPECT_EQ(base::sys_call(nr, 0, 0, 0), 0) << nr;
+  EXPECT_EQ(base::sys_call(1870, 8, 0, 0), 0);
+  EXPECT_EQ(base::sys_call(1914, 12, 0, 0), 1);
+  EXPECT_EQ(host::clipboard_text(), "one\ttwo");
+  EXPECT_EQ(base::sys_call(1960, 18, 0, 0), 1);
+  EXPECT_EQ(host::display_head_count(), 2u);
+  EXPECT_EQ(host::display_width(), 300u);
+  EXPECT_EQ(host::display_current_head(), 1u);
+  EXPECT_EQ(base::sys_call(1005, base::sys_word("/x"), 0, 0), -11);
+  EXPECT_EQ(base::sys_call(1870, 11, 0, 0), 0);
+  base::sys_trap2(35, base::sys_word((const uint64_t[2]){1, 0}), 0);
+  EXPECT_EQ(base::sys_call(1870, 12, 0, 0), 3);
+  std::ifstream f(dump);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "none\n");
+  std::filesystem::remove(dump);
+}
+
+TEST_F(Script, HeadsAndHeadThatDoNotFitAreLoggedAndPassedOver) {
+  ASSERT_TRUE(host::script_load_text("heads 16000x10+0+0,16000x10+16000+0\nhead 3\n"));
+  testing::internal::CaptureStderr();
+  host::script_start();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("script line 1: heads 16000x10+0+0,16000x10+16000+0 do not fit"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("script line 2: head 3: no such head"), std::string::npos) << err;
+  EXPECT_EQ(host::display_head_count(), 1u);
+  EXPECT_EQ(host::display_current_head(), 0u);
 }
 
 TEST_F(Script, CommandsFollowHostTime) {

@@ -179,9 +179,10 @@ TEST_F(Accessibility, RefusedCalls) {
   ASSERT_FALSE(base::sys_is_error(base::osapi_a11y_begin()));
   EXPECT_TRUE(base::sys_is_error(base::osapi_a11y_chunk(r.data(), 33)));
   EXPECT_TRUE(base::sys_is_error(base::osapi_a11y_chunk(r.data(), 0)));
-  EXPECT_EQ(base::osapi_a11y_end(), 0);
+  // The refused chunks spoil the upload: its end is refused too and nothing becomes current.
+  EXPECT_TRUE(base::sys_is_error(base::osapi_a11y_end()));
   EXPECT_EQ(host::a11y_last_upload().records, 0u);
-  EXPECT_EQ(host::a11y_last_upload().serial, 1u);
+  EXPECT_EQ(host::a11y_last_upload().serial, 0u);
 }
 
 }  // namespace

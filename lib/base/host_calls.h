@@ -1,7 +1,9 @@
 // The host's window calls in one place: their numbers, the window properties, the event record
-// that call 2103 fills and the packed words that travel in them. The base library and the widget
-// library make these calls; the host serves exactly these. (The band push 1800 and the pointer
-// shape 1806 belong to the display surface, base/surface.h.)
+// that call 2103 fills and the packed words that travel in them; then the launcher's services
+// (power key, session, network view, opening files, the file index) and the accessibility record.
+// The base library, the widget library and the launcher make these calls; the host serves exactly
+// these. (The band push 1800 and the pointer shape 1806 belong to the display surface,
+// base/surface.h.)
 #pragma once
 
 #include <cstdint>
@@ -91,5 +93,110 @@ constexpr uint64_t win_pair_pack(win_pair p) {
 constexpr win_pair win_pair_unpack(uint64_t word) {
   return {word >> 16 & WIN_FIELD_MASK, word & WIN_FIELD_MASK};
 }
+
+// --- The launcher's services ---------------------------------------------------------------
+
+// 1750 (POWER_KEY_ARG): 1 while a power-key press is pending (each answer takes one), else 0.
+constexpr uint64_t CALL_POWER_KEY = 1750;
+constexpr uint64_t POWER_KEY_ARG = 54;
+
+// 1870 (sub, 0, 0): the session.
+constexpr uint64_t CALL_SESSION = 1870;
+enum session_sub : uint64_t {
+  SESSION_SUB_UID = 8,             // the logged-in user's id
+  SESSION_SUB_REQUEST = 9,         // the power menu's third item: a request for the host
+  SESSION_SUB_STANDBY = 11,        // start standby
+  SESSION_SUB_STANDBY_RESULT = 12  // a session_standby result
+};
+enum session_standby : uint64_t {
+  STANDBY_WAITING = 0,
+  STANDBY_DONE = 1,
+  // 2, 3 and anything above 3 are failures of their own kinds.
+  STANDBY_FAILED_SMP = 2,
+  STANDBY_FAILED_NO_S3 = 3,
+};
+
+// 1310 (0, NETVIEW_DEFAULT_KEY, 0): the system's default network-view mode, 0..3 (real,
+// filtered, faked, none); the caller takes anything else as 0.
+constexpr uint64_t CALL_NETVIEW = 1310;
+constexpr uint64_t NETVIEW_DEFAULT_KEY = 14;
+
+// 1901 (NUL-terminated full path, OPEN_RECORD_BYTES-byte record passed zeroed, 0): open the file
+// with its app; a process id or an error.
+constexpr uint64_t CALL_OPEN_FILE = 1901;
+constexpr uint64_t OPEN_RECORD_BYTES = 32;
+
+// 1809 (sub, 0, 0) made before the index is fetched; 1807 (cursor address, record buffer, count)
+// writes the next records, advances the cursor and answers how many (0 at the end).
+constexpr uint64_t CALL_INDEX_PREPARE = 1809;
+constexpr uint64_t INDEX_SUB_WALK = 2;   // walk the index folder now: the record count
+constexpr uint64_t INDEX_SUB_READY = 3;  // 0
+constexpr uint64_t CALL_INDEX_FETCH = 1807;
+// The launcher's batch buffer holds 63 records; the host never writes more at once.
+constexpr uint64_t INDEX_BATCH_MAX = 63;
+
+// One index record, little-endian; the unlisted bytes are zero.
+constexpr uint64_t INDEX_ID_OFFSET = 0;       // u64, unique, from INDEX_FIRST_ID
+constexpr uint64_t INDEX_PARENT_OFFSET = 8;   // u64, INDEX_ROOT_PARENT below "/"
+constexpr uint64_t INDEX_SIZE_OFFSET = 16;    // u64, bytes
+constexpr uint64_t INDEX_KIND_OFFSET = 24;    // u8, index_kind
+constexpr uint64_t INDEX_NAME_OFFSET = 32;    // the entry's own name, NUL-filled; 24 bytes: no NUL
+constexpr uint64_t INDEX_NAME_BYTES = 24;
+constexpr uint64_t INDEX_RECORD_BYTES = 64;
+static_assert(INDEX_NAME_OFFSET + INDEX_NAME_BYTES + 8 == INDEX_RECORD_BYTES);
+constexpr uint64_t INDEX_ROOT_PARENT = 1;
+constexpr uint64_t INDEX_FIRST_ID = 2;
+enum index_kind : uint8_t { INDEX_KIND_OTHER = 1, INDEX_KIND_DIRECTORY = 2 };
+
+// --- The accessibility record (uploaded by 1910, base/osapi.h) --------------------------------
+
+// Little-endian; records in upload order: windows, widgets, then the fill hook's.
+constexpr uint64_t A11Y_RECORD_BYTES = 96;
+constexpr uint64_t A11Y_ROLE_OFFSET = 0;    // u8, a11y_role
+constexpr uint64_t A11Y_FLAGS_OFFSET = 1;   // u8, a11y_flag bits
+constexpr uint64_t A11Y_WINDOW_OFFSET = 2;  // u8, the window index
+constexpr uint64_t A11Y_OWNER_OFFSET = 3;   // u8, the window index again; 0 in window records
+constexpr uint64_t A11Y_PAD_OFFSET = 4;     // 2 bytes, 0
+constexpr uint64_t A11Y_PAD_BYTES = 2;
+constexpr uint64_t A11Y_ID_OFFSET = 6;      // u16: widget row, 0 for a window, scene nodes above
+constexpr uint64_t A11Y_BOX_OFFSET = 8;     // x, y, w, h as u16, client pixels
+constexpr uint64_t A11Y_VALUE_OFFSET = 16;  // u64 (windows: property 4)
+constexpr uint64_t A11Y_NAME_OFFSET = 24;   // UTF-8, NUL-padded, its last byte always 0
+constexpr uint64_t A11Y_NAME_BYTES = 40;
+constexpr uint64_t A11Y_DESC_OFFSET = 64;   // likewise
+constexpr uint64_t A11Y_DESC_BYTES = 32;
+static_assert(A11Y_DESC_OFFSET + A11Y_DESC_BYTES == A11Y_RECORD_BYTES);
+// Ids of scene nodes (the fill hook's records) start here; below it are widget rows.
+constexpr uint64_t A11Y_NODE_ID_FIRST = 0x8000;
+
+enum a11y_role : uint8_t {
+  A11Y_ROLE_WINDOW = 1,
+  A11Y_ROLE_LABEL = 2,
+  A11Y_ROLE_BUTTON = 3,  // tiles too
+  A11Y_ROLE_CHECKBOX = 4,
+  A11Y_ROLE_TEXT = 5,
+  A11Y_ROLE_PASSWORD = 6,
+  A11Y_ROLE_LIST = 7,
+  A11Y_ROLE_TABLE = 8,
+  A11Y_ROLE_TABS = 9,
+  A11Y_ROLE_MENU_BAR = 10,
+  A11Y_ROLE_DROPDOWN = 11,
+  A11Y_ROLE_SEPARATOR = 12,
+  A11Y_ROLE_SCROLLBAR = 13,
+  A11Y_ROLE_POPUP_MENU = 14,
+  A11Y_ROLE_DIALOG = 15,
+  A11Y_ROLE_SLIDER = 16,
+  A11Y_ROLE_LAST = A11Y_ROLE_SLIDER,
+};
+
+enum a11y_flag : uint8_t {
+  A11Y_FLAG_ENABLED = 0x01,  // windows carry only this one
+  A11Y_FLAG_FOCUSABLE = 0x02,
+  A11Y_FLAG_FOCUSED = 0x04,
+  A11Y_FLAG_SELECTED = 0x08,  // scene tabs
+  A11Y_FLAG_REMOVED = 0x10,
+  A11Y_FLAG_CHECKED = 0x20,
+  A11Y_FLAG_PASSWORD = 0x40,
+};
 
 }  // namespace base

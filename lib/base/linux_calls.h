@@ -28,4 +28,10 @@ enum linux_call : uint64_t {
   NR_MEMFD_CREATE = 319,
 };
 
+// reboot's command words (RESTART and POWER_OFF); Linux wants them third, behind REBOOT_MAGIC1
+// and a second magic word.
+constexpr uint64_t REBOOT_CMD_RESTART = 0x01234567;
+constexpr uint64_t REBOOT_CMD_POWER_OFF = 0x4321FEDC;
+constexpr uint64_t REBOOT_MAGIC1 = 0xfee1dead;
+
 }  // namespace base

@@ -32,8 +32,8 @@ constexpr uint64_t CLIP_LONG_MAX = 4096;
 constexpr uint64_t CLIP_KIND_GET = 0;
 constexpr uint64_t CLIP_KIND_PUT = 1;
 
-// Accessibility records travel in chunks counted in records.
-constexpr uint64_t A11Y_RECORD_BYTES = 96;
+// Accessibility records (A11Y_RECORD_BYTES, base/host_calls.h) travel in chunks counted in
+// records.
 constexpr uint64_t A11Y_CHUNK_RECORDS = 32;
 
 constexpr uint64_t MEMFD_HOST_FLAGS = 0x40000000;

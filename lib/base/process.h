@@ -7,12 +7,12 @@
 
 #include <cstdint>
 
+#include "base/host_calls.h"
+
 namespace base {
 
 constexpr uint64_t CALL_SPAWN = 1005;
 constexpr uint64_t CALL_SPAWN_OLD = 1001;
-constexpr uint64_t CALL_SESSION = 1870;
-constexpr uint64_t SESSION_SUB_UID = 8;
 // Added to the count of call 1005 to ask for elevation.
 constexpr uint64_t SPAWN_ELEVATE_FLAG = 0x10000;
 // The error number that sends a start on to the older call.
