@@ -181,6 +181,7 @@ void appdir_clear(bool nokeys) {
   g_dir.count = 0;
   g_dir.fill = 0;
   g_dir.ignore_keys = nokeys;
+  base::mem_fill(g_dir.records, 0, sizeof g_dir.records);
 }
 
 uint64_t appdir_pool_add(const char* bytes, uint64_t n) {
