@@ -16,10 +16,12 @@
 #include "base/linux_calls.h"
 #include "base/tests/fake_host.h"
 #include "host/gate.h"
+#include "host/netview.h"
 #include "host/root.h"
 #include "host/session.h"
 #include "host/test_root.h"
 #include "launcher/locale.h"
+#include "launcher/netview.h"
 
 namespace {
 
@@ -273,6 +275,19 @@ TEST(AppdirDemoRoot, SeventeenAppsSixteenListedInGerman) {
   bool german = false;
   for (uint64_t i = 0; i < 17; ++i) german |= std::strcmp(launcher::appdir_title(i), "Dateien") == 0;
   EXPECT_TRUE(german);
+  // Anna's own file names Files and Terminal; other apps go by INFO, then by the host.
+  host::netview_set_default(2);
+  std::string modes;
+  for (uint64_t i = 0; i < 17; ++i) {
+    const std::string bundle = launcher::appdir_bundle_name(i);
+    if (bundle == "files.kpa" || bundle == "terminal.kpa" || bundle == "music.kpa" ||
+        bundle == "mail.kpa") {
+      const char* title = bundle == "files.kpa" ? "Files" : bundle == "terminal.kpa" ? "Terminal" : "x";
+      modes += bundle + "=" + std::to_string(launcher::appdir_netview_for("anna", i, title)) + " ";
+    }
+  }
+  EXPECT_EQ(modes, "files.kpa=2 mail.kpa=1 music.kpa=2 terminal.kpa=3 ");
+  host::netview_reset();
   host::session_set_uid(host::DEFAULT_SESSION_UID);
   launcher::locale_load_english("", 0);
 }
