@@ -144,7 +144,7 @@ TEST(AppdirSymbol, WholeRecordsThatFitTheSlot) {
 // Appends one getdents64 record: the length as given, the name's bytes, a NUL when asked.
 void add_dirent(std::vector<uint8_t>& batch, uint16_t length, const std::string& name, bool nul = true) {
   const size_t at = batch.size();
-  batch.resize(at + length, 0);
+  batch.resize(at + std::max<size_t>(length, 19), 0);  // a short record still has its length
   std::memcpy(batch.data() + at + 16, &length, 2);
   const size_t room = length > 19 ? length - 19 : 0;
   std::memcpy(batch.data() + at + 19, name.data(), std::min(room, name.size()));
