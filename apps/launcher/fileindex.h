@@ -8,13 +8,8 @@ namespace launcher {
 
 // Later records are dropped (the fetching still runs to the end of the index).
 constexpr uint64_t FILEINDEX_MAX_ENTRIES = 4200;
-// A name is the record's 24 bytes; a full one has no NUL of its own.
-constexpr uint64_t FILEINDEX_NAME_BYTES = 24;
 // A path walks at most this many levels, entry included; deeper chains lose their top.
 constexpr uint64_t FILEINDEX_MAX_LEVELS = 24;
-// Parent ids 0 and 1 stand for the root.
-constexpr uint64_t FILEINDEX_ROOT_PARENT = 1;
-constexpr uint8_t FILEINDEX_KIND_DIRECTORY = 2;
 
 // Empties the table and loads the whole index from the host; the entry count.
 uint64_t fileindex_load();
@@ -26,7 +21,8 @@ void fileindex_clear();
 
 // The indexes of entries whose name contains query, in index order, at most max; "" finds all.
 uint64_t fileindex_search(const char* query, uint64_t* out, uint64_t max);
-// The name of entry i as a NUL-terminated text of at most 24 bytes ("" past the count).
+// The name of entry i as a NUL-terminated text of at most the record's 24 name bytes ("" past
+// the count).
 const char* fileindex_name(uint64_t i);
 // The full path of entry i into out (at most n - 1 bytes and a NUL); its length.
 uint64_t fileindex_path(uint64_t i, char* out, uint64_t n);

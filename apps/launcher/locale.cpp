@@ -33,11 +33,12 @@ constexpr uint64_t FNV_PRIME = 0x100000001b3ull;
 struct locale_entry {
   char key[LOCALE_KEY_BYTES];
   char value[LOCALE_VALUE_BYTES];
-  uint64_t hash;
 };
 
 struct locale_catalogue {
   locale_entry entries[LOCALE_MAX_ENTRIES];
+  // The hashes sit apart from the slots: a lookup walks them alone, 8 KB that stay in cache.
+  uint64_t hash[LOCALE_MAX_ENTRIES];
   uint64_t count;
   bool ready;
   char file[LOCALE_FILE_BYTES];
@@ -52,8 +53,8 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 uint64_t locale_find(const char* bytes, uint64_t n) {
   uint64_t h = locale_hash(bytes, n);
   for (uint64_t i = 0; i < g_catalogue.count; ++i) {
+    if (g_catalogue.hash[i] != h) continue;
     const locale_entry& e = g_catalogue.entries[i];
-    if (e.hash != h) continue;
     uint64_t k = 0;
     while (k < n && e.key[k] == bytes[k]) ++k;
     if (k == n && e.key[n] == '\0') return i;
@@ -105,7 +106,7 @@ bool locale_apply_line(const char* line, uint64_t n, locale_mode mode) {
     locale_entry& e = g_catalogue.entries[i];
     base::mem_copy(e.key, key, key_n);
     e.key[key_n] = '\0';
-    e.hash = locale_hash(key, key_n);
+    g_catalogue.hash[i] = locale_hash(key, key_n);
   }
   uint64_t v = eq + 1;
   if (v < n && line[v] == ' ') ++v;
@@ -241,6 +242,10 @@ uint64_t locale_load_english(const char* bytes, uint64_t n) {
 }
 
 uint64_t locale_count() { return g_catalogue.count; }
+
+const char* locale_key_slot(uint64_t i) { return g_catalogue.entries[i].key; }
+
+const char* locale_value_slot(uint64_t i) { return g_catalogue.entries[i].value; }
 
 const char* locale_translate(const char* key) {
   if (!g_catalogue.ready) return key;

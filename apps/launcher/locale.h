@@ -39,6 +39,9 @@ uint64_t locale_load_english(const char* bytes, uint64_t n);
 // Applies catalogue lines; returns the lines applied.
 uint64_t locale_parse(const char* bytes, uint64_t n, locale_mode mode);
 uint64_t locale_count();
+// The slots of entry i (i below the count): its key and its value, NUL-terminated.
+const char* locale_key_slot(uint64_t i);
+const char* locale_value_slot(uint64_t i);
 uint64_t locale_hash(const char* bytes, uint64_t n);
 
 // Language choice from file contents: each writes a code into out (LOCALE_CODE_BYTES) and answers

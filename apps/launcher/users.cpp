@@ -2,6 +2,7 @@
 #include "launcher/users.h"
 
 #include "base/file.h"
+#include "base/host_calls.h"
 #include "base/linux_calls.h"
 #include "base/str.h"
 #include "base/syscall.h"
@@ -30,7 +31,7 @@ uint64_t copy_cut(const char* first, const char* end, char* out, uint64_t n) {
 }  // namespace
 
 uint64_t users_current_uid() {
-  int64_t r = base::sys_call(USERS_HOST_CALL, USERS_SUB_UID, 0, 0);
+  int64_t r = base::sys_call(base::CALL_SESSION, base::SESSION_SUB_UID, 0, 0);
   if (r <= 0) r = base::sys_call(base::NR_GETEUID, 0, 0, 0);
   return static_cast<uint64_t>(r);
 }

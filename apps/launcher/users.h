@@ -11,9 +11,6 @@ constexpr uint64_t USERS_PASSWD_BYTES = 4096;
 // A line is read into 256 bytes and a field into 128, so longer ones are cut there.
 constexpr uint64_t USERS_LINE_BYTES = 256;
 constexpr uint64_t USERS_FIELD_BYTES = 128;
-// Host call 1870 sub 8 answers the logged-in user id.
-constexpr uint64_t USERS_HOST_CALL = 1870;
-constexpr uint64_t USERS_SUB_UID = 8;
 
 // The host's logged-in user, or the effective user id when the host fails or answers 0.
 uint64_t users_current_uid();

@@ -4,15 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/tests/fake_host.h"
+#include "host/file_index.h"
+#include "host/test_root.h"
 
 namespace {
 
-constexpr uint64_t DIR = launcher::FILEINDEX_KIND_DIRECTORY;
+constexpr uint64_t DIR = 2;
 constexpr uint64_t FILE_KIND = 1;
 
 struct record {
@@ -171,6 +175,52 @@ TEST(FileIndexLoad, AnErrorEndsTheLoad) {
   test::fake_host host([](const test::host_call& c) -> int64_t { return c.nr == 1807 ? -5 : 0; });
   EXPECT_EQ(launcher::fileindex_load(), 0u);
   EXPECT_EQ(search(""), std::vector<uint64_t>{});
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> find_paths(const std::string& real_folder, size_t root_prefix) {
+  std::vector<std::string> out;
+  FILE* p = popen(("find '" + real_folder + "' -print0").c_str(), "r");
+  if (!p) return out;
+  std::string all;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) all.append(buf, n);
+  pclose(p);
+  for (size_t at = 0; at < all.size();) {
+    const size_t end = all.find('\0', at);
+    out.push_back(all.substr(at + root_prefix, end - at - root_prefix));
+    at = end + 1;
+  }
+  return out;
+}
+
+// The host's index of a served folder: every path the launcher rebuilds is one find lists (or
+// an ancestor of the folder), a name with a line feed included.
+TEST(FileIndexHost, PathsAreWhatFindListsOverTheServedFolder) {
+  host::test_root root;
+  root.write("/etc/passwd", "anna:x:1000:1000::/users/anna:/bin/sh\n");
+  root.write("/users/anna/Documents/notes.txt", "hello");
+  root.write("/users/anna/Documents/Work/plan.odt", "");
+  root.write("/users/anna/Documents/line\nfeed.txt", "");
+  root.write("/users/anna/Music/exactly-twenty-four.byte", "");
+  std::filesystem::create_directories(root.real("/users/anna/empty"));
+  host::file_index_set_folder("/users/anna");
+  const uint64_t count = launcher::fileindex_load();
+
+  std::vector<std::string> got;
+  for (uint64_t i = 0; i < count; ++i) got.push_back(path_of(i));
+  std::vector<std::string> want = find_paths(root.real("/users/anna"), root.dir().size());
+  want.push_back("/users");
+  ASSERT_EQ(want.size(), 10u);  // the fixture as meant: nine under the folder and its parent
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(search("NOTES").size(), 1u);
+  host::file_index_reset();
 }
 
 }  // namespace

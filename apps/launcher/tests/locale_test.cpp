@@ -9,6 +9,7 @@
 
 #include "base/linux_calls.h"
 #include "base/tests/fake_host.h"
+#include "host/session.h"
 #include "host/test_root.h"
 
 namespace {
@@ -252,6 +253,23 @@ TEST_F(LocaleRoot, OnlyTheFirst64KiBOfACatalogueCount) {
   root.write("/usr/share/locale/en/messages", en);
   EXPECT_EQ(launcher::locale_init(), 2u);
   EXPECT_STREQ(locale_translate("b"), "t");
+}
+
+}  // namespace
+
+namespace {
+
+// The demo system's own catalogues and users: ben (1001) reads German, anna (1000) English.
+TEST(LocaleDemoRoot, LanguageFollowsTheUser) {
+  host::install();
+  ASSERT_TRUE(host::root_set((std::string(SM_BINARY_DIR) + "/demo-root").c_str()));
+  host::session_set_uid(1001);
+  EXPECT_GT(launcher::locale_init(), 40u);
+  EXPECT_STREQ(locale_translate("launcher.run"), "Ausf\xC3\xBChren");
+  host::session_set_uid(1000);
+  launcher::locale_init();
+  EXPECT_STREQ(locale_translate("launcher.run"), "Run");
+  host::session_set_uid(host::DEFAULT_SESSION_UID);
 }
 
 }  // namespace

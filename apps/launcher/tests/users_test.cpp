@@ -11,6 +11,7 @@
 
 #include "base/linux_calls.h"
 #include "base/tests/fake_host.h"
+#include "host/session.h"
 #include "host/test_root.h"
 #include "launcher/locale.h"
 
@@ -78,7 +79,7 @@ TEST(UsersCurrent, HostAnswerOrEffectiveUser) {
                {"HostFailsOtherwise", -1, EUID}};
   for (const auto& c : cases) {
     test::fake_host host([&](const test::host_call& call) -> int64_t {
-      if (call.nr == launcher::USERS_HOST_CALL && call.a[0] == launcher::USERS_SUB_UID) return c.host;
+      if (call.nr == 1870 && call.a[0] == 8) return c.host;
       if (call.nr == base::NR_GETEUID) return EUID;
       return -38;
     });
@@ -174,6 +175,27 @@ TEST(UsersPasswd, BothReadersAgreeWithAwk) {
   EXPECT_EQ(compared, 150 * 4 * 2);
   // Most lookups must find a name, or the comparison says little.
   EXPECT_GT(found_names, 300);
+}
+
+}  // namespace
+
+namespace {
+
+// Through the host: the session user is the logged-in user, and its name comes from the root's
+// passwd.
+TEST(UsersHost, SessionUserAndItsName) {
+  host::test_root root;
+  root.write("/etc/passwd", "root:x:0:0\nben:x:1001:1001::/users/ben:/bin/sh\n");
+  EXPECT_GE(launcher::users_load_passwd(), 0);
+  host::session_set_uid(1001);
+  const uint64_t uid = launcher::users_current_uid();
+  EXPECT_EQ(uid, 1001u);
+  char out[64] = "";
+  EXPECT_TRUE(launcher::users_name_of(uid, out, sizeof out));
+  EXPECT_STREQ(out, "ben");
+  host::session_set_uid(0);
+  EXPECT_EQ(launcher::users_current_uid(), 0u);
+  host::session_set_uid(host::DEFAULT_SESSION_UID);
 }
 
 }  // namespace
