@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/test_root.h"
+#include "launcher/tests/helpers.h"
 #include "launcher/appdir.h"
 
 namespace {
@@ -110,30 +111,22 @@ TEST(AppdirPool, RefusesWhatWouldPassItsLastByte) {
   EXPECT_STREQ(appdir_text(0), "");
 }
 
-std::vector<uint8_t> symbol(uint32_t w, uint32_t h, uint64_t pixel_bytes, const char* magic = "KSYM") {
-  std::vector<uint8_t> s(12 + pixel_bytes, 0x7f);
-  std::memcpy(s.data(), magic, 4);
-  std::memcpy(s.data() + 4, &w, 4);
-  std::memcpy(s.data() + 8, &h, 4);
-  return s;
-}
-
 TEST(AppdirSymbol, WholeRecordsThatFitTheSlot) {
   struct {
     const char* name;
     std::vector<uint8_t> bytes;
     bool fits;
   } cases[] = {
-      {"ThirtyTwoSquare", symbol(32, 32, 4096), true},
-      {"SixteenSquare", symbol(16, 16, 1024), true},
-      {"OnePixel", symbol(1, 1, 4), true},
-      {"WideStrip", symbol(64, 16, 4096), true},
-      {"SixtyFourSquareHeader", symbol(64, 64, 4096), false},
-      {"OnePixelShort", symbol(16, 16, 1023), false},
-      {"ZeroWidth", symbol(0, 5, 0), false},
-      {"SideOverSixtyFour", symbol(65, 1, 260), false},
-      {"HugeSidesWouldWrap", symbol(0x80000000u, 0x80000000u, 16), false},
-      {"WrongMagic", symbol(16, 16, 1024, "KXYZ"), false},
+      {"ThirtyTwoSquare", test::symbol_record(32, 32, 4096), true},
+      {"SixteenSquare", test::symbol_record(16, 16, 1024), true},
+      {"OnePixel", test::symbol_record(1, 1, 4), true},
+      {"WideStrip", test::symbol_record(64, 16, 4096), true},
+      {"SixtyFourSquareHeader", test::symbol_record(64, 64, 4096), false},
+      {"OnePixelShort", test::symbol_record(16, 16, 1023), false},
+      {"ZeroWidth", test::symbol_record(0, 5, 0), false},
+      {"SideOverSixtyFour", test::symbol_record(65, 1, 260), false},
+      {"HugeSidesWouldWrap", test::symbol_record(0x80000000u, 0x80000000u, 16), false},
+      {"WrongMagic", test::symbol_record(16, 16, 1024, "KXYZ"), false},
       {"TenBytes", std::vector<uint8_t>{'K', 'S', 'Y', 'M', 1, 0, 0, 0, 1, 0}, false},
   };
   for (const auto& c : cases) {

@@ -22,27 +22,11 @@
 #include "host/test_root.h"
 #include "launcher/locale.h"
 #include "launcher/netview.h"
+#include "launcher/tests/helpers.h"
 
 namespace {
 
-std::string shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return "<popen failed>";
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-std::vector<uint8_t> symbol(uint32_t w, uint32_t h) {
-  std::vector<uint8_t> s(12 + 4ull * w * h, 0x55);
-  std::memcpy(s.data(), "KSYM", 4);
-  std::memcpy(s.data() + 4, &w, 4);
-  std::memcpy(s.data() + 8, &h, 4);
-  return s;
-}
+std::vector<uint8_t> symbol(uint32_t w, uint32_t h) { return test::symbol_record(w, h, 4ull * w * h); }
 
 class AppdirScan : public ::testing::Test {
  protected:
@@ -67,7 +51,7 @@ class AppdirScan : public ::testing::Test {
   // The root's bundle folder in the order the file system lists it.
   std::vector<std::string> listed() {
     std::vector<std::string> out;
-    std::string names = shell("ls -f " + root.real("/apps"));
+    std::string names = test::shell_output("ls -f " + root.real("/apps"));
     for (size_t at = 0, end; (end = names.find('\n', at)) != std::string::npos; at = end + 1) {
       const std::string name = names.substr(at, end - at);
       if (name != "." && name != "..") out.push_back(name);
@@ -128,7 +112,7 @@ TEST_F(AppdirScan, NameOrderIsAStableByteSort) {
     input += b + "\n";
   }
   root.write("/sort-input", input);
-  const std::string sorted = shell("LC_ALL=C sort -s -t '\t' -k1,1 " + root.real("/sort-input"));
+  const std::string sorted = test::shell_output("LC_ALL=C sort -s -t '\t' -k1,1 " + root.real("/sort-input"));
   std::string got;
   for (uint64_t i = 0; i < 24; ++i) {
     got += std::string(launcher::appdir_title(i)) + "\t" + launcher::appdir_bundle_name(i) + "\n";

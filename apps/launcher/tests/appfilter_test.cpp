@@ -9,19 +9,9 @@
 #include "host/test_root.h"
 #include "launcher/appdir.h"
 #include "launcher/locale.h"
+#include "launcher/tests/helpers.h"
 
 namespace {
-
-std::string shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return "<popen failed>";
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
 
 class AppFilter : public ::testing::Test {
  protected:
@@ -59,7 +49,7 @@ class AppFilter : public ::testing::Test {
     for (const auto& [file, text] : {std::pair{"/t", titles}, {"/i", infos}, {"/k", keys}}) {
       root.write(file, text);
       const std::string lines =
-          shell("LC_ALL=C grep -n -F -i -f " + root.real("/q") + " " + root.real(file) + " | cut -d: -f1");
+          test::shell_output("LC_ALL=C grep -n -F -i -f " + root.real("/q") + " " + root.real(file) + " | cut -d: -f1");
       for (size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1) {
         hits.insert(std::stoull(lines.substr(at, end - at)) - 1);
       }
