@@ -89,7 +89,7 @@ void print_too_long(const char* path) {
 
 // One read into a zeroed buffer: a file that fills it may be longer, and only its first bytes
 // count.
-bool read_info(const char* path, uint64_t k) {
+bool appdir_read_info(const char* path, uint64_t k) {
   const int64_t fd = base::file_open(path, base::OPEN_READ);
   if (base::sys_is_error(fd)) return false;
   char buffer[APPDIR_INFO_BYTES + 1] = {};
@@ -101,7 +101,7 @@ bool read_info(const char* path, uint64_t k) {
   return appdir_parse_info(buffer, n, k);
 }
 
-uint64_t read_file(const char* dir, const char* file, uint8_t* buffer, uint64_t size) {
+uint64_t appdir_read_file(const char* dir, const char* file, uint8_t* buffer, uint64_t size) {
   char path[APPDIR_PATH_BYTES];
   if (!join(path, dir, APPDIR_BUNDLE_PATH_MAX, file)) return 0;
   const int64_t fd = base::file_open(path, base::OPEN_READ);
@@ -116,7 +116,9 @@ uint64_t read_file(const char* dir, const char* file, uint8_t* buffer, uint64_t 
   return got;
 }
 
-// Adds the bundle as record count when its INFO keeps it.
+// Adds the bundle as record count when its INFO keeps it. A folder named by more than 99 bytes is
+// cut for the bundle paths (not for listing it), so its bundles are then looked for under the cut
+// name; the launcher scans only "/apps".
 void take_bundle(const char* dir, const char* name) {
   char bundle[APPDIR_PATH_BYTES];
   if (!join(bundle, dir, APPDIR_DIR_MAX, name) || base::str_len(bundle) > APPDIR_BUNDLE_PATH_MAX) {
@@ -132,9 +134,9 @@ void take_bundle(const char* dir, const char* name) {
   join(path, bundle, APPDIR_BUNDLE_PATH_MAX, "symbol");
   words[APPDIR_SYMBOL_PATH] = pool_add_text(path);
   join(path, bundle, APPDIR_BUNDLE_PATH_MAX, "INFO");
-  if (!read_info(path, k)) return;
+  if (!appdir_read_info(path, k)) return;
   base::mem_fill(g_dir.slots[k], 0, APPDIR_SLOT_BYTES);
-  g_dir.slot_bytes[k] = read_file(bundle, "symbol", g_dir.slots[k], APPDIR_SLOT_BYTES);
+  g_dir.slot_bytes[k] = appdir_read_file(bundle, "symbol", g_dir.slots[k], APPDIR_SLOT_BYTES);
   g_dir.count = k + 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <chrono>
 #include <cstring>
@@ -98,6 +99,14 @@ TEST(AppdirInfo, TextsGoToThePool) {
   EXPECT_STREQ(appdir_text(appdir_record_word(0, launcher::APPDIR_NAME)), "Big");
   EXPECT_EQ(appdir_record_word(0, launcher::APPDIR_INFO), 0u);
   EXPECT_STREQ(appdir_text(appdir_record_word(0, launcher::APPDIR_KEYS)), "after");
+  // A name that no longer fits still keeps its app, with the empty name.
+  for (uint64_t n = 100; n > 0; --n) {
+    while (launcher::appdir_pool_add(big.data(), n) != 0) {
+    }
+  }
+  const std::string named = "name=Late\n";
+  EXPECT_TRUE(launcher::appdir_parse_info(named.data(), named.size(), 1));
+  EXPECT_EQ(appdir_record_word(1, launcher::APPDIR_NAME), 0u);
 }
 
 TEST(AppdirPool, RefusesWhatWouldPassItsLastByte) {
@@ -203,6 +212,15 @@ TEST_F(AppdirHideif, RegularFilesAndDirectoriesCount) {
   const std::string info = "name=x\nhideif=/etc/x\n";
   launcher::appdir_clear(false);
   EXPECT_FALSE(launcher::appdir_parse_info(info.data(), info.size(), 0));
+}
+
+TEST_F(AppdirHideif, DeviceDoesNotCount) {
+  ASSERT_EQ(mkdir(root.real("/etc").c_str(), 0755), 0);
+  // The system's null device: opening it would be harmless, but no device is opened at all.
+  if (mknod(root.real("/etc/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "no device can be made here";
+  }
+  EXPECT_FALSE(hit("/etc/null"));
 }
 
 TEST_F(AppdirHideif, FifoNeitherCountsNorWaits) {
