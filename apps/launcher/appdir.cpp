@@ -52,11 +52,11 @@ const uint64_t* at(uint64_t position) {
 }
 
 // Appends n bytes of src at *len, leaving room for a NUL within size; false when they do not fit.
-bool path_append(char* path, uint64_t* len, uint64_t size, const char* src, uint64_t n) {
+bool bounded_append(char* text, uint64_t* len, uint64_t size, const char* src, uint64_t n) {
   if (*len + n + 1 > size) return false;
-  base::mem_copy(path + *len, src, n);
+  base::mem_copy(text + *len, src, n);
   *len += n;
-  path[*len] = '\0';
+  text[*len] = '\0';
   return true;
 }
 
@@ -69,9 +69,9 @@ bool join(char* path, const char* dir, uint64_t max, const char* file) {
   while (dir_len < max && dir[dir_len] != '\0') ++dir_len;
   uint64_t len = 0;
   path[0] = '\0';
-  return path_append(path, &len, APPDIR_PATH_BYTES, dir, dir_len) &&
-         path_append(path, &len, APPDIR_PATH_BYTES, "/", 1) &&
-         path_append(path, &len, APPDIR_PATH_BYTES, file, base::str_len(file));
+  return bounded_append(path, &len, APPDIR_PATH_BYTES, dir, dir_len) &&
+         bounded_append(path, &len, APPDIR_PATH_BYTES, "/", 1) &&
+         bounded_append(path, &len, APPDIR_PATH_BYTES, file, base::str_len(file));
 }
 
 // The path with bytes below 0x20 written as blanks, so that a bundle name holding an LF cannot
@@ -169,8 +169,8 @@ const char* translated(uint64_t position, uint64_t word, char* key, uint64_t ste
   uint64_t stem = 0;
   while (stem < stem_max && bundle[stem] != '\0' && bundle[stem] != '.') ++stem;
   uint64_t len = 0;
-  path_append(key, &len, KEY_SCRATCH_BYTES, bundle, stem);
-  path_append(key, &len, KEY_SCRATCH_BYTES, suffix, base::str_len(suffix));
+  bounded_append(key, &len, KEY_SCRATCH_BYTES, bundle, stem);
+  bounded_append(key, &len, KEY_SCRATCH_BYTES, suffix, base::str_len(suffix));
   const char* value = locale_translate(key);
   // The catalogue answers with the key itself when it has none; that is the scratch buffer,
   // which must not be handed out.

@@ -23,7 +23,7 @@ uint32_t read_u32(const uint8_t* p) {
 }  // namespace
 
 bool appdir_symbol_fits(const uint8_t* bytes, uint64_t n) {
-  if (n < SYMBOL_HEADER_BYTES) return false;
+  if (n < APPDIR_SYMBOL_HEADER_BYTES) return false;
   for (uint64_t i = 0; i < sizeof MAGIC; ++i) {
     if (bytes[i] != MAGIC[i]) return false;
   }
@@ -33,7 +33,7 @@ bool appdir_symbol_fits(const uint8_t* bytes, uint64_t n) {
   // Both sides are at most 64, so the product cannot wrap; the pixel bytes are checked against
   // what is left after the header rather than added to it.
   const uint64_t pixels = w * h;
-  return pixels <= APPDIR_SLOT_PIXELS && pixels <= (n - SYMBOL_HEADER_BYTES) / PIXEL_BYTES;
+  return pixels <= APPDIR_SLOT_PIXELS && pixels <= (n - APPDIR_SYMBOL_HEADER_BYTES) / PIXEL_BYTES;
 }
 
 }  // namespace launcher
