@@ -50,10 +50,14 @@ void BM_locale_init(benchmark::State& state) {
   root.write("/users/anna/config/locale", "de_DE\n");
   host::session_set_uid(1000);
   for (auto _ : state) benchmark::DoNotOptimize(launcher::locale_init());
-  if (std::strcmp(launcher::locale_translate("app7.title"), "Programm 7 with a description\nof two lines") != 0)
+  if (std::strcmp(launcher::locale_translate("app7.title"),
+                  "Programm 7 with a description\nof two lines") != 0)
     state.SkipWithError("the German catalogue was not laid over English");
 }
-BENCHMARK(BM_locale_init)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS)->ComputeStatistics("p10", p10);
+BENCHMARK(BM_locale_init)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(REPETITIONS)
+    ->ComputeStatistics("p10", p10);
 
 // 4,200 records served 63 a call, as the host would.
 struct served_index {
@@ -62,7 +66,8 @@ struct served_index {
 };
 served_index g_served;
 
-int64_t index_entry(uint64_t nr, uint64_t a0, uint64_t a1, uint64_t a2, uint64_t, uint64_t, uint64_t) {
+int64_t index_entry(uint64_t nr, uint64_t a0, uint64_t a1, uint64_t a2, uint64_t, uint64_t,
+                    uint64_t) {
   if (nr == 1809) return 0;
   if (nr != 1807) return base::ENOSYS_RESULT;
   auto* cursor = reinterpret_cast<uint64_t*>(a0);
@@ -87,9 +92,13 @@ void BM_fileindex_load(benchmark::State& state) {
   const base::host_entry_fn previous = base::sys_install_host_entry(index_entry);
   for (auto _ : state) benchmark::DoNotOptimize(launcher::fileindex_load());
   base::sys_install_host_entry(previous);
-  if (launcher::fileindex_count() != launcher::FILEINDEX_MAX_ENTRIES) state.SkipWithError("short index");
+  if (launcher::fileindex_count() != launcher::FILEINDEX_MAX_ENTRIES)
+    state.SkipWithError("short index");
 }
-BENCHMARK(BM_fileindex_load)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS)->ComputeStatistics("p10", p10);
+BENCHMARK(BM_fileindex_load)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(REPETITIONS)
+    ->ComputeStatistics("p10", p10);
 
 // 24 bundles shaped like the demo system's: a short INFO and a full 32 x 32 symbol each.
 void write_bundles(const host::test_root& root) {

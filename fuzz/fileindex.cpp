@@ -3,11 +3,11 @@
 // the buffer ends, and search hits come in index order and contain the query.
 //
 // Input: byte 0 is the query length (0..31), then the query, then 64-byte host records.
+#include "launcher/fileindex.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
-#include "launcher/fileindex.h"
 
 namespace {
 

@@ -44,10 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   check(launcher::users_line(cache, lines, cache, 1) == -1 || lines == 0);
 
+  // A name of NUL bytes is a name of bytes to the reader, but reads as "" afterwards.
   char name[launcher::LOCALE_NAME_BYTES];
   if (launcher::locale_passwd_name(file, n, uid, name)) {
     const size_t name_n = strnlen(name, sizeof name);
-    check(name_n >= 1 && name_n < sizeof name);
+    check(name_n < sizeof name && (name_n >= 1 || memchr(file, 0, n) != nullptr));
   }
   return 0;
 }

@@ -70,8 +70,8 @@ uint64_t fileindex_load() {
   for (uint64_t sub : INDEX_PREPARE_SUBS) sys_call(CALL_INDEX_PREPARE, sub, 0, 0);
   g_index.cursor = 0;
   for (;;) {
-    int64_t n = sys_call(CALL_INDEX_FETCH, sys_word(&g_index.cursor),
-                               sys_word(g_index.batch), BATCH_RECORDS);
+    int64_t n = sys_call(CALL_INDEX_FETCH, sys_word(&g_index.cursor), sys_word(g_index.batch),
+                         BATCH_RECORDS);
     if (n <= 0) break;
     uint64_t records = static_cast<uint64_t>(n) < BATCH_RECORDS ? n : BATCH_RECORDS;
     for (uint64_t r = 0; r < records; ++r) fileindex_add(g_index.batch + r * INDEX_RECORD_BYTES);
@@ -138,7 +138,8 @@ uint64_t fileindex_clock_us() {
   } now{};
   constexpr uint64_t CLOCK_MONOTONIC = 1;
   sys_call(NR_CLOCK_GETTIME, CLOCK_MONOTONIC, sys_word(&now), 0);
-  return static_cast<uint64_t>(now.seconds) * 1000000 + static_cast<uint64_t>(now.nanoseconds) / 1000;
+  return static_cast<uint64_t>(now.seconds) * 1000000 +
+         static_cast<uint64_t>(now.nanoseconds) / 1000;
 }
 
 }  // namespace launcher

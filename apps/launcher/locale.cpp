@@ -22,10 +22,17 @@ constexpr uint64_t PASSWD_BYTES = 1023;
 constexpr uint64_t CODE_MAX_LETTERS = LOCALE_CODE_BYTES - 1;
 constexpr uint64_t VALUE_MAX = LOCALE_VALUE_BYTES - 1;
 constexpr uint64_t KEY_MAX = LOCALE_KEY_BYTES - 1;
-// "/users/" + a name of at most 39 bytes + "/config/locale" and a NUL.
-constexpr uint64_t USER_PATH_BYTES = 7 + LOCALE_NAME_BYTES + 14;
-// "/usr/share/locale/" + a code of at most 8 bytes + "/messages" and a NUL.
-constexpr uint64_t CATALOGUE_PATH_BYTES = 18 + 8 + 9 + 1;
+// "/users/<name>/config/locale" with a name of at most 39 bytes.
+constexpr char USER_LANG_DIR[] = "/users/";
+constexpr char USER_LANG_FILE[] = "/config/locale";
+constexpr uint64_t USER_PATH_BYTES =
+    sizeof USER_LANG_DIR - 1 + LOCALE_NAME_BYTES - 1 + sizeof USER_LANG_FILE;
+// "/usr/share/locale/<code>/messages" with at most 8 bytes of the code.
+constexpr char CATALOGUE_DIR[] = "/usr/share/locale/";
+constexpr char CATALOGUE_FILE[] = "/messages";
+constexpr uint64_t CATALOGUE_CODE_MAX = 8;
+constexpr uint64_t CATALOGUE_PATH_BYTES =
+    sizeof CATALOGUE_DIR - 1 + CATALOGUE_CODE_MAX + sizeof CATALOGUE_FILE;
 
 constexpr uint64_t FNV_OFFSET = 0xcbf29ce484222325ull;
 constexpr uint64_t FNV_PRIME = 0x100000001b3ull;
@@ -50,10 +57,24 @@ bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// The first entry from `from` on whose hash is h, or the count. Four hashes are tested per step
+// without a branch between them: the walk stays linear, but most of a lookup's time is here.
+uint64_t next_hash(uint64_t h, uint64_t from) {
+  const uint64_t* hs = g_catalogue.hash;
+  const uint64_t n = g_catalogue.count;
+  uint64_t i = from;
+  for (; i + 4 <= n; i += 4) {
+    if ((hs[i] == h) | (hs[i + 1] == h) | (hs[i + 2] == h) | (hs[i + 3] == h)) break;
+  }
+  for (; i < n; ++i) {
+    if (hs[i] == h) return i;
+  }
+  return n;
+}
+
 uint64_t locale_find(const char* bytes, uint64_t n) {
-  uint64_t h = locale_hash(bytes, n);
-  for (uint64_t i = 0; i < g_catalogue.count; ++i) {
-    if (g_catalogue.hash[i] != h) continue;
+  const uint64_t h = locale_hash(bytes, n);
+  for (uint64_t i = next_hash(h, 0); i < g_catalogue.count; i = next_hash(h, i + 1)) {
     const locale_entry& e = g_catalogue.entries[i];
     uint64_t k = 0;
     while (k < n && e.key[k] == bytes[k]) ++k;
@@ -138,10 +159,10 @@ uint64_t read_small(const char* path, char* buf, uint64_t max) {
 }
 
 void locale_catalogue_path(const char* code, char* out) {
-  uint64_t n = base::str_copy(out, "/usr/share/locale/");
-  for (uint64_t i = 0; i < 8 && code[i] != '\0'; ++i) out[n++] = code[i];
+  uint64_t n = base::str_copy(out, CATALOGUE_DIR);
+  for (uint64_t i = 0; i < CATALOGUE_CODE_MAX && code[i] != '\0'; ++i) out[n++] = code[i];
   out[n] = '\0';
-  base::str_append(out, "/messages");
+  base::str_append(out, CATALOGUE_FILE);
 }
 
 // The run of 1..7 lower-case letters at bytes[0..n) into out.
@@ -189,9 +210,9 @@ bool locale_user_lang(char* out) {
   char name[LOCALE_NAME_BYTES];
   if (!locale_passwd_name(passwd, n, uid, name)) return false;
   char path[USER_PATH_BYTES];
-  base::str_copy(path, "/users/");
+  base::str_copy(path, USER_LANG_DIR);
   base::str_append(path, name);
-  base::str_append(path, "/config/locale");
+  base::str_append(path, USER_LANG_FILE);
   char file[USER_FILE_BYTES];
   uint64_t got = read_small(path, file, USER_FILE_BYTES);
   return locale_user_code(file, got, out);
@@ -243,9 +264,13 @@ uint64_t locale_load_english(const char* bytes, uint64_t n) {
 
 uint64_t locale_count() { return g_catalogue.count; }
 
-const char* locale_key_slot(uint64_t i) { return g_catalogue.entries[i].key; }
+const char* locale_key_slot(uint64_t i) {
+  return i < g_catalogue.count ? g_catalogue.entries[i].key : "";
+}
 
-const char* locale_value_slot(uint64_t i) { return g_catalogue.entries[i].value; }
+const char* locale_value_slot(uint64_t i) {
+  return i < g_catalogue.count ? g_catalogue.entries[i].value : "";
+}
 
 const char* locale_translate(const char* key) {
   if (!g_catalogue.ready) return key;

@@ -16,12 +16,15 @@ constexpr uint64_t LOCALE_KEY_BYTES = 48;
 constexpr uint64_t LOCALE_VALUE_BYTES = 192;
 // Only the first bytes of a catalogue file count; the rest of a longer file is not read.
 constexpr uint64_t LOCALE_FILE_BYTES = 65536;
-// A language code names a folder of catalogues: at most 7 letters and a NUL. Paths take at most 8
-// bytes of a code.
+// A language code names a folder of catalogues: at most 7 letters and a NUL.
 constexpr uint64_t LOCALE_CODE_BYTES = 8;
 
 // Where the chosen language came from.
-enum locale_source : uint64_t { LOCALE_FROM_DEFAULT = 0, LOCALE_FROM_USER = 1, LOCALE_FROM_SYSTEM = 2 };
+enum locale_source : uint64_t {
+  LOCALE_FROM_DEFAULT = 0,
+  LOCALE_FROM_USER = 1,
+  LOCALE_FROM_SYSTEM = 2
+};
 
 // Empties the catalogue, loads English, chooses the language and lays it over. Returns the number
 // of entries (0 without an English catalogue: every key then translates to itself).
@@ -39,7 +42,7 @@ uint64_t locale_load_english(const char* bytes, uint64_t n);
 // Applies catalogue lines; returns the lines applied.
 uint64_t locale_parse(const char* bytes, uint64_t n, locale_mode mode);
 uint64_t locale_count();
-// The slots of entry i (i below the count): its key and its value, NUL-terminated.
+// The key and the value of entry i, NUL-terminated ("" past the count).
 const char* locale_key_slot(uint64_t i);
 const char* locale_value_slot(uint64_t i);
 uint64_t locale_hash(const char* bytes, uint64_t n);

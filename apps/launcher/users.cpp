@@ -39,6 +39,10 @@ uint64_t users_current_uid() {
 int64_t users_read_file(const char* path, char* buffer, uint64_t n) {
   int64_t fd = base::file_open(path, base::OPEN_READ);
   if (fd < 0) return -1;
+  if (n == 0) {
+    base::file_close(fd);
+    return 0;
+  }
   uint64_t got = 0;
   while (got + 1 < n) {
     int64_t r = base::file_read(fd, buffer + got, n - 1 - got);

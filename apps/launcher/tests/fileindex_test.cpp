@@ -70,7 +70,12 @@ TEST(FileIndex, PathIsCutToItsBuffer) {
   struct {
     uint64_t n;
     const char* want;
-  } cases[] = {{1, ""}, {2, "/"}, {5, "/doc"}, {6, "/docs"}, {7, "/docs/"}, {15, "/docs/notes.tx"},
+  } cases[] = {{1, ""},
+               {2, "/"},
+               {5, "/doc"},
+               {6, "/docs"},
+               {7, "/docs/"},
+               {15, "/docs/notes.tx"},
                {16, "/docs/notes.txt"}};
   for (const auto& c : cases) EXPECT_EQ(path_of(1, c.n), c.want) << c.n;
   char untouched = '#';
@@ -80,7 +85,8 @@ TEST(FileIndex, PathIsCutToItsBuffer) {
 
 TEST(FileIndex, ChainsStopAtTwentyFourLevels) {
   std::vector<record> chain;
-  for (uint64_t d = 0; d < 30; ++d) chain.push_back(make(100 + d, d == 0 ? 1 : 99 + d, DIR, "d" + std::to_string(d)));
+  for (uint64_t d = 0; d < 30; ++d)
+    chain.push_back(make(100 + d, d == 0 ? 1 : 99 + d, DIR, "d" + std::to_string(d)));
   chain.push_back(make(2, 100 + 29, DIR, "a"));  // a cycle between two directories
   chain.push_back(make(3, 2, DIR, "b"));
   chain[30] = make(2, 3, DIR, "a");
@@ -144,7 +150,8 @@ struct index_host {
 
 std::vector<record> numbered(uint64_t n) {
   std::vector<record> out;
-  for (uint64_t i = 0; i < n; ++i) out.push_back(make(2 + i, 1, FILE_KIND, "f" + std::to_string(i)));
+  for (uint64_t i = 0; i < n; ++i)
+    out.push_back(make(2 + i, 1, FILE_KIND, "f" + std::to_string(i)));
   return out;
 }
 
@@ -175,6 +182,16 @@ TEST(FileIndexLoad, AnErrorEndsTheLoad) {
   test::fake_host host([](const test::host_call& c) -> int64_t { return c.nr == 1807 ? -5 : 0; });
   EXPECT_EQ(launcher::fileindex_load(), 0u);
   EXPECT_EQ(search(""), std::vector<uint64_t>{});
+}
+
+TEST(FileIndexClock, MonotonicClockInMicroseconds) {
+  test::fake_host host([](const test::host_call& c) -> int64_t {
+    if (c.nr != 228 || c.a[0] != 1) return -22;
+    const int64_t now[2] = {3, 4567891};
+    std::memcpy(reinterpret_cast<void*>(c.a[1]), now, sizeof now);
+    return 0;
+  });
+  EXPECT_EQ(launcher::fileindex_clock_us(), 3004567u);
 }
 
 }  // namespace

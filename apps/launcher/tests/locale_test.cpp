@@ -58,8 +58,7 @@ const std::vector<line_case> LINE_CASES = {
     {"CutInsideTwoByte", "a=" + repeat('x', 190) + "\xC3\xA9", "a", repeat('x', 190)},
     {"CutInsideThreeByte", "a=" + repeat('x', 189) + "\xE2\x82\xAC", "a", repeat('x', 189)},
     {"CutInsideFourByte", "a=" + repeat('x', 188) + "\xF0\x9F\x98\x80", "a", repeat('x', 188)},
-    {"CutAfterWholeCharacterDropsIt", "a=" + repeat('x', 189) + "\xC3\xA9y", "a",
-     repeat('x', 189)},
+    {"CutAfterWholeCharacterDropsIt", "a=" + repeat('x', 189) + "\xC3\xA9y", "a", repeat('x', 189)},
     {"CutWalkStopsAtValueStart", "a=" + repeat('\x80', 200), "a", ""},
 };
 
@@ -78,9 +77,8 @@ TEST(LocaleHash, IsStandardFnv1a) {
   struct {
     const char* text;
     uint64_t want;
-  } cases[] = {{"", 0xcbf29ce484222325ull},
-               {"a", 0xaf63dc4c8601ec8cull},
-               {"foobar", 0x85944171f73967e8ull}};
+  } cases[] = {
+      {"", 0xcbf29ce484222325ull}, {"a", 0xaf63dc4c8601ec8cull}, {"foobar", 0x85944171f73967e8ull}};
   for (const auto& c : cases) {
     EXPECT_EQ(launcher::locale_hash(c.text, std::string(c.text).size()), c.want) << c.text;
   }

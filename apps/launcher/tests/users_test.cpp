@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <random>
 #include <string>
@@ -111,16 +113,24 @@ std::string random_passwd(std::mt19937& rng) {
   const std::string letters = "abcdfghijklmnopqrstuvwyz_-# \t";
   auto word = [&](int max) {
     std::string w;
-    for (int i = pick(max + 1); i > 0; --i) w += letters[static_cast<size_t>(pick(static_cast<int>(letters.size())))];
+    for (int i = pick(max + 1); i > 0; --i)
+      w += letters[static_cast<size_t>(pick(static_cast<int>(letters.size())))];
     return w;
   };
   std::string text;
   for (int lines = 1 + pick(90); lines > 0; --lines) {
     switch (pick(8)) {
-      case 0: text += "\n"; continue;
-      case 1: text += word(20) + "\n"; continue;
-      case 2: text += word(5) + ":" + word(3) + "\n"; continue;
-      default: break;
+      case 0:
+        text += "\n";
+        continue;
+      case 1:
+        text += word(20) + "\n";
+        continue;
+      case 2:
+        text += word(5) + ":" + word(3) + "\n";
+        continue;
+      default:
+        break;
     }
     std::string uid = std::to_string(pick(6) == 0 ? pick(3) : pick(40));
     if (pick(4) == 0) uid += word(3);
@@ -144,7 +154,8 @@ std::string run(const std::string& command) {
 }
 
 TEST(UsersPasswd, BothReadersAgreeWithAwk) {
-  const std::string path = testing::TempDir() + "users_oracle_passwd";
+  // A file of this process's own: other builds run the same test at the same time.
+  const std::string path = testing::TempDir() + "users_oracle_passwd." + std::to_string(getpid());
   std::mt19937 rng(40);
   int compared = 0, found_names = 0;
   for (int file = 0; file < 150; ++file) {
@@ -155,15 +166,18 @@ TEST(UsersPasswd, BothReadersAgreeWithAwk) {
     fclose(f);
     for (uint64_t uid : {0u, 1u, 7u, 23u}) {
       const std::string u = std::to_string(uid);
-      const std::string lookup = run("head -c 4095 " + path + " | cut -b 1-255 | LC_ALL=C awk -F: '$3 ~ /^[0-9]/ && $3+0 == " + u +
-                                     " {print substr($1, 1, 63); exit}'");
+      const std::string lookup =
+          run("head -c 4095 " + path +
+              " | cut -b 1-255 | LC_ALL=C awk -F: '$3 ~ /^[0-9]/ && $3+0 == " + u +
+              " {print substr($1, 1, 63); exit}'");
       const std::string want = lookup.empty() ? "<none>" : lookup.substr(0, lookup.size() - 1);
       const std::string cached = text.substr(0, 4095);
       EXPECT_EQ(name_in(cached, uid), want) << "file " << file << " uid " << uid;
       found_names += want != "<none>";
 
-      const std::string catalogue = run("head -c 1023 " + path + " | LC_ALL=C awk -F: '$3 ~ /^[0-9]/ && $3+0 == " + u +
-                                        " && $1 != \"\" {print substr($1, 1, 39); exit}'");
+      const std::string catalogue =
+          run("head -c 1023 " + path + " | LC_ALL=C awk -F: '$3 ~ /^[0-9]/ && $3+0 == " + u +
+              " && $1 != \"\" {print substr($1, 1, 39); exit}'");
       char out[launcher::LOCALE_NAME_BYTES] = "-";
       const bool found = launcher::locale_passwd_name(text.data(), text.size(), uid, out);
       EXPECT_EQ(found ? std::string(out) : "<none>",
@@ -172,6 +186,7 @@ TEST(UsersPasswd, BothReadersAgreeWithAwk) {
       compared += 2;
     }
   }
+  std::remove(path.c_str());
   EXPECT_EQ(compared, 150 * 4 * 2);
   // Most lookups must find a name, or the comparison says little.
   EXPECT_GT(found_names, 300);
