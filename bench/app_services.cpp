@@ -123,7 +123,10 @@ void BM_appdir_scan(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(launcher::appdir_scan("/apps", false));
   if (launcher::appdir_count() != launcher::APPDIR_MAX_APPS) state.SkipWithError("bundles missing");
 }
-BENCHMARK(BM_appdir_scan)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS)->ComputeStatistics("p10", p10);
+BENCHMARK(BM_appdir_scan)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(REPETITIONS)
+    ->ComputeStatistics("p10", p10);
 
 // 40 chains of five folders, 4,000 files in their deepest folders; one file in 300 is a report,
 // so the query finds more than the 12 that are kept.
@@ -169,12 +172,17 @@ void BM_search_keystroke(benchmark::State& state) {
     for (uint64_t i = 0; i < n; ++i) bytes += launcher::fileindex_path(files[i], path, sizeof path);
     benchmark::DoNotOptimize(bytes);
   }
-  if (launcher::appdir_search("repo", apps, 24) != 24 || launcher::fileindex_search("repo", files, 12) != 12)
+  if (launcher::appdir_search("repo", apps, 24) != 24 ||
+      launcher::fileindex_search("repo", files, 12) != 12)
     state.SkipWithError("the query found too little");
   launcher::fileindex_path(files[0], path, sizeof path);
-  if (std::count(path, path + std::strlen(path), '/') != 6) state.SkipWithError("paths not six deep");
+  if (std::count(path, path + std::strlen(path), '/') != 6)
+    state.SkipWithError("paths not six deep");
 }
-BENCHMARK(BM_search_keystroke)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS)->ComputeStatistics("p10", p10);
+BENCHMARK(BM_search_keystroke)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(REPETITIONS)
+    ->ComputeStatistics("p10", p10);
 
 }  // namespace
 

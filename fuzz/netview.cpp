@@ -1,12 +1,12 @@
 // The per-user network view file. Input: byte 0 is the title's length (mod 16), the title's bytes
 // follow, the rest is the file. A mode answered for the title must come from a line that begins
 // with the title and a space.
+#include "launcher/netview.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include "launcher/netview.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -274,14 +274,17 @@ const char* appdir_bundle_name(uint64_t position) {
   return appdir_text(appdir_field(position, APPDIR_BUNDLE_NAME));
 }
 
-uint64_t appdir_icon_colour(uint64_t position) { return appdir_field(position, APPDIR_ICON_COLOUR); }
+uint64_t appdir_icon_colour(uint64_t position) {
+  return appdir_field(position, APPDIR_ICON_COLOUR);
+}
 
 bool appdir_hidden(uint64_t position) { return appdir_field(position, APPDIR_HIDDEN) != 0; }
 
 uint64_t appdir_icon(uint64_t position) {
   if (position >= g_dir.count) return 0;
   const uint64_t k = g_dir.order[position];
-  if (appdir_symbol_fits(g_dir.slots[k], g_dir.slot_bytes[k])) return base::sys_word(g_dir.slots[k]);
+  if (appdir_symbol_fits(g_dir.slots[k], g_dir.slot_bytes[k]))
+    return base::sys_word(g_dir.slots[k]);
   return appdir_icon_colour(position);
 }
 

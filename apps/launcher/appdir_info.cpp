@@ -30,10 +30,10 @@ struct info_key {
 };
 
 constexpr info_key KEYS[] = {
-    {"name", POOL_TEXT, APPDIR_NAME},       {"info", POOL_TEXT, APPDIR_INFO},
-    {"keys", POOL_TEXT, APPDIR_KEYS},       {"fassung", POOL_TEXT, APPDIR_FASSUNG},
+    {"name", POOL_TEXT, APPDIR_NAME},          {"info", POOL_TEXT, APPDIR_INFO},
+    {"keys", POOL_TEXT, APPDIR_KEYS},          {"fassung", POOL_TEXT, APPDIR_FASSUNG},
     {"icon", ICON_COLOUR, APPDIR_ICON_COLOUR}, {"net", NET_MODE, APPDIR_NET_MODE},
-    {"menu", MENU_HIDE, APPDIR_HIDDEN},     {"hideif", HIDEIF, 0},
+    {"menu", MENU_HIDE, APPDIR_HIDDEN},        {"hideif", HIDEIF, 0},
 };
 
 struct parse_state {

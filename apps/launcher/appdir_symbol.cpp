@@ -2,9 +2,8 @@
 // RGBA pixels top row first, with nothing after. The painters take 1..64 a side, but an app's
 // slot holds only APPDIR_SLOT_PIXELS, so a record that claims more than it holds (a 64 x 64 header
 // in a slot of 4,108 bytes) is answered with the app's colour rather than drawn from past its slot.
-#include "launcher/appdir.h"
-
 #include "base/str.h"
+#include "launcher/appdir.h"
 
 namespace launcher {
 namespace {

@@ -2,7 +2,6 @@
 // are folded, so a capital outside ASCII never matches its small form. The hidden mark keeps an
 // app out of the all-apps list only: any query that matches it finds it.
 #include "launcher/appdir.h"
-
 #include "launcher/fileindex.h"
 
 namespace launcher {

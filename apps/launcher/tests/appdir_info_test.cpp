@@ -2,21 +2,21 @@
 // bound, and hideif paths of each kind through the real gate.
 #include "launcher/appdir_info.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
-#include <fcntl.h>
 #include <future>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "host/test_root.h"
-#include "launcher/tests/helpers.h"
 #include "launcher/appdir.h"
+#include "launcher/tests/helpers.h"
 
 namespace {
 
@@ -144,7 +144,8 @@ TEST(AppdirSymbol, WholeRecordsThatFitTheSlot) {
 }
 
 // Appends one getdents64 record: the length as given, the name's bytes, a NUL when asked.
-void add_dirent(std::vector<uint8_t>& batch, uint16_t length, const std::string& name, bool nul = true) {
+void add_dirent(std::vector<uint8_t>& batch, uint16_t length, const std::string& name,
+                bool nul = true) {
   const size_t at = batch.size();
   batch.resize(at + std::max<size_t>(length, 19), 0);  // a short record still has its length
   std::memcpy(batch.data() + at + 16, &length, 2);
@@ -193,7 +194,9 @@ TEST(AppdirBundles, NamesEndingInKpaAfterAStem) {
 
 class AppdirHideif : public ::testing::Test {
  protected:
-  bool hit(const std::string& path) { return launcher::appdir_hideif_hit(path.data(), path.size()); }
+  bool hit(const std::string& path) {
+    return launcher::appdir_hideif_hit(path.data(), path.size());
+  }
   host::test_root root;
 };
 

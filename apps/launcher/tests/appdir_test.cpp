@@ -26,10 +26,14 @@
 
 namespace {
 
-std::vector<uint8_t> symbol(uint32_t w, uint32_t h) { return test::symbol_record(w, h, 4ull * w * h); }
+std::vector<uint8_t> symbol(uint32_t w, uint32_t h) {
+  return test::symbol_record(w, h, 4ull * w * h);
+}
 
 class AppdirScan : public ::testing::Test {
  protected:
+  // Titles here are the INFO names: no catalogue is left from another test.
+  void SetUp() override { launcher::locale_load_english("", 0); }
   void bundle(const std::string& name, const std::string& info) {
     root.write("/apps/" + name + "/INFO", info);
   }
@@ -38,7 +42,8 @@ class AppdirScan : public ::testing::Test {
   }
   std::vector<std::string> titles() {
     std::vector<std::string> out;
-    for (uint64_t i = 0; i < launcher::appdir_count(); ++i) out.push_back(launcher::appdir_title(i));
+    for (uint64_t i = 0; i < launcher::appdir_count(); ++i)
+      out.push_back(launcher::appdir_title(i));
     return out;
   }
   std::vector<std::string> bundles() {
@@ -112,7 +117,8 @@ TEST_F(AppdirScan, NameOrderIsAStableByteSort) {
     input += b + "\n";
   }
   root.write("/sort-input", input);
-  const std::string sorted = test::shell_output("LC_ALL=C sort -s -t '\t' -k1,1 " + root.real("/sort-input"));
+  const std::string sorted =
+      test::shell_output("LC_ALL=C sort -s -t '\t' -k1,1 " + root.real("/sort-input"));
   std::string got;
   for (uint64_t i = 0; i < 24; ++i) {
     got += std::string(launcher::appdir_title(i)) + "\t" + launcher::appdir_bundle_name(i) + "\n";
@@ -154,8 +160,22 @@ TEST_F(AppdirScan, IconIsTheSlotOnlyForAWholeRecord) {
       {"square32", symbol(32, 32), true},
       {"square16", symbol(16, 16), true},
       {"square64", symbol(64, 64), false},  // the slot holds its first 4,108 bytes only
-      {"tenbytes", [] { auto s = symbol(1, 1); s.resize(10); return s; }(), false},
-      {"kxyz", [] { auto s = symbol(4, 4); s[1] = 'X'; s[2] = 'Y'; s[3] = 'Z'; return s; }(), false},
+      {"tenbytes",
+       [] {
+         auto s = symbol(1, 1);
+         s.resize(10);
+         return s;
+       }(),
+       false},
+      {"kxyz",
+       [] {
+         auto s = symbol(4, 4);
+         s[1] = 'X';
+         s[2] = 'Y';
+         s[3] = 'Z';
+         return s;
+       }(),
+       false},
   };
   for (const auto& c : cases) {
     bundle(std::string(c.name) + ".kpa", std::string("name=") + c.name + "\nicon=#0000ff\n");
@@ -179,7 +199,8 @@ TEST_F(AppdirScan, IconIsTheSlotOnlyForAWholeRecord) {
     }
     const std::string file = root.read("/apps/" + name + ".kpa/symbol");
     ASSERT_GT(icon, 0xffffffu) << name;
-    EXPECT_EQ(std::memcmp(reinterpret_cast<const void*>(icon), file.data(), file.size()), 0) << name;
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const void*>(icon), file.data(), file.size()), 0)
+        << name;
   }
 }
 
@@ -257,7 +278,8 @@ TEST(AppdirDemoRoot, SeventeenAppsSixteenListedInGerman) {
   uint64_t listed[24];
   EXPECT_EQ(launcher::appdir_search("", listed, 24), 16u);
   bool german = false;
-  for (uint64_t i = 0; i < 17; ++i) german |= std::strcmp(launcher::appdir_title(i), "Dateien") == 0;
+  for (uint64_t i = 0; i < 17; ++i)
+    german |= std::strcmp(launcher::appdir_title(i), "Dateien") == 0;
   EXPECT_TRUE(german);
   // Anna's own file names Files and Terminal; other apps go by INFO, then by the host.
   host::netview_set_default(2);
@@ -266,7 +288,9 @@ TEST(AppdirDemoRoot, SeventeenAppsSixteenListedInGerman) {
     const std::string bundle = launcher::appdir_bundle_name(i);
     if (bundle == "files.kpa" || bundle == "terminal.kpa" || bundle == "music.kpa" ||
         bundle == "mail.kpa") {
-      const char* title = bundle == "files.kpa" ? "Files" : bundle == "terminal.kpa" ? "Terminal" : "x";
+      const char* title = bundle == "files.kpa"      ? "Files"
+                          : bundle == "terminal.kpa" ? "Terminal"
+                                                     : "x";
       modes += bundle + "=" + std::to_string(launcher::appdir_netview_for("anna", i, title)) + " ";
     }
   }

@@ -16,10 +16,14 @@ namespace {
 class AppFilter : public ::testing::Test {
  protected:
   void SetUp() override {
+    launcher::locale_load_english("", 0);
     const char* apps[][4] = {
         {"files", "Files", "Browse your folders", "folder explorer"},
         {"mail", "Mail", "Read and write mail", "email inbox"},
-        {"clair", "\xc3\x89" "clair", "Caf\xc3\xa9 menu", "dessert"},
+        {"clair",
+         "\xc3\x89"
+         "clair",
+         "Caf\xc3\xa9 menu", "dessert"},
         {"start", "Start menu", "Start apps", "launcher"},
         {"notes", "Notes", "Write notes\tquickly", "text FILE"},
     };
@@ -48,8 +52,8 @@ class AppFilter : public ::testing::Test {
     std::set<uint64_t> hits;
     for (const auto& [file, text] : {std::pair{"/t", titles}, {"/i", infos}, {"/k", keys}}) {
       root.write(file, text);
-      const std::string lines =
-          test::shell_output("LC_ALL=C grep -n -F -i -f " + root.real("/q") + " " + root.real(file) + " | cut -d: -f1");
+      const std::string lines = test::shell_output("LC_ALL=C grep -n -F -i -f " + root.real("/q") +
+                                                   " " + root.real(file) + " | cut -d: -f1");
       for (size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1) {
         hits.insert(std::stoull(lines.substr(at, end - at)) - 1);
       }
@@ -61,11 +65,13 @@ class AppFilter : public ::testing::Test {
 };
 
 TEST_F(AppFilter, QueriesMatchAsGrepFindsThem) {
-  const char* queries[] = {"FIL", "fil", "mail", "e", "\xc3\xa9", "\xc3\x89", "CAF\xc3\xa9",
-                           "folder explorer", "inbox", "launcher", "\t", "s q", "zz"};
+  const char* queries[] = {
+      "FIL",   "fil",      "mail", "e",   "\xc3\xa9", "\xc3\x89", "CAF\xc3\xa9", "folder explorer",
+      "inbox", "launcher", "\t",   "s q", "zz"};
   for (bool nokeys : {false, true}) {
     ASSERT_EQ(launcher::appdir_scan("/apps", nokeys), 5u);
-    for (const char* q : queries) EXPECT_EQ(search(q), grep(q, !nokeys)) << q << " nokeys " << nokeys;
+    for (const char* q : queries)
+      EXPECT_EQ(search(q), grep(q, !nokeys)) << q << " nokeys " << nokeys;
   }
 }
 

@@ -37,7 +37,8 @@ TEST(NetviewFile, LinesGiveTheTitlesMode) {
       {"EmptyLinesSkipped", "\n\nFiles none", "Files", NONE},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(launcher::appdir_netview_parse(c.text.data(), c.text.size(), c.title), c.want) << c.name;
+    EXPECT_EQ(launcher::appdir_netview_parse(c.text.data(), c.text.size(), c.title), c.want)
+        << c.name;
   }
 }
 
@@ -45,8 +46,8 @@ TEST(NetviewFile, ModeWordsAreExact) {
   const struct {
     const char* word;
     uint64_t code;
-  } cases[] = {{"real", REAL}, {"filtered", FILTERED}, {"faked", FAKED}, {"none", NONE},
-               {"Real", NO_MODE}, {"rea", NO_MODE}, {"reall", NO_MODE}, {"", NO_MODE}};
+  } cases[] = {{"real", REAL},    {"filtered", FILTERED}, {"faked", FAKED},   {"none", NONE},
+               {"Real", NO_MODE}, {"rea", NO_MODE},       {"reall", NO_MODE}, {"", NO_MODE}};
   for (const auto& c : cases) {
     EXPECT_EQ(launcher::appdir_netview_code(c.word, std::string(c.word).size()), c.code) << c.word;
   }
