@@ -2,7 +2,10 @@
 // locale_init reading 1,024-key English and German catalogues, the passwd file and the user's
 // language file through the host gate over a small root; fileindex_load copying 4,200 records
 // from a host entry that serves them from memory (so the host's own walk of a folder is not
-// timed, only the launcher's side of the calls). Each case reports its median and p10 over
+// timed, only the launcher's side of the calls); appdir_scan of 24 bundles (INFO and a 32 x 32
+// symbol each) through the gate over a small root; and one keystroke's search: the app filter over
+// 24 apps, the index search over 4,200 names and the full paths of its 12 hits, six levels deep
+// (the scan and the index are made before timing). Each case reports its median and p10 over
 // repeated runs.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +17,7 @@
 #include "base/syscall.h"
 #include "host/session.h"
 #include "host/test_root.h"
+#include "launcher/appdir.h"
 #include "launcher/fileindex.h"
 #include "launcher/locale.h"
 
@@ -92,6 +96,90 @@ void BM_fileindex_load(benchmark::State& state) {
     state.SkipWithError("short index");
 }
 BENCHMARK(BM_fileindex_load)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(REPETITIONS)
+    ->ComputeStatistics("p10", p10);
+
+// 24 bundles shaped like the demo system's: a short INFO and a full 32 x 32 symbol each.
+void write_bundles(const host::test_root& root) {
+  std::string symbol = "KSYM";
+  const uint32_t side = 32;
+  symbol.append(reinterpret_cast<const char*>(&side), 4);
+  symbol.append(reinterpret_cast<const char*>(&side), 4);
+  symbol.append(4 * side * side, '\x7f');
+  for (uint64_t i = 0; i < launcher::APPDIR_MAX_APPS; ++i) {
+    const std::string bundle = "/apps/app" + std::to_string(i) + ".kpa";
+    root.write(bundle + "/INFO", "name=Program " + std::to_string(23 - i) +
+                                     "\ninfo=Does one thing well\nkeys=tool work report\n"
+                                     "fassung=1.0\nicon=#3c78d8\nnet=filtered\n");
+    root.write(bundle + "/symbol", symbol);
+    root.write(bundle + "/start", "");
+  }
+}
+
+void BM_appdir_scan(benchmark::State& state) {
+  host::test_root root;
+  write_bundles(root);
+  for (auto _ : state) benchmark::DoNotOptimize(launcher::appdir_scan("/apps", false));
+  if (launcher::appdir_count() != launcher::APPDIR_MAX_APPS) state.SkipWithError("bundles missing");
+}
+BENCHMARK(BM_appdir_scan)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(REPETITIONS)
+    ->ComputeStatistics("p10", p10);
+
+// 40 chains of five folders, 4,000 files in their deepest folders; one file in 300 is a report,
+// so the query finds more than the 12 that are kept.
+void add_index_record(uint64_t id, uint64_t parent, uint8_t kind, const std::string& name) {
+  uint8_t r[64] = {};
+  std::memcpy(r, &id, 8);
+  std::memcpy(r + 8, &parent, 8);
+  r[24] = kind;
+  std::memcpy(r + 32, name.data(), std::min<size_t>(name.size(), 24));
+  launcher::fileindex_add(r);
+}
+
+void make_deep_index() {
+  constexpr uint64_t CHAINS = 40, DEPTH = 5;
+  launcher::fileindex_clear();
+  for (uint64_t level = 0; level < DEPTH; ++level) {
+    for (uint64_t k = 0; k < CHAINS; ++k) {
+      const uint64_t id = 2 + level * CHAINS + k;
+      const uint64_t parent = level == 0 ? 1 : id - CHAINS;
+      add_index_record(id, parent, 2, "folder-" + std::to_string(level) + "-" + std::to_string(k));
+    }
+  }
+  const uint64_t first_file = 2 + DEPTH * CHAINS;
+  for (uint64_t i = 0; launcher::fileindex_count() < launcher::FILEINDEX_MAX_ENTRIES; ++i) {
+    const uint64_t parent = 2 + (DEPTH - 1) * CHAINS + i % CHAINS;
+    add_index_record(first_file + i, parent, 1,
+                     (i % 300 == 7 ? "report-" : "document-") + std::to_string(i));
+  }
+}
+
+void BM_search_keystroke(benchmark::State& state) {
+  host::test_root root;
+  write_bundles(root);
+  launcher::appdir_scan("/apps", false);
+  make_deep_index();
+  uint64_t apps[launcher::APPDIR_MAX_APPS];
+  uint64_t files[12];
+  char path[256];
+  uint64_t bytes = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(launcher::appdir_search("repo", apps, launcher::APPDIR_MAX_APPS));
+    const uint64_t n = launcher::fileindex_search("repo", files, 12);
+    for (uint64_t i = 0; i < n; ++i) bytes += launcher::fileindex_path(files[i], path, sizeof path);
+    benchmark::DoNotOptimize(bytes);
+  }
+  if (launcher::appdir_search("repo", apps, 24) != 24 ||
+      launcher::fileindex_search("repo", files, 12) != 12)
+    state.SkipWithError("the query found too little");
+  launcher::fileindex_path(files[0], path, sizeof path);
+  if (std::count(path, path + std::strlen(path), '/') != 6)
+    state.SkipWithError("paths not six deep");
+}
+BENCHMARK(BM_search_keystroke)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(REPETITIONS)
     ->ComputeStatistics("p10", p10);

@@ -11,10 +11,17 @@ namespace base {
 constexpr uint64_t OPEN_READ = 0;
 constexpr uint64_t OPEN_CREATE_TRUNCATE_WRITE = 0x241;  // write-only 0x1 | create 0x40 | truncate 0x200
 constexpr uint64_t OPEN_DIRECTORY = 0x10000;
+// Added to a read open that must not wait, as one on a FIFO would for a writer.
+constexpr uint64_t OPEN_NONBLOCK = 0x800;
 
 // The host's stat record is 144 bytes; the program reads the 64-bit size at byte 48.
 constexpr uint64_t STAT_RECORD_BYTES = 144;
 constexpr uint64_t STAT_SIZE_OFFSET = 48;
+// The 32-bit mode at byte 24: its type bits tell a regular file and a directory from the rest.
+constexpr uint64_t STAT_MODE_OFFSET = 24;
+constexpr uint32_t STAT_TYPE_MASK = 0xF000;
+constexpr uint32_t STAT_TYPE_DIRECTORY = 0x4000;
+constexpr uint32_t STAT_TYPE_REGULAR = 0x8000;
 
 // getdents64 records: inode at 0, offset at 8, 16-bit length at 16, type at 18, name from 19.
 constexpr uint64_t DIRENT_LENGTH_OFFSET = 16;
