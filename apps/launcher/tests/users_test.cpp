@@ -16,6 +16,7 @@
 #include "host/session.h"
 #include "host/test_root.h"
 #include "launcher/locale.h"
+#include "launcher/tests/helpers.h"
 
 namespace {
 
@@ -142,17 +143,6 @@ std::string random_passwd(std::mt19937& rng) {
   return text;
 }
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return "<popen failed>";
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
 TEST(UsersPasswd, BothReadersAgreeWithAwk) {
   // A file of this process's own: other builds run the same test at the same time.
   const std::string path = testing::TempDir() + "users_oracle_passwd." + std::to_string(getpid());
@@ -167,7 +157,7 @@ TEST(UsersPasswd, BothReadersAgreeWithAwk) {
     for (uint64_t uid : {0u, 1u, 7u, 23u}) {
       const std::string u = std::to_string(uid);
       const std::string lookup =
-          run("head -c 4095 " + path +
+          test::shell_output("head -c 4095 " + path +
               " | cut -b 1-255 | LC_ALL=C awk -F: '$3 ~ /^[0-9]/ && $3+0 == " + u +
               " {print substr($1, 1, 63); exit}'");
       const std::string want = lookup.empty() ? "<none>" : lookup.substr(0, lookup.size() - 1);
@@ -176,7 +166,7 @@ TEST(UsersPasswd, BothReadersAgreeWithAwk) {
       found_names += want != "<none>";
 
       const std::string catalogue =
-          run("head -c 1023 " + path + " | LC_ALL=C awk -F: '$3 ~ /^[0-9]/ && $3+0 == " + u +
+          test::shell_output("head -c 1023 " + path + " | LC_ALL=C awk -F: '$3 ~ /^[0-9]/ && $3+0 == " + u +
               " && $1 != \"\" {print substr($1, 1, 39); exit}'");
       char out[launcher::LOCALE_NAME_BYTES] = "-";
       const bool found = launcher::locale_passwd_name(text.data(), text.size(), uid, out);
