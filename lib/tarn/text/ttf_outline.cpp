@@ -73,6 +73,9 @@ struct walk {
   uint32_t* scratch;
   uint64_t scratch_bytes;
   uint64_t components;
+  uint64_t points;
+  // Past either bound the rest of the tree is not walked at all.
+  bool spent() const { return components > TTF_MAX_OUTLINE_COMPONENTS || points > TTF_MAX_OUTLINE_POINTS; }
 };
 
 // One contour of k >= 2 points, at(i) its i-th point in raster space and on(i) whether that
@@ -742,6 +745,8 @@ template <class Sink>
 bool simple_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, const ttf_transform& t) {
   if (n == 0) return true;
   const uint64_t p = 1 + uint64_t{ttf_u16(w.font, glyph + 10 + 2 * (n - 1))};
+  w.points += p;
+  if (w.points > TTF_MAX_OUTLINE_POINTS) return false;
   if (w.scratch_bytes < ttf_scratch_bytes(p, n)) return false;
   if (!w.sink.wants_words() && mapped_glyph(w, glyph, n, p, t)) return true;
   word_glyph(w, glyph, n, p, t);
@@ -801,7 +806,7 @@ bool compound_glyph(walk<Sink>& w, uint64_t glyph, uint32_t depth, const ttf_tra
     c.f = t.f + t.b * dx + t.d * dy;
     if (!outline(w, f, index, depth + 1, c)) {
       ok = false;
-      if (w.components > TTF_MAX_OUTLINE_COMPONENTS) return false;
+      if (w.spent()) return false;
     }
   } while (flags & COMP_MORE);
   return ok;
@@ -860,7 +865,7 @@ struct raster_sink {
 template <class Sink>
 bool run(const ttf_font* f, uint32_t id, Sink& sink, uint32_t* scratch, uint64_t bytes,
          uint32_t depth, const ttf_transform& t) {
-  walk<Sink> w{f, sink, scratch, scratch ? bytes : 0, 0};
+  walk<Sink> w{f, sink, scratch, scratch ? bytes : 0, 0, 0};
   return outline(w, f, id, depth, t);
 }
 
@@ -886,7 +891,7 @@ bool ttf_outline_ref_at(const ttf_glyph_ref& g, cov_raster& raster, uint32_t* sc
                         double ox, double oy, double s) {
   if (g.font == nullptr || !g.loc.found) return true;
   raster_sink sink(raster);
-  walk<raster_sink> w{g.font, sink, scratch, scratch ? bytes : 0, 0};
+  walk<raster_sink> w{g.font, sink, scratch, scratch ? bytes : 0, 0, 0};
   const bool ok = located_glyph(w, g.loc.offset, 0, ttf_transform{ox, oy, s, 1, 0, 0, 1, 0, 0});
   sink.draw();
   return ok;

@@ -19,6 +19,10 @@ constexpr uint32_t TTF_MAX_OUTLINE_DEPTH = 6;         // compound nesting below 
 constexpr uint64_t TTF_MAX_OUTLINE_COMPONENTS = 4096;  // components per outline, all levels:
                                                        // nesting alone lets a small file demand
                                                        // exponentially many
+// Points per outline, all components together: the maximum profile counts a compound glyph's
+// points in 16 bits, so no valid font needs more, while a few thousand components over a large
+// leaf would walk millions. The leaf that would pass it is not drawn and the outline fails.
+constexpr uint64_t TTF_MAX_OUTLINE_POINTS = 65535;
 // Scratch bytes a simple glyph of p points and n contours needs: the n contour ends, then
 // x, y and flags of every point.
 constexpr uint64_t ttf_scratch_bytes(uint64_t points, uint64_t contours) {
@@ -97,7 +101,7 @@ struct ttf_transform {
 };
 
 // False means the outline is incomplete (nesting too deep, scratch too small for a simple glyph
-// of the tree, or too many components); what was drawn so far stays in the raster.
+// of the tree, too many components or points); what was drawn so far stays in the raster.
 bool ttf_outline(const ttf_font* font, uint32_t glyph_id, cov_raster& raster, uint32_t* scratch,
                  uint64_t scratch_bytes, uint32_t depth, double ox, double oy, double s, double a,
                  double b, double c, double d, double e, double f);

@@ -67,9 +67,9 @@ std::string case_name(const ::testing::TestParamInfo<fuzz_case>& p) {
 
 INSTANTIATE_TEST_SUITE_P(Kept, TtfFuzzCase, ::testing::ValuesIn(CASES), case_name);
 
-// The large-leaf compound reaches the component cap: the outline fails instead of drawing
-// thousands of copies of its 1360-point leaf.
-TEST(TtfFuzzCases, ComponentCapFailsTheOutline) {
+// The large-leaf compound, 4096 components over a 1360-point leaf, passes the point bound after
+// 48 of them: the outline fails instead of walking millions of points.
+TEST(TtfFuzzCases, LargeLeafCompoundFailsAtThePointBound) {
   const std::vector<uint8_t> bytes = read_case("compound-cap-large-leaf");
   tarn::ttf_font f;
   tarn::ttf_init(&f);
