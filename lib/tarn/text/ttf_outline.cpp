@@ -747,6 +747,7 @@ bool simple_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, const ttf_transform
   const uint64_t p = 1 + uint64_t{ttf_u16(w.font, glyph + 10 + 2 * (n - 1))};
   w.points += p;
   if (w.points > TTF_MAX_OUTLINE_POINTS) return false;
+  if constexpr (Sink::COUNTS_ONLY) return true;
   if (w.scratch_bytes < ttf_scratch_bytes(p, n)) return false;
   if (!w.sink.wants_words() && mapped_glyph(w, glyph, n, p, t)) return true;
   word_glyph(w, glyph, n, p, t);
@@ -836,9 +837,19 @@ bool located_glyph(walk<Sink>& w, uint64_t glyph, uint32_t depth, const ttf_tran
   return simple_glyph(w, glyph, static_cast<uint64_t>(n), t);
 }
 
+// Walks the tree and decodes nothing: the walk's point count is all it is for.
+struct count_sink {
+  static constexpr bool COUNTS_ONLY = true;
+  void line(point, point) {}
+  void quad(point, point, point) {}
+  void simple(const ttf_simple_glyph&, const ttf_transform&) {}
+  bool wants_words() const { return false; }
+};
+
 // Adapts a function-cell sink to the walker. A sink that looks at the decoded glyphs gets the
 // word decoding, which keeps them; so does one that asks for it.
 struct cell_sink {
+  static constexpr bool COUNTS_ONLY = false;
   ttf_outline_sink* cell;
   bool words;
   void line(point p, point q) { cell->line(p.x, p.y, q.x, q.y, cell); }
@@ -852,6 +863,7 @@ struct cell_sink {
 // Gathers the glyph's pieces and hands them to the raster in batches; draw() hands over the
 // last one.
 struct raster_sink {
+  static constexpr bool COUNTS_ONLY = false;
   cov_raster& r;
   cov_batch batch;
   explicit raster_sink(cov_raster& raster) : r(raster) {}
@@ -895,6 +907,13 @@ bool ttf_outline_ref_at(const ttf_glyph_ref& g, cov_raster& raster, uint32_t* sc
   const bool ok = located_glyph(w, g.loc.offset, 0, ttf_transform{ox, oy, s, 1, 0, 0, 1, 0, 0});
   sink.draw();
   return ok;
+}
+
+uint64_t ttf_outline_points(const ttf_font* f, uint32_t id) {
+  count_sink sink;
+  walk<count_sink> w{f, sink, nullptr, 0, 0, 0};
+  outline(w, f, id, 0, ttf_transform{0, 0, 1, 1, 0, 0, 1, 0, 0});
+  return w.points;
 }
 
 void ttf_outline_use_wide_vectors(bool on) { wide_allowed = on; }

@@ -94,6 +94,12 @@ struct ttf_glyph_ref {
   return {true, ttf_s16(f, at + 2), ttf_s16(f, at + 4), ttf_s16(f, at + 6), ttf_s16(f, at + 8)};
 }
 
+// The points an outline of the glyph walks, all components together, read from the glyph
+// headers alone: its work before it is drawn, for a caller that budgets many outlines. The count
+// stops where the outline would (depth, components), and a count past TTF_MAX_OUTLINE_POINTS
+// means the outline fails on its points.
+uint64_t ttf_outline_points(const ttf_font* font, uint32_t glyph_id);
+
 // The nine doubles of the mapping above.
 struct ttf_transform {
   double ox, oy, s;

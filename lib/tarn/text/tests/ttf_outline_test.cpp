@@ -398,6 +398,11 @@ TEST(TtfOutline, PointCountIsCapped) {
     recorder r;
     EXPECT_EQ(f.draw(c.outer_copies > 0 ? 3 : 2, r), c.drawn) << c.what;
     EXPECT_EQ(r.simple_glyphs, c.leaves_drawn) << c.what;
+    EXPECT_EQ(ttf_outline_points(&f.font, 1), c.leaf_points) << c.what;
+    EXPECT_EQ(ttf_outline_points(&f.font, 0), 0u) << c.what << ": an empty glyph";
+    // The count from the headers reaches as far as the walk: to the leaf that passes the bound.
+    EXPECT_EQ(ttf_outline_points(&f.font, c.outer_copies > 0 ? 3 : 2),
+              uint64_t{c.leaf_points} * (c.leaves_drawn + (c.drawn ? 0 : 1))) << c.what;
   }
 }
 
