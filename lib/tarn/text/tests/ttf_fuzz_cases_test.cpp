@@ -35,7 +35,10 @@ const fuzz_case CASES[] = {
     {"format12-wide", true},
     {"format6-bitmap", true},
     {"many-kern-subtables", true},
-    {"compound-cap-large-leaf", true},
+    {"compound-cap-large-leaf", true},  // timed out before outlines were bounded by their points
+    // Its curves cross the drawn box: the 48 copies of the leaf that the point bound lets through
+    // cut into millions of chords, a timeout until the target bounded the chords of an input.
+    {"large-leaf-across-the-raster", true},
     {"rendered-glyphs", true},  // glyphs the provider renders, checked against the plain reading
     // Found by the fuzzer in its own checksum (ascent and descent below zero); clang's UBSan
     // reports the old conversion, GCC's leaves float-cast-overflow out of "undefined".
