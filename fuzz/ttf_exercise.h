@@ -1,7 +1,8 @@
 // The work the TrueType fuzz target does with one input, shared with the regression tests that
-// replay what the fuzzer found: parse, walk every cmap entry (bounded), draw outlines into a
+// replay what the fuzzer found: parse, look up the ends of every cmap span, draw outlines into a
 // coverage raster through the glyph provider's 16 KiB scratch, render glyphs as the glyph provider
-// does and check their bytes against the plain reading, and ask kerning for pairs.
+// does and check their bytes against the plain reading, and ask kerning for pairs. The drawing of
+// one input is bounded, so that every input runs in milliseconds under the sanitizers.
 #pragma once
 
 #include <cmath>
@@ -32,8 +33,8 @@ constexpr uint64_t GLYPH_SIDE = 256;            // the largest glyph bitmap the 
 // The drawing of one input, for the outlines and again for the renders. A glyph's points are
 // bounded on their own, but a fuzzed font can point every glyph at one compound that walks
 // 65,535 points, and a curve spanning the em at a tiny units-per-em takes hundreds of chords:
-// without a bound per input one input takes seconds. These cover the glyphs a real font draws
-// here; the first glyph that does not fit ends that drawing.
+// without a bound per input one input takes seconds. These let a real font draw its first
+// hundred or so glyphs; the first glyph that does not fit ends that drawing.
 constexpr uint64_t MAX_DRAWN_POINTS = 1 << 12;
 constexpr uint64_t MAX_DRAWN_CHORDS = 1 << 14;
 
