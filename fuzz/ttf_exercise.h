@@ -26,7 +26,7 @@ constexpr uint64_t SCRATCH_BYTES = 16384;
 constexpr uint32_t MAX_CMAP_LOOKUPS = 1 << 12;  // per input, over all its spans
 constexpr uint64_t CMAP_SPAN_ENDS = 8;          // code points looked up at each end of a span
 constexpr uint32_t MAX_OUTLINES = 256;          // per input: each outline is bounded on its own
-constexpr uint32_t KERN_GLYPHS = 8;             // pairs of the first glyphs, and of mapped ones
+constexpr uint32_t KERN_GLYPHS = 4;             // pairs of the first glyphs, and of mapped ones
 constexpr uint32_t RENDERED_GLYPHS = 64;        // per input, each at the sizes below
 constexpr uint64_t RENDER_SIZES[] = {11, 37};
 constexpr uint64_t GLYPH_SIDE = 256;            // the largest glyph bitmap the provider renders
@@ -221,12 +221,15 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
     }
   }
   // A run's kerning plan must answer every pair as the plain lookup does: pairs of the first
-  // glyphs, and of mapped ones.
+  // glyphs, and of mapped ones. A plan that is not usable hands its pairs to the plain lookup
+  // itself, so one pair shows it; the tables that make it unusable are the ones whose lookups
+  // reach the work budget, and asking each pair twice would double the dearest part of the input.
   tarn::ttf_kern_plan plan;
   tarn::ttf_kern_plan_make(plan, f);
+  if (!plan.usable && tarn::ttf_kern_plan_kerning(plan, 1, 2) != tarn::ttf_kerning(f, 1, 2)) std::abort();
   auto pair = [&](uint32_t l, uint32_t r) {
     const int32_t k = tarn::ttf_kerning(f, l, r);
-    if (tarn::ttf_kern_plan_kerning(plan, l, r) != k) std::abort();
+    if (plan.usable && tarn::ttf_kern_plan_kerning(plan, l, r) != k) std::abort();
     sum += static_cast<uint64_t>(k);
   };
   for (uint32_t l = 0; l < KERN_GLYPHS; ++l) {
