@@ -77,7 +77,8 @@ inline bool take(uint64_t n, uint64_t& have, budget& b) {
 
 // The chords the raster cuts a curve into.
 inline uint64_t quad_chords(double x0, double y0, double x1, double y1, double x2, double y2) {
-  return tarn::cov_segments(std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1));
+  const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
+  return tarn::cov_segments(l);
 }
 
 struct chord_counter {
@@ -87,7 +88,8 @@ struct chord_counter {
     cell.line = [](double, double, double, double, tarn::ttf_outline_sink* c) {
       ++reinterpret_cast<chord_counter*>(c)->chords;
     };
-    cell.quad = [](double x0, double y0, double x1, double y1, double x2, double y2, tarn::ttf_outline_sink* c) {
+    cell.quad = [](double x0, double y0, double x1, double y1, double x2, double y2,
+                   tarn::ttf_outline_sink* c) {
       reinterpret_cast<chord_counter*>(c)->chords += quad_chords(x0, y0, x1, y1, x2, y2);
     };
     cell.simple = nullptr;
@@ -105,7 +107,8 @@ inline bool afford(const tarn::ttf_font* f, uint32_t id, double s, uint64_t time
   const uint64_t most = points * (tarn::COV_MAX_SEGMENTS + 1);
   if (most <= b.chords) return take(most, b.chords, b);
   chord_counter c;
-  tarn::ttf_outline_to(f, id, &c.cell, w.scratch.data(), SCRATCH_BYTES, 0, tarn::ttf_transform{0, 0, s, 1, 0, 0, 1, 0, 0});
+  const tarn::ttf_transform scaled{0, 0, s, 1, 0, 0, 1, 0, 0};
+  tarn::ttf_outline_to(f, id, &c.cell, w.scratch.data(), SCRATCH_BYTES, 0, scaled);
   return take(times * c.chords, b.chords, b);
 }
 
@@ -204,7 +207,8 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
   const double s = 40.0 / tarn::ttf_units_per_em(f);
   budget left;
   const uint32_t outlines = f->glyph_count < MAX_OUTLINES ? f->glyph_count : MAX_OUTLINES;
-  for (uint32_t id = 0; id <= outlines && afford(f, id, s, 1, left, w); ++id) {  // one past the count on purpose
+  // One past the count on purpose.
+  for (uint32_t id = 0; id <= outlines && afford(f, id, s, 1, left, w); ++id) {
     tarn::cov_reset(w.raster, RASTER_SIZE, RASTER_SIZE, 0, 0);
     sum += tarn::ttf_outline_at(f, id, w.raster, w.scratch.data(), SCRATCH_BYTES, 0, 4, 40, s);
     tarn::cov_finish(w.raster);
@@ -217,7 +221,8 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
   for (uint32_t id = 0; id < rendered; ++id) {
     for (const uint64_t px : RENDER_SIZES) {
       // Drawn twice: as the provider renders it and as the plain reading.
-      if (afford(f, id, static_cast<double>(px) / tarn::ttf_units_per_em(f), 2, left, w)) check_render(f, id, px, w);
+      const double scale = static_cast<double>(px) / tarn::ttf_units_per_em(f);
+      if (afford(f, id, scale, 2, left, w)) check_render(f, id, px, w);
     }
   }
   // A run's kerning plan must answer every pair as the plain lookup does: pairs of the first

@@ -47,7 +47,8 @@ TEST(DemoGlyphs, EveryGlyphAt16And48PxKeepsItsCoverage) {
   cov_init(r);
   cov_attach(r, cells.data(), FONT_RASTER_BYTES);
   for (const face_hash& face : FACES) {
-    const std::string bytes = font_test::file_bytes(std::string(SM_BINARY_DIR) + "/demo-root/lib/" + face.file);
+    const std::string path = std::string(SM_BINARY_DIR) + "/demo-root/lib/" + face.file;
+    const std::string bytes = font_test::file_bytes(path);
     ttf_font font;
     ttf_init(&font);
     ASSERT_TRUE(ttf_parse(&font, bytes.data(), bytes.size())) << face.file;
