@@ -32,11 +32,13 @@ constexpr uint64_t RENDER_SIZES[] = {11, 37};
 constexpr uint64_t GLYPH_SIDE = 256;            // the largest glyph bitmap the provider renders
 // The drawing of one input, for the outlines and again for the renders. A glyph's points are
 // bounded on their own, but a fuzzed font can point every glyph at one compound that walks
-// 65,535 points, and a curve spanning the em at a tiny units-per-em takes hundreds of chords:
-// without a bound per input one input takes seconds. These let a real font draw its first
-// hundred or so glyphs; the first glyph that does not fit ends that drawing.
+// 65,535 points or 4,096 components, and a curve spanning the em at a tiny units-per-em takes
+// hundreds of chords: without a bound per input one input takes seconds. These let a real font
+// draw its first hundred or so glyphs; the first glyph that does not fit ends that drawing.
 constexpr uint64_t MAX_DRAWN_POINTS = 1 << 12;
 constexpr uint64_t MAX_DRAWN_CHORDS = 1 << 14;
+constexpr uint64_t MAX_DRAWN_COMPONENTS = 1 << 10;  // each outline may walk 4096 of them
+constexpr uint64_t MAX_DRAWN_PIXELS = 1 << 17;      // renders: every pixel is drawn and compared
 
 struct workspace {
   std::vector<double> cells = std::vector<double>(tarn::cov_buffer_bytes(RASTER_SIZE, RASTER_SIZE) / 8);
@@ -62,6 +64,8 @@ struct workspace {
 struct budget {
   uint64_t points = MAX_DRAWN_POINTS;
   uint64_t chords = MAX_DRAWN_CHORDS;
+  uint64_t components = MAX_DRAWN_COMPONENTS;
+  uint64_t pixels = MAX_DRAWN_PIXELS;
   bool spent = false;
 };
 
@@ -97,11 +101,12 @@ struct chord_counter {
 };
 
 // Whether `times` drawings of the glyph at scale s fit what is left, taken when they do. The
-// points come from the glyph headers, so that a glyph that does not fit is never walked; the
-// chords, where they could pass what is left, from a walk that draws nothing.
+// points and components come from the glyph headers, so that a glyph that does not fit is never
+// walked; the chords, where they could pass what is left, from a walk that draws nothing.
 inline bool afford(const tarn::ttf_font* f, uint32_t id, double s, uint64_t times, budget& b, workspace& w) {
-  const uint64_t points = times * tarn::ttf_outline_points(f, id);
-  if (!take(points, b.points, b)) return false;
+  const tarn::ttf_outline_size size = tarn::ttf_outline_measure(f, id);
+  const uint64_t points = times * size.points;
+  if (!take(points, b.points, b) || !take(times * size.components, b.components, b)) return false;
   // Most glyphs of a fuzzed font have a handful of points, and no point starts more than one
   // curve: when even that many curves of the most chords fit, there is nothing to walk.
   const uint64_t most = points * (tarn::COV_MAX_SEGMENTS + 1);
@@ -110,6 +115,17 @@ inline bool afford(const tarn::ttf_font* f, uint32_t id, double s, uint64_t time
   const tarn::ttf_transform scaled{0, 0, s, 1, 0, 0, 1, 0, 0};
   tarn::ttf_outline_to(f, id, &c.cell, w.scratch.data(), SCRATCH_BYTES, 0, scaled);
   return take(times * c.chords, b.chords, b);
+}
+
+// The pixels of the glyph's box at scale s, as the provider sizes its bitmap (0 for a box it
+// does not render).
+inline uint64_t box_pixels(const tarn::ttf_font* f, uint32_t id, double s) {
+  const tarn::ttf_bbox b = tarn::ttf_glyph_bbox(f, id);
+  if (!b.found || b.x_min >= b.x_max || b.y_min >= b.y_max) return 0;
+  const double w = std::ceil(b.x_max * s) - std::floor(b.x_min * s);
+  const double h = std::ceil(b.y_max * s) - std::floor(b.y_min * s);
+  const double side = static_cast<double>(GLYPH_SIDE);
+  return w > side || h > side ? 0 : static_cast<uint64_t>(w * h);
 }
 
 inline int64_t glyph_word(const workspace& w, uint64_t i) {
@@ -222,7 +238,9 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
     for (const uint64_t px : RENDER_SIZES) {
       // Drawn twice: as the provider renders it and as the plain reading.
       const double scale = static_cast<double>(px) / tarn::ttf_units_per_em(f);
-      if (afford(f, id, scale, 2, left, w)) check_render(f, id, px, w);
+      if (take(2 * box_pixels(f, id, scale), left.pixels, left) && afford(f, id, scale, 2, left, w)) {
+        check_render(f, id, px, w);
+      }
     }
   }
   // A run's kerning plan must answer every pair as the plain lookup does: pairs of the first

@@ -837,7 +837,7 @@ bool located_glyph(walk<Sink>& w, uint64_t glyph, uint32_t depth, const ttf_tran
   return simple_glyph(w, glyph, static_cast<uint64_t>(n), t);
 }
 
-// Walks the tree and decodes nothing: the walk's point count is all it is for.
+// Walks the tree and decodes nothing: the walk's counts are all it is for.
 struct count_sink {
   static constexpr bool COUNTS_ONLY = true;
   void line(point, point) {}
@@ -909,11 +909,11 @@ bool ttf_outline_ref_at(const ttf_glyph_ref& g, cov_raster& raster, uint32_t* sc
   return ok;
 }
 
-uint64_t ttf_outline_points(const ttf_font* f, uint32_t id) {
+ttf_outline_size ttf_outline_measure(const ttf_font* f, uint32_t id) {
   count_sink sink;
   walk<count_sink> w{f, sink, nullptr, 0, 0, 0};
   outline(w, f, id, 0, ttf_transform{0, 0, 1, 1, 0, 0, 1, 0, 0});
-  return w.points;
+  return {w.points, w.components};
 }
 
 void ttf_outline_use_wide_vectors(bool on) { wide_allowed = on; }

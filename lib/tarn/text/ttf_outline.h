@@ -94,11 +94,14 @@ struct ttf_glyph_ref {
   return {true, ttf_s16(f, at + 2), ttf_s16(f, at + 4), ttf_s16(f, at + 6), ttf_s16(f, at + 8)};
 }
 
-// The points an outline of the glyph walks, all components together, read from the glyph
-// headers alone: its work before it is drawn, for a caller that budgets many outlines. The count
-// stops where the outline would (depth, components), and a count past TTF_MAX_OUTLINE_POINTS
-// means the outline fails on its points.
-uint64_t ttf_outline_points(const ttf_font* font, uint32_t glyph_id);
+// The points and the components an outline of the glyph walks, all levels together, read from
+// the glyph headers alone: its work before it is drawn, for a caller that budgets many outlines.
+// The counts stop where the outline would (depth, components, points); points past
+// TTF_MAX_OUTLINE_POINTS mean the outline fails on them.
+struct ttf_outline_size {
+  uint64_t points, components;
+};
+ttf_outline_size ttf_outline_measure(const ttf_font* font, uint32_t glyph_id);
 
 // The nine doubles of the mapping above.
 struct ttf_transform {

@@ -375,16 +375,17 @@ struct point_bound_case {
   uint32_t outer_copies;  // of that compound in another; 0: draw the first compound
   bool drawn;
   uint32_t leaves_drawn;
+  uint32_t components_walked;  // leaves and compounds, up to the leaf that fails
 };
 
 const point_bound_case POINT_BOUND_CASES[] = {
-    {"exactly the bound", 255, 257, 0, true, 257},
-    {"one leaf past it", 255, 258, 0, false, 257},
-    {"48 large leaves", 1360, 48, 0, true, 48},
-    {"49 large leaves", 1360, 49, 0, false, 48},
-    {"the component cap over a large leaf", 1360, 4096, 0, false, 48},
-    {"nested compounds add up", 1360, 16, 4, false, 48},
-    {"nested within the bound", 1360, 16, 3, true, 48},
+    {"exactly the bound", 255, 257, 0, true, 257, 257},
+    {"one leaf past it", 255, 258, 0, false, 257, 258},
+    {"48 large leaves", 1360, 48, 0, true, 48, 48},
+    {"49 large leaves", 1360, 49, 0, false, 48, 49},
+    {"the component cap over a large leaf", 1360, 4096, 0, false, 48, 49},
+    {"nested compounds add up", 1360, 16, 4, false, 48, 4 + 3 * 16 + 1},
+    {"nested within the bound", 1360, 16, 3, true, 48, 3 + 3 * 16},
 };
 
 TEST(TtfOutline, PointCountIsCapped) {
@@ -398,11 +399,13 @@ TEST(TtfOutline, PointCountIsCapped) {
     recorder r;
     EXPECT_EQ(f.draw(c.outer_copies > 0 ? 3 : 2, r), c.drawn) << c.what;
     EXPECT_EQ(r.simple_glyphs, c.leaves_drawn) << c.what;
-    EXPECT_EQ(ttf_outline_points(&f.font, 1), c.leaf_points) << c.what;
-    EXPECT_EQ(ttf_outline_points(&f.font, 0), 0u) << c.what << ": an empty glyph";
-    // The count from the headers reaches as far as the walk: to the leaf that passes the bound.
-    EXPECT_EQ(ttf_outline_points(&f.font, c.outer_copies > 0 ? 3 : 2),
-              uint64_t{c.leaf_points} * (c.leaves_drawn + (c.drawn ? 0 : 1))) << c.what;
+    EXPECT_EQ(ttf_outline_measure(&f.font, 1).points, c.leaf_points) << c.what;
+    EXPECT_EQ(ttf_outline_measure(&f.font, 1).components, 0u) << c.what << ": a simple glyph";
+    EXPECT_EQ(ttf_outline_measure(&f.font, 0).points, 0u) << c.what << ": an empty glyph";
+    // The counts from the headers reach as far as the walk: to the leaf that passes the bound.
+    const ttf_outline_size size = ttf_outline_measure(&f.font, c.outer_copies > 0 ? 3 : 2);
+    EXPECT_EQ(size.points, uint64_t{c.leaf_points} * (c.leaves_drawn + (c.drawn ? 0 : 1))) << c.what;
+    EXPECT_EQ(size.components, c.components_walked) << c.what;
   }
 }
 
