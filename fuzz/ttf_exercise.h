@@ -1,9 +1,11 @@
 // The work the TrueType fuzz target does with one input, shared with the regression tests that
-// replay what the fuzzer found: parse, walk every cmap entry (bounded), draw outlines into a
+// replay what the fuzzer found: parse, look up the ends of every cmap span, draw outlines into a
 // coverage raster through the glyph provider's 16 KiB scratch, render glyphs as the glyph provider
-// does and check their bytes against the plain reading, and ask kerning for pairs.
+// does and check their bytes against the plain reading, and ask kerning for pairs. The drawing of
+// one input is bounded, so that every input runs in milliseconds under the sanitizers.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,12 +23,22 @@ namespace ttf_fuzz {
 
 constexpr uint64_t RASTER_SIZE = 48;
 constexpr uint64_t SCRATCH_BYTES = 16384;
-constexpr uint32_t MAX_CMAP_LOOKUPS = 1 << 14;  // per input: a group may span all of Unicode
+constexpr uint32_t MAX_CMAP_LOOKUPS = 1 << 12;  // per input, over all its spans
+constexpr uint64_t CMAP_SPAN_ENDS = 8;          // code points looked up at each end of a span
 constexpr uint32_t MAX_OUTLINES = 256;          // per input: each outline is bounded on its own
-constexpr uint32_t KERN_GLYPHS = 24;            // pairs of the first glyphs, and of mapped ones
+constexpr uint32_t KERN_GLYPHS = 4;             // pairs of the first glyphs, and of mapped ones
 constexpr uint32_t RENDERED_GLYPHS = 64;        // per input, each at the sizes below
 constexpr uint64_t RENDER_SIZES[] = {11, 37};
 constexpr uint64_t GLYPH_SIDE = 256;            // the largest glyph bitmap the provider renders
+// The drawing of one input, for the outlines and again for the renders. A glyph's points are
+// bounded on their own, but a fuzzed font can point every glyph at one compound that walks
+// 65,535 points or 4,096 components, and a curve spanning the em at a tiny units-per-em takes
+// hundreds of chords: without a bound per input one input takes seconds. These let a real font
+// draw its first hundred or so glyphs; the first glyph that does not fit ends that drawing.
+constexpr uint64_t MAX_DRAWN_POINTS = 1 << 12;
+constexpr uint64_t MAX_DRAWN_CHORDS = 1 << 14;
+constexpr uint64_t MAX_DRAWN_COMPONENTS = 1 << 10;  // each outline may walk 4096 of them
+constexpr uint64_t MAX_DRAWN_PIXELS = 1 << 17;      // renders: every pixel is drawn and compared
 
 struct workspace {
   std::vector<double> cells = std::vector<double>(tarn::cov_buffer_bytes(RASTER_SIZE, RASTER_SIZE) / 8);
@@ -48,6 +60,74 @@ struct workspace {
     tarn::cov_attach(plain, plain_cells.data(), plain_cells.size() * sizeof(double));
   }
 };
+
+// What one drawing of the input may still take.
+struct budget {
+  uint64_t points = MAX_DRAWN_POINTS;
+  uint64_t chords = MAX_DRAWN_CHORDS;
+  uint64_t components = MAX_DRAWN_COMPONENTS;
+  uint64_t pixels = MAX_DRAWN_PIXELS;
+  bool spent = false;
+};
+
+// Takes n from what is left of `have`; the first n that does not fit ends the drawing.
+inline bool take(uint64_t n, uint64_t& have, budget& b) {
+  if (b.spent || n > have) {
+    b.spent = true;
+    return false;
+  }
+  have -= n;
+  return true;
+}
+
+// The chords the raster cuts a curve into.
+inline uint64_t quad_chords(double x0, double y0, double x1, double y1, double x2, double y2) {
+  const double l = std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
+  return tarn::cov_segments(l);
+}
+
+struct chord_counter {
+  tarn::ttf_outline_sink cell;  // first: each callback gets it back as the sink
+  uint64_t chords = 0;
+  chord_counter() {
+    cell.line = [](double, double, double, double, tarn::ttf_outline_sink* c) {
+      ++reinterpret_cast<chord_counter*>(c)->chords;
+    };
+    cell.quad = [](double x0, double y0, double x1, double y1, double x2, double y2,
+                   tarn::ttf_outline_sink* c) {
+      reinterpret_cast<chord_counter*>(c)->chords += quad_chords(x0, y0, x1, y1, x2, y2);
+    };
+    cell.simple = nullptr;
+  }
+};
+
+// Whether `times` drawings of the glyph at scale s fit what is left, taken when they do. The
+// points and components come from the glyph headers, so that a glyph that does not fit is never
+// walked; the chords, where they could pass what is left, from a walk that draws nothing.
+inline bool afford(const tarn::ttf_font* f, uint32_t id, double s, uint64_t times, budget& b, workspace& w) {
+  const tarn::ttf_outline_size size = tarn::ttf_outline_measure(f, id);
+  const uint64_t points = times * size.points;
+  if (!take(points, b.points, b) || !take(times * size.components, b.components, b)) return false;
+  // Most glyphs of a fuzzed font have a handful of points, and no point starts more than one
+  // curve: when even that many curves of the most chords fit, there is nothing to walk.
+  const uint64_t most = points * (tarn::COV_MAX_SEGMENTS + 1);
+  if (most <= b.chords) return take(most, b.chords, b);
+  chord_counter c;
+  const tarn::ttf_transform scaled{0, 0, s, 1, 0, 0, 1, 0, 0};
+  tarn::ttf_outline_to(f, id, &c.cell, w.scratch.data(), SCRATCH_BYTES, 0, scaled);
+  return take(times * c.chords, b.chords, b);
+}
+
+// The pixels of the glyph's box at scale s, as the provider sizes its bitmap (0 for a box it
+// does not render).
+inline uint64_t box_pixels(const tarn::ttf_font* f, uint32_t id, double s) {
+  const tarn::ttf_bbox b = tarn::ttf_glyph_bbox(f, id);
+  if (!b.found || b.x_min >= b.x_max || b.y_min >= b.y_max) return 0;
+  const double w = std::ceil(b.x_max * s) - std::floor(b.x_min * s);
+  const double h = std::ceil(b.y_max * s) - std::floor(b.y_min * s);
+  const double side = static_cast<double>(GLYPH_SIDE);
+  return w > side || h > side ? 0 : static_cast<uint64_t>(w * h);
+}
 
 inline int64_t glyph_word(const workspace& w, uint64_t i) {
   int64_t v;
@@ -87,8 +167,17 @@ void each_cmap_code_point(const tarn::ttf_font* f, Fn fn) {
   const uint64_t sub = f->cmap_subtable;
   if (sub == 0) return;
   uint32_t budget = MAX_CMAP_LOOKUPS;
+  auto run = [&](uint64_t from, uint64_t to) {
+    for (uint64_t cp = from; cp <= to && budget > 0; ++cp, --budget) fn(static_cast<uint32_t>(cp));
+  };
+  // A lookup goes wrong at the ends of its span (the first entry, the last index into the glyph
+  // array, the overflow of a start glyph plus the offset); between them it maps as at its ends.
   auto span = [&](uint64_t first, uint64_t last) {
-    for (uint64_t cp = first; cp <= last && budget > 0; ++cp, --budget) fn(static_cast<uint32_t>(cp));
+    if (last < first) return;
+    if (last - first < 2 * CMAP_SPAN_ENDS) return run(first, last);
+    run(first, first + CMAP_SPAN_ENDS - 1);
+    run(first + (last - first) / 2, first + (last - first) / 2);
+    run(last - CMAP_SPAN_ENDS + 1, last);
   };
   switch (tarn::ttf_u16(f, sub)) {
     case 0: span(0, 255); break;
@@ -133,8 +222,10 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
     sum += tarn::ttf_glyph_index(f, cp);
   }
   const double s = 40.0 / tarn::ttf_units_per_em(f);
+  budget left;
   const uint32_t outlines = f->glyph_count < MAX_OUTLINES ? f->glyph_count : MAX_OUTLINES;
-  for (uint32_t id = 0; id <= outlines; ++id) {  // one past the count on purpose
+  // One past the count on purpose.
+  for (uint32_t id = 0; id <= outlines && afford(f, id, s, 1, left, w); ++id) {
     tarn::cov_reset(w.raster, RASTER_SIZE, RASTER_SIZE, 0, 0);
     sum += tarn::ttf_outline_at(f, id, w.raster, w.scratch.data(), SCRATCH_BYTES, 0, 4, 40, s);
     tarn::cov_finish(w.raster);
@@ -143,22 +234,33 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
     sum += static_cast<uint64_t>(b.x_max - b.x_min);
   }
   const uint32_t rendered = f->glyph_count < RENDERED_GLYPHS ? f->glyph_count : RENDERED_GLYPHS;
+  left = budget{};
   for (uint32_t id = 0; id < rendered; ++id) {
-    for (const uint64_t px : RENDER_SIZES) check_render(f, id, px, w);
+    for (const uint64_t px : RENDER_SIZES) {
+      // Drawn twice: as the provider renders it and as the plain reading.
+      const double scale = static_cast<double>(px) / tarn::ttf_units_per_em(f);
+      if (take(2 * box_pixels(f, id, scale), left.pixels, left) && afford(f, id, scale, 2, left, w)) {
+        check_render(f, id, px, w);
+      }
+    }
   }
-  for (uint32_t l = 0; l < KERN_GLYPHS; ++l) {
-    for (uint32_t r = 0; r < KERN_GLYPHS; ++r) sum += static_cast<uint64_t>(tarn::ttf_kerning(f, l, r));
-  }
-  for (const uint32_t l : mapped) {
-    for (const uint32_t r : mapped) sum += static_cast<uint64_t>(tarn::ttf_kerning(f, l, r));
-  }
-  // A run's kerning plan must answer every pair as the plain lookup does.
+  // A run's kerning plan must answer every pair as the plain lookup does: pairs of the first
+  // glyphs, and of mapped ones. A plan that is not usable hands its pairs to the plain lookup
+  // itself, so one pair shows it; the tables that make it unusable are the ones whose lookups
+  // reach the work budget, and asking each pair twice would double the dearest part of the input.
   tarn::ttf_kern_plan plan;
   tarn::ttf_kern_plan_make(plan, f);
+  if (!plan.usable && tarn::ttf_kern_plan_kerning(plan, 1, 2) != tarn::ttf_kerning(f, 1, 2)) std::abort();
+  auto pair = [&](uint32_t l, uint32_t r) {
+    const int32_t k = tarn::ttf_kerning(f, l, r);
+    if (plan.usable && tarn::ttf_kern_plan_kerning(plan, l, r) != k) std::abort();
+    sum += static_cast<uint64_t>(k);
+  };
   for (uint32_t l = 0; l < KERN_GLYPHS; ++l) {
-    for (uint32_t r = 0; r < KERN_GLYPHS; ++r) {
-      if (tarn::ttf_kern_plan_kerning(plan, l, r) != tarn::ttf_kerning(f, l, r)) std::abort();
-    }
+    for (uint32_t r = 0; r < KERN_GLYPHS; ++r) pair(l, r);
+  }
+  for (const uint32_t l : mapped) {
+    for (const uint32_t r : mapped) pair(l, r);
   }
   // Pixel metrics are doubles of any sign: fold them in without a conversion that could overflow.
   const double px = tarn::ttf_face_ascent_px(&face, 16) + tarn::ttf_face_descent_px(&face, 16) +

@@ -262,7 +262,6 @@ struct opaque_source {
 using word_block = uint32_t __attribute__((vector_size(32)));
 using lane_block = uint16_t __attribute__((vector_size(16)));
 constexpr uint64_t WORD_BLOCK_PIXELS = sizeof(word_block) / 4;
-constexpr uint64_t LANE_BLOCK_PIXELS = sizeof(lane_block) / 4;
 
 void fill_words(uint32_t* p, uint64_t n, uint32_t word) {
   uint64_t i = 0;

@@ -14,6 +14,7 @@ constexpr uint32_t SFNT_VERSION_1 = 0x00010000;
 constexpr uint32_t SFNT_VERSION_TRUE = 0x74727565;  // "true"
 constexpr uint64_t SFNT_MIN_LENGTH = 12;            // the offset subtable
 constexpr uint64_t DIRECTORY_RECORD_BYTES = 16;
+constexpr uint64_t CMAP_RECORD_BYTES = 8;
 constexpr uint64_t DEFAULT_UNITS_PER_EM = 1000;
 constexpr int32_t DEFAULT_ASCENDER = 800;
 constexpr int32_t DEFAULT_DESCENDER = 200;
@@ -32,9 +33,18 @@ bool tag_is(const ttf_font* f, uint64_t at, const char* tag) {
   return true;
 }
 
+// Of `count` records of `size` bytes from `at`, those that lie whole inside the font. The rest
+// are not there: read as zeros they would be records of their own, and a count of 65,535 in a
+// short file would cost every walk as many reads.
+uint64_t records_inside(const ttf_font* f, uint64_t at, uint64_t count, uint64_t size) {
+  if (at >= f->length) return 0;
+  const uint64_t room = (f->length - at) / size;
+  return count < room ? count : room;
+}
+
 // The directory walk, also used while parsing (before the parsed flag is set).
 ttf_table directory_find(const ttf_font* f, const char* tag) {
-  const uint64_t count = ttf_u16(f, 4);
+  const uint64_t count = records_inside(f, 12, ttf_u16(f, 4), DIRECTORY_RECORD_BYTES);
   for (uint64_t i = 0; i < count; ++i) {
     const uint64_t rec = 12 + i * DIRECTORY_RECORD_BYTES;
     if (!tag_is(f, rec, tag)) continue;
@@ -58,9 +68,10 @@ void choose_cmap(ttf_font* f, uint64_t cmap) {
   f->cmap_subtable = 0;
   f->cmap_format = 0;
   uint32_t best = 0;
-  const uint64_t count = ttf_u16(f, cmap + 2);
+  // A record of zeros past the end would name the cmap header itself as a subtable.
+  const uint64_t count = records_inside(f, cmap + 4, ttf_u16(f, cmap + 2), CMAP_RECORD_BYTES);
   for (uint64_t i = 0; i < count; ++i) {
-    const uint64_t rec = cmap + 4 + 8 * i;
+    const uint64_t rec = cmap + 4 + CMAP_RECORD_BYTES * i;
     const uint64_t sub = cmap + ttf_u32(f, rec + 4);
     const uint32_t format = ttf_u16(f, sub);
     const uint32_t rank = cmap_rank(ttf_u16(f, rec), ttf_u16(f, rec + 2), format);

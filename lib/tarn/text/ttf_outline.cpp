@@ -73,6 +73,9 @@ struct walk {
   uint32_t* scratch;
   uint64_t scratch_bytes;
   uint64_t components;
+  uint64_t points;
+  // Past either bound the rest of the tree is not walked at all.
+  bool spent() const { return components > TTF_MAX_OUTLINE_COMPONENTS || points > TTF_MAX_OUTLINE_POINTS; }
 };
 
 // One contour of k >= 2 points, at(i) its i-th point in raster space and on(i) whether that
@@ -742,6 +745,9 @@ template <class Sink>
 bool simple_glyph(walk<Sink>& w, uint64_t glyph, uint64_t n, const ttf_transform& t) {
   if (n == 0) return true;
   const uint64_t p = 1 + uint64_t{ttf_u16(w.font, glyph + 10 + 2 * (n - 1))};
+  w.points += p;
+  if (w.points > TTF_MAX_OUTLINE_POINTS) return false;
+  if constexpr (Sink::COUNTS_ONLY) return true;
   if (w.scratch_bytes < ttf_scratch_bytes(p, n)) return false;
   if (!w.sink.wants_words() && mapped_glyph(w, glyph, n, p, t)) return true;
   word_glyph(w, glyph, n, p, t);
@@ -801,7 +807,7 @@ bool compound_glyph(walk<Sink>& w, uint64_t glyph, uint32_t depth, const ttf_tra
     c.f = t.f + t.b * dx + t.d * dy;
     if (!outline(w, f, index, depth + 1, c)) {
       ok = false;
-      if (w.components > TTF_MAX_OUTLINE_COMPONENTS) return false;
+      if (w.spent()) return false;
     }
   } while (flags & COMP_MORE);
   return ok;
@@ -831,9 +837,19 @@ bool located_glyph(walk<Sink>& w, uint64_t glyph, uint32_t depth, const ttf_tran
   return simple_glyph(w, glyph, static_cast<uint64_t>(n), t);
 }
 
+// Walks the tree and decodes nothing: the walk's counts are all it is for.
+struct count_sink {
+  static constexpr bool COUNTS_ONLY = true;
+  void line(point, point) {}
+  void quad(point, point, point) {}
+  void simple(const ttf_simple_glyph&, const ttf_transform&) {}
+  bool wants_words() const { return false; }
+};
+
 // Adapts a function-cell sink to the walker. A sink that looks at the decoded glyphs gets the
 // word decoding, which keeps them; so does one that asks for it.
 struct cell_sink {
+  static constexpr bool COUNTS_ONLY = false;
   ttf_outline_sink* cell;
   bool words;
   void line(point p, point q) { cell->line(p.x, p.y, q.x, q.y, cell); }
@@ -847,6 +863,7 @@ struct cell_sink {
 // Gathers the glyph's pieces and hands them to the raster in batches; draw() hands over the
 // last one.
 struct raster_sink {
+  static constexpr bool COUNTS_ONLY = false;
   cov_raster& r;
   cov_batch batch;
   explicit raster_sink(cov_raster& raster) : r(raster) {}
@@ -860,7 +877,7 @@ struct raster_sink {
 template <class Sink>
 bool run(const ttf_font* f, uint32_t id, Sink& sink, uint32_t* scratch, uint64_t bytes,
          uint32_t depth, const ttf_transform& t) {
-  walk<Sink> w{f, sink, scratch, scratch ? bytes : 0, 0};
+  walk<Sink> w{f, sink, scratch, scratch ? bytes : 0, 0, 0};
   return outline(w, f, id, depth, t);
 }
 
@@ -886,10 +903,17 @@ bool ttf_outline_ref_at(const ttf_glyph_ref& g, cov_raster& raster, uint32_t* sc
                         double ox, double oy, double s) {
   if (g.font == nullptr || !g.loc.found) return true;
   raster_sink sink(raster);
-  walk<raster_sink> w{g.font, sink, scratch, scratch ? bytes : 0, 0};
+  walk<raster_sink> w{g.font, sink, scratch, scratch ? bytes : 0, 0, 0};
   const bool ok = located_glyph(w, g.loc.offset, 0, ttf_transform{ox, oy, s, 1, 0, 0, 1, 0, 0});
   sink.draw();
   return ok;
+}
+
+ttf_outline_size ttf_outline_measure(const ttf_font* f, uint32_t id) {
+  count_sink sink;
+  walk<count_sink> w{f, sink, nullptr, 0, 0, 0};
+  outline(w, f, id, 0, ttf_transform{0, 0, 1, 1, 0, 0, 1, 0, 0});
+  return {w.points, w.components};
 }
 
 void ttf_outline_use_wide_vectors(bool on) { wide_allowed = on; }

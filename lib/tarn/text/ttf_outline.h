@@ -19,6 +19,10 @@ constexpr uint32_t TTF_MAX_OUTLINE_DEPTH = 6;         // compound nesting below 
 constexpr uint64_t TTF_MAX_OUTLINE_COMPONENTS = 4096;  // components per outline, all levels:
                                                        // nesting alone lets a small file demand
                                                        // exponentially many
+// Points per outline, all components together: the maximum profile counts a compound glyph's
+// points in 16 bits, so no valid font needs more, while a few thousand components over a large
+// leaf would walk millions. The leaf that would pass it is not drawn and the outline fails.
+constexpr uint64_t TTF_MAX_OUTLINE_POINTS = 65535;
 // Scratch bytes a simple glyph of p points and n contours needs: the n contour ends, then
 // x, y and flags of every point.
 constexpr uint64_t ttf_scratch_bytes(uint64_t points, uint64_t contours) {
@@ -90,6 +94,15 @@ struct ttf_glyph_ref {
   return {true, ttf_s16(f, at + 2), ttf_s16(f, at + 4), ttf_s16(f, at + 6), ttf_s16(f, at + 8)};
 }
 
+// The points and the components an outline of the glyph walks, all levels together, read from
+// the glyph headers alone: its work before it is drawn, for a caller that budgets many outlines.
+// The counts stop where the outline would (depth, components, points); points past
+// TTF_MAX_OUTLINE_POINTS mean the outline fails on them.
+struct ttf_outline_size {
+  uint64_t points, components;
+};
+ttf_outline_size ttf_outline_measure(const ttf_font* font, uint32_t glyph_id);
+
 // The nine doubles of the mapping above.
 struct ttf_transform {
   double ox, oy, s;
@@ -97,7 +110,7 @@ struct ttf_transform {
 };
 
 // False means the outline is incomplete (nesting too deep, scratch too small for a simple glyph
-// of the tree, or too many components); what was drawn so far stays in the raster.
+// of the tree, too many components or points); what was drawn so far stays in the raster.
 bool ttf_outline(const ttf_font* font, uint32_t glyph_id, cov_raster& raster, uint32_t* scratch,
                  uint64_t scratch_bytes, uint32_t depth, double ox, double oy, double s, double a,
                  double b, double c, double d, double e, double f);

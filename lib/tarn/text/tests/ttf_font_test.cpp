@@ -202,6 +202,20 @@ TEST(TtfCmap, SubtableRanking) {
   }
 }
 
+// A cmap at the end of the file that claims 65,535 encoding records holds one: the records its
+// count runs past the end are not read, where as zeros they were (0, 0) records pointing at the
+// cmap header, whose version field, were it 12, ranked them above the real (3,1) subtable.
+TEST(TtfCmapChoice, RecordsPastTheEndAreNotThere) {
+  writer cmap;
+  cmap.add(cmap_table({{3, 1, subtable_for(4, 10)}}));
+  cmap.put_u16(0, 12);
+  cmap.put_u16(2, 65535);
+  parsed_font f(sfnt(with(required_tables(), {"cmap", cmap.b})));
+  ASSERT_TRUE(f.ok);
+  EXPECT_EQ(f.font.cmap_subtable, f.font.length - cmap.size() + 12) << "the (3,1) record's subtable";
+  EXPECT_EQ(ttf_cmap_lookup(&f.font, 'A'), 10u);
+}
+
 struct lookup_case {
   uint32_t cp, want;
 };

@@ -35,7 +35,10 @@ const fuzz_case CASES[] = {
     {"format12-wide", true},
     {"format6-bitmap", true},
     {"many-kern-subtables", true},
-    {"compound-cap-large-leaf", true},
+    {"compound-cap-large-leaf", true},  // timed out before outlines were bounded by their points
+    // Its curves cross the drawn box: the 48 copies of the leaf that the point bound lets through
+    // cut into millions of chords, a timeout until the target bounded the chords of an input.
+    {"large-leaf-across-the-raster", true},
     {"rendered-glyphs", true},  // glyphs the provider renders, checked against the plain reading
     // Found by the fuzzer in its own checksum (ascent and descent below zero); clang's UBSan
     // reports the old conversion, GCC's leaves float-cast-overflow out of "undefined".
@@ -71,9 +74,9 @@ std::string case_name(const ::testing::TestParamInfo<fuzz_case>& p) {
 
 INSTANTIATE_TEST_SUITE_P(Kept, TtfFuzzCase, ::testing::ValuesIn(CASES), case_name);
 
-// The large-leaf compound reaches the component cap: the outline fails instead of drawing
-// thousands of copies of its 1360-point leaf.
-TEST(TtfFuzzCases, ComponentCapFailsTheOutline) {
+// The large-leaf compound, 4096 components over a 1360-point leaf, passes the point bound after
+// 48 of them: the outline fails instead of walking millions of points.
+TEST(TtfFuzzCases, LargeLeafCompoundFailsAtThePointBound) {
   const std::vector<uint8_t> bytes = read_case("compound-cap-large-leaf");
   tarn::ttf_font f;
   tarn::ttf_init(&f);

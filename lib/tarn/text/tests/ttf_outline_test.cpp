@@ -1,6 +1,6 @@
 // Outlines on built fonts: loca and boxes, the decoding of flags and coordinates, the contour
-// walk, compound transforms, the limits (depth, scratch, component count), and glyphs drawn
-// into the coverage rasterizer. Every drawing is made by both decodings of simple glyphs (the
+// walk, compound transforms, the limits (depth, scratch, component and point counts), and glyphs
+// drawn into the coverage rasterizer. Every drawing is made by both decodings of simple glyphs (the
 // recorder's `simple` callback asks for the word decoding; without it the mapped one serves),
 // which must give the same result and bit for bit the same segments.
 #include <gtest/gtest.h>
@@ -364,6 +364,49 @@ TEST(TtfOutline, ComponentCountIsCapped) {
   recorder all;
   EXPECT_TRUE(wide.draw(2, all)) << "a thousand components are fine";
   EXPECT_EQ(all.segs.size(), 1000 * DOT_SEGMENTS);
+}
+
+// The points of all components together are bounded as the maximum profile bounds them: the
+// leaf that would pass 65,535 points is not drawn and the outline fails, at any depth.
+struct point_bound_case {
+  const char* what;
+  uint32_t leaf_points;
+  uint32_t copies;        // of the leaf, in one compound
+  uint32_t outer_copies;  // of that compound in another; 0: draw the first compound
+  bool drawn;
+  uint32_t leaves_drawn;
+  uint32_t components_walked;  // leaves and compounds, up to the leaf that fails
+};
+
+const point_bound_case POINT_BOUND_CASES[] = {
+    {"exactly the bound", 255, 257, 0, true, 257, 257},
+    {"one leaf past it", 255, 258, 0, false, 257, 258},
+    {"48 large leaves", 1360, 48, 0, true, 48, 48},
+    {"49 large leaves", 1360, 49, 0, false, 48, 49},
+    {"the component cap over a large leaf", 1360, 4096, 0, false, 48, 49},
+    {"nested compounds add up", 1360, 16, 4, false, 48, 4 + 3 * 16 + 1},
+    {"nested within the bound", 1360, 16, 3, true, 48, 3 + 3 * 16},
+};
+
+TEST(TtfOutline, PointCountIsCapped) {
+  for (const point_bound_case& c : POINT_BOUND_CASES) {
+    contour leaf;
+    for (uint32_t i = 0; i < c.leaf_points; ++i) leaf.push_back({static_cast<int32_t>(i), (i & 1) ? 10 : 0, true});
+    std::vector<bytes> glyphs = {bytes{}, simple_glyph({leaf}),
+                                 compound_glyph(std::vector<component>(c.copies, component{0x0002, 1, 0, 0}))};
+    if (c.outer_copies > 0) glyphs.push_back(compound_glyph(std::vector<component>(c.outer_copies, component{0x0002, 2, 0, 0})));
+    glyph_font f(glyphs);
+    recorder r;
+    EXPECT_EQ(f.draw(c.outer_copies > 0 ? 3 : 2, r), c.drawn) << c.what;
+    EXPECT_EQ(r.simple_glyphs, c.leaves_drawn) << c.what;
+    EXPECT_EQ(ttf_outline_measure(&f.font, 1).points, c.leaf_points) << c.what;
+    EXPECT_EQ(ttf_outline_measure(&f.font, 1).components, 0u) << c.what << ": a simple glyph";
+    EXPECT_EQ(ttf_outline_measure(&f.font, 0).points, 0u) << c.what << ": an empty glyph";
+    // The counts from the headers reach as far as the walk: to the leaf that passes the bound.
+    const ttf_outline_size size = ttf_outline_measure(&f.font, c.outer_copies > 0 ? 3 : 2);
+    EXPECT_EQ(size.points, uint64_t{c.leaf_points} * (c.leaves_drawn + (c.drawn ? 0 : 1))) << c.what;
+    EXPECT_EQ(size.components, c.components_walked) << c.what;
+  }
 }
 
 TEST(TtfOutline, FallbackGlyphs) {
