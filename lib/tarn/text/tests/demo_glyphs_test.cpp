@@ -42,7 +42,7 @@ const face_hash FACES[] = {
 TEST(DemoGlyphs, EveryGlyphAt16And48PxKeepsItsCoverage) {
   std::vector<double> cells(FONT_RASTER_BYTES / 8);
   std::vector<uint32_t> scratch(FONT_SCRATCH_BYTES / 4);
-  std::vector<uint8_t> out(GLYPH_HEADER_BYTES + GLYPH_SIDE * GLYPH_SIDE);
+  std::vector<uint8_t> out(GLYPH_BITMAP_HEADER_BYTES + GLYPH_SIDE * GLYPH_SIDE);
   cov_raster r;
   cov_init(r);
   cov_attach(r, cells.data(), FONT_RASTER_BYTES);
@@ -61,7 +61,7 @@ TEST(DemoGlyphs, EveryGlyphAt16And48PxKeepsItsCoverage) {
         const uint64_t length = static_cast<uint64_t>(n);
         h = fold(h, reinterpret_cast<const uint8_t*>(&length), sizeof length);
         if (n > 0) h = fold(h, out.data(), static_cast<uint64_t>(n));
-        drawn += n > static_cast<int64_t>(GLYPH_HEADER_BYTES);
+        drawn += n > static_cast<int64_t>(GLYPH_BITMAP_HEADER_BYTES);
       }
     }
     EXPECT_GT(drawn, font.glyph_count) << face.file;  // most glyphs have ink at both sizes
