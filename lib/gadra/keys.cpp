@@ -126,6 +126,11 @@ uint64_t wevent_csi_tilde(uint64_t n, uint64_t m) {
 }
 
 uint64_t wevent_decode_key(uint64_t b) {
+  // Typed text is most of the stream: above every byte with a rule of its own.
+  if (s.state == GROUND && b > 27) [[likely]] {
+    s.modifier = 0;
+    return b;
+  }
   switch (s.state) {
     case GROUND:
       return ground(b);
