@@ -1,5 +1,7 @@
 // The library's start against the emulated host, its remembered debug switches and the short
 // trace line.
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,11 @@
 #include "tarn/text/glyph_cache.h"
 #include "theme/roles.h"
 #include "theme/theme_load.h"
+
+#if SM_HAVE_FREETYPE
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#endif
 
 namespace {
 
@@ -79,6 +86,47 @@ TEST_F(ConfInit, FontLineNamesTheUiSizeAtEveryScale) {
     EXPECT_EQ(want.substr(want.size() - 4), r.scale == 1 ? "=18\n" : "=37\n");
   }
 }
+
+#if SM_HAVE_FREETYPE
+// The top of "l" in DejaVu Sans at px pixels, unhinted, as FreeType reads it.
+int64_t freetype_top_of_l(const char* path, uint64_t px) {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  int64_t top = -1;
+  if (FT_Init_FreeType(&library) == 0 && FT_New_Face(library, path, 0, &face) == 0 &&
+      FT_Set_Pixel_Sizes(face, 0, FT_UInt(px)) == 0 &&
+      FT_Load_Char(face, 'l', FT_LOAD_NO_HINTING) == 0) {
+    top = (face->glyph->metrics.horiBearingY + 32) / 64;
+  }
+  if (face) FT_Done_Face(face);
+  if (library) FT_Done_FreeType(library);
+  return top;
+}
+
+TEST_F(ConfInit, FontLineAscentIsTheSansFontsTop) {
+  const char* sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::ifstream in(sans, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty()) << sans;
+  write_file("/lib/sans.ttf", bytes, false);
+  for (const uint64_t scale : {1u, 2u}) {
+    SCOPED_TRACE(scale);
+    forget_below();
+    gadra_test::forget_gadra();
+    host::display_set_scale(scale);
+    write_file("/etc/uitrace", "", false);
+    gate_recorder gate;
+    ASSERT_TRUE(wconf_init(false, false));
+    const uint64_t px = base::surface_font_px();
+    const int64_t asc = tarn::glyph_ascent(0, px);
+    const std::string want = "gadra: font ui px=" + std::to_string(px) +
+                             " asc=" + std::to_string(asc) +
+                             " h=" + std::to_string(scale == 1 ? 18 : 37) + "\n";
+    EXPECT_EQ(gadra_lines(gate), std::vector<std::string>{want});
+    EXPECT_NEAR(double(asc), double(freetype_top_of_l(sans, px)), 1.0);
+  }
+}
+#endif
 
 TEST_F(ConfInit, WithoutTheTraceFileNothingIsWritten) {
   gate_recorder gate;
