@@ -3,8 +3,7 @@
 
 namespace gadra {
 
-// Focus and its key handling come with the focus module; until then a key goes
-// nowhere.
+// Focus and its key handling come with the focus module; until then a key goes nowhere.
 void wevent_dispatch_key(uint64_t /*window*/, uint64_t /*code*/) {}
 
 }  // namespace gadra

@@ -6,15 +6,13 @@ namespace {
 
 enum decoder_state : uint8_t { GROUND, AFTER_ESC, AFTER_CSI, FIRST_NUMBER, SECOND_NUMBER };
 
-// A longer run of digits would wrap the word and could land on a real key;
-// every number the tables know is below 81, so a saturated one simply means no
-// key.
+// Both numbers stop growing here: a long run of digits would otherwise wrap the word and could
+// land on a real key. Every number the tables know is below 81, so a saturated one means no key.
 constexpr uint64_t NUMBER_MAX = 65535;
 
-// The modifier words that carry Shift, and the bound above which Ctrl is held.
+// m = 1 + Shift + 2 Alt + 4 Ctrl, so every m above this one holds Ctrl.
 constexpr uint64_t MOD_CTRL_ABOVE = 4;
-// Alt alone, Shift alone and Ctrl alone: the modifiers some sequences make keys
-// of their own with.
+// Alt alone, Shift alone and Ctrl alone: the modifiers some sequences make keys of their own with.
 constexpr uint64_t MOD_ALT = 3;
 constexpr uint64_t MOD_SHIFT = 2;
 constexpr uint64_t MOD_CTRL = 5;
@@ -45,8 +43,7 @@ uint64_t ground(uint64_t b) {
     case 27:
       s.state = AFTER_ESC;
       return KEY_NONE;
-    // Ctrl-N reads as up, as the system always had it; the modifier of the key
-    // before stays.
+    // Ctrl-N reads as up, as it always has here, and leaves the last key's modifier in place.
     case 14:
       return KEY_UP;
     case 10:
@@ -63,9 +60,8 @@ uint64_t after_esc(uint64_t b) {
     s.state = AFTER_CSI;
     return KEY_NONE;
   }
-  // A second Escape waits in its turn. Any other byte is lost behind the
-  // Escape: the host never sends one after a lone Escape in the same batch, so
-  // there is no Alt-letter to recover.
+  // A second Escape waits in its turn. Any other byte is lost behind the Escape: the host never
+  // sends one after a lone Escape in the same batch, so there is no Alt-letter to recover.
   if (b != 27) s.state = GROUND;
   return KEY_ESCAPE;
 }
@@ -154,9 +150,8 @@ uint64_t wevent_decode_key(uint64_t b) {
         s.state = SECOND_NUMBER;
         return KEY_NONE;
       }
-      // ESC [ n ~ names no modifier, so the last key's stays: the host always
-      // sends the modifier with these keys, so only a foreign sender sees the
-      // difference.
+      // ESC [ n ~ names no modifier, so the last key's stays: the host always sends ";m" with
+      // these keys, so only a foreign sender sees the difference.
       if (b == '~') return finish(wevent_csi_tilde(s.p1, 0));
       s.modifier = 0;
       return finish(wevent_csi_letter(b));

@@ -1,5 +1,5 @@
-// The key decoder: its byte table with the modifier each case leaves, every
-// letter and tilde code, sequences across batches and the saturated number.
+// The key decoder: its byte table with the modifier each case leaves, every letter and tilde
+// code, sequences across batches and the saturated number.
 #include <string>
 #include <vector>
 
@@ -12,9 +12,9 @@ using gadra_test::GadraTest;
 
 class KeyDecoder : public GadraTest {
  protected:
-  // The codes the bytes give, none left out; "|" ends a batch (the flush's
-  // code, when any, is added) and is not itself fed.
-  static std::vector<uint64_t> feed(const std::string &bytes) {
+  // The codes the bytes give, no keys left out; "|" ends a batch (the flush's code, when any, is
+  // added) and is not itself fed.
+  static std::vector<uint64_t> feed(const std::string& bytes) {
     std::vector<uint64_t> codes;
     for (const char c : bytes) {
       const uint64_t code = c == '|' ? wevent_end_batch() : wevent_decode_key(uint8_t(c));
@@ -61,7 +61,7 @@ TEST_F(KeyDecoder, BytesGiveTheirCodesAndLeaveTheModifier) {
       {0, esc + "[18446744073709551627~", {}, false, false},             // would wrap to 11, F1
       {0, esc + "[3;18446744073709551618~", {KEY_DELETE}, false, true},  // saturated, not 2
   };
-  for (const row &r : rows) {
+  for (const row& r : rows) {
     keys_forget_for_tests();
     hold_modifier(r.held);
     EXPECT_EQ(feed(r.bytes), r.codes) << r.bytes.substr(1);
@@ -72,10 +72,9 @@ TEST_F(KeyDecoder, BytesGiveTheirCodesAndLeaveTheModifier) {
 
 TEST_F(KeyDecoder, LettersEndASequenceInEveryStateOfIt) {
   const std::string letters = "ABCDFHZ";
-  const uint64_t codes[] = {KEY_UP,  KEY_DOWN, KEY_RIGHT,    KEY_LEFT,
-                            KEY_END, KEY_HOME, KEY_SHIFT_TAB};
+  const uint64_t codes[] = {KEY_UP, KEY_DOWN, KEY_RIGHT, KEY_LEFT, KEY_END, KEY_HOME, KEY_SHIFT_TAB};
   for (uint64_t i = 0; i < letters.size(); i++) {
-    for (const std::string &middle : {std::string(""), std::string("1"), std::string("1;5")}) {
+    for (const std::string& middle : {std::string(""), std::string("1"), std::string("1;5")}) {
       const std::vector<uint64_t> want{codes[i]};
       EXPECT_EQ(feed("\x1b[" + middle + letters[i]), want) << middle << letters[i];
     }
@@ -99,7 +98,7 @@ TEST_F(KeyDecoder, TildeCodesTakeTheirRowsInOrder) {
       {0, 0, 0},     {2, 0, 0},    {7, 0, 0},    {16, 0, 0},   {23, 0, 0},   {24, 0, 0},
       {65535, 3, 0},
   };
-  for (const row &r : rows) {
+  for (const row& r : rows) {
     EXPECT_EQ(wevent_csi_tilde(r.n, r.m), r.code) << r.n << ";" << r.m;
     const std::string bytes = "\x1b[" + std::to_string(r.n) + ";" + std::to_string(r.m) + "~";
     EXPECT_EQ(feed(bytes), r.code ? std::vector<uint64_t>{r.code} : std::vector<uint64_t>{})
