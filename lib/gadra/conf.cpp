@@ -20,8 +20,6 @@ namespace {
 constexpr uint64_t WD_WORDS = MAXWD * D_FIELDS;
 static_assert(WD_WORDS <= WD_TABLE_WORDS);
 
-constexpr uint64_t FAMILY_SANS = 0;
-
 enum switch_answer : uint8_t { UNTESTED, PRESENT, ABSENT };
 
 struct conf_state {
@@ -42,7 +40,7 @@ void trace_font_line() {
   const uint64_t px = base::surface_font_px();
   char* line = wpaint_trace_line();
   uint64_t n = wpaint_trace_field(line, 0, "gadra: font ui px=", px);
-  n = wpaint_trace_field(line, n, " asc=", uint64_t(tarn::glyph_ascent(FAMILY_SANS, px)));
+  n = wpaint_trace_field(line, n, " asc=", uint64_t(tarn::glyph_ascent(tarn::FAMILY_SANS, px)));
   n = wpaint_trace_field(line, n, " h=", uint64_t(tarn::glyph_line_height(px)));
   wpaint_trace_write(line, n);
 }

@@ -80,7 +80,7 @@ TEST_F(ConfInit, FontLineNamesTheUiSizeAtEveryScale) {
     ASSERT_TRUE(wconf_init(false, false));
     EXPECT_TRUE(wconf_trace_on());
     const uint64_t px = base::surface_font_px();
-    const std::string want = r.line + std::to_string(tarn::glyph_ascent(0, px)) +
+    const std::string want = r.line + std::to_string(tarn::glyph_ascent(tarn::FAMILY_SANS, px)) +
                              " h=" + std::to_string(tarn::glyph_line_height(px)) + "\n";
     EXPECT_EQ(gadra_lines(gate), std::vector<std::string>{want});
     EXPECT_EQ(want.substr(want.size() - 4), r.scale == 1 ? "=18\n" : "=37\n");
@@ -118,7 +118,7 @@ TEST_F(ConfInit, FontLineAscentIsTheSansFontsTop) {
     gate_recorder gate;
     ASSERT_TRUE(wconf_init(false, false));
     const uint64_t px = base::surface_font_px();
-    const int64_t asc = tarn::glyph_ascent(0, px);
+    const int64_t asc = tarn::glyph_ascent(tarn::FAMILY_SANS, px);
     const std::string want = "gadra: font ui px=" + std::to_string(px) +
                              " asc=" + std::to_string(asc) +
                              " h=" + std::to_string(scale == 1 ? 18 : 37) + "\n";
