@@ -7,7 +7,7 @@ namespace gadra {
 namespace {
 
 struct table_state {
-  uint64_t wd[MAXWD * D_FIELDS];
+  uint64_t wd[WD_TABLE_WORDS];
   uint64_t windows[WIN_MAX * WIN_WORDS];
   uint64_t containers[CONTAINER_MAX * CONTAINER_WORDS];
   uint64_t widget_count;

@@ -17,6 +17,8 @@ namespace gadra {
 
 constexpr uint64_t MAXWD = 224;
 constexpr uint64_t D_FIELDS = 30;
+// The words of the widget table `wd`; the start checks that every row fits.
+constexpr uint64_t WD_TABLE_WORDS = MAXWD * D_FIELDS;
 constexpr uint64_t WIDGET_NONE = MAXWD;
 inline bool widget_is_none(uint64_t id) { return id >= MAXWD; }
 

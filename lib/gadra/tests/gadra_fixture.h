@@ -15,7 +15,10 @@
 #include "base/surface.h"
 #include "base/tests/fake_host.h"
 #include "gadra/a11y.h"
+#include "gadra/caret.h"
+#include "gadra/conf.h"
 #include "gadra/damage.h"
+#include "gadra/keys.h"
 #include "gadra/layout.h"
 #include "gadra/tables.h"
 #include "gadra/trace.h"
@@ -40,6 +43,9 @@ inline void forget_gadra() {
   gadra::trace_forget_for_tests();
   gadra::windows_forget_for_tests();
   gadra::a11y_forget_for_tests();
+  gadra::keys_forget_for_tests();
+  gadra::conf_forget_for_tests();
+  gadra::caret_forget_for_tests();
   base::surface_forget_for_tests();
 }
 
