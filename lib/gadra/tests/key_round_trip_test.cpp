@@ -40,7 +40,7 @@ decoded expected(host::key_stroke k, decoded before) {
     case host::KEY_ENTER:
       return with(plain, gadra::KEY_ENTER);
     case host::KEY_TAB:
-      return with(plain, shift ? gadra::KEY_SHIFT_TAB : 9);
+      return with(plain, shift ? static_cast<uint64_t>(gadra::KEY_SHIFT_TAB) : uint64_t{9});
     case host::KEY_BACKSPACE:
       return with(plain, 127);
     case host::KEY_SPACE:
