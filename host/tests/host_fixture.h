@@ -42,7 +42,10 @@ inline void reset_host_services() {
   host::spawn_reset();
   host::drag_set_active(false);
   host::script_reset();
-  host::script_set_end_handler(nullptr);
+  // A script that ends while a program runs in the test's own process would end the whole test
+  // program with status 0, passing whatever was left to check; here it fails the running test. A
+  // test that means to run past its script's end installs its own handler.
+  host::script_set_end_handler([] { ADD_FAILURE() << "the script ended while the program ran"; });
   host::session_set_uid(host::DEFAULT_SESSION_UID);
   host::power_reset();
   host::standby_reset();
