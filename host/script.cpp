@@ -71,7 +71,7 @@ enum arg_kind : uint8_t {
   ARG_HEADS,      // one word of display heads, WxH+X+Y separated by commas
 };
 
-struct arg_spec {
+struct arg_rule {
   arg_kind kind;
   const char* shown;  // in the help
   int64_t min = 0, max = 0;
@@ -91,17 +91,17 @@ struct command {
 
 struct command_row {
   const char* name;
-  arg_spec args[MAX_ARGS];
+  arg_rule args[MAX_ARGS];
   void (*run)(const command&);
   const char* help;  // lines after the first are indented to the first's column
 };
 
-constexpr arg_spec number(const char* shown, int64_t min, int64_t max) {
+constexpr arg_rule number(const char* shown, int64_t min, int64_t max) {
   return {ARG_NUMBER, shown, min, max};
 }
-constexpr arg_spec coord(const char* shown) { return number(shown, -MAX_COORD, MAX_COORD); }
-constexpr arg_spec word(arg_kind kind, const char* shown) { return {kind, shown}; }
-constexpr arg_spec window_arg(const char* shown, int64_t min) {
+constexpr arg_rule coord(const char* shown) { return number(shown, -MAX_COORD, MAX_COORD); }
+constexpr arg_rule word(arg_kind kind, const char* shown) { return {kind, shown}; }
+constexpr arg_rule window_arg(const char* shown, int64_t min) {
   return {ARG_WINDOW, shown, min, INT64_MAX};
 }
 
@@ -261,8 +261,8 @@ void run_head(const command& c) {
   }
 }
 
-constexpr arg_spec POINTER_BUTTON = {ARG_BUTTON, "[left|right]", 0, 0, true, INPUT_PRIMARY};
-constexpr arg_spec POINTER_MODIFIERS = {ARG_MODIFIERS, "[shift] [ctrl]", 0, 0, true, 0};
+constexpr arg_rule POINTER_BUTTON = {ARG_BUTTON, "[left|right]", 0, 0, true, INPUT_PRIMARY};
+constexpr arg_rule POINTER_MODIFIERS = {ARG_MODIFIERS, "[shift] [ctrl]", 0, 0, true, 0};
 
 const command_row COMMANDS[] = {
     {"wait", {number("MS", 0, MAX_WAIT_MS)}, run_wait, "let MS milliseconds of host time pass"},
@@ -526,12 +526,12 @@ bool parse_choice(std::string_view w, std::string_view choices, int64_t* index) 
   }
 }
 
-bool parse_window(std::string_view w, const arg_spec& spec, int64_t* out) {
+bool parse_window(std::string_view w, const arg_rule& rule, int64_t* out) {
   if (w == "active") {
     *out = WIN_ACTIVE;
     return true;
   }
-  if (w == "none" && spec.min == WIN_NONE) {
+  if (w == "none" && rule.min == WIN_NONE) {
     *out = WIN_NONE;
     return true;
   }
@@ -561,8 +561,8 @@ bool parse_key(const command& c, std::string_view w, key_stroke* out) {
   return true;
 }
 
-bool parse_arg(const arg_spec& spec, line_reader& words, command& c, int64_t* value) {
-  switch (spec.kind) {
+bool parse_arg(const arg_rule& rule, line_reader& words, command& c, int64_t* value) {
+  switch (rule.kind) {
     case ARG_END: return true;
     case ARG_TEXT: return parse_escaped(words.take_line(), &c.text) && !c.text.empty();
     case ARG_LINE: c.text = words.take_line(); return !c.text.empty();
@@ -583,13 +583,13 @@ bool parse_arg(const arg_spec& spec, line_reader& words, command& c, int64_t* va
     default: break;
   }
   const std::string_view w = words.take();
-  if (w.empty()) return spec.optional;
-  switch (spec.kind) {
-    case ARG_NUMBER: return parse_number(w, spec.min, spec.max, value);
+  if (w.empty()) return rule.optional;
+  switch (rule.kind) {
+    case ARG_NUMBER: return parse_number(w, rule.min, rule.max, value);
     case ARG_FILE: c.text = w; return true;
     case ARG_CLOCK: return parse_clock(w, &c.v[0], &c.v[1]);
-    case ARG_CHOICE: return parse_choice(w, spec.shown, value);
-    case ARG_WINDOW: return parse_window(w, spec, value);
+    case ARG_CHOICE: return parse_choice(w, rule.shown, value);
+    case ARG_WINDOW: return parse_window(w, rule, value);
     case ARG_KEY: return parse_key(c, w, &c.key);
     case ARG_HEADS: {
       head_geometry heads[MAX_HEADS];
@@ -663,9 +663,9 @@ std::string choice_word(std::string_view choices, int64_t index) {
 }
 
 // The argument as parse_arg reads it back; nothing for an absent optional one.
-std::string arg_text(const arg_spec& spec, const command& c, int64_t v) {
-  if (spec.optional && v == spec.fallback) return "";
-  switch (spec.kind) {
+std::string arg_text(const arg_rule& rule, const command& c, int64_t v) {
+  if (rule.optional && v == rule.fallback) return "";
+  switch (rule.kind) {
     case ARG_NUMBER: return std::to_string(v);
     case ARG_FILE:
     case ARG_HEADS:
@@ -677,7 +677,7 @@ std::string arg_text(const arg_spec& spec, const command& c, int64_t v) {
                static_cast<long long>(c.v[1]));
       return clock;
     }
-    case ARG_CHOICE: return choice_word(spec.shown, v);
+    case ARG_CHOICE: return choice_word(rule.shown, v);
     case ARG_BUTTON: return v == INPUT_SECONDARY ? "right" : "left";
     case ARG_MODIFIERS: {
       std::string s = v & INPUT_SHIFT ? "shift" : "";
@@ -698,8 +698,8 @@ std::string arg_text(const arg_spec& spec, const command& c, int64_t v) {
 
 std::string usage_of(const command_row& row) {
   std::string s = row.name;
-  for (const arg_spec& spec : row.args) {
-    if (spec.kind != ARG_END) s += std::string(" ") + spec.shown;
+  for (const arg_rule& rule : row.args) {
+    if (rule.kind != ARG_END) s += std::string(" ") + rule.shown;
   }
   return s;
 }
