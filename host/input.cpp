@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/utf8.h"
 #include "host/compositor.h"
 #include "host/log.h"
 #include "host/window_stack.h"
@@ -71,6 +72,14 @@ void input_key(const uint8_t* bytes, uint64_t n) {
 
 void input_raw_bytes(const uint8_t* bytes, uint64_t n) {
   if (n > 0) send_keys(bytes, n, true);
+}
+
+void input_text(const uint8_t* bytes, uint64_t n) {
+  for (uint64_t i = 0; i < n;) {
+    const uint64_t len = base::utf8_len_of(base::utf8_decode(bytes, n, i));
+    input_key(bytes + i, len);
+    i += len;
+  }
 }
 
 void input_move(int64_t x, int64_t y, uint64_t modifiers) {

@@ -27,6 +27,9 @@ constexpr uint64_t INPUT_KEY_MAX_BYTES = 8;
 void input_key(const uint8_t* bytes, uint64_t n);
 // Bytes outside the batch rules, an event each (the script's `bytes`).
 void input_raw_bytes(const uint8_t* bytes, uint64_t n);
+// Typed text: each character's bytes go as one key (a stray byte as a key of its own), so that
+// the batch rules keep a character together.
+void input_text(const uint8_t* bytes, uint64_t n);
 
 void input_move(int64_t x, int64_t y, uint64_t modifiers);
 void input_press(int64_t x, int64_t y, uint64_t button, uint64_t modifiers);

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "base/host_calls.h"
-#include "base/utf8.h"
 #include "host/a11y.h"
 #include "host/clipboard.h"
 #include "host/clock.h"
@@ -151,13 +150,7 @@ void run_contrast(const command& c) { settings_set_high_contrast(c.v[0] == 0); }
 // A character's bytes travel as one key, so that the batch rules keep them together; an
 // ill-formed byte goes alone.
 void run_type(const command& c) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(c.text.data());
-  const uint64_t n = c.text.size();
-  for (uint64_t i = 0; i < n;) {
-    const uint64_t len = base::utf8_len_of(base::utf8_decode(bytes, n, i));
-    input_key(bytes + i, len);
-    i += len;
-  }
+  input_text(reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size());
 }
 
 void run_key(const command& c) {

@@ -19,7 +19,6 @@
 #include "base/host_calls.h"
 #include "base/surface.h"
 #include "base/syscall.h"
-#include "base/utf8.h"
 #include "host/clipboard.h"
 #include "host/clock.h"
 #include "host/compositor.h"
@@ -200,16 +199,8 @@ void key_down(const SDL_KeyboardEvent& e) {
   }
 }
 
-// A character's bytes travel as one key, so that the batch rules keep them together.
 void text_input(const char* text) {
-  if (is_command_held()) return;
-  const uint64_t n = strlen(text);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text);
-  for (uint64_t i = 0; i < n;) {
-    const uint64_t len = base::utf8_len_of(base::utf8_decode(bytes, n, i));
-    input_key(bytes + i, len);
-    i += len;
-  }
+  if (!is_command_held()) input_text(reinterpret_cast<const uint8_t*>(text), strlen(text));
 }
 
 uint64_t button_of(uint8_t sdl_button) {
