@@ -15,7 +15,7 @@
 namespace host {
 namespace {
 
-constexpr uint64_t HEADER_BYTES = 48;
+constexpr uint64_t HEADER_BYTES = base::GLYPH_RECORD_HEADER_BYTES;
 constexpr uint64_t MAX_SIDE = 256;
 constexpr uint64_t MAX_SIZE = 4096;  // a bound on work; no screen shows larger text
 constexpr uint32_t FIRST_GLYPH = 0x20;

@@ -121,6 +121,9 @@ constexpr uint64_t TIME_LOCAL_HOUR = 15, TIME_LOCAL_MINUTE = 16;
 // own glyph raster and kerning, for when no font file loads (tarn/text/glyph_cache.h).
 constexpr uint64_t CALL_GLYPH_RENDER = 1801;
 constexpr uint64_t CALL_GLYPH_KERNING = 1802;
+// 1801 fills a glyph record: six little-endian 64-bit header words (width, height, left, top,
+// advance in 26.6, byte count), then one coverage byte a pixel, top row first.
+constexpr uint64_t GLYPH_RECORD_HEADER_BYTES = 48;
 
 // --- Settings, accessibility, the service call, the clipboard ------------------------------------
 

@@ -16,7 +16,7 @@ namespace tarn {
 
 // glyph_bitmap: six little-endian 64-bit header words, then width x height coverage bytes,
 // top row first. The layout is the interface between the cache, the provider and the host.
-constexpr uint64_t GLYPH_BITMAP_HEADER_BYTES = 48;
+constexpr uint64_t GLYPH_BITMAP_HEADER_BYTES = base::GLYPH_RECORD_HEADER_BYTES;
 enum glyph_header_word : uint64_t {
   GLYPH_WIDTH = 0, GLYPH_HEIGHT = 1, GLYPH_LEFT = 2, GLYPH_TOP = 3, GLYPH_ADVANCE = 4, GLYPH_BYTES = 5,
 };
