@@ -38,6 +38,10 @@ void a11y_set_window_title(uint64_t window, const char* title) {
 
 const char* a11y_window_title(uint64_t window) { return win_is_none(window) ? "" : s.titles[window]; }
 
+// The export itself is still to come.
+void a11y_tick(bool) {}
+void a11y_action(uint64_t, uint64_t) {}
+
 void a11y_forget_for_tests() { s = a11y_state{}; }
 
 }  // namespace gadra

@@ -15,6 +15,12 @@ void a11y_set_window_title(uint64_t window, const char* title);
 // The stored title, NUL-terminated; "" for a window past the table.
 const char* a11y_window_title(uint64_t window);
 
+// Once per pump turn, told whether anything happened: asks the host now and then whether a
+// consumer listens and publishes the description when it changed.
+void a11y_tick(bool activity);
+// A host action on the record of that id in the window.
+void a11y_action(uint64_t window, uint64_t id);
+
 // Tests only: every title empty.
 void a11y_forget_for_tests();
 

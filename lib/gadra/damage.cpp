@@ -42,6 +42,13 @@ void damage_widget(uint64_t id) {
   if (id < widget_count()) damage_widget_rect(id);
 }
 
+void damage_widget_part(uint64_t id, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+  if (id >= widget_count()) return;
+  const uint64_t w = widget_get(id, WD_W), h = widget_get(id, WD_H);
+  const uint64_t x = widget_get(id, WD_X), y = widget_get(id, WD_Y);
+  damage_add(widget_get(id, WD_WINDOW), x + x0, y + y0, x + (x1 < w ? x1 : w), y + (y1 < h ? y1 : h));
+}
+
 wrect damage_rect_at(uint64_t window, uint64_t i) {
   if (win_is_none(window) || i >= win_get(window, WIN_DAMAGE_COUNT) || i >= DAMAGE_MAX_RECTS) {
     return {};

@@ -27,6 +27,10 @@ void damage_widget_rect(uint64_t id);
 // The same, only for a created widget.
 void damage_widget(uint64_t id);
 
+// A part of a created widget, in widget coordinates; the end is cut to the widget's right and
+// bottom edges.
+void damage_widget_part(uint64_t id, uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1);
+
 // Rectangle i of the window's list; an empty rectangle past the ones in use.
 wrect damage_rect_at(uint64_t window, uint64_t i);
 
