@@ -24,4 +24,8 @@ uint64_t wloop_dialog_ok();
 uint64_t wloop_dialog_cancel();
 uint64_t wloop_dialog_field();
 
+// Tests only: the popup cells, set as a library that opened such windows would set them.
+void wloop_set_context_menu_for_tests(uint64_t window);
+void wloop_set_dialog_for_tests(uint64_t window, uint64_t ok, uint64_t cancel, uint64_t field);
+
 }  // namespace gadra
