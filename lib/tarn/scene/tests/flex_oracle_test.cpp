@@ -52,14 +52,23 @@ oracle_case generate(std::mt19937_64& rng, bool wrapped, bool crossing) {
   k.c.align_items = static_cast<uint32_t>(pick(1, 4));
   k.c.align_content = static_cast<uint32_t>(pick(0, 6));
   k.c.wrap = wrapped ? WRAP : WRAP_NONE;
-  flex_container_set_gaps(&k.c, pick(0, 1) ? pick(0, 12) : 0, pick(0, 1) ? pick(0, 12) : 0);
-  flex_container_set_padding(&k.c, pick(0, 10), pick(0, 10), pick(0, 10), pick(0, 10));
+  // Every draw in a statement of its own: the order in which a call's arguments are evaluated is
+  // the compiler's choice, and the cases must not change with it. The draws keep the order the
+  // cases were first generated in, last argument first.
+  const int64_t cross_gap = pick(0, 1) ? pick(0, 12) : 0;
+  const int64_t main_gap = pick(0, 1) ? pick(0, 12) : 0;
+  flex_container_set_gaps(&k.c, main_gap, cross_gap);
+  const int64_t pad_bottom = pick(0, 10), pad_right = pick(0, 10), pad_top = pick(0, 10);
+  const int64_t pad_left = pick(0, 10);
+  flex_container_set_padding(&k.c, pad_left, pad_top, pad_right, pad_bottom);
 
   const int64_t n = pick(1, 8);
   int64_t sum = 0, widest = 0;
   for (int64_t i = 0; i < n; ++i) {
     flex_item it;
-    flex_item_init(&it, pick(0, 120), pick(0, 60));
+    const int64_t item_cross = pick(0, 60);
+    const int64_t item_basis = pick(0, 120);
+    flex_item_init(&it, item_basis, item_cross);
     it.grow = pick(0, 1) ? pick(1, 3) : 0;
     it.shrink = 1000 * pick(1, 3);
     if (crossing) {

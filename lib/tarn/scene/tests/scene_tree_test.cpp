@@ -380,7 +380,10 @@ TEST_F(SceneStyle, SharedCascadesStyleAsEachNodeAfresh) {
       style_base& b = block.base;
       if (pick(2) == 0) style_with_background(&b, &b, style_colour_rgb(uint32_t(rng() & 0xFFFFFF)));
       if (pick(2) == 0) style_with_text_colour(&b, &b, style_colour_rgb(uint32_t(rng() & 0xFFFFFF)));
-      if (pick(2) == 0) style_with_font(&b, &b, pick(4), 8 + pick(20));
+      if (pick(2) == 0) {
+        const auto size = 8 + pick(20);  // one draw a statement, in a fixed order
+        style_with_font(&b, &b, pick(4), size);
+      }
       if (pick(3) == 0) style_with_radius(&b, &b, pick(12));
       if (pick(6) == 0) {
         b.set_flags |= STYLE_FLUID;

@@ -493,7 +493,10 @@ TEST_F(content_fixture, width_memo_measures_as_plain) {
       if (round == 2) made.push_back(std::string("item ") + std::to_string(k));
       fresh(pick(2) != 0 ? NODE_LABEL : NODE_BUTTON, round == 2 ? made.back().c_str() : text);
       style_base& b = node.style.base;
-      if (pick(2) != 0) style_with_font(&b, &b, pick(4) == 0 ? 2 : 0, 10 + pick(3) * 2);
+      if (pick(2) != 0) {
+        const uint64_t size = 10 + pick(3) * 2;  // one draw a statement, in a fixed order
+        style_with_font(&b, &b, pick(4) == 0 ? 2 : 0, size);
+      }
       if (pick(3) == 0) b.set_flags |= STYLE_LETTER_SPACING, b.letter_spacing = int16_t(pick(3)) - 1;
       if (pick(3) == 0) b.set_flags |= STYLE_WORD_SPACING, b.word_spacing = int16_t(pick(3));
       if (pick(3) == 0) b.set_flags |= STYLE_KERNING, b.kerning = uint8_t(pick(2));

@@ -262,7 +262,10 @@ TEST(CoverageRasterForms, BatchedContoursMatchTheReference) {
           q.p[4] = nx, q.p[5] = ny;
           const uint64_t odd = rng() % 10;
           // A far control point gives many chords; a level first leg, equal y in a curve.
-          if (odd == 0) q.p[2] += (rng() % 2 ? 1 : -1) * std::ldexp(1.0, 8 + rng() % 10);
+          if (odd == 0) {
+            const double sign = rng() % 2 ? 1 : -1;  // one draw a statement, in a fixed order
+            q.p[2] += sign * std::ldexp(1.0, 8 + static_cast<int>(rng() % 10));
+          }
           if (odd == 1) q.p[3] = y;
         }
         const double ex = q.p[2 + 2 * q.kind], ey = q.p[3 + 2 * q.kind];
@@ -312,7 +315,9 @@ TEST(CoverageRasterForms, SegmentCountMatchesTheRule) {
   }
   std::mt19937_64 rng(20261230);
   for (int i = 0; i < 100000; ++i) {
-    lengths.push_back(std::ldexp(static_cast<double>(rng() >> 11), -static_cast<int>(rng() % 80)));
+    // One draw a statement: argument order is the compiler's choice.
+    const int exponent = -static_cast<int>(rng() % 80);
+    lengths.push_back(std::ldexp(static_cast<double>(rng() >> 11), exponent));
   }
   for (cov_form form : FAST_FORMS) {
     for (double l : lengths) {

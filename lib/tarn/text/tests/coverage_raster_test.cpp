@@ -312,7 +312,13 @@ TEST(CoverageRaster, ResetClearsEverythingAShapeLeft) {
     }
     switch (rng() % 3) {
       case 0: cov_finish(r); break;
-      case 1: cov_finish_rows(r, rng() % (h + 1), rng() % (h + 2)); break;
+      case 1: {
+        // One draw a statement: argument order is the compiler's choice.
+        const uint64_t to = rng() % (h + 2);
+        const uint64_t from = rng() % (h + 1);
+        cov_finish_rows(r, from, to);
+        break;
+      }
       default: {
         const uint64_t x0 = rng() % (w + 3), y0 = rng() % (h + 1);
         const uint64_t x1 = x0 + rng() % 8, y1 = y0 + rng() % 8;
