@@ -339,7 +339,7 @@ uint64_t newest_open(bool launchers_only) {
 
 // The surface at its new size keeps what was shown where both sizes overlap.
 void resize_surface(host_window& w, uint64_t width, uint64_t height) {
-  std::vector<uint32_t> surface(width * height, 0);
+  window_surface surface(width * height, 0);
   const uint64_t cols = std::min(width, w.width);
   for (uint64_t row = 0; row < std::min(height, w.height); row++) {
     memcpy(&surface[row * width], &w.surface[row * w.width], cols * PIXEL_BYTES);

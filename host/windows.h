@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
+#include <new>
 #include <vector>
 
 #include "base/host_calls.h"
@@ -30,6 +32,24 @@ constexpr uint64_t MAX_WINDOW_PIXELS = 8192ull * 4096ull;
 // The rectangles shown last (2141 and 1800, as clipped) kept per window for tests and the dump.
 constexpr uint64_t WINDOW_PRESENTED_KEPT = 16;
 
+// Surfaces start on a page, as the program's shared buffers and bands do: rows copied between
+// blocks whose addresses differ by a few bytes past a page boundary stall the copy on 4K aliasing
+// (measured: a 640 x 644 present took 0.6 ms instead of 0.05).
+template <class T>
+struct page_aligned_allocator {
+  using value_type = T;
+  static constexpr std::align_val_t ALIGN{4096};
+  page_aligned_allocator() = default;
+  template <class U>
+  page_aligned_allocator(const page_aligned_allocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), ALIGN)); }
+  void deallocate(T* p, std::size_t) { ::operator delete(p, ALIGN); }
+  template <class U>
+  bool operator==(const page_aligned_allocator<U>&) const { return true; }
+};
+
+using window_surface = std::vector<uint32_t, page_aligned_allocator<uint32_t>>;
+
 struct host_rect {
   uint64_t x, y, w, h;
 };
@@ -48,7 +68,7 @@ struct host_window {
   uint64_t unlisted = 0;    // 2: "not shown by the system", a flag that never moves the window
   uint64_t a11y_value = 0;  // 4
   uint64_t ime_caret = 0;   // 6
-  std::vector<uint32_t> surface;  // width x height, what the screen shows
+  window_surface surface;  // width x height, what the screen shows
   // The shared buffer, as the host mapped it (read-only): rows of `buffer_stride` pixels. A
   // resize keeps it with its own stride and rows until the next 2140.
   const uint32_t* buffer = nullptr;
