@@ -8,6 +8,8 @@
 #include "gadra/paint_list.h"
 #include "gadra_fixture.h"
 #include "host/drag.h"
+#include "tarn/text/font_set.h"
+#include "tarn/text/glyph_cache.h"
 #include "theme/metrics.h"
 
 namespace {
@@ -427,6 +429,78 @@ TEST_F(Pointer, DragOverABitSetSelectsTheRangeWhileDragAndDropIsOff) {
   gate.clear();
   wevent_release(window, 20, 20);
   EXPECT_EQ(gate.host().count(1960), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pointer, PressesOfTheSmallKindsPostTheirCodes) {
+  const uint64_t check = make(KIND_CHECKBOX, {10, 10, 80, 20});
+  const uint64_t drop = make(KIND_DROPDOWN, {100, 10, 80, 20});
+  const uint64_t tile = make(KIND_TILE, {200, 10, 80, 80});
+  const uint64_t bar = make(KIND_MENU_BAR, {10, 200, 380, 24}, 0, "File\nEdit\n");
+  const uint64_t px = base::surface_font_px();
+  const uint64_t file_w = uint64_t(tarn::glyph_text_width(tarn::FAMILY_SANS, px, "File", 4)) + 16;
+  const uint64_t edit_w = uint64_t(tarn::glyph_text_width(tarn::FAMILY_SANS, px, "Edit", 4)) + 16;
+  ASSERT_GT(file_w, 16u);  // the host's glyphs have widths
+  struct press_case {
+    uint64_t x, y;
+    posted want;
+  } cases[] = {
+      {20, 15, {check, WCODE_CHECKBOX, 1}},
+      {20, 15, {check, WCODE_CHECKBOX, 0}},
+      {110, 15, {drop, WCODE_DROPDOWN, WDROPDOWN_VALUE}},
+      {210, 15, {tile, WCODE_TILE, 0}},
+      {13, 210, NOTHING},
+      {14, 210, {bar, WCODE_MENU, WMENU_BAR_ITEM}},
+      {14 + file_w, 210, {bar, WCODE_MENU, WMENU_BAR_ITEM + 1}},
+      {14 + file_w + edit_w - 1, 210, {bar, WCODE_MENU, WMENU_BAR_ITEM + 1}},
+      {14 + file_w + edit_w, 210, NOTHING},
+  };
+  for (const press_case& c : cases) {
+    wevent_clear_activation();
+    wevent_press(window, c.x, c.y, PRIMARY);
+    EXPECT_EQ(last(), c.want) << c.x << ", " << c.y;
+  }
+  EXPECT_EQ(widget_get(bar, WD_VALUE), 2u);
+}
+
+TEST_F(Pointer, SliderFollowsThePressTheDragAndTheRelease) {
+  // Thumb 10 wide: values count from x + 5 over 100 pixels.
+  const uint64_t slider = make(KIND_SLIDER, {100, 10, 110, 20});
+  widget_set(slider, WD_MAX, 100);
+  wevent_press(window, 130, 15, PRIMARY);
+  EXPECT_EQ(last(), (posted{slider, WCODE_SLIDER, 25}));
+  EXPECT_TRUE(widget_get(slider, WD_FLAGS) & WF_PRESSED);
+  wevent_move(window, 400, 15, PRIMARY);  // far right of the slider: still its drag
+  EXPECT_EQ(last(), (posted{slider, WCODE_SLIDER, 100}));
+  wevent_move(window, 150, 15, 0);  // no button: the value stays
+  EXPECT_EQ(widget_get(slider, WD_VALUE), 100u);
+  wevent_clear_activation();
+  wevent_release(window, 150, 15);
+  EXPECT_EQ(last(), (posted{slider, WCODE_SLIDER, 100}));
+  EXPECT_FALSE(widget_get(slider, WD_FLAGS) & WF_PRESSED);
+}
+
+TEST_F(Pointer, FieldPressPlacesTheCaretAndADragGrowsTheSelection) {
+  const uint64_t field = make(KIND_TEXT_FIELD, {10, 10, 300, 24}, 0, "abcd");
+  const uint64_t px = base::surface_font_px();
+  const auto end_of = [&](uint64_t n) {
+    return 10 + 5 + uint64_t(tarn::glyph_text_width(tarn::FAMILY_SANS, px, "abcd", n));
+  };
+  ASSERT_GT(end_of(1), end_of(0));
+  wevent_press(window, end_of(2), 20, PRIMARY);  // on the end of "b": after it
+  EXPECT_EQ(widget_get(field, WD_CARET), 2u);
+  EXPECT_EQ(widget_get(field, WD_ANCHOR), 2u);
+  wevent_move(window, end_of(1) + 1, 20, PRIMARY);  // inside "b": before it
+  EXPECT_EQ(widget_get(field, WD_CARET), 1u);
+  EXPECT_EQ(widget_get(field, WD_ANCHOR), 2u);
+  wevent_move(window, 400, 20, PRIMARY);
+  EXPECT_EQ(widget_get(field, WD_CARET), 4u);
+  wevent_release(window, 400, 20);
+  wevent_move(window, 12, 20, PRIMARY);  // released: no more drag
+  EXPECT_EQ(widget_get(field, WD_CARET), 4u);
 }
 
 }  // namespace
