@@ -55,6 +55,14 @@ class Pointer : public gadra_test::GadraHostTest {
     widget_set(id, WD_H, b.h);
     return id;
   }
+  // Five rows "a" to "e" with a bit set over them.
+  uint64_t list_with_bits(box b, uint8_t* bytes) {
+    const uint64_t list = make(KIND_LIST, b, 0, "a\nb\nc\nd\ne\n");
+    widget_set(list, WD_LINES, 5);
+    widget_set(list, WD_SELECTION, base::sys_word(bytes));
+    widget_set(list, WD_SELECTION_BITS, 5);
+    return list;
+  }
   // The host's tick answer for what follows.
   gate_recorder ticking() {
     return gate_recorder([this](const test::host_call& c) {
@@ -394,11 +402,8 @@ TEST_F(Pointer, DraggedRowsPostTheAnchorThenTheDropRow) {
   wevent_set_drag_drop_for_tests(true);
   host::drag_set_active(true);
   gate_recorder gate = ticking();
-  const uint64_t list = make(KIND_LIST, {10, 10, 200, 204}, 0, "a\nb\nc\nd\ne\n");
-  widget_set(list, WD_LINES, 5);
   uint8_t bytes[1] = {};
-  widget_set(list, WD_SELECTION, base::sys_word(bytes));
-  widget_set(list, WD_SELECTION_BITS, 5);
+  const uint64_t list = list_with_bits({10, 10, 200, 204}, bytes);
   const uint64_t target = make(KIND_TABLE, {220, 10, 150, 204}, 0, "h\nx\ny\n");
   widget_set(target, WD_LINES, 3);
   wevent_press(window, 20, 12 + 20 + 5, PRIMARY);  // row 1, the anchor
@@ -415,11 +420,8 @@ TEST_F(Pointer, DraggedRowsPostTheAnchorThenTheDropRow) {
 
 TEST_F(Pointer, DragOverABitSetSelectsTheRangeWhileDragAndDropIsOff) {
   gate_recorder gate = ticking();
-  const uint64_t list = make(KIND_LIST, {10, 10, 200, 204}, 0, "a\nb\nc\nd\ne\n");
-  widget_set(list, WD_LINES, 5);
   uint8_t bytes[1] = {};
-  widget_set(list, WD_SELECTION, base::sys_word(bytes));
-  widget_set(list, WD_SELECTION_BITS, 5);
+  const uint64_t list = list_with_bits({10, 10, 200, 204}, bytes);
   wevent_press(window, 20, 12 + 20 + 5, PRIMARY);
   wevent_move(window, 20, 12 + 60 + 5, PRIMARY);
   EXPECT_EQ(bytes[0], 0x0E);
