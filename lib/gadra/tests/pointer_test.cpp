@@ -532,3 +532,34 @@ TEST_F(Pointer, DragTooltipMarksListsAndTilesAsDropTargets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pointer, PressFocusesAFocusableWidgetOnly) {
+  const uint64_t first = widget_create(KIND_BUTTON, nullptr, 0, 0, true);
+  const uint64_t second = make(KIND_TEXT_FIELD, {10, 50, 200, 24}, WF_FOCUSABLE, "x");
+  make(KIND_LABEL, {10, 100, 200, 24});
+  ASSERT_EQ(widget_focused(), first);
+  wevent_press(window, 20, 105, PRIMARY);
+  EXPECT_EQ(widget_focused(), first);
+  wevent_press(window, 20, 60, PRIMARY);
+  EXPECT_EQ(widget_focused(), second);
+}
+
+TEST_F(Pointer, FieldPressInsideACharacterPutsTheCaretBeforeIt) {
+  const char* text = "a\xC3\xA9\xE2\x82\xAC";  // a, e acute, euro sign
+  const uint64_t field = make(KIND_TEXT_FIELD, {10, 10, 300, 24}, 0, text);
+  const uint64_t px = base::surface_font_px();
+  const uint64_t a = uint64_t(tarn::glyph_text_width(tarn::FAMILY_SANS, px, text, 1));
+  const uint64_t ae = uint64_t(tarn::glyph_text_width(tarn::FAMILY_SANS, px, text, 3));
+  ASSERT_GT(ae, a + 1);
+  struct caret_case {
+    uint64_t x, caret;
+  } cases[] = {{15 + a + 1, 1}, {15 + ae - 1, 1}, {15 + ae, 3}, {15 + ae + 1, 3}, {300, 6}};
+  for (const caret_case& c : cases) {
+    wevent_press(window, c.x, 20, PRIMARY);
+    EXPECT_EQ(widget_get(field, WD_CARET), c.caret) << c.x;
+  }
+}
+
+}  // namespace
