@@ -89,7 +89,8 @@ bool advance(wanim_slot& slot, uint64_t now) {
 }  // namespace
 
 uint64_t wanim_ticks() {
-  return static_cast<uint64_t>(base::sys_call(base::CALL_TIME, base::TIME_TICKS, 0, 0));
+  const int64_t t = base::sys_call(base::CALL_TIME, base::TIME_TICKS, 0, 0);
+  return base::sys_is_error(t) ? 0 : static_cast<uint64_t>(t);
 }
 
 uint64_t wanim_start(uint64_t kind, uint64_t window, uint64_t widget, uint64_t speed,

@@ -20,7 +20,8 @@ constexpr uint64_t WANIM_KIND_PRESS = 5;
 // Progress per mille; a slot that reaches it is finished.
 constexpr uint64_t WANIM_DONE = 1000;
 
-// The host's tick count, in 10 ms.
+// The host's tick count, in 10 ms; 0 when the clock cannot be read (a double click then never
+// matches, and an animation reads as just started).
 uint64_t wanim_ticks();
 // The slot index, or WANIM_NONE when no slot is free. A live slot of the same kind, window and
 // widget is restarted rather than doubled. The duration is the theme's motion time for the speed

@@ -293,10 +293,6 @@ void wheel(uint64_t window, uint64_t x, uint64_t y, uint64_t flags, uint64_t typ
 pointer_cells& pointer() { return cells; }
 void pointer_forget() { cells = pointer_cells{}; }
 
-uint64_t pointer_ticks() {
-  const int64_t t = base::sys_call(base::CALL_TIME, base::TIME_TICKS, 0, 0);
-  return base::sys_is_error(t) ? 0 : uint64_t(t);
-}
 
 bool widget_not_hittable_kind(uint64_t kind) { return kind == KIND_SEPARATOR || kind == KIND_CARD; }
 

@@ -29,9 +29,6 @@ struct pointer_cells {
 pointer_cells& pointer();
 void pointer_forget();
 
-// The host's ticks of 10 ms; 0 when the clock cannot be read.
-uint64_t pointer_ticks();
-
 // The list and table handlers: a press, and a primary-button move over a list with a bit set
 // (false when it is not such a list, so the move goes on to the later steps).
 void list_press(uint64_t id, uint64_t window, uint64_t x, uint64_t y, uint64_t flags);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/host_calls.h"
+#include "gadra/anim.h"
 #include "gadra/damage.h"
 #include "gadra/events.h"
 #include "gadra/paint_list.h"
@@ -109,7 +110,7 @@ void select_on_press(uint64_t id, uint64_t row, uint64_t flags) {
 
 void row_press(uint64_t id, uint64_t window, uint64_t row, uint64_t flags) {
   pointer_cells& p = pointer();
-  const uint64_t now = pointer_ticks();
+  const uint64_t now = wanim_ticks();
   const bool twice = double_click(id, row, now);
   const bool selects = has_bit_set(id) && !(flags & base::WIN_FLAG_SECONDARY);
   if (selects) select_on_press(id, row, flags);

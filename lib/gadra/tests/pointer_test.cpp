@@ -521,11 +521,25 @@ TEST_F(Pointer, DragTooltipMarksListsAndTilesAsDropTargets) {
   struct target_case {
     uint64_t x, target;
   } cases[] = {{20, list}, {130, tile}, {240, WIDGET_NONE}, {20, list}, {390, WIDGET_NONE}};
+  // Some rectangle of the window's damage holds the widget's whole box.
+  auto damaged = [&](uint64_t id) {
+    const wrect box = wrect_box(widget_get(id, WD_X), widget_get(id, WD_Y), widget_get(id, WD_W),
+                                widget_get(id, WD_H));
+    for (uint64_t i = 0; i < win_get(window, WIN_DAMAGE_COUNT); ++i) {
+      const wrect r = damage_rect_at(window, i);
+      if (r.x0 <= box.x0 && r.y0 <= box.y0 && box.x1 <= r.x1 && box.y1 <= r.y1) return true;
+    }
+    return false;
+  };
+  uint64_t before = WIDGET_NONE;
   for (const target_case& c : cases) {
     win_set(window, WIN_DAMAGE_COUNT, 0);
     wevent_move(window, c.x, 50, PRIMARY);
     EXPECT_EQ(wevent_drop_target(), c.target) << c.x;
-    EXPECT_EQ(win_get(window, WIN_DAMAGE_COUNT), 1u) << c.x;  // the old ring, the new, or both
+    // The old ring and the new are repainted.
+    if (!widget_is_none(before)) EXPECT_TRUE(damaged(before)) << c.x;
+    if (!widget_is_none(c.target)) EXPECT_TRUE(damaged(c.target)) << c.x;
+    before = c.target;
   }
   wevent_release(window, 390, 50);
   EXPECT_EQ(popup_tooltip_window(), WIN_NONE);
