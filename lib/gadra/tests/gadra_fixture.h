@@ -19,8 +19,11 @@
 #include "gadra/caret.h"
 #include "gadra/conf.h"
 #include "gadra/damage.h"
+#include "gadra/events.h"
+#include "gadra/focus.h"
 #include "gadra/keys.h"
 #include "gadra/layout.h"
+#include "gadra/popup.h"
 #include "gadra/tables.h"
 #include "gadra/trace.h"
 #include "gadra/widgets.h"
@@ -49,6 +52,9 @@ inline void forget_gadra() {
   gadra::caret_forget_for_tests();
   gadra::anim_forget_for_tests();
   gadra::anim_radius_forget_for_tests();
+  gadra::events_forget_for_tests();
+  gadra::focus_forget_for_tests();
+  gadra::popup_set_tooltip_window_for_tests(gadra::WIN_NONE);
   base::surface_forget_for_tests();
 }
 
