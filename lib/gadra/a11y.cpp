@@ -1,4 +1,6 @@
-// Window titles for the accessibility records.
+// What the accessibility records are made of: the window titles, the name and description
+// overrides, the form layer's hook cells, each widget kind's role and the copy of a text into a
+// record's field.
 #include "gadra/a11y.h"
 
 #include "base/str.h"
@@ -8,11 +10,45 @@
 namespace gadra {
 namespace {
 
+// The longest UTF-8 sequence: looking this far past a field's room tells whether the cut falls
+// inside one.
+constexpr uint64_t UTF8_MAX_SEQ = 4;
+
+struct override_pair {
+  uint64_t widget_plus_one;  // 0: a free pair
+  const char* text;
+};
+
 struct a11y_state {
   char titles[WIN_MAX][A11Y_NAME_BYTES];
+  override_pair overrides[2][A11Y_MAX_OVERRIDES];  // by a11y_override_table
+  a11y_fill_hook* fill;
+  a11y_act_hook* act;
 };
 
 a11y_state s{};
+
+struct kind_role {
+  uint64_t kind;
+  uint8_t role;
+};
+
+// Kinds missing here (cards, charts, canvases, image views) are not exported; text fields and
+// editors are decided by their flags.
+constexpr kind_role KIND_ROLES[] = {
+    {KIND_LABEL, base::A11Y_ROLE_LABEL},
+    {KIND_BUTTON, base::A11Y_ROLE_BUTTON},
+    {KIND_CHECKBOX, base::A11Y_ROLE_CHECKBOX},
+    {KIND_LIST, base::A11Y_ROLE_LIST},
+    {KIND_TABLE, base::A11Y_ROLE_TABLE},
+    {KIND_TAB_STRIP, base::A11Y_ROLE_TABS},
+    {KIND_MENU_BAR, base::A11Y_ROLE_MENU_BAR},
+    {KIND_DROPDOWN, base::A11Y_ROLE_DROPDOWN},
+    {KIND_SEPARATOR, base::A11Y_ROLE_SEPARATOR},
+    {KIND_SCROLLBAR, base::A11Y_ROLE_SCROLLBAR},
+    {KIND_TILE, base::A11Y_ROLE_BUTTON},
+    {KIND_SLIDER, base::A11Y_ROLE_SLIDER},
+};
 
 // The bytes of whole sequences that fit in `room`: a sequence cut in half would reach the
 // consumer as a broken character at the end of the name.
@@ -24,6 +60,12 @@ uint64_t whole_sequences(const char* text, uint64_t length, uint64_t room) {
     n = next;
   }
   return n;
+}
+
+bool ends_field(char c) { return c == 0 || c == '\t' || c == '\n'; }
+
+override_pair* pairs_of(uint64_t table) {
+  return table <= A11Y_DESCRIPTIONS ? s.overrides[table] : nullptr;
 }
 
 }  // namespace
@@ -38,10 +80,63 @@ void a11y_set_window_title(uint64_t window, const char* title) {
 
 const char* a11y_window_title(uint64_t window) { return win_is_none(window) ? "" : s.titles[window]; }
 
-// The export itself is still to come.
-void a11y_tick(bool) {}
-void a11y_action(uint64_t, uint64_t) {}
+void a11y_set_hooks(a11y_fill_hook* fill, a11y_act_hook* act) {
+  s.fill = fill;
+  s.act = act;
+}
+a11y_fill_hook* a11y_fill_hook_cell() { return s.fill; }
+a11y_act_hook* a11y_act_hook_cell() { return s.act; }
 
-void a11y_forget_for_tests() { s = a11y_state{}; }
+const char* a11y_find_override(uint64_t table, uint64_t widget) {
+  const override_pair* pairs = pairs_of(table);
+  if (!pairs || widget_is_none(widget)) return nullptr;
+  for (uint64_t i = 0; i < A11Y_MAX_OVERRIDES; i++) {
+    if (pairs[i].widget_plus_one == widget + 1) return pairs[i].text;
+  }
+  return nullptr;
+}
+
+uint64_t a11y_role_of(uint64_t widget) {
+  const uint64_t kind = widget_get(widget, WD_KIND);
+  if (kind == KIND_TEXT_FIELD || kind == KIND_EDITOR) {
+    const bool secret = (widget_get(widget, WD_FLAGS) & (WF_MASKED | WF_PASSWORD)) != 0;
+    return secret ? base::A11Y_ROLE_PASSWORD : base::A11Y_ROLE_TEXT;
+  }
+  for (const kind_role& row : KIND_ROLES) {
+    if (row.kind == kind) return row.role;
+  }
+  return 0;
+}
+
+void a11y_copy_field(uint8_t* field, const char* text, uint64_t n) {
+  if (n == 0) return;
+  base::mem_fill(field, 0, n);
+  if (!text) return;
+  const uint64_t room = n - 1;
+  uint64_t length = 0;
+  while (length < room + UTF8_MAX_SEQ && !ends_field(text[length])) length++;
+  base::mem_copy(field, text, whole_sequences(text, length, room));
+}
+
+void a11y_clear_record(a11y_record* record) { *record = a11y_record{}; }
+
+void a11y_set_override_for_tests(uint64_t table, uint64_t widget, const char* text) {
+  override_pair* pairs = pairs_of(table);
+  if (!pairs || widget_is_none(widget)) return;
+  override_pair* free = nullptr;
+  for (uint64_t i = 0; i < A11Y_MAX_OVERRIDES; i++) {
+    if (pairs[i].widget_plus_one == widget + 1) {
+      pairs[i].text = text;
+      return;
+    }
+    if (!free && pairs[i].widget_plus_one == 0) free = &pairs[i];
+  }
+  if (free) *free = {widget + 1, text};
+}
+
+void a11y_forget_for_tests() {
+  s = a11y_state{};
+  a11y_publish_forget_for_tests();
+}
 
 }  // namespace gadra
