@@ -3,6 +3,8 @@
 // record's field.
 #include "gadra/a11y.h"
 
+#include <cstring>
+
 #include "base/str.h"
 #include "base/utf8.h"
 #include "gadra/tables.h"
@@ -15,13 +17,15 @@ namespace {
 constexpr uint64_t UTF8_MAX_SEQ = 4;
 
 struct override_pair {
-  uint64_t widget_plus_one;  // 0: a free pair
+  uint64_t widget_plus_one;
   const char* text;
 };
 
 struct a11y_state {
   char titles[WIN_MAX][A11Y_NAME_BYTES];
   override_pair overrides[2][A11Y_MAX_OVERRIDES];  // by a11y_override_table
+  // Pairs are taken from the front and never freed: lookups end here (at 0 in the system).
+  uint64_t overrides_used[2];
   a11y_fill_hook* fill;
   a11y_act_hook* act;
 };
@@ -36,18 +40,12 @@ struct kind_role {
 // Kinds missing here (cards, charts, canvases, image views) are not exported; text fields and
 // editors are decided by their flags.
 constexpr kind_role KIND_ROLES[] = {
-    {KIND_LABEL, base::A11Y_ROLE_LABEL},
-    {KIND_BUTTON, base::A11Y_ROLE_BUTTON},
-    {KIND_CHECKBOX, base::A11Y_ROLE_CHECKBOX},
-    {KIND_LIST, base::A11Y_ROLE_LIST},
-    {KIND_TABLE, base::A11Y_ROLE_TABLE},
-    {KIND_TAB_STRIP, base::A11Y_ROLE_TABS},
-    {KIND_MENU_BAR, base::A11Y_ROLE_MENU_BAR},
-    {KIND_DROPDOWN, base::A11Y_ROLE_DROPDOWN},
-    {KIND_SEPARATOR, base::A11Y_ROLE_SEPARATOR},
-    {KIND_SCROLLBAR, base::A11Y_ROLE_SCROLLBAR},
-    {KIND_TILE, base::A11Y_ROLE_BUTTON},
-    {KIND_SLIDER, base::A11Y_ROLE_SLIDER},
+    {KIND_LABEL, base::A11Y_ROLE_LABEL},         {KIND_BUTTON, base::A11Y_ROLE_BUTTON},
+    {KIND_CHECKBOX, base::A11Y_ROLE_CHECKBOX},   {KIND_LIST, base::A11Y_ROLE_LIST},
+    {KIND_TABLE, base::A11Y_ROLE_TABLE},         {KIND_TAB_STRIP, base::A11Y_ROLE_TABS},
+    {KIND_MENU_BAR, base::A11Y_ROLE_MENU_BAR},   {KIND_DROPDOWN, base::A11Y_ROLE_DROPDOWN},
+    {KIND_SEPARATOR, base::A11Y_ROLE_SEPARATOR}, {KIND_SCROLLBAR, base::A11Y_ROLE_SCROLLBAR},
+    {KIND_TILE, base::A11Y_ROLE_BUTTON},         {KIND_SLIDER, base::A11Y_ROLE_SLIDER},
 };
 
 // The bytes of whole sequences that fit in `room`: a sequence cut in half would reach the
@@ -78,7 +76,9 @@ void a11y_set_window_title(uint64_t window, const char* title) {
   base::mem_fill(field + n, 0, A11Y_NAME_BYTES - n);
 }
 
-const char* a11y_window_title(uint64_t window) { return win_is_none(window) ? "" : s.titles[window]; }
+const char* a11y_window_title(uint64_t window) {
+  return win_is_none(window) ? "" : s.titles[window];
+}
 
 void a11y_set_hooks(a11y_fill_hook* fill, a11y_act_hook* act) {
   s.fill = fill;
@@ -90,7 +90,7 @@ a11y_act_hook* a11y_act_hook_cell() { return s.act; }
 const char* a11y_find_override(uint64_t table, uint64_t widget) {
   const override_pair* pairs = pairs_of(table);
   if (!pairs || widget_is_none(widget)) return nullptr;
-  for (uint64_t i = 0; i < A11Y_MAX_OVERRIDES; i++) {
+  for (uint64_t i = 0; i < s.overrides_used[table]; i++) {
     if (pairs[i].widget_plus_one == widget + 1) return pairs[i].text;
   }
   return nullptr;
@@ -110,28 +110,28 @@ uint64_t a11y_role_of(uint64_t widget) {
 
 void a11y_copy_field(uint8_t* field, const char* text, uint64_t n) {
   if (n == 0) return;
-  base::mem_fill(field, 0, n);
+  std::memset(field, 0, n);
   if (!text) return;
   const uint64_t room = n - 1;
   uint64_t length = 0;
   while (length < room + UTF8_MAX_SEQ && !ends_field(text[length])) length++;
-  base::mem_copy(field, text, whole_sequences(text, length, room));
+  // A text that ends within the room is never cut.
+  std::memcpy(field, text, length <= room ? length : whole_sequences(text, length, room));
 }
 
-void a11y_clear_record(a11y_record* record) { *record = a11y_record{}; }
+void a11y_clear_record(a11y_record* record) { std::memset(record->bytes, 0, sizeof record->bytes); }
 
 void a11y_set_override_for_tests(uint64_t table, uint64_t widget, const char* text) {
   override_pair* pairs = pairs_of(table);
   if (!pairs || widget_is_none(widget)) return;
-  override_pair* free = nullptr;
-  for (uint64_t i = 0; i < A11Y_MAX_OVERRIDES; i++) {
+  uint64_t& used = s.overrides_used[table];
+  for (uint64_t i = 0; i < used; i++) {
     if (pairs[i].widget_plus_one == widget + 1) {
       pairs[i].text = text;
       return;
     }
-    if (!free && pairs[i].widget_plus_one == 0) free = &pairs[i];
   }
-  if (free) *free = {widget + 1, text};
+  if (used < A11Y_MAX_OVERRIDES) pairs[used++] = {widget + 1, text};
 }
 
 void a11y_forget_for_tests() {

@@ -55,7 +55,8 @@ bool upload(const a11y_record* records, uint64_t n) {
 const a11y_record* find_id(const a11y_record* records, uint64_t n, uint64_t id) {
   for (uint64_t k = 0; k < n; k++) {
     const uint8_t* at = records[k].bytes + base::A11Y_ID_OFFSET;
-    if ((static_cast<uint64_t>(at[0]) | static_cast<uint64_t>(at[1]) << 8) == id) return &records[k];
+    if ((static_cast<uint64_t>(at[0]) | static_cast<uint64_t>(at[1]) << 8) == id)
+      return &records[k];
   }
   return nullptr;
 }
@@ -87,7 +88,8 @@ void widget_action(uint64_t window, uint64_t id) {
       wevent_post_activation(id, ACT_CHECKBOX, value, window);
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 

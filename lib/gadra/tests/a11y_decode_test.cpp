@@ -61,7 +61,8 @@ const std::vector<widget_row>& rows() {
       {0, KIND_SCROLLBAR, nullptr, false, 0, 40, 390, 0, 10, 300, nullptr, nullptr,
        "scrollbar id=11 flags=enabled box=390,0,10,300 value=0 name=[]"},
       {0, KIND_TILE, "Mail", true, 0, 0, 4, 160, 64, 64, nullptr, "opens mail",
-       "button id=12 flags=enabled,focusable box=4,160,64,64 value=0 name=[Mail] desc=[opens mail]"},
+       "button id=12 flags=enabled,focusable box=4,160,64,64 value=0 name=[Mail] desc=[opens "
+       "mail]"},
       {0, KIND_CARD, "card", false, 0, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr},
       {0, KIND_CANVAS, nullptr, true, 0, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr},
       {0, KIND_CHART, nullptr, false, 0, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr},
@@ -83,8 +84,8 @@ const std::vector<widget_row>& rows() {
   return table;
 }
 
-const std::string CUT_LINE = "label id=19 flags=enabled box=0,230,300,20 value=0 name=[" +
-                             std::string(38, 'n') + "]";
+const std::string CUT_LINE =
+    "label id=19 flags=enabled box=0,230,300,20 value=0 name=[" + std::string(38, 'n') + "]";
 constexpr uint64_t CUT_ROW = 19, CHECKBOX_ROW = 2, FOCUS_ROW = 1;
 
 // One scene node after the widgets, as the form layer adds it.
@@ -150,8 +151,8 @@ TEST_F(A11yDecode, UploadReadsAsTheFixturesTree) {
     if (id == CUT_ROW) expected += "  " + CUT_LINE + "\n";
   }
   expected += "  button id=0x8005 flags=enabled,selected box=0,0,0,0 value=0 name=[Node]\n";
-  expected += "dialog id=0 flags=enabled box=0,0,240,120 value=0 name=[" + std::string(38, 't') +
-              "]\n";
+  expected +=
+      "dialog id=0 flags=enabled box=0,0,240,120 value=0 name=[" + std::string(38, 't') + "]\n";
   for (const widget_row& r : rows()) {
     if (r.window == 1 && r.line) expected += "  " + std::string(r.line) + "\n";
   }

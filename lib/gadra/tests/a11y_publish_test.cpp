@@ -193,8 +193,8 @@ TEST_F(A11yPublish, ActionsOnWidgets) {
     if (r.id == box) {
       EXPECT_EQ(widget_get(box, WD_VALUE), r.value) << r.what;
     }
-    EXPECT_EQ(damage_rect_at(window, 0), wrect_box(widget_get(r.id, WD_X),
-                                                   widget_get(r.id, WD_Y), 20, 10))
+    EXPECT_EQ(damage_rect_at(window, 0),
+              wrect_box(widget_get(r.id, WD_X), widget_get(r.id, WD_Y), 20, 10))
         << r.what;
   }
 }
@@ -219,8 +219,8 @@ uint64_t fill_node(a11y_record* next, uint64_t, uint64_t, a11y_fill_hook* cell) 
 
 void act_node(uint64_t id, a11y_act_hook* cell) {
   // The act cell is the record's second member.
-  auto* self = reinterpret_cast<scene_hooks*>(reinterpret_cast<char*>(cell) -
-                                              offsetof(scene_hooks, act));
+  auto* self =
+      reinterpret_cast<scene_hooks*>(reinterpret_cast<char*>(cell) - offsetof(scene_hooks, act));
   self->acted.push_back(id);
 }
 

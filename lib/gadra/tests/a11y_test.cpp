@@ -8,8 +8,8 @@
 namespace {
 
 using namespace gadra;
-using gadra_test::gate_recorder;
 using gadra_test::GadraTest;
+using gadra_test::gate_recorder;
 
 class WindowTitles : public GadraTest {};
 
@@ -83,14 +83,30 @@ TEST_F(A11yField, RoleOfEachKind) {
   struct row {
     uint64_t kind, flags, role;
   } rows[] = {
-      {KIND_LABEL, 0, 2},       {KIND_BUTTON, 0, 3},          {KIND_CHECKBOX, 0, 4},
-      {KIND_TEXT_FIELD, 0, 5},  {KIND_TEXT_FIELD, WF_MASKED, 6}, {KIND_TEXT_FIELD, WF_PASSWORD, 6},
-      {KIND_EDITOR, 0, 5},      {KIND_EDITOR, WF_PASSWORD, 6}, {KIND_LIST, 0, 7},
-      {KIND_TABLE, 0, 8},       {KIND_TAB_STRIP, 0, 9},       {KIND_MENU_BAR, 0, 10},
-      {KIND_DROPDOWN, 0, 11},   {KIND_SEPARATOR, 0, 12},      {KIND_SCROLLBAR, 0, 13},
-      {KIND_TILE, 0, 3},        {KIND_CARD, 0, 0},            {KIND_CHART, 0, 0},
-      {KIND_CANVAS, 0, 0},      {KIND_IMAGE_VIEW, 0, 0},      {KIND_SLIDER, 0, 16},
-      {KIND_LABEL, WF_MASKED, 2}, {18, 0, 0},                 {0, 0, 0},
+      {KIND_LABEL, 0, 2},
+      {KIND_BUTTON, 0, 3},
+      {KIND_CHECKBOX, 0, 4},
+      {KIND_TEXT_FIELD, 0, 5},
+      {KIND_TEXT_FIELD, WF_MASKED, 6},
+      {KIND_TEXT_FIELD, WF_PASSWORD, 6},
+      {KIND_EDITOR, 0, 5},
+      {KIND_EDITOR, WF_PASSWORD, 6},
+      {KIND_LIST, 0, 7},
+      {KIND_TABLE, 0, 8},
+      {KIND_TAB_STRIP, 0, 9},
+      {KIND_MENU_BAR, 0, 10},
+      {KIND_DROPDOWN, 0, 11},
+      {KIND_SEPARATOR, 0, 12},
+      {KIND_SCROLLBAR, 0, 13},
+      {KIND_TILE, 0, 3},
+      {KIND_CARD, 0, 0},
+      {KIND_CHART, 0, 0},
+      {KIND_CANVAS, 0, 0},
+      {KIND_IMAGE_VIEW, 0, 0},
+      {KIND_SLIDER, 0, 16},
+      {KIND_LABEL, WF_MASKED, 2},
+      {18, 0, 0},
+      {0, 0, 0},
   };
   for (const row& r : rows) {
     widget_set(0, WD_KIND, r.kind);
@@ -149,7 +165,8 @@ uint64_t count_fill(a11y_record*, uint64_t count, uint64_t room, a11y_fill_hook*
 class A11yBuild : public GadraTest {
  protected:
   // The 2104 reads of the window records answered without a host.
-  gate_recorder gate{[](const test::host_call& c) -> int64_t { return c.nr == 2104 ? 0 : test::PASS_ON; }};
+  gate_recorder gate{
+      [](const test::host_call& c) -> int64_t { return c.nr == 2104 ? 0 : test::PASS_ON; }};
 };
 
 TEST_F(A11yBuild, FillHookGetsTheRoomLeftAndIsHeldToIt) {
