@@ -97,9 +97,12 @@ const char* a11y_find_override(uint64_t table, uint64_t widget) {
 }
 
 uint64_t a11y_role_of(uint64_t widget) {
-  const uint64_t kind = widget_get(widget, WD_KIND);
+  return a11y_role_for(widget_get(widget, WD_KIND), widget_get(widget, WD_FLAGS));
+}
+
+uint64_t a11y_role_for(uint64_t kind, uint64_t flags) {
   if (kind == KIND_TEXT_FIELD || kind == KIND_EDITOR) {
-    const bool secret = (widget_get(widget, WD_FLAGS) & (WF_MASKED | WF_PASSWORD)) != 0;
+    const bool secret = (flags & (WF_MASKED | WF_PASSWORD)) != 0;
     return secret ? base::A11Y_ROLE_PASSWORD : base::A11Y_ROLE_TEXT;
   }
   for (const kind_role& row : KIND_ROLES) {
@@ -110,13 +113,16 @@ uint64_t a11y_role_of(uint64_t widget) {
 
 void a11y_copy_field(uint8_t* field, const char* text, uint64_t n) {
   if (n == 0) return;
-  std::memset(field, 0, n);
-  if (!text) return;
-  const uint64_t room = n - 1;
-  uint64_t length = 0;
-  while (length < room + UTF8_MAX_SEQ && !ends_field(text[length])) length++;
-  // A text that ends within the room is never cut.
-  std::memcpy(field, text, length <= room ? length : whole_sequences(text, length, room));
+  uint64_t kept = 0;
+  if (text) {
+    const uint64_t room = n - 1;
+    uint64_t length = 0;
+    while (length < room + UTF8_MAX_SEQ && !ends_field(text[length])) length++;
+    // A text that ends within the room is never cut.
+    kept = length <= room ? length : whole_sequences(text, length, room);
+    std::memcpy(field, text, kept);
+  }
+  std::memset(field + kept, 0, n - kept);
 }
 
 void a11y_clear_record(a11y_record* record) { std::memset(record->bytes, 0, sizeof record->bytes); }

@@ -57,6 +57,8 @@ const char* a11y_find_override(uint64_t table, uint64_t widget);
 
 // 0 for a widget that is not exported (cards, charts, canvases, image views, unknown kinds).
 uint64_t a11y_role_of(uint64_t widget);
+// The same for a widget of that kind and those flags.
+uint64_t a11y_role_for(uint64_t kind, uint64_t flags);
 // n bytes: the text up to its first NUL, tab or newline, cut to whole UTF-8 sequences within
 // n - 1 bytes, then zeros; a null text gives n zeros. Byte n - 1 is always 0.
 void a11y_copy_field(uint8_t* field, const char* text, uint64_t n);
