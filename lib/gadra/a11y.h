@@ -17,7 +17,8 @@ namespace gadra {
 constexpr uint64_t A11Y_NAME_BYTES = base::A11Y_NAME_BYTES;
 // One record per widget row fits; the windows and the hook's records share that room with them.
 constexpr uint64_t A11Y_MAX_RECORDS = MAXWD;
-// Overrides of names and of descriptions, each a table of (widget, text) pairs.
+// Overrides of names and of descriptions, each a table of (widget, text) pairs. Nothing in the
+// system sets one; a full table takes no more.
 constexpr uint64_t A11Y_MAX_OVERRIDES = 32;
 
 // The bytes travel to the host as they are; the alignment lets the hash read them as words.
@@ -26,7 +27,7 @@ struct alignas(8) a11y_record {
 };
 
 // The form layer's hooks, each called with its cell's address last. fill writes records from
-// next (room of them, zeroed) and answers how many; act takes the host's action on an id from
+// next (room of them, zeroed) and answers how many, held to room; act takes the host's action on an id from
 // base::A11Y_NODE_ID_FIRST.
 struct a11y_fill_hook {
   uint64_t (*fill)(a11y_record* next, uint64_t count, uint64_t room, a11y_fill_hook* cell);
