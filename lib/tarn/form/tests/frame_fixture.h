@@ -115,6 +115,8 @@ class FrameHost : public gadra_test::GadraHostTest {
   static void expect_window_shows_back(const host_test::image& img, const std::string& what) {
     const host::host_window& w = host_window();
     const tarn::frame_state s = state();
+    ASSERT_GE(img.width, static_cast<uint64_t>(w.x) + s.width) << what;
+    ASSERT_GE(img.height, static_cast<uint64_t>(w.y) + s.height) << what;
     uint64_t wrong = 0;
     for (uint64_t y = 0; y < s.height; y++) {
       for (uint64_t x = 0; x < s.width; x++) {
