@@ -2,10 +2,15 @@
 // paints at once; a state change damages a rectangle and the painting of the next turn takes the
 // window's rectangles and empties its list.
 //
-// Each window keeps one rectangle for now, the union of everything damaged since its last
-// painting, cut to the window. The list has room for DAMAGE_MAX_RECTS so that a finer merge can
-// keep distant rectangles apart; word WIN_DAMAGE_COUNT of the window record holds how many are in
-// use.
+// Each window keeps up to DAMAGE_MAX_RECTS rectangles, cut to the window; word WIN_DAMAGE_COUNT of
+// the window record holds how many are in use. A new rectangle joins the one whose union grows it
+// least, as long as that union is at most a third larger than the two areas together; otherwise it
+// is kept apart, and when the list is full the pair whose union adds the least area is joined to
+// make room.
+//
+// The extra area of a pair is computed in unsigned words, as the union's area less both areas: a
+// pair that overlaps (a join can grow one rectangle over another) wraps to a huge cost and is never
+// joined. Every damaged pixel stays covered; only more area than needed may be painted.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +38,10 @@ void damage_widget_part(uint64_t id, uint64_t x0, uint64_t y0, uint64_t x1, uint
 
 // Rectangle i of the window's list; an empty rectangle past the ones in use.
 wrect damage_rect_at(uint64_t window, uint64_t i);
+
+// The window's rectangles in slot order into out (room for DAMAGE_MAX_RECTS), the list emptied;
+// their number. 0 for a window past the table.
+uint64_t damage_take(uint64_t window, wrect* out);
 
 // Tests only: every list empty.
 void damage_forget_for_tests();

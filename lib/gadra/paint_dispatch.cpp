@@ -1,0 +1,57 @@
+// The band painters every window and widget starts from: the window's background by its library
+// type, and the per-kind dispatch with the drop-target ring drawn over the widget it names.
+#include <iterator>
+
+#include "gadra/bridge.h"
+#include "gadra/canvas.h"
+#include "gadra/events.h"
+#include "gadra/paint.h"
+#include "gadra/tables.h"
+#include "theme/roles.h"
+
+namespace gadra {
+namespace {
+
+// Indexed by library window type; any other type paints the normal window's background.
+constexpr theme::colour_role BACKGROUND_ROLES[] = {
+    theme::ROLE_WINDOW_BG,  // WTYPE_NORMAL
+    theme::ROLE_MENU_BG,    // WTYPE_MENU
+    theme::ROLE_DIALOG_BG,  // WTYPE_DIALOG
+    theme::ROLE_MENU_BG,    // WTYPE_TOOLTIP
+    theme::ROLE_MENU_BG,    // a tooltip of type 4 looks like one of type 3
+};
+
+struct kind_painter {
+  uint64_t kind;
+  void (*paint)(uint64_t id);
+};
+
+// A kind without a row here paints nothing (it can still get the drop-target ring).
+constexpr kind_painter PAINTERS[] = {
+    {KIND_CANVAS, wpaint_canvas},
+};
+
+constexpr uint64_t DROP_RING_WIDTH = 2;
+
+}  // namespace
+
+void wpaint_window_bg(uint64_t window, uint64_t x, uint64_t y, uint64_t w, uint64_t h) {
+  const uint64_t type = win_get(window, WIN_LIB_TYPE);
+  const theme::colour_role role =
+      type < std::size(BACKGROUND_ROLES) ? BACKGROUND_ROLES[type] : theme::ROLE_WINDOW_BG;
+  bridge_fill_rect(x, y, w, h, static_cast<uint32_t>(theme::role_get_colour(role)));
+}
+
+void wpaint_widget(uint64_t id) {
+  if (widget_get(id, WD_FLAGS) & WF_REMOVED) return;
+  const uint64_t kind = widget_get(id, WD_KIND);
+  for (const kind_painter& p : PAINTERS) {
+    if (p.kind == kind) p.paint(id);
+  }
+  if (wevent_drop_target() != id) return;
+  bridge_round_outline(widget_get(id, WD_X), widget_get(id, WD_Y), widget_get(id, WD_W),
+                       widget_get(id, WD_H), 0, DROP_RING_WIDTH,
+                       static_cast<uint32_t>(theme::role_get_colour(theme::ROLE_ACCENT)));
+}
+
+}  // namespace gadra
