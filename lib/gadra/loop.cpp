@@ -22,14 +22,14 @@ namespace gadra {
 namespace {
 
 // The canvas ring keeps this many events, dropping the oldest past it.
-constexpr uint64_t RING_EVENTS = 63;
+constexpr uint64_t RING_EVENTS = WEVENT_QUEUE_SLOTS - 1;
 // Below this many free places the turn leaves the host's events at the host: one event can
 // queue one canvas event, and the flush of a lone Escape one more.
 constexpr uint64_t RING_MIN_FREE = 2;
 
 struct popup_cells {
   uint64_t context_menu = WIN_NONE;
-  uint64_t context_menu_result = WLOOP_MENU_CANCELLED;
+  uint64_t context_menu_result = WMENU_CANCELLED;
   uint64_t dialog = WIN_NONE;
   uint64_t dialog_result = WLOOP_DIALOG_CANCELLED;
   uint64_t dialog_chosen = WLOOP_NO_BUTTON;
@@ -70,7 +70,7 @@ bool ring_nearly_full() { return sat_sub(RING_EVENTS, ring_used()) < RING_MIN_FR
 void window_closed(uint64_t window) {
   win_set(window, WIN_HANDLE, 0);
   if (window == s.cells.context_menu) {
-    s.cells.context_menu_result = WLOOP_MENU_CANCELLED;
+    s.cells.context_menu_result = WMENU_CANCELLED;
   } else if (window == s.cells.dialog) {
     s.cells.dialog_result = WLOOP_DIALOG_CANCELLED;
   } else if (win_get(window, WIN_LIB_TYPE) == WTYPE_NORMAL) {
@@ -145,15 +145,12 @@ void context_menu_answer() {
   wloop_close_context_menu();
   const uint64_t widget = wevent_activation_widget();
   const uint64_t window = wevent_activation_window();
-  if (c.context_menu_result == WLOOP_MENU_CANCELLED) {
+  if (c.context_menu_result == WMENU_CANCELLED) {
     wevent_clear_activation();
   } else {
-    wevent_post_activation(widget, 8, c.context_menu_result, window);
+    wevent_post_activation(widget, WCODE_MENU, c.context_menu_result, window);
   }
 }
-
-// The activation code of Enter in a text field.
-constexpr uint64_t CODE_FIELD_ENTER = 4;
 
 void dialog_answer() {
   popup_cells& c = s.cells;
@@ -173,7 +170,7 @@ void dialog_answer() {
     } else if (w == c.dialog_cancel) {
       c.dialog_result = WLOOP_DIALOG_CANCELLED;
       answered = true;
-    } else if (w == c.dialog_field && wevent_last_code() == CODE_FIELD_ENTER) {
+    } else if (w == c.dialog_field && wevent_last_code() == WCODE_FIELD_ENTER) {
       c.dialog_result = WLOOP_DIALOG_ACCEPTED;
       answered = true;
     }

@@ -26,8 +26,7 @@ constexpr uint64_t WLOOP_LONG_SLEEP_MS = 40;
 // The theme is asked at most this often, in host ticks of 10 ms.
 constexpr uint64_t WLOOP_THEME_POLL_TICKS = 25;
 
-// The answers of the popup cells: cancelled menu, accepted and cancelled dialog, no button yet.
-constexpr uint64_t WLOOP_MENU_CANCELLED = 0xffff;
+// The dialog's answers, and its chosen button before any was.
 constexpr uint64_t WLOOP_DIALOG_ACCEPTED = 2;
 constexpr uint64_t WLOOP_DIALOG_CANCELLED = 3;
 constexpr uint64_t WLOOP_NO_BUTTON = 0xffff;

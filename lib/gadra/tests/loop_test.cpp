@@ -172,7 +172,7 @@ TEST_F(LoopPopups, AContextMenuAnswerBecomesCodeEightAndItsWindowGoes) {
     uint64_t value;
     uint64_t returned;
   };
-  for (const row& r : {row{3, OWNER}, row{WLOOP_MENU_CANCELLED, WIDGET_NONE}}) {
+  for (const row& r : {row{3, OWNER}, row{WMENU_CANCELLED, WIDGET_NONE}}) {
     SCOPED_TRACE(r.value);
     gadra_test::forget_gadra();
     loop_forget_for_tests();
@@ -250,7 +250,7 @@ TEST_F(LoopPopups, TheHostsCloseOfAPopupAnswersCancelled) {
   answers(menu).push_back({.type = base::WIN_EVENT_CLOSED});
   answers(dialog).push_back({.type = base::WIN_EVENT_CLOSED});
   wloop_turn();
-  EXPECT_EQ(wloop_context_menu_result(), WLOOP_MENU_CANCELLED);
+  EXPECT_EQ(wloop_context_menu_result(), WMENU_CANCELLED);
   EXPECT_EQ(wloop_dialog_result(), WLOOP_DIALOG_CANCELLED);
   EXPECT_TRUE(wloop_main_open()) << "neither is the main window";
   EXPECT_NE(win_handle(main), 0u);
