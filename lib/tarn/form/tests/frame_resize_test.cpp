@@ -42,6 +42,14 @@ test::fake_host::answer_fn refuse_mapping_of(uint64_t bytes) {
   };
 }
 
+constexpr uint64_t NR_MUNMAP = 11;
+
+uint64_t unmaps_of(const gate_recorder& gate, const void* p) {
+  uint64_t n = 0;
+  for (const test::host_call& c : gate.host().calls_of(NR_MUNMAP)) n += c.a[0] == base::sys_word(p);
+  return n;
+}
+
 class FrameResize : public FrameHost {
  protected:
   void open_as(buffering mode) {
@@ -84,8 +92,16 @@ TEST_P(FrameResizeSizes, CanvasIsMadeAnewAtTheWindowsSize) {
   const size_case& c = GetParam();
   open_as(c.mode);
   draw_and_check(1, "before");
+  const frame_state old = state();
   host_resize(c.w, c.h);
-  ASSERT_TRUE(frame_resize());
+  {
+    // The old buffers are released once each: the window's by the window, the frame's pages by
+    // the frame.
+    gate_recorder gate;
+    ASSERT_TRUE(frame_resize());
+    EXPECT_EQ(unmaps_of(gate, old.pixels), 1u);
+    if (old.front) EXPECT_EQ(unmaps_of(gate, old.front), 1u);
+  }
   const frame_state s = state();
   EXPECT_EQ(s.width, c.w);
   EXPECT_EQ(s.height, c.h);
@@ -227,8 +243,14 @@ TEST_F(FrameResize, RefusedPainterUnbindsUntilTheNextResize) {
                            static_cast<double>(c->height));
     EXPECT_EQ(c->pixels[c->width * c->height - 1] & 0xFFFFFF, 0x996633u);
 
+    // The painter's memory is let go only now that the bridge has moved off it.
+    const uint32_t* held = c->pixels;
     host_resize(420, 270);
-    ASSERT_TRUE(frame_resize());
+    {
+      gate_recorder gate;
+      ASSERT_TRUE(frame_resize());
+      EXPECT_EQ(unmaps_of(gate, held), 1u);
+    }
     EXPECT_EQ(state().bound, 1u);
     EXPECT_EQ(state().front != nullptr, mode == DOUBLE);
     expect_widget_follows("bound again");
