@@ -20,9 +20,6 @@
 namespace tarn {
 namespace {
 
-// The activation code of a drop onto the window.
-constexpr uint64_t ACTIVATION_DROP = 18;
-
 constexpr frame_module initial_module() {
   frame_module m{};
   m.state.window = ~uint64_t{0};
@@ -238,7 +235,7 @@ bool frame_next_event(form_event* ev) {
   if (gadra::wevent_count_for(canvas) == 0) {
     gadra::wloop_allow_sleep();
     const uint64_t activated = gadra::wloop_turn();
-    if (!gadra::widget_is_none(activated) && gadra::wevent_last_code() == ACTIVATION_DROP) {
+    if (!gadra::widget_is_none(activated) && gadra::wevent_last_code() == gadra::WCODE_DROP) {
       // The canvas fills the window from 0, 0: window coordinates are canvas coordinates.
       ev->kind = FORM_EVENT_DROP;
       ev->x = gadra::wevent_drop_x();

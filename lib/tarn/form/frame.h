@@ -22,7 +22,7 @@ namespace tarn {
 
 // The frame's words as one record, for instance switching; the live words are the frame module's.
 struct frame_state {
-  uint64_t window;     // in the widget library's window table; gadra::WIN_NONE (6) = none
+  uint64_t window;     // in the widget library's window table; none from gadra::WIN_NONE up
   uint64_t own_window;  // 1 once the frame opened its window itself
   uint64_t canvas;     // the canvas widget; all ones = none
   uint32_t* pixels;    // what the painter draws into: the back buffer when double-buffered

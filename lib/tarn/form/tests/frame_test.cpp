@@ -38,6 +38,13 @@ TEST_F(FrameHost, OpenedFrameHoldsItsWindowAndCanvas) {
   EXPECT_EQ(gadra::win_own_buffer(1), nullptr);
 }
 
+TEST_F(FrameHost, ClockReadsZeroWhenTheCallFails) {
+  gate_recorder clockless([](const test::host_call& c) {
+    return c.nr == 228 ? int64_t{-22} : test::PASS_ON;
+  });
+  EXPECT_EQ(frame_clock_ms(), 0u);
+}
+
 // The lines go to standard output whether tracing is on or not; tracing is off here.
 TEST_F(FrameHost, BindingFailuresSayWhy) {
   screen(640, 480);
