@@ -14,6 +14,7 @@
 #include "base/surface.h"
 #include "gadra/bridge.h"
 #include "gadra/events.h"
+#include "gadra/focus.h"
 #include "gadra/loop.h"
 #include "gadra/tests/gadra_fixture.h"
 #include "gadra/windows.h"
@@ -39,6 +40,7 @@ inline void forget_all() {
   gadra_test::forget_gadra();
   gadra::events_forget_for_tests();
   gadra::loop_forget_for_tests();
+  gadra::focus_forget_for_tests();
   tarn::frame_forget_for_tests();
   tarn::form_context_forget_for_tests();
 }

@@ -3,6 +3,7 @@
 #include "base/host_calls.h"
 #include "frame_fixture.h"
 #include "gadra/conf.h"
+#include "gadra/focus.h"
 #include "gadra/tables.h"
 #include "gadra/trace.h"
 #include "host/drag.h"
@@ -29,6 +30,7 @@ TEST_F(FrameHost, OpenedFrameHoldsItsWindowAndCanvas) {
   EXPECT_NE(s.pixels, s.front);
   EXPECT_EQ(gadra::widget_get(s.canvas, gadra::WD_KIND), uint64_t{gadra::KIND_CANVAS});
   EXPECT_EQ(gadra::widget_focused(), s.canvas);
+  EXPECT_TRUE(gadra::wevent_canvas_tab());  // Tab reaches the app
   EXPECT_EQ(frame_painter(), gadra::bridge_app_context());
   EXPECT_EQ(frame_theme(), gadra::bridge_theme());
   EXPECT_TRUE(frame_main_open());
@@ -163,6 +165,36 @@ TEST_F(FrameHost, EmptyQueueRunsOnePumpTurn) {
   EXPECT_EQ(gate.host().count(base::CALL_WIN_EVENT), 1u);  // the one window asked once
   frame_event_clear(&ev);
   EXPECT_EQ(ev.key | ev.x | ev.y | ev.flags, 0u);
+}
+
+// Through the pump and the key dispatch: typed keys, Tab among them, reach the focused canvas.
+TEST_F(FrameHost, KeysTypedOnTheWindowReachTheApp) {
+  screen(640, 480);
+  open(0, 0, W, H, true);
+  const uint8_t typed[] = {'a', '\t', 'b'};
+  for (const uint8_t byte : typed) ASSERT_TRUE(host::window_send_key(host_window().number, &byte, 1));
+  std::vector<uint64_t> keys;
+  form_event ev{};
+  for (int turn = 0; turn < 8 && keys.size() < 3; turn++) {
+    while (frame_next_event(&ev)) {
+      EXPECT_EQ(ev.kind, uint64_t{FORM_EVENT_KEY});
+      keys.push_back(ev.key);
+    }
+  }
+  EXPECT_EQ(keys, (std::vector<uint64_t>{'a', '\t', 'b'}));
+}
+
+TEST_F(FrameHost, PointerOnTheWindowReachesTheAppInCanvasPixels) {
+  screen(640, 480);
+  open(30, 40, W, H, true);
+  ASSERT_TRUE(host::window_send(host_window().number, base::WIN_EVENT_PRESS,
+                                base::win_payload{12, 30, FORM_FLAG_PRIMARY}));
+  form_event ev{};
+  ASSERT_TRUE(frame_next_event(&ev));
+  EXPECT_EQ(ev.kind, uint64_t{FORM_EVENT_PRESS});
+  EXPECT_EQ(ev.x, 12u);
+  EXPECT_EQ(ev.y, 30u);
+  EXPECT_EQ(ev.flags & FORM_FLAG_PRIMARY, uint64_t{FORM_FLAG_PRIMARY});
 }
 
 // A host window event taken by the turn: a release while the host's drag runs is a drop.
