@@ -106,11 +106,15 @@ class FrameHost : public gadra_test::GadraHostTest {
     gadra::win_set(tarn::frame_window(), gadra::WIN_HEIGHT, h);
   }
 
-  // The screen as a PNG in the build's gallery, and its path.
+  // The screen as a PNG in the build's gallery, named after the test too (test cases run in
+  // processes of their own at once), and its path.
   static std::string shot(const std::string& name) {
     const std::string dir = std::string(SM_BINARY_DIR) + "/gallery";
     std::filesystem::create_directories(dir);
-    const std::string path = dir + "/" + name;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string prefix = std::string(test->test_suite_name()) + "_" + test->name();
+    for (char& ch : prefix) ch = ch == '/' ? '_' : ch;
+    const std::string path = dir + "/" + prefix + "_" + name;
     EXPECT_TRUE(host::compositor_shot(path.c_str()));
     return path;
   }

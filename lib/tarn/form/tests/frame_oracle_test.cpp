@@ -56,7 +56,8 @@ TEST_P(FrameOracle, PresentedRectangleHoldsTheChangedPixels) {
   uint32_t* back_pixels = back();
   uint64_t with_changes = 0;
   // Two files taken in turn: each frame's shot is compared with the one before.
-  std::string previous = shot("form_oracle_0.png");
+  const std::string name = "form_oracle_" + std::to_string(w) + "_";
+  std::string previous = shot(name + "0.png");
   for (uint64_t frame = 1; frame <= FRAMES_PER_WIDTH; frame++) {
     SCOPED_TRACE("frame " + std::to_string(frame));
     if (below(10) != 0) {
@@ -75,8 +76,8 @@ TEST_P(FrameOracle, PresentedRectangleHoldsTheChangedPixels) {
     const uint64_t before = presented_count();
     frame_present();
     const std::vector<host::host_rect> shown = presented_since(before);
-    const std::string current = shot("form_oracle_" + std::to_string(frame % 2) + ".png");
-    const box changed = changed_box(previous, current, root + ".oracle");
+    const std::string current = shot(name + std::to_string(frame % 2) + ".png");
+    const box changed = changed_box(previous, current, root);
     expect_window_shows_back(host_test::read_png(current), "frame " + std::to_string(frame));
     if (changed.w == 0) {
       EXPECT_TRUE(shown.empty());

@@ -1,6 +1,7 @@
 // The frame's window and binding (its standard output lines, tracing off), its saved state,
 // its input events and its keep-opaque marks.
 #include "base/host_calls.h"
+#include "base/file.h"
 #include "frame_fixture.h"
 #include "gadra/conf.h"
 #include "gadra/focus.h"
@@ -16,11 +17,21 @@ using namespace tarn;
 
 constexpr uint64_t W = 64, H = 32;
 
+// The frame's own lines in what was written; other layers may say something once per process.
+std::string tarnapp_lines(const std::string& output) {
+  std::string lines;
+  for (size_t at = output.find("tarnapp: "); at != std::string::npos;
+       at = output.find("tarnapp: ", at + 1)) {
+    lines += output.substr(at, output.find('\n', at) + 1 - at);
+  }
+  return lines;
+}
+
 TEST_F(FrameHost, OpenedFrameHoldsItsWindowAndCanvas) {
   screen(640, 480);
   gate_recorder gate;
   open(10, 20, W, H, true);
-  EXPECT_EQ(gate.output(), "tarnapp: canvas w=64 h=32\n");
+  EXPECT_EQ(tarnapp_lines(gate.output()), "tarnapp: canvas w=64 h=32\n");
   const frame_state s = state();
   EXPECT_EQ(s.window, 0u);
   EXPECT_EQ(s.own_window, 1u);
@@ -34,7 +45,9 @@ TEST_F(FrameHost, OpenedFrameHoldsItsWindowAndCanvas) {
   EXPECT_EQ(frame_painter(), gadra::bridge_app_context());
   EXPECT_EQ(frame_theme(), gadra::bridge_theme());
   EXPECT_TRUE(frame_main_open());
-  EXPECT_NE(frame_clock_ms(), 0u);
+  const uint64_t t0 = frame_clock_ms();
+  base::sys_sleep_ms(20);
+  EXPECT_GE(frame_clock_ms(), t0 + 20);
   // Asked only around the frame's own window.
   gadra::win_open(0, 0, 100, 100, "other", form_test::LAUNCHER);
   EXPECT_EQ(gadra::win_own_buffer(1), nullptr);
@@ -58,7 +71,7 @@ TEST_F(FrameHost, BindingFailuresSayWhy) {
     });
     tarn::frame_set_double_buffer(true);
     EXPECT_FALSE(frame_open_window(0, 0, W, H, "Frame", form_test::LAUNCHER));
-    EXPECT_EQ(gate.output(), "tarnapp: no pixels for canvas\n");
+    EXPECT_EQ(tarnapp_lines(gate.output()), "tarnapp: no pixels for canvas\n");
   }
   form_test::forget_all();
   {
@@ -66,7 +79,7 @@ TEST_F(FrameHost, BindingFailuresSayWhy) {
     base::surface_forget_for_tests();
     gate_recorder gate;
     EXPECT_FALSE(frame_open_window(0, 0, W, H, "Frame", form_test::LAUNCHER));
-    EXPECT_EQ(gate.output(), "tarnapp: tarn refused the canvas (bind)\n");
+    EXPECT_EQ(tarnapp_lines(gate.output()), "tarnapp: tarn refused the canvas (bind)\n");
     EXPECT_EQ(state().bound, 0u);
     EXPECT_FALSE(gadra::widget_is_none(state().canvas));  // what was made stays
   }
