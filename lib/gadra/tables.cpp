@@ -61,6 +61,9 @@ uint64_t widget_container_count() { return t.container_count; }
 uint64_t widget_take_row() { return take(t.widget_count, MAXWD); }
 uint64_t win_take_row() { return take(t.win_count, WIN_MAX); }
 uint64_t widget_container_take_row() { return take(t.container_count, CONTAINER_MAX); }
+void win_give_back_last_row(uint64_t window) {
+  if (window + 1 == t.win_count) t.win_count--;
+}
 
 uint64_t text_len(const char* text) { return text ? base::str_len(text) : 0; }
 

@@ -188,6 +188,9 @@ uint64_t widget_container_count();
 uint64_t widget_take_row();
 uint64_t win_take_row();
 uint64_t widget_container_take_row();
+// The window count lowered by one when `window` is the last row taken: the one exception to
+// counts that only grow, for the library's short-lived popup windows.
+void win_give_back_last_row(uint64_t window);
 
 // ---- small operations on words ----
 
