@@ -53,7 +53,10 @@ TEST_F(Focus, MoveDamagesTheOldAndTheNewWidget) {
   const uint64_t b = make(true);  // x 30
   widget_set_focus(b);
   EXPECT_EQ(widget_focused(), b);
-  EXPECT_EQ(damage_rect_at(window, 0), (wrect{10, 10, 38, 18}));
+  // Two 8 x 8 boxes 12 pixels apart are too far apart to merge.
+  ASSERT_EQ(win_get(window, WIN_DAMAGE_COUNT), 2u);
+  EXPECT_EQ(damage_rect_at(window, 0), (wrect{10, 10, 18, 18}));
+  EXPECT_EQ(damage_rect_at(window, 1), (wrect{30, 10, 38, 18}));
   EXPECT_TRUE(wconf_caret_visible());
 }
 
@@ -72,7 +75,7 @@ class TabTraversal : public Focus {
     for (uint64_t id = 0; id < 11; ++id) {
       widget_set_current_window(id == 6 ? other : window);
       const bool focusable = id == 3 || id == 5 || id == 6 || id == 7 || id == 8 || id == 9;
-      make(focusable, id == 7 ? WF_DISABLED : id == 8 ? WF_REMOVED : 0);
+      make(focusable, id == 7 ? uint64_t{WF_DISABLED} : id == 8 ? uint64_t{WF_REMOVED} : 0);
     }
   }
 };

@@ -537,8 +537,12 @@ TEST_F(Pointer, DragTooltipMarksListsAndTilesAsDropTargets) {
     wevent_move(window, c.x, 50, PRIMARY);
     EXPECT_EQ(wevent_drop_target(), c.target) << c.x;
     // The old ring and the new are repainted.
-    if (!widget_is_none(before)) EXPECT_TRUE(damaged(before)) << c.x;
-    if (!widget_is_none(c.target)) EXPECT_TRUE(damaged(c.target)) << c.x;
+    if (!widget_is_none(before)) {
+      EXPECT_TRUE(damaged(before)) << c.x;
+    }
+    if (!widget_is_none(c.target)) {
+      EXPECT_TRUE(damaged(c.target)) << c.x;
+    }
     before = c.target;
   }
   wevent_release(window, 390, 50);
