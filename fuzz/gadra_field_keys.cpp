@@ -27,6 +27,7 @@
 #include "gadra/keys.h"
 #include "gadra/tables.h"
 #include "gadra/widgets.h"
+#include "utf8_encode.h"
 
 using namespace gadra;
 
@@ -143,26 +144,7 @@ uint64_t encode(uint8_t hi, uint8_t lo, uint8_t* out) {
     default: cp = 0x4800 + low14 * 69; break;
   }
   if (cp < 0x20 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 'x';
-  if (cp < 0x80) {
-    out[0] = static_cast<uint8_t>(cp);
-    return 1;
-  }
-  if (cp < 0x800) {
-    out[0] = static_cast<uint8_t>(0xC0 | cp >> 6);
-    out[1] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  if (cp < 0x10000) {
-    out[0] = static_cast<uint8_t>(0xE0 | cp >> 12);
-    out[1] = static_cast<uint8_t>(0x80 | (cp >> 6 & 0x3F));
-    out[2] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<uint8_t>(0xF0 | cp >> 18);
-  out[1] = static_cast<uint8_t>(0x80 | (cp >> 12 & 0x3F));
-  out[2] = static_cast<uint8_t>(0x80 | (cp >> 6 & 0x3F));
-  out[3] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
-  return 4;
+  return fuzz::utf8_encode(cp, out);
 }
 
 // The clipboard's new text: raw bytes, or in the whole-character mode code points.
