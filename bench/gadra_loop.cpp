@@ -148,18 +148,13 @@ uint64_t open_band_window() {
   return field;
 }
 
-void BM_idle_ten_seconds_virtual(benchmark::State& state) {
-  start(true);
-  if (state.range(0) == 1) host::settings_set_a11y_consumer(true);
-  if (state.range(0) == 2) {
-    open_band_window();
-  } else {
-    open_launcher_canvas();
-  }
+// Each iteration ten seconds of host time from the last activity; per iteration the turns, the
+// waits the back-off made and the process's CPU time.
+void idle_ten_seconds(benchmark::State& state) {
   settle();
-  uint64_t turns = 0;
-  double cpu = 0;
   counts = {};
+  uint64_t turns = 0;
+  double cpu_ms = 0;
   for (auto _ : state) {
     gadra::loop_forget_for_tests();
     gadra::wloop_allow_sleep();
@@ -169,14 +164,25 @@ void BM_idle_ten_seconds_virtual(benchmark::State& state) {
       gadra::wloop_turn();
       turns++;
     }
-    cpu += process_cpu_ms() - cpu_start;
+    cpu_ms += process_cpu_ms() - cpu_start;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["turns"] = static_cast<double>(turns) / n;
   state.counters["yields"] = static_cast<double>(counts.yields) / n;
   state.counters["sleeps_8ms"] = static_cast<double>(counts.short_sleeps) / n;
   state.counters["sleeps_40ms"] = static_cast<double>(counts.long_sleeps) / n;
-  state.counters["cpu_ms"] = cpu / n;
+  state.counters["cpu_ms"] = cpu_ms / n;
+}
+
+void BM_idle_ten_seconds_virtual(benchmark::State& state) {
+  start(true);
+  if (state.range(0) == 1) host::settings_set_a11y_consumer(true);
+  if (state.range(0) == 2) {
+    open_band_window();
+  } else {
+    open_launcher_canvas();
+  }
+  idle_ten_seconds(state);
 }
 BENCHMARK(BM_idle_ten_seconds_virtual)
     ->ArgName("idle_consumer_field")
@@ -188,24 +194,7 @@ BENCHMARK(BM_idle_ten_seconds_virtual)
 void BM_idle_ten_seconds_real_clock(benchmark::State& state) {
   start(false);
   open_launcher_canvas();
-  settle();
-  counts = {};
-  uint64_t turns = 0;
-  double cpu = 0;
-  for (auto _ : state) {
-    const double cpu_start = process_cpu_ms();
-    const uint64_t end = host::clock_monotonic_ns() + IDLE_NS;
-    while (host::clock_monotonic_ns() < end) {
-      gadra::wloop_turn();
-      turns++;
-    }
-    cpu += process_cpu_ms() - cpu_start;
-  }
-  state.counters["turns"] = static_cast<double>(turns);
-  state.counters["yields"] = static_cast<double>(counts.yields);
-  state.counters["sleeps_8ms"] = static_cast<double>(counts.short_sleeps);
-  state.counters["sleeps_40ms"] = static_cast<double>(counts.long_sleeps);
-  state.counters["cpu_ms"] = cpu;
+  idle_ten_seconds(state);
   host::clock_set_virtual(true);
 }
 BENCHMARK(BM_idle_ten_seconds_real_clock)->Iterations(1)->Unit(benchmark::kMillisecond);
