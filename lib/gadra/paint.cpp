@@ -31,7 +31,8 @@ constexpr uint64_t PAINT_REPORT_FRAME = 32;
 
 paint_stats stats{};
 
-bool open(uint64_t window) { return !win_is_none(window) && win_handle(window) != 0; }
+// A window past the table or a closed one has no handle.
+bool open(uint64_t window) { return win_handle(window) != 0; }
 
 // A window that shows straight from its own buffer. A drop-target ring or the drag tooltip is
 // drawn only on the band, and a popup menu paints its items only there.

@@ -168,6 +168,14 @@ TEST_F(Paint, NothingToPaintCountsNothing) {
   EXPECT_EQ(after.max_cycles, before.max_cycles);
 }
 
+// No screen was set up: the band path has no rows to paint into and must end at once.
+TEST_F(Paint, WithoutABandNothingIsPainted) {
+  const uint64_t w = window(120, 90, false);
+  gadra_test::gate_recorder gate = recorder();
+  EXPECT_EQ(wpaint_rect(w, 0, 0, 120, 90), 0u);
+  EXPECT_TRUE(pushes.empty());
+}
+
 TEST_F(Paint, OnePaintedFrameIsCounted) {
   start_screen(640, 480);
   const uint64_t w = window(120, 90, false);
