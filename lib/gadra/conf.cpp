@@ -5,6 +5,7 @@
 #include "base/linux_calls.h"
 #include "base/surface.h"
 #include "base/syscall.h"
+#include "gadra/bridge.h"
 #include "gadra/caret.h"
 #include "gadra/tables.h"
 #include "gadra/trace.h"
@@ -22,9 +23,13 @@ static_assert(WD_WORDS <= WD_TABLE_WORDS);
 
 enum switch_answer : uint8_t { UNTESTED, PRESENT, ABSENT };
 
+// The trace marker file.
+constexpr const char* UITRACE_PATH = "/etc/uitrace";
+
 struct conf_state {
   bool passive;
-  switch_answer paintlog, fulldamage, paintdirect;
+  bool trace;
+  switch_answer uitrace, paintlog, fulldamage, paintdirect;
   char line[TRACE_SHORT_TEXT_BYTES + 1];  // and the newline
   uint64_t fill;
 };
@@ -34,6 +39,12 @@ conf_state s{};
 bool remembered(switch_answer& answer, const char* path) {
   if (answer == UNTESTED) answer = wconf_marker_present(path) ? PRESENT : ABSENT;
   return answer == PRESENT;
+}
+
+// The marker traces the bridge's radii as well, from before the first painting pass on.
+void trace_from_marker() {
+  s.trace = true;
+  bridge_set_radius_trace(true);
 }
 
 void trace_font_line() {
@@ -63,8 +74,8 @@ bool wconf_init(bool passive, bool no_clipboard) {
   }
   theme::theme_apply_override_file("/etc/theme");
   if (passive) s.passive = true;
-  if (wconf_marker_present("/etc/uitrace")) {
-    wconf_set_trace(true);
+  if (remembered(s.uitrace, UITRACE_PATH)) {
+    trace_from_marker();
     trace_font_line();
   }
   wconf_caret_setup();
@@ -72,6 +83,15 @@ bool wconf_init(bool passive, bool no_clipboard) {
 }
 
 bool wconf_passive() { return s.passive; }
+
+// The marker is looked for only while the switch is off, and only once: a switch turned off
+// afterwards stays off although the file is there.
+bool wconf_trace_on() {
+  if (!s.trace && s.uitrace == UNTESTED && remembered(s.uitrace, UITRACE_PATH)) trace_from_marker();
+  return s.trace;
+}
+
+void wconf_set_trace(bool on) { s.trace = on; }
 
 bool wconf_paintlog() { return remembered(s.paintlog, "/etc/paintlog"); }
 bool wconf_fulldamage() { return remembered(s.fulldamage, "/etc/fulldamage"); }

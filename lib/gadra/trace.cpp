@@ -1,4 +1,4 @@
-// The trace switch and the 320-byte line.
+// The 320-byte line.
 #include "gadra/trace.h"
 
 #include <algorithm>
@@ -14,7 +14,6 @@ constexpr uint64_t TRACE_RESERVED_BYTES = 2;
 constexpr uint64_t DECIMAL_DIGITS_MAX = 20;
 
 struct trace_state {
-  bool on;
   char line[TRACE_LINE_BYTES];
 };
 
@@ -23,9 +22,6 @@ trace_state s{};
 bool fits(uint64_t position) { return position + TRACE_RESERVED_BYTES < TRACE_LINE_BYTES; }
 
 }  // namespace
-
-bool wconf_trace_on() { return s.on; }
-void wconf_set_trace(bool on) { s.on = on; }
 
 char* wpaint_trace_line() { return s.line; }
 

@@ -12,7 +12,10 @@ namespace gadra {
 
 constexpr uint64_t TRACE_LINE_BYTES = 320;
 
-// Off at start; while on, the library writes its trace lines on standard output.
+// Off at start; while on, the library writes its trace lines on standard output. The switch is
+// kept with the debug switch files (conf.cpp): the first question while it is off looks for
+// "/etc/uitrace" once, and when the file is there the switch goes on, and with it the drawing
+// bridge's radius trace.
 bool wconf_trace_on();
 void wconf_set_trace(bool on);
 
@@ -27,7 +30,7 @@ uint64_t wpaint_trace_field(char* buffer, uint64_t position, const char* label, 
 // Puts the newline after the position and writes the line.
 void wpaint_trace_write(char* buffer, uint64_t position);
 
-// Tests only: tracing off.
+// Tests only: the line empty (the switch goes with conf_forget_for_tests).
 void trace_forget_for_tests();
 
 }  // namespace gadra

@@ -1,5 +1,7 @@
 // The library's start against the emulated host, its remembered debug switches and the short
 // trace line.
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -144,8 +146,8 @@ TEST_F(ConfInit, SurfaceRefusedEndsBeforeFontsAndTheme) {
       [](const test::host_call& c) { return c.nr == CALL_SURFACE ? -38 : test::PASS_ON; });
   EXPECT_FALSE(wconf_init(false, false));
   EXPECT_EQ(opened(gate), std::vector<std::string>{});
-  EXPECT_FALSE(wconf_trace_on());
   EXPECT_EQ(gadra_lines(gate), std::vector<std::string>{});
+  EXPECT_TRUE(wconf_trace_on());  // the first question finds the marker all the same
 }
 
 TEST_F(ConfInit, ThemeFileAccentReachesTheRolesAndTheBridge) {
@@ -175,6 +177,60 @@ TEST_F(ConfSwitches, AnswerAtFirstQueryHoldsForTheProcess) {
   EXPECT_FALSE(wconf_fulldamage());
   EXPECT_FALSE(wconf_paintdirect());
   EXPECT_EQ(opened(gate), std::vector<std::string>{});  // asked once, never again
+}
+
+class ConfTrace : public ConfInit {
+ protected:
+  // Whether the drawing bridge traces radii: a rounded fill then reports its radius.
+  static bool bridge_traces_radii(const gate_recorder& gate) {
+    const uint64_t before = gate.writes().size();
+    bridge_round_fill(0, 0, 10, 10, 3, 0, 0, 0);
+    return gate.writes().size() > before &&
+           gate.writes().back().rfind("tarnb: tafel r=3 weg=", 0) == 0;
+  }
+  uint64_t marker_opens(const gate_recorder& gate) const {
+    const std::vector<std::string> paths = opened(gate);
+    return uint64_t(std::count(paths.begin(), paths.end(), "/etc/uitrace"));
+  }
+};
+
+TEST_F(ConfTrace, MarkerIsLookedForOnceWhileTheSwitchIsOff) {
+  struct row {
+    const char* name;
+    bool marker_at_first, marker_later, switch_before;
+    bool first, later;  // what the two questions answer
+    uint64_t opens;
+    bool bridge;  // the bridge traces radii after the first question
+  } rows[] = {
+      {"no marker, made later", false, true, false, false, false, 1, false},
+      {"marker, removed later", true, false, false, true, true, 1, true},
+      {"switch on, no marker", false, false, true, true, true, 0, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    gadra_test::forget_gadra();
+    bridge_test::forget_all();
+    std::filesystem::remove(root + "/etc/uitrace");
+    if (r.marker_at_first) write_file("/etc/uitrace", "", false);
+    if (r.switch_before) wconf_set_trace(true);
+    gate_recorder gate;
+    EXPECT_EQ(wconf_trace_on(), r.first);
+    EXPECT_EQ(bridge_traces_radii(gate), r.bridge);
+    if (r.marker_later) write_file("/etc/uitrace", "", false);
+    if (!r.marker_later) std::filesystem::remove(root + "/etc/uitrace");
+    EXPECT_EQ(wconf_trace_on(), r.later);
+    EXPECT_EQ(marker_opens(gate), r.opens);
+  }
+}
+
+TEST_F(ConfTrace, SwitchTurnedOffStaysOffBesideTheMarker) {
+  write_file("/etc/uitrace", "", false);
+  gate_recorder gate;
+  ASSERT_TRUE(wconf_init(false, false));
+  EXPECT_TRUE(bridge_traces_radii(gate));
+  wconf_set_trace(false);
+  EXPECT_FALSE(wconf_trace_on());
+  EXPECT_EQ(marker_opens(gate), 1u);  // the start's look counts as the one
 }
 
 class ConfLine : public gadra_test::GadraHostTest {};

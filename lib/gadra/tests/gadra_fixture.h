@@ -15,6 +15,7 @@
 #include "base/surface.h"
 #include "base/tests/fake_host.h"
 #include "gadra/a11y.h"
+#include "gadra/anim.h"
 #include "gadra/caret.h"
 #include "gadra/conf.h"
 #include "gadra/damage.h"
@@ -46,6 +47,8 @@ inline void forget_gadra() {
   gadra::keys_forget_for_tests();
   gadra::conf_forget_for_tests();
   gadra::caret_forget_for_tests();
+  gadra::anim_forget_for_tests();
+  gadra::anim_radius_forget_for_tests();
   base::surface_forget_for_tests();
 }
 
