@@ -21,6 +21,7 @@
 #include "base/host_calls.h"
 #include "base/linux_calls.h"
 #include "base/syscall.h"
+#include "gadra/anim.h"
 #include "gadra/canvas.h"
 #include "gadra/conf.h"
 #include "gadra/damage.h"
@@ -100,6 +101,7 @@ void start(bool virtual_clock) {
   gadra::windows_forget_for_tests();
   gadra::events_forget_for_tests();
   gadra::loop_forget_for_tests();
+  gadra::anim_forget_for_tests();
   if (!gadra::wconf_init(false, false)) {
     fprintf(stderr, "bench_gadra_loop: the widget library did not start\n");
     abort();

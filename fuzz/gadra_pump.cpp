@@ -15,6 +15,7 @@
 
 #include "base/host_calls.h"
 #include "base/syscall.h"
+#include "gadra/anim.h"
 #include "gadra/canvas.h"
 #include "gadra/damage.h"
 #include "gadra/events.h"
@@ -83,6 +84,7 @@ void forget_all() {
   gadra::events_forget_for_tests();
   gadra::keys_forget_for_tests();
   gadra::loop_forget_for_tests();
+  gadra::anim_forget_for_tests();
   host::windows_reset();
 }
 
