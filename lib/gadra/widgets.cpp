@@ -1,8 +1,8 @@
-// Widget creation with the pending size and flags, and the focus cell, which keeps the focused
-// widget + 1 so that its zero means none.
+// Widget creation with the pending size and flags.
 #include "gadra/widgets.h"
 
 #include "base/syscall.h"
+#include "gadra/focus.h"
 #include "gadra/layout.h"
 #include "gadra/tables.h"
 
@@ -12,7 +12,6 @@ namespace {
 struct widgets_state {
   uint64_t pending_w, pending_h;
   uint64_t pending_flags;
-  uint64_t focused_plus_one;
 };
 
 widgets_state s{};
@@ -36,8 +35,7 @@ uint64_t widget_create(uint64_t kind, const void* text, uint64_t preferred_w,
   widget_set(id, WD_FLAGS, s.pending_flags | (focusable ? uint64_t{WF_FOCUSABLE} : 0));
   s.pending_flags = 0;
   widget_place(id);
-  // Set directly: nothing is painted or traced for a focus that no one has seen move.
-  if (focusable && s.focused_plus_one == 0) s.focused_plus_one = id + 1;
+  if (focusable) widget_focus_if_none(id);
   return id;
 }
 
@@ -54,8 +52,9 @@ void widget_set_pref_size(uint64_t id, uint64_t w, uint64_t h) {
   widget_set(id, WD_PREF_H, h);
 }
 
-uint64_t widget_focused() { return s.focused_plus_one ? s.focused_plus_one - 1 : WIDGET_NONE; }
-
-void widgets_forget_for_tests() { s = widgets_state{}; }
+void widgets_forget_for_tests() {
+  s = widgets_state{};
+  focus_forget_for_tests();
+}
 
 }  // namespace gadra
