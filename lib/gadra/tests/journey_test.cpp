@@ -229,6 +229,23 @@ TEST_F(Journey, ScriptedInputReachesEveryWidgetAndTheProgramEndsWithItsMainWindo
 
   const std::string a_id = std::to_string(canvas_a), b_id = std::to_string(canvas_b);
   EXPECT_TRUE(has(lines, "canvas id=" + a_id + " type=1 at=40 30 flags=1"));
+  std::vector<uint64_t> a_keys;
+  const std::string key_line = "canvas id=" + a_id + " type=4 key=";
+  for (const std::string& l : lines) {
+    if (l.rfind(key_line, 0) == 0) a_keys.push_back(std::stoull(l.substr(key_line.size())));
+  }
+  std::vector<uint64_t> want_keys = {'a', 'b', KEY_UP, KEY_ESCAPE, '\t'};
+  want_keys.insert(want_keys.end(), 100, 'q');
+  EXPECT_EQ(a_keys, want_keys) << "canvas-Tab on, the lone Escape, and a burst of 100 whole";
+  EXPECT_TRUE(has(lines, "text [aX\xc3\xa9]"));
+  const auto act = [](uint64_t id, uint64_t code, uint64_t value) {
+    return "act id=" + std::to_string(id) + " code=" + std::to_string(code) +
+           " value=" + std::to_string(value);
+  };
+  EXPECT_TRUE(has(lines, act(button, WCODE_BUTTON, 0))) << "Tab to the button, Enter";
+  EXPECT_TRUE(has(lines, act(box, WCODE_CHECKBOX, 1))) << "Tab to the checkbox, Space";
+  EXPECT_TRUE(has(lines, act(list, WCODE_ROW, 2))) << "two clicks on row 2, 500 ms apart";
+  EXPECT_NE(gate.output().find("gadra: focus id="), std::string::npos);
   EXPECT_TRUE(has(lines, "canvas id=" + b_id + " type=5 at=50 30 flags=-3")) << "the wheel";
   EXPECT_TRUE(has(lines, "canvas id=" + b_id + " type=2 at=0 10 flags=0"))
       << "a release left of the canvas";
