@@ -59,7 +59,9 @@ void wevent_queue_push(uint64_t widget, uint64_t type, uint64_t value, uint64_t 
 
 uint64_t wevent_count_for(uint64_t widget) {
   uint64_t n = 0;
-  for (uint64_t i = s.ring.read; i != s.ring.write; i = next(i)) n += s.ring.slot[i].widget == widget;
+  for (uint64_t i = s.ring.read; i != s.ring.write; i = next(i)) {
+    n += s.ring.slot[i].widget == widget;
+  }
   return n;
 }
 

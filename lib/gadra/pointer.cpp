@@ -249,8 +249,8 @@ void set_shape(uint64_t id, uint64_t x) {
   base::surface_set_cursor(shape_over(id, x));
 }
 
-// A move with the primary button over the widget that took the press; false when the target
-// leaves the move to the hover step.
+// A move with the primary button held drives the widget that took the press, wherever the
+// pointer is; false when the target leaves the move to the hover step.
 bool drag_target(uint64_t window, uint64_t x, uint64_t y) {
   const uint64_t target = press_target();
   if (widget_is_none(target)) return false;

@@ -166,6 +166,8 @@ bool list_drag(uint64_t id, uint64_t window, uint64_t x, uint64_t y) {
   const uint64_t row = wevent_list_row_at(id, y);
   if (widget_is_none(row) || row == widget_get(id, WD_VALUE)) return true;
   pointer_cells& p = pointer();
+  // Only the first move over another row starts the drag; later moves of the same drag select
+  // rows as a drag without drag and drop does.
   if (p.drag_drop && p.drag_source == 0) {
     p.drag_source = plus_one(id);
     const uint64_t anchor = wpaint_sel_anchor(id);

@@ -22,8 +22,8 @@ class PaintGeometry : public gadra_test::GadraHostTest {
     theme::metric_defaults();
     GadraHostTest::TearDown();
   }
-  static uint64_t make(uint64_t kind, uint64_t x, uint64_t w, uint64_t h, const char* text = nullptr,
-                       uint64_t flags = 0) {
+  static uint64_t make(uint64_t kind, uint64_t x, uint64_t w, uint64_t h,
+                       const char* text = nullptr, uint64_t flags = 0) {
     widget_set_next_flags(flags);
     const uint64_t id = widget_create(kind, text, w, h, false);
     widget_set(id, WD_X, x);
@@ -120,12 +120,14 @@ TEST_F(PaintGeometry, SliderPercentHoldsTheValueToTheRange) {
 
 TEST_F(PaintGeometry, MaskedFieldShowsBulletsAndMapsOffsetsIntoThem) {
   const std::string secret(200, 'x');
-  const uint64_t field = make(KIND_TEXT_FIELD, 10, 300, 24, secret.c_str(), WF_PASSWORD | WF_MASKED);
+  const uint64_t field =
+      make(KIND_TEXT_FIELD, 10, 300, 24, secret.c_str(), WF_PASSWORD | WF_MASKED);
   EXPECT_EQ(text_len(wpaint_field_shown_text(field)), FIELD_MASK_BYTES);
   EXPECT_EQ(wpaint_field_shown_offset(field, 2), 6u);
   EXPECT_EQ(wpaint_field_shown_offset(field, 150), FIELD_MASK_BYTES);
   const uint64_t plain = make(KIND_TEXT_FIELD, 10, 300, 24, "a\xC3\xA9");
-  EXPECT_EQ(wpaint_field_shown_text(plain), reinterpret_cast<const char*>(widget_get(plain, WD_TEXT)));
+  EXPECT_EQ(wpaint_field_shown_text(plain),
+            reinterpret_cast<const char*>(widget_get(plain, WD_TEXT)));
   EXPECT_EQ(wpaint_field_shown_offset(plain, 9), 3u);  // cut to the text
   const uint64_t px = base::surface_font_px();
   EXPECT_EQ(wpaint_field_caret_x(plain, 1),

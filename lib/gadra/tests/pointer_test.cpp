@@ -6,6 +6,7 @@
 
 #include "gadra/events.h"
 #include "gadra/paint_list.h"
+#include "gadra/popup.h"
 #include "gadra_fixture.h"
 #include "host/drag.h"
 #include "tarn/text/font_set.h"
@@ -115,11 +116,13 @@ TEST_F(Pointer, CanvasGetsRelativePositionsAndClampedReleases) {
   wevent_move(window, 60, 40, PRIMARY);
   wevent_wheel_vertical(window, 41, 31, 0xfffe);
   wevent_wheel_horizontal(window, 300, 31, 1);  // beside the canvas
+  wevent_wheel_horizontal(window, 239, 129, 1);
   wevent_release(window, 5, 2);
-  const uint64_t types[] = {CANVAS_PRESS, CANVAS_MOVE, CANVAS_WHEEL_V, CANVAS_RELEASE};
-  const uint64_t values[] = {10 << 16 | 5, 20 << 16 | 10, 1 << 16 | 1, 0};
-  const uint64_t flags[] = {PRIMARY, PRIMARY, 0xfffe, 0};
-  for (int i = 0; i < 4; ++i) {
+  const uint64_t types[] = {CANVAS_PRESS, CANVAS_MOVE, CANVAS_WHEEL_V, CANVAS_WHEEL_H,
+                            CANVAS_RELEASE};
+  const uint64_t values[] = {10 << 16 | 5, 20 << 16 | 10, 1 << 16 | 1, 199 << 16 | 99, 0};
+  const uint64_t flags[] = {PRIMARY, PRIMARY, 0xfffe, 1, 0};
+  for (int i = 0; i < 5; ++i) {
     const canvas_event e = take(canvas);
     EXPECT_EQ(e.type, types[i]) << i;
     EXPECT_EQ(e.value, values[i]) << i;
@@ -503,6 +506,60 @@ TEST_F(Pointer, FieldPressPlacesTheCaretAndADragGrowsTheSelection) {
   wevent_release(window, 400, 20);
   wevent_move(window, 12, 20, PRIMARY);  // released: no more drag
   EXPECT_EQ(widget_get(field, WD_CARET), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pointer, DragTooltipMarksListsAndTilesAsDropTargets) {
+  wevent_set_drag_drop_for_tests(true);
+  const uint64_t list = make(KIND_LIST, {10, 10, 100, 100});
+  const uint64_t tile = make(KIND_TILE, {120, 10, 100, 100});
+  make(KIND_BUTTON, {230, 10, 100, 100});
+  popup_set_tooltip_window_for_tests(window);
+  struct target_case {
+    uint64_t x, target;
+  } cases[] = {{20, list}, {130, tile}, {240, WIDGET_NONE}, {20, list}, {390, WIDGET_NONE}};
+  for (const target_case& c : cases) {
+    win_set(window, WIN_DAMAGE_COUNT, 0);
+    wevent_move(window, c.x, 50, PRIMARY);
+    EXPECT_EQ(wevent_drop_target(), c.target) << c.x;
+    EXPECT_EQ(win_get(window, WIN_DAMAGE_COUNT), 1u) << c.x;  // the old ring, the new, or both
+  }
+  wevent_release(window, 390, 50);
+  EXPECT_EQ(popup_tooltip_window(), WIN_NONE);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pointer, PressFocusesAFocusableWidgetOnly) {
+  const uint64_t first = widget_create(KIND_BUTTON, nullptr, 0, 0, true);
+  const uint64_t second = make(KIND_TEXT_FIELD, {10, 50, 200, 24}, WF_FOCUSABLE, "x");
+  make(KIND_LABEL, {10, 100, 200, 24});
+  ASSERT_EQ(widget_focused(), first);
+  wevent_press(window, 20, 105, PRIMARY);
+  EXPECT_EQ(widget_focused(), first);
+  wevent_press(window, 20, 60, PRIMARY);
+  EXPECT_EQ(widget_focused(), second);
+}
+
+TEST_F(Pointer, FieldPressInsideACharacterPutsTheCaretBeforeIt) {
+  const char* text = "a\xC3\xA9\xE2\x82\xAC";  // a, e acute, euro sign
+  const uint64_t field = make(KIND_TEXT_FIELD, {10, 10, 300, 24}, 0, text);
+  const uint64_t px = base::surface_font_px();
+  const uint64_t a = uint64_t(tarn::glyph_text_width(tarn::FAMILY_SANS, px, text, 1));
+  const uint64_t ae = uint64_t(tarn::glyph_text_width(tarn::FAMILY_SANS, px, text, 3));
+  ASSERT_GT(ae, a + 1);
+  struct caret_case {
+    uint64_t x, caret;
+  } cases[] = {{15 + a + 1, 1}, {15 + ae - 1, 1}, {15 + ae, 3}, {15 + ae + 1, 3}, {300, 6}};
+  for (const caret_case& c : cases) {
+    wevent_press(window, c.x, 20, PRIMARY);
+    EXPECT_EQ(widget_get(field, WD_CARET), c.caret) << c.x;
+  }
 }
 
 }  // namespace
