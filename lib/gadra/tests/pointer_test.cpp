@@ -525,7 +525,7 @@ TEST_F(Pointer, DragTooltipMarksListsAndTilesAsDropTargets) {
     win_set(window, WIN_DAMAGE_COUNT, 0);
     wevent_move(window, c.x, 50, PRIMARY);
     EXPECT_EQ(wevent_drop_target(), c.target) << c.x;
-    EXPECT_EQ(win_get(window, WIN_DAMAGE_COUNT), 1u) << c.x;  // the old ring, the new, or both
+    EXPECT_NE(win_get(window, WIN_DAMAGE_COUNT), 0u) << c.x;  // the old ring, the new, or both
   }
   wevent_release(window, 390, 50);
   EXPECT_EQ(popup_tooltip_window(), WIN_NONE);
