@@ -3,7 +3,8 @@
 // and holds a text field, a button, a checkbox, a list of five rows and a canvas; a tooltip-type
 // window C sits beside them. The program prints the activations, the canvas events it takes,
 // the focus, the field's text and each window's active state as they change, draws a marker in
-// A at each press there, and returns 0 once its main window B is closed.
+// A at each press there, and returns 0 once its main window B is closed. A listening consumer
+// sees B's widgets as the input left them, and a shot shows A's markers and B's canvas.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +209,9 @@ TEST_F(Journey, ScriptedInputReachesEveryWidgetAndTheProgramEndsWithItsMainWindo
   script += "key tab\nkey enter\nwait 60\nkey tab\nkey space\nwait 60\n";
   const std::string row2 = at(on_screen(list).x + 20, list_row_y(2));
   script += "click " + row2 + "\nwait 500\nclick " + row2 + "\nwait 60\n";
+  const std::string tree = root + ".a11y";
+  // The export asks the host now and then, counted in turns, whether a consumer listens.
+  script += "consumer on\nwait 1100\ndump-a11y " + tree + "\nwait 20\n";
   script += "wheel " + centre(canvas_b) + " -3\nwait 20\n";
   script += "press " + centre(canvas_b) + "\nwait 20\nrelease " + at(rb.x - 30, rb.y + 10) +
             "\nwait 20\n";
@@ -222,6 +226,9 @@ TEST_F(Journey, ScriptedInputReachesEveryWidgetAndTheProgramEndsWithItsMainWindo
   host::script_set_end_handler([] {});
   host::script_start();
   EXPECT_EQ(run(), 0);
+  EXPECT_EQ(win_handle(c), 0u);
+  EXPECT_EQ(win_handle(b), 0u) << "the program ran on past C's close to B's";
+  EXPECT_NE(win_handle(a), 0u);
   const std::vector<std::string> lines = journey_lines(gate.output());
   std::string all;
   for (const std::string& l : lines) all += l + "\n";
@@ -246,6 +253,19 @@ TEST_F(Journey, ScriptedInputReachesEveryWidgetAndTheProgramEndsWithItsMainWindo
   EXPECT_TRUE(has(lines, act(box, WCODE_CHECKBOX, 1))) << "Tab to the checkbox, Space";
   EXPECT_TRUE(has(lines, act(list, WCODE_ROW, 2))) << "two clicks on row 2, 500 ms apart";
   EXPECT_NE(gate.output().find("gadra: focus id="), std::string::npos);
+  // The consumer sees B as the program left it: the field's text, the box checked, the list
+  // focused on its activated row.
+  const std::string b_tree = slurp(tree);
+  for (const std::string& record :
+       {"  text id=" + std::to_string(field) + " flags=enabled,focusable box=8,8,200,28 value=0 "
+        "name=[aX\xc3\xa9]",
+        "  checkbox id=" + std::to_string(box) + " flags=enabled,focusable,checked " +
+            "box=8,80,120,24 value=1 name=[Check]",
+        "  list id=" + std::to_string(list) + " flags=enabled,focusable,focused " +
+            "box=8,112,200,120 value=2 name=[]"}) {
+    EXPECT_NE(b_tree.find(record + "\n"), std::string::npos) << record << "\nin\n" << b_tree;
+  }
+  std::remove(tree.c_str());
   EXPECT_TRUE(has(lines, "canvas id=" + b_id + " type=5 at=50 30 flags=-3")) << "the wheel";
   EXPECT_TRUE(has(lines, "canvas id=" + b_id + " type=2 at=0 10 flags=0"))
       << "a release left of the canvas";
