@@ -102,6 +102,7 @@ void start(bool virtual_clock) {
   gadra::events_forget_for_tests();
   gadra::loop_forget_for_tests();
   gadra::anim_forget_for_tests();
+  gadra::focus_forget_for_tests();
   if (!gadra::wconf_init(false, false)) {
     fprintf(stderr, "bench_gadra_loop: the widget library did not start\n");
     abort();
@@ -132,10 +133,11 @@ uint64_t open_launcher_canvas() {
   return canvas;
 }
 
-char field_text[128] = "Search";
+char field_text[128];
 
 // A grid of 36 widgets, the first a focused text field.
 uint64_t open_band_window() {
+  snprintf(field_text, sizeof field_text, "Search");
   const uint64_t window = gadra::win_create(100, 60, 600, 400, "widgets", gadra::WTYPE_NORMAL);
   gadra::widget_container_create(window, gadra::CONTAINER_GRID, 0, 0, 600, 400, 8, 8, 6);
   const uint64_t field = gadra::widget_create(gadra::KIND_TEXT_FIELD, field_text, 88, 28, true);
@@ -232,8 +234,17 @@ void BM_key_turn_band_window_36_widgets(benchmark::State& state) {
   start(true);
   open_band_window();
   settle();
-  // A letter, then Backspace: the field's text stays as long as it was.
+  // A letter, then Backspace: the field's text stays as long as it was. The caret starts at the
+  // field's start.
   const uint8_t keys[] = {'x', 127};
+  host::input_key(&keys[0], 1);
+  gadra::wloop_turn();
+  if (std::string(field_text) != "xSearch") {
+    state.SkipWithError("the key did not reach the text field");
+    return;
+  }
+  host::input_key(&keys[1], 1);
+  gadra::wloop_turn();
   uint64_t calls = 0, i = 0;
   for (auto _ : state) {
     const uint64_t before = counts.calls;
