@@ -6,28 +6,9 @@
 #include <cstdlib>
 
 #include "base/utf8.h"
+#include "utf8_encode.h"
 
 namespace {
-
-size_t encode(uint64_t cp, uint8_t* out) {
-  if (cp < 0x80) return out[0] = static_cast<uint8_t>(cp), 1;
-  if (cp < 0x800) {
-    out[0] = static_cast<uint8_t>(0xC0 | cp >> 6);
-    out[1] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  if (cp < 0x10000) {
-    out[0] = static_cast<uint8_t>(0xE0 | cp >> 12);
-    out[1] = static_cast<uint8_t>(0x80 | (cp >> 6 & 0x3F));
-    out[2] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<uint8_t>(0xF0 | cp >> 18);
-  out[1] = static_cast<uint8_t>(0x80 | (cp >> 12 & 0x3F));
-  out[2] = static_cast<uint8_t>(0x80 | (cp >> 6 & 0x3F));
-  out[3] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
-  return 4;
-}
 
 void check(bool ok) {
   if (!ok) abort();
@@ -43,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(n >= 1 && n <= 4 && n <= size - i);
     check(cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF));
     uint8_t bytes[4];
-    const size_t m = encode(cp, bytes);
+    const size_t m = fuzz::utf8_encode(cp, bytes);
     const bool exact = m == n && __builtin_memcmp(bytes, data + i, n) == 0;
     check(exact || (cp == base::UTF8_REPLACEMENT && n <= 3));
     i += n;

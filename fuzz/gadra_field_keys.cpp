@@ -1,0 +1,212 @@
+// Drives one text field of the widget library with keys and clipboard texts taken from the input
+// and checks, after every key, what the field's painter and every later key rely on: the text
+// stays NUL-terminated within capacity - 1 (the buffer is allocated to exactly the capacity, so
+// the sanitizer sees any byte written past it), caret and anchor lie within it on code-point
+// boundaries, and, in the whole-character mode, valid text stays valid UTF-8.
+//
+// The clipboard is a small one of this target's own behind the host entry, which can be switched
+// off or made to refuse puts, so that every road of copy, cut and paste is taken.
+//
+// Input: byte 0 is the capacity (0..255), byte 1 the mode (bit 0 password, bit 1 whole characters
+// only, bit 2 clipboard off, bit 3 puts refused). Then each step is one byte: below 0xF0 a key
+// (below 0x40 an index into KEYS; 0xEF types the next byte, whatever it is; else the byte itself
+// is typed, or in the whole-character mode a code point from the next two bytes as its UTF-8
+// bytes); 0xF0 sets the clipboard's text from the next bytes
+// (its length first); 0xF1 sets caret and anchor words from the next two bytes.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/host_calls.h"
+#include "base/lineedit.h"
+#include "base/surface.h"
+#include "base/syscall.h"
+#include "base/utf8.h"
+#include "gadra/field_edit.h"
+#include "gadra/keys.h"
+#include "gadra/tables.h"
+#include "gadra/widgets.h"
+#include "utf8_encode.h"
+
+using namespace gadra;
+
+namespace {
+
+// Room for a whole paste (127 bytes) and more, so that the paste's cut end is reached too.
+constexpr uint64_t MAX_CAPACITY = 256;
+// Longer than a paste reads, so that its cut end is reached.
+constexpr uint64_t MAX_CLIP_SET = 200;
+
+constexpr uint64_t KEYS[] = {
+    FIELD_SELECT_ALL, FIELD_COPY, FIELD_CUT, FIELD_PASTE, FIELD_BACKSPACE, FIELD_DELETE_BACK,
+    KEY_LEFT,         KEY_RIGHT,  KEY_HOME,  KEY_END,     KEY_DELETE,      KEY_ENTER,
+    9,                0,          KEY_UP,    KEY_SHIFT_DELETE,
+};
+constexpr uint64_t KEY_COUNT = sizeof KEYS / sizeof KEYS[0];
+// Op bytes below this name a key of KEYS by op % KEY_COUNT, the rest up to 0xEF type.
+constexpr uint8_t FIRST_TYPED = 0x40;
+constexpr uint8_t TYPE_NEXT = 0xEF;
+
+#define check(condition) check_at((condition), #condition, __LINE__)
+
+void check_at(bool ok, const char* what, int line) {
+  if (ok) return;
+  std::fprintf(stderr, "gadra field fuzz: check failed at line %d: %s\n", line, what);
+  std::abort();
+}
+
+// ---- the clipboard behind the host entry ----
+
+struct clipboard {
+  uint8_t text[base::CLIP_LONG_MAX];
+  uint64_t length;
+  bool refuse_puts;
+};
+clipboard clip;
+
+int64_t put(uint64_t data, uint64_t n, uint64_t max) {
+  if (clip.refuse_puts || n > max) return -22;
+  std::memcpy(clip.text, reinterpret_cast<const void*>(data), n);
+  clip.length = n;
+  return static_cast<int64_t>(n);
+}
+
+int64_t get(uint64_t buffer, uint64_t capacity, uint64_t max) {
+  uint64_t n = clip.length < capacity ? clip.length : capacity;
+  if (n > max) n = max;
+  std::memcpy(reinterpret_cast<void*>(buffer), clip.text, n);
+  return static_cast<int64_t>(n);
+}
+
+int64_t entry(uint64_t nr, uint64_t a0, uint64_t a1, uint64_t a2, uint64_t a3, uint64_t, uint64_t) {
+  using namespace base;
+  if (nr == CALL_SERVICE && a0 == SERVICE_CLIP_PUT) {
+    // A long put's short half after it keeps the long text.
+    if (a3 == CLIP_SHORT_MAX && clip.length > CLIP_SHORT_MAX &&
+        std::memcmp(clip.text, reinterpret_cast<const void*>(a2), CLIP_SHORT_MAX) == 0) {
+      return static_cast<int64_t>(a3);
+    }
+    return put(a2, a3, CLIP_SHORT_MAX);
+  }
+  if (nr == CALL_SERVICE && a0 == SERVICE_CLIP_GET) return get(a2, a3, CLIP_SHORT_MAX);
+  if (nr == CALL_CLIP_LONG_PUT) return put(a0, a1, CLIP_LONG_MAX);
+  if (nr == CALL_CLIP_LONG_GET) return get(a0, a1, CLIP_LONG_MAX);
+  return ENOSYS_RESULT;
+}
+
+// ---- checks ----
+
+bool valid_utf8(const uint8_t* text, uint64_t n) {
+  for (uint64_t i = 0; i < n;) {
+    const uint64_t packed = base::utf8_decode(text, n, i);
+    const uint64_t len = base::utf8_len_of(packed);
+    // U+FFFD stands for ill-formed bytes unless it is spelled out.
+    if (base::utf8_cp_of(packed) == base::UTF8_REPLACEMENT &&
+        !(len == 3 && text[i] == 0xEF && text[i + 1] == 0xBF && text[i + 2] == 0xBD)) {
+      return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
+void check_field(uint64_t id, const uint8_t* buffer, uint64_t capacity, bool whole) {
+  if (capacity == 0) return;
+  const uint64_t length = strnlen(reinterpret_cast<const char*>(buffer), capacity);
+  check(length <= capacity - 1);
+  base::lineedit_state e;
+  check(wevent_field_load(id, &e));
+  check(e.length == length);
+  const uint64_t caret = widget_get(id, WD_CARET), anchor = widget_get(id, WD_ANCHOR);
+  check(caret <= length && anchor <= length);
+  check(base::lineedit_is_boundary(&e, caret) && base::lineedit_is_boundary(&e, anchor));
+  if (whole) check(valid_utf8(buffer, length));
+}
+
+struct reader {
+  const uint8_t* data;
+  size_t size;
+  size_t pos = 0;
+  bool more() const { return pos < size; }
+  uint8_t byte() { return pos < size ? data[pos++] : 0; }
+};
+
+// The UTF-8 bytes of a code point from two input bytes, by the top two bits of the first:
+// ASCII, two bytes, 0x800..0x47FF (three bytes), or spread over the rest up to 0x10FFFF.
+uint64_t encode(uint8_t hi, uint8_t lo, uint8_t* out) {
+  const uint64_t low14 = static_cast<uint64_t>(hi & 0x3F) << 8 | lo;
+  uint64_t cp = 0;
+  switch (hi >> 6) {
+    case 0: cp = lo & 0x7F; break;
+    case 1: cp = low14 & 0x7FF; break;
+    case 2: cp = 0x800 + low14; break;
+    default: cp = 0x4800 + low14 * 69; break;
+  }
+  if (cp < 0x20 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 'x';
+  return fuzz::utf8_encode(cp, out);
+}
+
+// The clipboard's new text: raw bytes, or in the whole-character mode code points.
+void set_clipboard(reader& in, bool whole) {
+  const uint64_t want = in.byte() % (MAX_CLIP_SET + 1);
+  clip.length = 0;
+  while (clip.length < want && in.more()) {
+    if (!whole) {
+      clip.text[clip.length++] = in.byte();
+      continue;
+    }
+    const uint8_t hi = in.byte(), lo = in.byte();
+    clip.length += encode(hi, lo, clip.text + clip.length);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  reader in{data, size};
+  const uint64_t capacity = in.byte() % MAX_CAPACITY;
+  const uint8_t mode = in.byte();
+  const bool whole = mode & 2;
+
+  static const base::host_entry_fn previous = base::sys_install_host_entry(entry);
+  (void)previous;
+  clip = clipboard{};
+  clip.refuse_puts = mode & 8;
+  tables_forget_for_tests();
+  widgets_forget_for_tests();
+  base::surface_get().no_clipboard = (mode & 4) ? 1 : 0;
+
+  auto* buffer = static_cast<uint8_t*>(std::malloc(capacity == 0 ? 1 : capacity));
+  if (capacity > 0) buffer[0] = 0;
+  widget_set_next_flags((mode & 1) ? WF_PASSWORD : 0);
+  const uint64_t id = widget_create(KIND_TEXT_FIELD, buffer, 100, 20, true);
+  widget_set(id, WD_CAPACITY, capacity);
+
+  while (in.more()) {
+    const uint8_t op = in.byte();
+    if (op == 0xF0) {
+      set_clipboard(in, whole);
+    } else if (op == 0xF1) {
+      widget_set(id, WD_CARET, in.byte());
+      widget_set(id, WD_ANCHOR, in.byte());
+      // Loading snaps them; what is checked is what a key leaves.
+      wevent_field_key(id, KEY_PAGE_DOWN);
+    } else if (op > 0xF1 || op < FIRST_TYPED) {
+      wevent_field_key(id, KEYS[op % KEY_COUNT]);
+    } else if (op == TYPE_NEXT && !whole) {
+      wevent_field_key(id, in.byte());
+    } else if (whole) {
+      uint8_t bytes[4];
+      const uint8_t hi = in.byte(), lo = in.byte();
+      const uint64_t n = encode(hi, lo, bytes);
+      for (uint64_t k = 0; k < n; ++k) wevent_field_key(id, bytes[k]);
+    } else {
+      wevent_field_key(id, op);
+    }
+    check_field(id, buffer, capacity, whole);
+  }
+  std::free(buffer);
+  return 0;
+}
