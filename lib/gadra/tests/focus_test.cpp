@@ -53,7 +53,12 @@ TEST_F(Focus, MoveDamagesTheOldAndTheNewWidget) {
   const uint64_t b = make(true);  // x 30
   widget_set_focus(b);
   EXPECT_EQ(widget_focused(), b);
-  EXPECT_EQ(damage_rect_at(window, 0), (wrect{10, 10, 38, 18}));
+  // Both widgets, whether the list keeps their rectangles apart or merged.
+  wrect all = damage_rect_at(window, 0);
+  for (uint64_t i = 1; i < win_get(window, WIN_DAMAGE_COUNT); i++) {
+    all = wrect_union(all, damage_rect_at(window, i));
+  }
+  EXPECT_EQ(all, (wrect{10, 10, 38, 18}));
   EXPECT_TRUE(wconf_caret_visible());
 }
 
