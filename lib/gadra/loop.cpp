@@ -51,11 +51,6 @@ struct loop_state {
 
 loop_state s{};
 
-uint64_t host_ticks() {
-  const int64_t raw = base::sys_call(base::CALL_TIME, base::TIME_TICKS, 0, 0);
-  return base::sys_is_error(raw) ? 0 : static_cast<uint64_t>(raw);
-}
-
 // The events queued for every canvas widget: the ring is shared, and only canvases queue.
 uint64_t ring_used() {
   uint64_t used = 0;
@@ -212,7 +207,7 @@ uint64_t wloop_turn() {
 void wloop_allow_sleep() { s.sleep_allowed = true; }
 
 bool wloop_poll_theme() {
-  const uint64_t now = host_ticks();
+  const uint64_t now = wanim_ticks();
   if (now < s.last_theme_poll + WLOOP_THEME_POLL_TICKS) return false;
   s.last_theme_poll = now;
   if (!theme::theme_poll()) return false;
