@@ -26,7 +26,9 @@ constexpr uint32_t symbol_image_u32(const uint8_t* p) {
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-constexpr bool symbol_image_side_ok(uint64_t side) { return side >= 1 && side <= SYMBOL_IMAGE_MAX_SIDE; }
+constexpr bool symbol_image_side_ok(uint64_t side) {
+  return side >= 1 && side <= SYMBOL_IMAGE_MAX_SIDE;
+}
 
 // The bytes a record of w x h pixels takes; only for sides that passed symbol_image_side_ok.
 constexpr uint64_t symbol_image_bytes(uint64_t w, uint64_t h) {

@@ -25,7 +25,8 @@ uint64_t range_count = 0;
 uint64_t bytes_in_range(uintptr_t at) {
   uint64_t room = 0;
   for (uint64_t i = 0; i < range_count; ++i) {
-    if (at >= ranges[i].start && at < ranges[i].end && ranges[i].end - at > room) room = ranges[i].end - at;
+    const record_range& r = ranges[i];
+    if (at >= r.start && at < r.end && r.end - at > room) room = r.end - at;
   }
   return room;
 }
@@ -58,7 +59,8 @@ uint32_t pixel_colour(uint32_t p) {
 }  // namespace
 
 uint64_t icon_glyph_width(uint64_t code_point, uint64_t size) {
-  const tarn::glyph_slot* g = tarn::glyph_slot_at(tarn::glyph_lookup(tarn::FAMILY_ICONS, size, code_point));
+  const int64_t slot = tarn::glyph_lookup(tarn::FAMILY_ICONS, size, code_point);
+  const tarn::glyph_slot* g = tarn::glyph_slot_at(slot);
   return g == nullptr ? 0 : g->width;
 }
 
@@ -69,12 +71,13 @@ bool icon_glyph_draw(uint64_t code_point, int64_t x, int64_t y, uint64_t size, u
   return true;
 }
 
-bool icon_glyph_centred(uint64_t code_point, int64_t x, int64_t y, uint64_t box_height, uint64_t size,
-                        uint32_t colour) {
+bool icon_glyph_centred(uint64_t code_point, int64_t x, int64_t y, uint64_t box_height,
+                        uint64_t size, uint32_t colour) {
   const int64_t slot = drawable_glyph(code_point, size);
   if (slot < 0) return false;
   const tarn::glyph_slot* g = tarn::glyph_slot_at(slot);
-  const int64_t top = y + (box_height > g->height ? static_cast<int64_t>((box_height - g->height) / 2) : 0);
+  const uint64_t spare = box_height > g->height ? box_height - g->height : 0;
+  const int64_t top = y + static_cast<int64_t>(spare / 2);
   // The glyph's rows start at baseline - top bearing.
   tarn::glyph_draw(slot, x, top + g->top, colour);
   return true;
@@ -92,7 +95,9 @@ uint32_t icon_role_colour(uint64_t type) {
   return static_cast<uint32_t>(theme::role_get_colour(role) & tarn::BAND_RGB_MASK);
 }
 
-bool icon_record_valid(const void* record) { return record != nullptr && has_magic(bytes_of(record)); }
+bool icon_record_valid(const void* record) {
+  return record != nullptr && has_magic(bytes_of(record));
+}
 
 uint64_t icon_record_width(const void* record) {
   if (!icon_record_valid(record)) return 0;
@@ -117,14 +122,16 @@ bool icon_register_range(const void* start, uint64_t bytes) {
 
 bool icon_is_record(uint64_t word) {
   const uintptr_t at = static_cast<uintptr_t>(word);
-  return bytes_in_range(at) >= base::SYMBOL_IMAGE_MAGIC_BYTES && has_magic(reinterpret_cast<const uint8_t*>(at));
+  return bytes_in_range(at) >= base::SYMBOL_IMAGE_MAGIC_BYTES &&
+         has_magic(reinterpret_cast<const uint8_t*>(at));
 }
 
 bool icon_record_drawable(const void* record) {
   const uint64_t room = bytes_in_range(reinterpret_cast<uintptr_t>(record));
   if (room < base::SYMBOL_IMAGE_HEADER_BYTES || !has_magic(bytes_of(record))) return false;
   const uint64_t w = icon_record_width(record), h = icon_record_height(record);
-  return base::symbol_image_side_ok(w) && base::symbol_image_side_ok(h) && base::symbol_image_bytes(w, h) <= room;
+  return base::symbol_image_side_ok(w) && base::symbol_image_side_ok(h) &&
+         base::symbol_image_bytes(w, h) <= room;
 }
 
 bool icon_draw_record(const void* record, int64_t x, int64_t y, uint64_t scale) {

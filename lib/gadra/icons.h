@@ -30,8 +30,8 @@ enum icon_pixel_type : uint64_t {
 uint64_t icon_glyph_width(uint64_t code_point, uint64_t size);  // 0 when the glyph cannot be had
 bool icon_glyph_draw(uint64_t code_point, int64_t x, int64_t y, uint64_t size, uint32_t colour);
 // The bitmap's top at y + (box_height - bitmap height) / 2, or at y when it is as high or higher.
-bool icon_glyph_centred(uint64_t code_point, int64_t x, int64_t y, uint64_t box_height, uint64_t size,
-                        uint32_t colour);
+bool icon_glyph_centred(uint64_t code_point, int64_t x, int64_t y, uint64_t box_height,
+                        uint64_t size, uint32_t colour);
 
 // The colour of a pixel type, read from the theme's roles when asked, so record pixels follow it.
 uint32_t icon_role_colour(uint64_t type);

@@ -133,7 +133,8 @@ TEST_F(IconRecord, ScaleIsHeldToOneToEight) {
 TEST_F(IconRecord, LargestRecordFillsA512Block) {
   window_picture big(520, 520, GROUND);
   big.lay_whole();
-  const std::vector<uint8_t> rec = registered(record(64, 64, std::vector<uint32_t>(64 * 64, 0xFF0000FF)));
+  const std::vector<uint32_t> red(64 * 64, 0xFF0000FF);
+  const std::vector<uint8_t> rec = registered(record(64, 64, red));
   ASSERT_TRUE(icon_draw_record(rec.data(), 0, 0, 8));
   EXPECT_EQ(big.rgb(0, 0), 0xFF0000u);
   EXPECT_EQ(big.rgb(511, 511), 0xFF0000u);
@@ -143,7 +144,8 @@ TEST_F(IconRecord, LargestRecordFillsA512Block) {
 
 TEST_F(IconRecord, PlacesLeftOfOrAboveTheBandDropOnlyWhatLiesThere) {
   // Four pixels at scale 2 from x = -3: the first block and half the second are off the band.
-  const std::vector<uint8_t> rec = registered(record(4, 1, {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF0000FF}));
+  const std::vector<uint8_t> rec =
+      registered(record(4, 1, {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF0000FF}));
   ASSERT_TRUE(icon_draw_record(rec.data(), -3, -1, 2));
   EXPECT_EQ(picture.rgb(0, 0), 0x00FF00u);
   EXPECT_EQ(picture.rgb(1, 0), 0x0000FFu);
@@ -222,14 +224,18 @@ TEST_F(IconRecord, WordIsARecordOnlyInsideARegisteredRangeAtTheMagic) {
       {word_of(not_ksym.data()), false},
       {word_of(tail.data() + 4), false},
   };
-  for (const auto& [word, is_record] : cases) EXPECT_EQ(icon_is_record(word), is_record) << std::hex << word;
+  for (const auto& [word, is_record] : cases) {
+    EXPECT_EQ(icon_is_record(word), is_record) << std::hex << word;
+  }
 }
 
 TEST_F(IconRecord, RangeTableRefusesNothingAndStopsWhenFull) {
   std::vector<uint8_t> bytes(ICON_MAX_RANGES + 1, 0);
   EXPECT_FALSE(icon_register_range(nullptr, 16));
   EXPECT_FALSE(icon_register_range(bytes.data(), 0));
-  for (uint64_t i = 0; i < ICON_MAX_RANGES; ++i) ASSERT_TRUE(icon_register_range(bytes.data() + i, 1)) << i;
+  for (uint64_t i = 0; i < ICON_MAX_RANGES; ++i) {
+    ASSERT_TRUE(icon_register_range(bytes.data() + i, 1)) << i;
+  }
   // A range registered again takes no row; a new one finds none.
   EXPECT_TRUE(icon_register_range(bytes.data(), 1));
   EXPECT_FALSE(icon_register_range(bytes.data() + ICON_MAX_RANGES, 1));
@@ -274,8 +280,8 @@ class IconGlyph : public gadra_test::GadraHostTest {
     for (uint64_t y = 0; y < picture.height(); ++y) {
       for (uint64_t x = 0; x < picture.width(); ++x) {
         if (picture.rgb(x, y) == GROUND) continue;
-        box = {std::min<int64_t>(box[0], x), std::min<int64_t>(box[1], y), std::max<int64_t>(box[2], x),
-               std::max<int64_t>(box[3], y)};
+        box = {std::min<int64_t>(box[0], x), std::min<int64_t>(box[1], y),
+               std::max<int64_t>(box[2], x), std::max<int64_t>(box[3], y)};
       }
     }
     return box;
