@@ -173,9 +173,13 @@ void dialog_answer() {
   if (answered) wevent_clear_activation();
 }
 
-void back_off(bool active) {
-  if (active) {
+// A turn whose only activity is a running animation still yields: the animation advances with the
+// clock, and the host's clock in headless runs moves only while the program waits, so a turn that
+// never waited would see the same tick for ever.
+void back_off(bool active, bool animating) {
+  if (active || animating) {
     s.idle_turns = 0;
+    if (!active) base::sys_trap1(base::NR_SCHED_YIELD, 0);
     return;
   }
   s.idle_turns++;
@@ -200,7 +204,7 @@ uint64_t wloop_turn() {
   wconf_caret_tick();
   const uint64_t painted = wpaint_all();
   a11y_tick(happened || painted != 0);
-  back_off(happened || painted != 0 || running != 0);
+  back_off(happened || painted != 0, running != 0);
   return wevent_activation_widget();
 }
 

@@ -4,6 +4,7 @@
 // a turn, the popup cells' answers and the theme poll.
 #include <vector>
 
+#include "gadra/anim.h"
 #include "gadra/keys.h"
 #include "gadra/layout.h"
 #include "host/clock.h"
@@ -56,6 +57,26 @@ TEST_F(LoopBackOff, BeforeSleepIsAllowedEveryIdleTurnYields) {
   uint64_t yields = 0;
   for (int turn = 0; turn < 1000; turn++) yields += turn_wait() == "yield";
   EXPECT_EQ(yields, 1000u);
+}
+
+// On a clock that moves only while the program waits, an animation ends only because the turns
+// that merely animate yield.
+TEST_F(LoopBackOff, ARunningAnimationYieldsSoThatItsClockMovesOn) {
+  const uint64_t window = scripted_window(200, 100);
+  settle();
+  write_file("/etc/theme.conf", "shape=anim\n", false);
+  write_file("/etc/shapes/anim", "motion=20\n", false);  // one tick at speed 0
+  theme::theme_load();
+  wloop_allow_sleep();
+  ASSERT_NE(wanim_start(WANIM_KIND_HOVER, window, WIDGET_NONE, 0, 1), WANIM_NONE);
+  uint64_t turns = 0, yields = 0;
+  while (wanim_high_water() != 0 && turns < 100'000) {
+    yields += turn_wait() == "yield";
+    turns++;
+  }
+  EXPECT_EQ(wanim_high_water(), 0u) << "the animation never ended";
+  EXPECT_GT(yields, 0u);
+  EXPECT_EQ(turn_wait(), "yield") << "idle again";
 }
 
 class LoopBatch : public gadra_test::LoopTest {};
