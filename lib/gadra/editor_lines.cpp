@@ -48,19 +48,26 @@ bool editor_line_insert(const editor_set& s, uint64_t e, uint64_t n) {
   return true;
 }
 
-// The block goes back to the pool, and the row the lines left behind is cleared, so that rows
-// past the count never name a block.
-void editor_line_remove(const editor_set& s, uint64_t e, uint64_t n) {
+// The blocks go back to the pool, and the rows the lines left behind are cleared, so that rows
+// past the count never name a block. One move for the whole range keeps a selection delete over
+// thousands of lines linear.
+void editor_remove_lines(const editor_set& s, uint64_t e, uint64_t first, uint64_t n) {
   if (e >= EDITOR_COUNT) return;
   uint64_t& count = editor_words(s, e)[ED_LINE_COUNT];
-  if (n >= count || count > EDITOR_MAX_LINES) return;
-  uint64_t* row = editor_row(s, e, n);
-  editor_block_give(s.tables->pool, editor_row_text(s, e, n), row[EL_CAPACITY]);
-  std::memmove(row, row + EDITOR_LINE_WORDS,
-               (count - n - 1) * EDITOR_LINE_WORDS * sizeof(uint64_t));
-  uint64_t* last = editor_row(s, e, count - 1);
-  last[EL_TEXT] = last[EL_LENGTH] = last[EL_CAPACITY] = 0;
-  count--;
+  if (first >= count || count > EDITOR_MAX_LINES) return;
+  if (n > count - first) n = count - first;
+  for (uint64_t k = first; k < first + n; k++) {
+    editor_block_give(s.tables->pool, editor_row_text(s, e, k), editor_row(s, e, k)[EL_CAPACITY]);
+  }
+  uint64_t* row = editor_row(s, e, first);
+  std::memmove(row, row + n * EDITOR_LINE_WORDS,
+               (count - first - n) * EDITOR_LINE_WORDS * sizeof(uint64_t));
+  std::memset(editor_row(s, e, count - n), 0, n * EDITOR_LINE_WORDS * sizeof(uint64_t));
+  count -= n;
+}
+
+void editor_line_remove(const editor_set& s, uint64_t e, uint64_t n) {
+  editor_remove_lines(s, e, n, 1);
 }
 
 bool editor_insert_bytes(const editor_set& s, uint64_t e, uint64_t n, uint64_t column,

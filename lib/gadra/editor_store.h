@@ -25,6 +25,15 @@ inline uint64_t editor_lines_of(const editor_set& s, uint64_t e) {
   return count < EDITOR_MAX_LINES ? count : EDITOR_MAX_LINES;
 }
 
+// Removes n lines from `first` on (fewer when the text ends before).
+void editor_remove_lines(const editor_set& s, uint64_t e, uint64_t first, uint64_t n);
+
+// Loads the text cut at line feeds; with drop_cr a carriage return ending a line is dropped and
+// the carriage-return flag follows the text, as for the owner's loads. Snapshots are restored
+// without, so that a line that came to end in a carriage return by editing keeps it.
+uint64_t editor_load_lines(const editor_set& s, uint64_t e, const uint8_t* text, uint64_t length,
+                           bool drop_cr);
+
 // A block of `capacity` bytes (a non-zero multiple of EDITOR_LINE_STEP), or null when no memory.
 // Its bytes are not cleared.
 uint8_t* editor_block_take(editor_block_pool& pool, uint64_t capacity);

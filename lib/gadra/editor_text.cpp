@@ -35,11 +35,11 @@ struct piece {
   bool broken, had_cr;
 };
 
-piece cut(const uint8_t* text, uint64_t length, uint64_t start) {
+piece cut(const uint8_t* text, uint64_t length, uint64_t start, bool drop_cr = true) {
   const void* lf = length > start ? std::memchr(text + start, LF, length - start) : nullptr;
   const uint64_t end = lf ? static_cast<uint64_t>(static_cast<const uint8_t*>(lf) - text) : length;
   piece p{start, end - start, lf ? end + 1 : length, lf != nullptr, false};
-  if (p.length > 0 && text[end - 1] == CR) {
+  if (drop_cr && p.length > 0 && text[end - 1] == CR) {
     p.length--;
     p.had_cr = true;
   }
@@ -108,7 +108,7 @@ bool editor_delete_selection(const editor_set& s, uint64_t e) {
     if (!editor_line_reserve(s, e, l0, head + tail)) return false;
     editor_row(s, e, l0)[EL_LENGTH] = head;
     editor_insert_bytes(s, e, l0, head, editor_row_text(s, e, l1) + tail_from, tail);
-    for (uint64_t n = l1; n > l0; n--) editor_line_remove(s, e, n);
+    editor_remove_lines(s, e, l0 + 1, l1 - l0);
   }
   uint64_t* w = editor_words(s, e);
   set_cursor(w, l0, head);
@@ -142,15 +142,16 @@ uint64_t editor_join_text(const editor_set& s, uint64_t e, uint8_t* buffer, uint
 
 // A line that cannot get its block ends the load there, empty, so that what was taken is what
 // the editor holds.
-uint64_t editor_load(const editor_set& s, uint64_t e, const uint8_t* text, uint64_t length) {
+uint64_t editor_load_lines(const editor_set& s, uint64_t e, const uint8_t* text, uint64_t length,
+                           bool drop_cr) {
   if (e >= EDITOR_COUNT) return 0;
   uint64_t* w = editor_words(s, e);
   give_all_lines(s, e);
-  w[ED_CR_FLAG] = 0;
+  if (drop_cr) w[ED_CR_FLAG] = 0;
   editor_line_insert(s, e, 0);
   uint64_t taken = 0, line = 0;
   for (;;) {
-    const piece p = cut(text, length, taken);
+    const piece p = cut(text, length, taken, drop_cr);
     if (!editor_insert_bytes(s, e, line, 0, text + p.start, p.length)) break;
     if (p.had_cr) w[ED_CR_FLAG] = 1;
     if (!p.broken) {
@@ -168,6 +169,10 @@ uint64_t editor_load(const editor_set& s, uint64_t e, const uint8_t* text, uint6
   anchor_to_cursor(w);
   w[ED_FIRST_LINE] = w[ED_FIRST_COLUMN] = 0;
   return taken;
+}
+
+uint64_t editor_load(const editor_set& s, uint64_t e, const uint8_t* text, uint64_t length) {
+  return editor_load_lines(s, e, text, length, true);
 }
 
 // Pieces that cannot get their block are dropped; the text already there stays whole. A

@@ -65,7 +65,7 @@ void editor_snapshot(const editor_set& s, uint64_t e) {
 void editor_restore(const editor_set& s, uint64_t e, uint64_t n) {
   if (e >= EDITOR_COUNT || n >= EDITOR_MAX_SNAPSHOTS) return;
   const uint64_t* slot = entry(s, e, n);
-  editor_load(s, e, reinterpret_cast<const uint8_t*>(slot[EU_TEXT]), slot[EU_LENGTH]);
+  editor_load_lines(s, e, reinterpret_cast<const uint8_t*>(slot[EU_TEXT]), slot[EU_LENGTH], false);
   uint64_t* w = editor_words(s, e);
   w[ED_CURSOR_LINE] = slot[EU_CURSOR_LINE];
   w[ED_CURSOR_COLUMN] = slot[EU_CURSOR_COLUMN];

@@ -297,3 +297,15 @@ TEST_F(EditorTest, ASecondTableSetKeepsItsOwnTextWordsAndView) {
   EXPECT_EQ(editor_state_get(other, 0, ED_FIRST_COLUMN), 0u);
   editor_tables_release(other);
 }
+
+TEST_F(EditorTest, ALineThatCameToEndInACarriageReturnIsRestoredWhole) {
+  load("a\rb");
+  set_anchor(0, 2);
+  set_cursor(0, 3);
+  ASSERT_TRUE(editor_delete_selection(E));
+  editor_snapshot(E);
+  load("x");
+  editor_restore(E, 0);
+  EXPECT_EQ(text(), "a\r");
+  EXPECT_EQ(word(ED_CR_FLAG), 0u);
+}
