@@ -97,7 +97,7 @@ bool editor_is_word_char(uint64_t byte) {
 // The first visible column is not clamped on the right: a view scrolled past a shorter line
 // stays where it was.
 void editor_scroll_to_cursor(const editor_set& s, uint64_t e) {
-  if (e >= EDITOR_COUNT) return;
+  if (e >= EDITOR_COUNT || editor_lines_of(s, e) == 0) return;
   uint64_t rows = 0, columns = 0;
   if (s.policy->view == nullptr || !s.policy->view(e, &rows, &columns)) return;
   uint64_t* w = editor_words(s, e);

@@ -295,6 +295,16 @@ TEST_F(EditorTest, ASecondTableSetKeepsItsOwnTextWordsAndView) {
   editor_scroll_to_cursor(other, 0);
   EXPECT_EQ(editor_state_get(other, 0, ED_FIRST_LINE), 0u);
   EXPECT_EQ(editor_state_get(other, 0, ED_FIRST_COLUMN), 0u);
+
+  editor_state_set(other, 0, ED_CURSOR_LINE, 9);
+  editor_state_set(other, 0, ED_FIRST_LINE, 8);  // past the last full view
+  editor_scroll_to_cursor(other, 0);
+  EXPECT_EQ(editor_state_get(other, 0, ED_FIRST_LINE), 6u);
+
+  editor_state_set(other, 1, ED_CURSOR_LINE, 5);
+  editor_state_set(other, 1, ED_FIRST_LINE, 3);
+  editor_scroll_to_cursor(other, 1);  // never loaded: no line to scroll to
+  EXPECT_EQ(editor_state_get(other, 1, ED_FIRST_LINE), 3u);
   editor_tables_release(other);
 }
 
