@@ -8,10 +8,10 @@
 namespace gadra {
 namespace {
 
-bool (*classic_view)(uint64_t e, uint64_t* rows, uint64_t* columns) = nullptr;
+editor_view_fn classic_view = nullptr;
 
-bool classic_view_hook(uint64_t e, uint64_t* rows, uint64_t* columns) {
-  return classic_view != nullptr && classic_view(e, rows, columns);
+bool classic_view_hook(const editor_set& s, uint64_t e, uint64_t* rows, uint64_t* columns) {
+  return classic_view != nullptr && classic_view(s, e, rows, columns);
 }
 
 editor_tables classic_tables{};
@@ -99,7 +99,7 @@ bool editor_is_word_char(uint64_t byte) {
 void editor_scroll_to_cursor(const editor_set& s, uint64_t e) {
   if (e >= EDITOR_COUNT || editor_lines_of(s, e) == 0) return;
   uint64_t rows = 0, columns = 0;
-  if (s.policy->view == nullptr || !s.policy->view(e, &rows, &columns)) return;
+  if (s.policy->view == nullptr || !s.policy->view(s, e, &rows, &columns)) return;
   uint64_t* w = editor_words(s, e);
   const uint64_t count = editor_lines_of(s, e);
   const uint64_t line = w[ED_CURSOR_LINE];
@@ -127,7 +127,7 @@ uint64_t editor_widget_get(uint64_t e) { return e < EDITOR_COUNT ? classic_widge
 void editor_widget_set(uint64_t e, uint64_t widget) {
   if (e < EDITOR_COUNT) classic_widget[e] = widget;
 }
-void editor_set_classic_view(bool (*view)(uint64_t e, uint64_t* rows, uint64_t* columns)) {
+void editor_set_classic_view(editor_view_fn view) {
   classic_view = view;
 }
 

@@ -103,11 +103,15 @@ struct editor_tables {
   editor_block_pool pool;
 };
 
+struct editor_set;
+// The rows and columns of editor e in view, for scrolling the cursor into view; false when the
+// set cannot scroll that editor now.
+using editor_view_fn = bool (*)(const editor_set& s, uint64_t e, uint64_t* rows,
+                                uint64_t* columns);
+
 struct editor_policy {
   uint64_t state_words;  // words of a state row its accessors reach
-  // The rows and columns in view, for scrolling the cursor into view; false (or no hook) when
-  // the set cannot scroll that editor now.
-  bool (*view)(uint64_t e, uint64_t* rows, uint64_t* columns);
+  editor_view_fn view;   // none: the set never scrolls
 };
 
 struct editor_set {
@@ -188,7 +192,7 @@ const editor_set& editor_classic();
 uint64_t editor_widget_get(uint64_t e);
 void editor_widget_set(uint64_t e, uint64_t widget);
 // The classic set's source of visible rows and columns; until one is set, scrolling does nothing.
-void editor_set_classic_view(bool (*view)(uint64_t e, uint64_t* rows, uint64_t* columns));
+void editor_set_classic_view(editor_view_fn view);
 
 uint64_t editor_state_get(uint64_t e, uint64_t w);
 void editor_state_set(uint64_t e, uint64_t w, uint64_t v);

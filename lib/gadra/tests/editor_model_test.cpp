@@ -2,6 +2,7 @@
 // with undo and redo, the bounds of its accessors, and a second table set beside the classic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -259,11 +260,13 @@ TEST_F(EditorTest, TypingAWordCharacterOverASelectionTakesNoSnapshotOfItsOwn) {
 
 namespace {
 
-// A second table set of its own: wider rows and a fixed view of 4 rows and 10 columns.
+// A second table set of its own, as the form layer keeps one: wider rows whose words 15 and 16
+// hold the view's rows and columns, read as 1 while 0.
+constexpr uint64_t VIEW_ROWS = 15, VIEW_COLUMNS = 16;
 editor_tables other_tables;
-bool other_view(uint64_t, uint64_t* rows, uint64_t* columns) {
-  *rows = 4;
-  *columns = 10;
+bool other_view(const editor_set& s, uint64_t e, uint64_t* rows, uint64_t* columns) {
+  *rows = std::max<uint64_t>(editor_state_get(s, e, VIEW_ROWS), 1);
+  *columns = std::max<uint64_t>(editor_state_get(s, e, VIEW_COLUMNS), 1);
   return true;
 }
 const editor_policy other_policy{.state_words = EDITOR_STATE_MAX_WORDS, .view = other_view};
@@ -275,11 +278,11 @@ TEST_F(EditorTest, ASecondTableSetKeepsItsOwnTextWordsAndView) {
   load("classic");
   const std::string t = "0\n1\n2\n3\n4\n5\n6\n7\n8\n9";
   editor_load(other, 0, bytes(t), t.size());
-  editor_state_set(other, 0, 15, 7);
-  editor_state_set(other, 0, 16, 9);
-  EXPECT_EQ(editor_state_get(other, 0, 15), 7u);
-  EXPECT_EQ(editor_state_get(other, 0, 16), 9u);
-  EXPECT_EQ(editor_state_get(E, 15), 0u);
+  editor_state_set(other, 0, VIEW_ROWS, 4);
+  editor_state_set(other, 0, VIEW_COLUMNS, 10);
+  EXPECT_EQ(editor_state_get(other, 0, VIEW_ROWS), 4u);
+  EXPECT_EQ(editor_state_get(other, 0, VIEW_COLUMNS), 10u);
+  EXPECT_EQ(editor_state_get(E, VIEW_ROWS), 0u);
 
   editor_state_set(other, 0, ED_CURSOR_LINE, 9);
   editor_state_set(other, 0, ED_ANCHOR_LINE, 9);
