@@ -9,6 +9,7 @@
 // load, then its bytes; then operations, one byte naming each and the argument bytes it takes.
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -77,10 +78,10 @@ std::string text() {
   return out;
 }
 
-// The offset in the joined text of a position, clamped into the text as the edits clamp it.
+// The offset in the joined text of a position, clamped into the text as the cursor clamp does.
 uint64_t offset_of(uint64_t line, uint64_t column) {
   const uint64_t count = word(ED_LINE_COUNT);
-  if (line >= count) return text().size();
+  if (line >= count) line = count - 1;
   uint64_t at = 0;
   for (uint64_t n = 0; n < line; n++) at += editor_line_get(E, n, EL_LENGTH) + 1;
   const uint64_t length = editor_line_get(E, line, EL_LENGTH);
@@ -164,8 +165,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string before = text();
     const uint64_t from = offset_of(editor_pos_line(editor_selection_start(E)),
                                     editor_pos_column(editor_selection_start(E)));
-    const uint64_t to = offset_of(editor_pos_line(editor_selection_end(E)),
-                                  editor_pos_column(editor_selection_end(E)));
+    // An end past the text can clamp to before the start: then nothing lies between.
+    const uint64_t to = std::max(from, offset_of(editor_pos_line(editor_selection_end(E)),
+                                                 editor_pos_column(editor_selection_end(E))));
     const uint8_t op = in.byte();
     switch (op % 12) {
       case 0: {

@@ -91,12 +91,10 @@ bool editor_delete_selection(const editor_set& s, uint64_t e) {
   const uint64_t count = editor_lines_of(s, e);
   const uint64_t from = editor_selection_start(s, e), to = editor_selection_end(s, e);
   const uint64_t l0 = editor_pos_line(from), c0 = editor_pos_column(from);
-  uint64_t l1 = editor_pos_line(to), c1 = editor_pos_column(to);
+  const uint64_t c1 = editor_pos_column(to);
   if (l0 >= count) return false;
-  if (l1 >= count) {
-    l1 = count - 1;
-    c1 = ~uint64_t{0};
-  }
+  // An end past the text is taken as the cursor clamp would place it.
+  const uint64_t l1 = editor_pos_line(to) < count ? editor_pos_line(to) : count - 1;
   const uint64_t len0 = editor_row(s, e, l0)[EL_LENGTH];
   const uint64_t len1 = editor_row(s, e, l1)[EL_LENGTH];
   const uint64_t head = c0 < len0 ? c0 : len0;
