@@ -221,7 +221,7 @@ TEST_F(EditorTest, TwoWordsUndoAndRedoAsTwoSteps) {
     EXPECT_EQ(text(), t);
   }
   EXPECT_FALSE(editor_undo(s, E));
-  for (const std::string& t : {"foo", "foo bar"}) {
+  for (const char* t : {"foo", "foo bar"}) {
     EXPECT_TRUE(editor_redo(s, E));
     EXPECT_EQ(text(), t);
   }
