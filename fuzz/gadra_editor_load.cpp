@@ -17,7 +17,10 @@
 #include <string>
 
 #include "base/syscall.h"
+#include "fuzz_input.h"
 #include "gadra/editor_model.h"
+
+#define FUZZ_TARGET_NAME "editor"
 
 using namespace gadra;
 
@@ -48,27 +51,7 @@ int64_t memory_host(uint64_t nr, uint64_t a0, uint64_t a1, uint64_t a2, uint64_t
   return base::ENOSYS_RESULT;
 }
 
-struct reader {
-  const uint8_t* data;
-  size_t size;
-  size_t pos = 0;
-  bool more() const { return pos < size; }
-  uint8_t byte() { return pos < size ? data[pos++] : 0; }
-  const uint8_t* bytes(uint64_t n, uint64_t* got) {
-    *got = n < size - pos ? n : size - pos;
-    const uint8_t* p = data + pos;
-    pos += *got;
-    return p;
-  }
-};
-
-#define check(condition) check_at((condition), #condition, __LINE__)
-
-void check_at(bool ok, const char* what, int line) {
-  if (ok) return;
-  std::fprintf(stderr, "editor fuzz: check failed at line %d: %s\n", line, what);
-  std::abort();
-}
+using reader = fuzz::input_reader;
 
 uint64_t word(uint64_t w) { return editor_state_get(E, w); }
 
@@ -157,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   attempts = 0;
   uint64_t n = in.byte();
   n = n << 8 | in.byte();
-  const uint8_t* first = in.bytes(n, &n);
+  const uint8_t* first = in.take(n, &n);
   check_load(first, n);
   check_table();
 
@@ -172,13 +155,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (op % 12) {
       case 0: {
         uint64_t k = 0;
-        const uint8_t* p = in.bytes(in.byte(), &k);
+        const uint8_t* p = in.take(in.byte(), &k);
         check_load(p, k);
         break;
       }
       case 1: {
         uint64_t k = 0;
-        const uint8_t* p = in.bytes(in.byte() % 32, &k);
+        const uint8_t* p = in.take(in.byte() % 32, &k);
         editor_insert_text(E, p, k);
         const std::string after = text();
         check(after == before || keeps_around(before, after, from, to));

@@ -27,7 +27,10 @@
 #include "gadra/keys.h"
 #include "gadra/tables.h"
 #include "gadra/widgets.h"
+#include "fuzz_input.h"
 #include "utf8_encode.h"
+
+#define FUZZ_TARGET_NAME "gadra field"
 
 using namespace gadra;
 
@@ -48,13 +51,6 @@ constexpr uint64_t KEY_COUNT = sizeof KEYS / sizeof KEYS[0];
 constexpr uint8_t FIRST_TYPED = 0x40;
 constexpr uint8_t TYPE_NEXT = 0xEF;
 
-#define check(condition) check_at((condition), #condition, __LINE__)
-
-void check_at(bool ok, const char* what, int line) {
-  if (ok) return;
-  std::fprintf(stderr, "gadra field fuzz: check failed at line %d: %s\n", line, what);
-  std::abort();
-}
 
 // ---- the clipboard behind the host entry ----
 
@@ -124,13 +120,7 @@ void check_field(uint64_t id, const uint8_t* buffer, uint64_t capacity, bool who
   if (whole) check(valid_utf8(buffer, length));
 }
 
-struct reader {
-  const uint8_t* data;
-  size_t size;
-  size_t pos = 0;
-  bool more() const { return pos < size; }
-  uint8_t byte() { return pos < size ? data[pos++] : 0; }
-};
+using reader = fuzz::input_reader;
 
 // The UTF-8 bytes of a code point from two input bytes, by the top two bits of the first:
 // ASCII, two bytes, 0x800..0x47FF (three bytes), or spread over the rest up to 0x10FFFF.

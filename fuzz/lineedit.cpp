@@ -12,6 +12,9 @@
 #include <cstring>
 
 #include "base/lineedit.h"
+#include "fuzz_input.h"
+
+#define FUZZ_TARGET_NAME "lineedit"
 
 using namespace base;
 
@@ -20,35 +23,15 @@ namespace {
 constexpr uint64_t MAX_CAPACITY = 64;
 constexpr uint64_t MAX_INSERT = 8;
 
-struct reader {
-  const uint8_t* data;
-  size_t size;
-  size_t pos = 0;
-  bool more() const { return pos < size; }
-  uint8_t byte() { return pos < size ? data[pos++] : 0; }
+struct reader : fuzz::input_reader {
   uint64_t offset() {
     const uint8_t b = byte();
     return (b & 0x80) ? ~uint64_t{0} - (b & 0x7F) : b;
   }
   // Up to n bytes straight from the input, without copying.
-  const uint8_t* bytes(uint64_t* n) {
-    uint64_t want = byte() % (MAX_INSERT + 1);
-    if (want > size - pos) want = size - pos;
-    *n = want;
-    const uint8_t* p = data + pos;
-    pos += want;
-    return p;
-  }
+  const uint8_t* bytes(uint64_t* n) { return take(byte() % (MAX_INSERT + 1), n); }
 };
 
-// Names the failed condition before stopping, so a finding reads without a debugger.
-#define check(condition) check_at((condition), #condition, __LINE__)
-
-void check_at(bool ok, const char* what, int line) {
-  if (ok) return;
-  std::fprintf(stderr, "lineedit fuzz: check failed at line %d: %s\n", line, what);
-  std::abort();
-}
 
 void check_invariants(const lineedit_state& e) {
   check(e.length <= e.capacity);
