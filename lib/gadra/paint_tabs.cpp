@@ -23,11 +23,19 @@ constexpr uint64_t KEY_WIDTH = 7919;
 constexpr uint64_t KEY_FONT = 104729;
 constexpr uint64_t KEY_LENGTH = 131;
 
+// The labels' natural widths, and what follows from them at the widget's width (part of the key):
+// the rows and the painted widths with their offsets within the row.
 struct width_cache {
   uint64_t key;  // 0: empty
   uint64_t natural[TAB_STRIP_MAX_TABS];
   uint64_t total;
   uint64_t count;
+  uint64_t split;
+  uint64_t rows;
+  uint64_t row_natural[2];
+  uint64_t row_end[2];  // the painted widths of the row's tabs summed
+  uint64_t width[TAB_STRIP_MAX_TABS];
+  uint64_t offset[TAB_STRIP_MAX_TABS];  // from the widget's left edge
 };
 
 width_cache cache{};
@@ -43,27 +51,70 @@ uint64_t key_of(uint64_t id) {
          (base::surface_font_px() * KEY_FONT) ^ (text_len(text) * KEY_LENGTH) ^ (id + 1);
 }
 
-const width_cache& widths(uint64_t id) {
-  const uint64_t key = key_of(id);
-  if (cache.key != 0 && cache.key == key) return cache;
-  ++measures;
-  cache = width_cache{.key = key};
+uint64_t rows_of(const width_cache& c, uint64_t width) {
+  return width > 0 && width < c.total && c.count >= 2 ? 2 : 1;
+}
+
+// The first row takes the tabs that make up about half the total width; the second row holds
+// at least one tab.
+uint64_t split_of(const width_cache& c) {
+  if (c.count < 2) return c.count;
+  uint64_t sum = 0;
+  for (uint64_t k = 0; k < c.count; ++k) {
+    sum += c.natural[k];
+    if (2 * sum >= c.total) return k + 1 == c.count ? c.count - 1 : k + 1;
+  }
+  return c.count - 1;
+}
+
+bool second_row(const width_cache& c, uint64_t i) { return c.rows == 2 && i >= c.split; }
+
+void measure(width_cache& c, uint64_t id) {
   const char* text = text_of(id);
   const uint64_t px = base::surface_font_px();
   for (uint64_t i = 0; i < TAB_STRIP_MAX_TABS; ++i) {
     const char* line = wpaint_line_at(text, i);
     if (!line) continue;
     const int64_t w = tarn::glyph_text_width(tarn::FAMILY_SANS, px, line, wpaint_line_len(line));
-    cache.natural[i] = uint64_t(std::max<int64_t>(w, 0)) + TAB_PAD;
-    cache.total += cache.natural[i];
-    ++cache.count;
+    c.natural[i] = uint64_t(std::max<int64_t>(w, 0)) + TAB_PAD;
+    c.total += c.natural[i];
+    ++c.count;
   }
+}
+
+// A row that is too long shrinks its tabs in proportion.
+void lay_out(width_cache& c, uint64_t w) {
+  c.split = split_of(c);
+  c.rows = rows_of(c, w);
+  for (uint64_t i = 0; i < TAB_STRIP_MAX_TABS; ++i) c.row_natural[second_row(c, i)] += c.natural[i];
+  for (uint64_t i = 0; i < TAB_STRIP_MAX_TABS; ++i) {
+    const uint64_t n = c.natural[i], row = second_row(c, i), r = c.row_natural[row];
+    // w < r here, and r is a few thousand pixels at most: the product stays small.
+    c.width[i] = n == 0 ? 0 : r == 0 || w >= r ? n : std::max(n * w / r, TAB_MIN_W);
+    c.offset[i] = c.row_end[row];
+    c.row_end[row] += c.width[i];
+  }
+}
+
+const width_cache& widths(uint64_t id) {
+  const uint64_t key = key_of(id);
+  if (cache.key != 0 && cache.key == key) return cache;
+  ++measures;
+  cache = width_cache{.key = key};
+  measure(cache, id);
+  lay_out(cache, widget_get(id, WD_W));
   return cache;
 }
 
 uint64_t metric(uint64_t i) {
   const int64_t v = theme::theme_metric_scaled(i);
   return v > 0 ? uint64_t(v) : 0;
+}
+
+uint64_t row_height_for(const width_cache& c, uint64_t width) {
+  if (rows_of(c, width) == 1) return metric(theme::METRIC_CTRL_H);
+  const int64_t line = tarn::glyph_line_height(base::surface_font_px());
+  return round_up4(uint64_t(std::max<int64_t>(line, 0)) + TAB_ROW_PAD);
 }
 
 }  // namespace
@@ -74,56 +125,27 @@ uint64_t wpaint_tab_natural(uint64_t id, uint64_t i) {
 
 uint64_t wpaint_tab_total(uint64_t id) { return widths(id).total; }
 uint64_t wpaint_tab_count(uint64_t id) { return widths(id).count; }
-
-uint64_t wpaint_tab_rows_for(uint64_t id, uint64_t width) {
-  const width_cache& c = widths(id);
-  return width > 0 && width < c.total && c.count >= 2 ? 2 : 1;
-}
-
-uint64_t wpaint_tab_rows(uint64_t id) { return wpaint_tab_rows_for(id, widget_get(id, WD_W)); }
-
-uint64_t wpaint_tab_split(uint64_t id) {
-  const width_cache& c = widths(id);
-  if (c.count < 2) return c.count;
-  uint64_t sum = 0;
-  for (uint64_t k = 0; k < c.count; ++k) {
-    sum += c.natural[k];
-    if (2 * sum >= c.total) return k + 1 == c.count ? c.count - 1 : k + 1;
-  }
-  return c.count - 1;
-}
-
-bool wpaint_tab_in_row2(uint64_t id, uint64_t i) {
-  return wpaint_tab_rows(id) == 2 && i >= wpaint_tab_split(id);
-}
+uint64_t wpaint_tab_rows_for(uint64_t id, uint64_t width) { return rows_of(widths(id), width); }
+uint64_t wpaint_tab_rows(uint64_t id) { return widths(id).rows; }
+uint64_t wpaint_tab_split(uint64_t id) { return widths(id).split; }
+bool wpaint_tab_in_row2(uint64_t id, uint64_t i) { return second_row(widths(id), i); }
 
 uint64_t wpaint_tab_row_first(uint64_t id, bool second) {
   return second ? wpaint_tab_split(id) : 0;
 }
 
+// A one-row strip has no second row, whatever its split.
 uint64_t wpaint_tab_row_natural(uint64_t id, bool second) {
-  uint64_t sum = 0;
-  for (uint64_t i = wpaint_tab_row_first(id, second);
-       i < TAB_STRIP_MAX_TABS && wpaint_tab_in_row2(id, i) == second; ++i) {
-    sum += wpaint_tab_natural(id, i);
-  }
-  return sum;
+  const width_cache& c = widths(id);
+  return second && c.rows == 1 ? 0 : c.row_natural[second];
 }
 
 uint64_t wpaint_tab_width(uint64_t id, uint64_t i) {
-  const uint64_t n = wpaint_tab_natural(id, i);
-  if (n == 0) return 0;
-  const uint64_t r = wpaint_tab_row_natural(id, wpaint_tab_in_row2(id, i));
-  const uint64_t w = widget_get(id, WD_W);
-  if (r == 0 || w >= r) return n;
-  // n <= r, so n x w / r < w: the product stays within the widget's width squared.
-  return std::max(n * w / r, TAB_MIN_W);
+  return i < TAB_STRIP_MAX_TABS ? widths(id).width[i] : 0;
 }
 
 uint64_t wpaint_tab_row_height_for(uint64_t id, uint64_t width) {
-  if (wpaint_tab_rows_for(id, width) == 1) return metric(theme::METRIC_CTRL_H);
-  const uint64_t line = uint64_t(std::max<int64_t>(tarn::glyph_line_height(base::surface_font_px()), 0));
-  return round_up4(line + TAB_ROW_PAD);
+  return row_height_for(widths(id), width);
 }
 
 uint64_t wpaint_tab_row_height(uint64_t id) {
@@ -131,16 +153,14 @@ uint64_t wpaint_tab_row_height(uint64_t id) {
 }
 
 uint64_t wpaint_tab_strip_height(uint64_t id, uint64_t width) {
-  return wpaint_tab_row_height_for(id, width) * wpaint_tab_rows_for(id, width);
+  const width_cache& c = widths(id);
+  return row_height_for(c, width) * rows_of(c, width);
 }
 
 uint64_t wpaint_tab_x(uint64_t id, uint64_t i) {
-  uint64_t x = widget_get(id, WD_X);
-  const uint64_t end = std::min(i, TAB_STRIP_MAX_TABS);
-  for (uint64_t j = wpaint_tab_row_first(id, wpaint_tab_in_row2(id, i)); j < end; ++j) {
-    x += wpaint_tab_width(id, j);
-  }
-  return x;
+  const width_cache& c = widths(id);
+  const uint64_t in_row = i < TAB_STRIP_MAX_TABS ? c.offset[i] : c.row_end[second_row(c, i)];
+  return widget_get(id, WD_X) + in_row;
 }
 
 uint64_t wpaint_tab_y(uint64_t id, uint64_t i) {
@@ -149,10 +169,12 @@ uint64_t wpaint_tab_y(uint64_t id, uint64_t i) {
 }
 
 uint64_t wpaint_tab_at(uint64_t id, uint64_t x, uint64_t y) {
-  const uint64_t n = wpaint_tab_count(id), rh = wpaint_tab_row_height(id);
-  for (uint64_t i = 0; i < n; ++i) {
-    const uint64_t tx = wpaint_tab_x(id, i), ty = wpaint_tab_y(id, i);
-    if (x >= tx && x - tx < wpaint_tab_width(id, i) && y >= ty && y - ty < rh) return i;
+  const width_cache& c = widths(id);
+  const uint64_t left = widget_get(id, WD_X), top = widget_get(id, WD_Y);
+  const uint64_t rh = row_height_for(c, widget_get(id, WD_W));
+  for (uint64_t i = 0; i < c.count; ++i) {
+    const uint64_t tx = left + c.offset[i], ty = second_row(c, i) ? top + rh : top;
+    if (x >= tx && x - tx < c.width[i] && y >= ty && y - ty < rh) return i;
   }
   return TAB_STRIP_MAX_TABS;
 }
