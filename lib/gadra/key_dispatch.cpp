@@ -10,7 +10,6 @@
 #include "gadra/focus.h"
 #include "gadra/keys.h"
 #include "gadra/loop.h"
-#include "gadra/paint_ops.h"
 #include "gadra/paint_tabs.h"
 #include "gadra/tables.h"
 #include "gadra/widgets.h"

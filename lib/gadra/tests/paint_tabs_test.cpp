@@ -19,7 +19,6 @@ class TabStrip : public gadra_test::GadraHostTest {
  protected:
   void SetUp() override {
     GadraHostTest::SetUp();
-    wpaint_tab_forget();
     window = win_create(0, 0, 600, 400, "tabs", WTYPE_NORMAL);
     ASSERT_FALSE(win_is_none(window));
   }
