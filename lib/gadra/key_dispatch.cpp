@@ -10,7 +10,7 @@
 #include "gadra/focus.h"
 #include "gadra/keys.h"
 #include "gadra/loop.h"
-#include "gadra/paint_ops.h"
+#include "gadra/paint_tabs.h"
 #include "gadra/tables.h"
 #include "gadra/widgets.h"
 
@@ -21,8 +21,6 @@ constexpr uint64_t KEY_TAB = 9;
 constexpr uint64_t KEY_SPACE = 32;
 // Page up and down move a list by this many rows.
 constexpr uint64_t LIST_PAGE_ROWS = 10;
-// A tab strip shows at most this many tabs, its text's first lines.
-constexpr uint64_t TAB_STRIP_MAX_TABS = 16;
 // The keys move a slider within 0..SLIDER_KEY_TOP whatever its minimum and maximum words say.
 constexpr int64_t SLIDER_KEY_TOP = 100;
 // Values and steps beyond these reach the same ends of 0..100, and keep the sums in range.
@@ -125,9 +123,9 @@ void list_key(uint64_t f, uint64_t window, uint64_t key) {
 
 void tab_strip_key(uint64_t f, uint64_t window, uint64_t key) {
   const uint64_t value = widget_get(f, WD_VALUE);
-  const char* text = reinterpret_cast<const char*>(widget_get(f, WD_TEXT));
   uint64_t next;
-  if (key == KEY_RIGHT && value + 1 < TAB_STRIP_MAX_TABS && wpaint_line_at(text, value + 1)) {
+  // Written so that a value word past every tab cannot wrap to the first.
+  if (key == KEY_RIGHT && value < sat_sub(wpaint_tab_count(f), 1)) {
     next = value + 1;
   } else if (key == KEY_LEFT && value > 0) {
     next = value - 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "gadra/paint_tabs.h"
 #include "gadra/tables.h"
 #include "gadra/wrect.h"
 
@@ -59,12 +60,15 @@ struct wanted {
   uint64_t height() const { return h ? grid.up(h) : DEFAULT_HEIGHT; }
 };
 
-// A tab strip and a wrapping label will take the height their painters give for the width here;
-// until those painters exist they are as high as any other widget.
-wrect place_in_column(container& c, const wanted& p) {
+// A tab strip takes the height its rows need at the width here. A wrapping label will take the
+// height its painter gives for the width; until that painter exists it is as high as any other
+// widget.
+wrect place_in_column(container& c, const wanted& p, uint64_t id) {
   uint64_t w = p.grid.down(inner_width(c));
   if (p.w && p.grid.up(p.w) < w) w = p.grid.up(p.w);
-  const wrect r = wrect_box(c.cursor_x, c.cursor_y, w, p.height());
+  uint64_t h = p.height();
+  if (widget_get(id, WD_KIND) == KIND_TAB_STRIP) h = round_up4(wpaint_tab_strip_height(id, w));
+  const wrect r = wrect_box(c.cursor_x, c.cursor_y, w, h);
   c.cursor_y = r.y1 + c.gap;
   return r;
 }
@@ -160,7 +164,7 @@ void widget_place(uint64_t id) {
   const snap grid{widget_get(id, WD_KIND) == KIND_CANVAS};
   wrect r{};
   switch (c.kind) {
-    case CONTAINER_COLUMN: r = place_in_column(c, {pw, ph, grid}); break;
+    case CONTAINER_COLUMN: r = place_in_column(c, {pw, ph, grid}, id); break;
     case CONTAINER_ROW: r = place_in_row(c, {pw, ph, grid}); break;
     // A grid's cells keep to the grid whatever they hold.
     default: r = place_in_grid(c, {pw, ph, {false}}); break;

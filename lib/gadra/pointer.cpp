@@ -15,8 +15,10 @@
 #include "gadra/events.h"
 #include "gadra/focus.h"
 #include "gadra/paint_field.h"
+#include "gadra/paint_image.h"
 #include "gadra/paint_ops.h"
 #include "gadra/paint_slider.h"
+#include "gadra/paint_tabs.h"
 #include "gadra/pointer_cells.h"
 #include "gadra/popup.h"
 #include "gadra/tables.h"
@@ -144,6 +146,39 @@ void menu_bar_press(uint64_t id, uint64_t window, uint64_t x) {
   }
 }
 
+void tab_press(uint64_t id, uint64_t window, uint64_t x, uint64_t y) {
+  const uint64_t tab = wpaint_tab_at(id, x, y);
+  if (tab == TAB_STRIP_MAX_TABS || tab == widget_get(id, WD_VALUE)) return;
+  widget_set(id, WD_VALUE, tab);
+  damage_widget(id);
+  wevent_post_activation(id, WCODE_TAB, tab, window);
+}
+
+bool selects(uint64_t id) { return widget_get(id, WD_IMAGE_MODE) == IMAGE_MODE_SELECT; }
+
+void image_press(uint64_t id, uint64_t x, uint64_t y) {
+  cells.press_target = plus_one(id);
+  cells.pan_x = x;
+  cells.pan_y = y;
+  if (!selects(id)) return;
+  cells.sel_anchor_x = cells.sel_x = wpaint_image_col_at(id, x);
+  cells.sel_anchor_y = cells.sel_y = wpaint_image_row_at(id, y);
+  cells.selecting = true;
+  damage_widget(id);
+}
+
+void image_drag(uint64_t id, uint64_t x, uint64_t y) {
+  if (selects(id)) {
+    cells.sel_x = wpaint_image_col_at(id, x);
+    cells.sel_y = wpaint_image_row_at(id, y);
+    damage_widget(id);
+    return;
+  }
+  wpaint_image_pan(id, int64_t(x - cells.pan_x), int64_t(y - cells.pan_y));
+  cells.pan_x = x;
+  cells.pan_y = y;
+}
+
 void slider_press(uint64_t id, uint64_t window, uint64_t x) {
   set_flag(id, WF_PRESSED, true);
   cells.press_target = plus_one(id);
@@ -167,6 +202,7 @@ void press_widget(uint64_t id, uint64_t window, uint64_t x, uint64_t y, uint64_t
     case KIND_TEXT_FIELD: field_press(id, x); return;
     case KIND_LIST:
     case KIND_TABLE: list_press(id, window, x, y, flags); return;
+    case KIND_TAB_STRIP: tab_press(id, window, x, y); return;
     case KIND_MENU_BAR: menu_bar_press(id, window, x); return;
     case KIND_DROPDOWN: wevent_post_activation(id, WCODE_DROPDOWN, WDROPDOWN_VALUE, window); return;
     case KIND_TILE:
@@ -177,16 +213,10 @@ void press_widget(uint64_t id, uint64_t window, uint64_t x, uint64_t y, uint64_t
       wevent_queue_push(id, CANVAS_PRESS, relative(id, x, y), flags);
       cells.press_target = plus_one(id);
       return;
-    case KIND_IMAGE_VIEW:
-      // The selection corners follow the image position under the point, which the image
-      // view's own geometry gives.
-      cells.press_target = plus_one(id);
-      cells.pan_x = x;
-      cells.pan_y = y;
-      return;
+    case KIND_IMAGE_VIEW: image_press(id, x, y); return;
     case KIND_SLIDER: slider_press(id, window, x); return;
     default:
-      // Tab strips and editors take presses through the geometry of their own painters.
+      // Editors take presses through the geometry of their own painter.
       return;
   }
 }
@@ -259,9 +289,9 @@ bool drag_target(uint64_t window, uint64_t x, uint64_t y) {
       wpaint_slider_set_from_x(target, x);
       wevent_post_activation(target, WCODE_SLIDER, widget_get(target, WD_VALUE), window);
       return true;
-    case KIND_IMAGE_VIEW:
+    case KIND_IMAGE_VIEW: image_drag(target, x, y); return true;
     case KIND_EDITOR:
-      // They follow the pointer through their own geometry.
+      // It follows the pointer through its own geometry.
       return true;
     case KIND_LIST:
     case KIND_TABLE: return list_drag(target, window, x, y);

@@ -1,5 +1,6 @@
 // The pointer handlers' cells, shared by the files of the pointer module and no one else: the
-// widget that took the press, the last click for double clicks, the drag and its drop.
+// widget that took the press, the last click for double clicks, the drag and its drop, and the
+// image view's pan and selection (whose corners the image view's geometry reads).
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,10 @@ struct pointer_cells {
   uint64_t drop_x, drop_y;
   uint64_t drop_target;  // + 1, drawn as a ring
   // image view
-  uint64_t pan_x, pan_y;
+  uint64_t pan_x, pan_y;  // the window point the next pan counts from
+  bool selecting;
+  uint64_t sel_anchor_x, sel_anchor_y;  // image pixels, set by the press
+  uint64_t sel_x, sel_y;                // the corner that follows the drag
 };
 
 pointer_cells& pointer();

@@ -52,19 +52,6 @@ uint64_t visible_rows(uint64_t id) {
   return room / rh;
 }
 
-// The dragged row's text as the tooltip shows it: one line, cut to fit the tooltip's buffer.
-constexpr uint64_t DRAG_TEXT_BYTES = 96;
-char drag_text_buffer[DRAG_TEXT_BYTES];
-
-const char* drag_text(uint64_t id, uint64_t row) {
-  const char* text = reinterpret_cast<const char*>(widget_get(id, WD_TEXT));
-  const char* line = wpaint_line_at(text, is_table(id) ? row + 1 : row);
-  const uint64_t n = std::min(wpaint_line_len(line), DRAG_TEXT_BYTES - 1);
-  std::copy_n(line ? line : "", n, drag_text_buffer);
-  drag_text_buffer[n] = 0;
-  return drag_text_buffer;
-}
-
 bool has_bit_set(uint64_t id) { return widget_get(id, WD_SELECTION) != 0; }
 
 void scrollbar_press(uint64_t id, uint64_t y) {
@@ -172,7 +159,7 @@ bool list_drag(uint64_t id, uint64_t window, uint64_t x, uint64_t y) {
   if (p.drag_drop && p.drag_source == 0) {
     p.drag_source = plus_one(id);
     const uint64_t anchor = wpaint_sel_anchor(id);
-    popup_show_tooltip(drag_text(id, anchor), win_get(window, WIN_SCREEN_X) + x,
+    popup_show_tooltip(popup_item_text(id, anchor), win_get(window, WIN_SCREEN_X) + x,
                        win_get(window, WIN_SCREEN_Y) + y);
     wevent_post_activation(id, WCODE_DRAG, anchor, window);
     return true;

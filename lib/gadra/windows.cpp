@@ -111,8 +111,10 @@ uint64_t win_create(uint64_t x, uint64_t y, uint64_t w, uint64_t h, const char* 
   if (buffer.pixels && !base::osapi_win_buffer_used(static_cast<uint64_t>(handle))) {
     drop_buffer(buffer);
   }
-  // The row has never been used: the words not written here are already 0.
+  // The newest row comes back when a popup window closes: nothing of the old window, neither
+  // its damage nor its menu words, may stay in it.
   const uint64_t window = win_take_row();
+  for (uint64_t word = 0; word < WIN_WORDS; ++word) win_set(window, word, 0);
   win_set(window, WIN_HANDLE, static_cast<uint64_t>(handle));
   win_set(window, WIN_WIDTH, w);
   win_set(window, WIN_HEIGHT, h);

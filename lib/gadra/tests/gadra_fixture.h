@@ -23,6 +23,7 @@
 #include "gadra/focus.h"
 #include "gadra/keys.h"
 #include "gadra/layout.h"
+#include "gadra/paint_tabs.h"
 #include "gadra/popup.h"
 #include "gadra/tables.h"
 #include "gadra/trace.h"
@@ -55,6 +56,7 @@ inline void forget_gadra() {
   gadra::events_forget_for_tests();
   gadra::focus_forget_for_tests();
   gadra::popup_set_tooltip_window_for_tests(gadra::WIN_NONE);
+  gadra::wpaint_tab_forget();
   base::surface_forget_for_tests();
 }
 

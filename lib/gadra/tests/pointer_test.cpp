@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "gadra/events.h"
+#include "gadra/paint_image.h"
 #include "gadra/paint_list.h"
+#include "gadra/paint_tabs.h"
 #include "gadra/popup.h"
 #include "gadra_fixture.h"
 #include "host/drag.h"
@@ -578,6 +580,99 @@ TEST_F(Pointer, FieldPressInsideACharacterPutsTheCaretBeforeIt) {
     wevent_press(window, c.x, 20, PRIMARY);
     EXPECT_EQ(widget_get(field, WD_CARET), c.caret) << c.x;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pointer, TabPressChoosesTheTabUnderThePointerOnItsRow) {
+  const uint64_t px = base::surface_font_px();
+  const uint64_t n = uint64_t(tarn::glyph_text_width(tarn::FAMILY_SANS, px, "Tab", 3)) + 20;
+  // Three tabs in the width of two: two rows, the third tab alone below.
+  const uint64_t strip = make(KIND_TAB_STRIP, {10, 10, 2 * n, 48}, 0, "Tab\nTab\nTab\n");
+  ASSERT_EQ(wpaint_tab_rows(strip), 2u);
+  const uint64_t rh = wpaint_tab_row_height(strip);
+  struct tab_case {
+    uint64_t x, y;
+    posted want;
+  } cases[] = {
+      {10 + n, 10, {strip, WCODE_TAB, 1}},
+      {10 + n + 5, 12, NOTHING},  // already the current tab
+      {12, 10 + rh, {strip, WCODE_TAB, 2}},
+      {10 + n, 10 + rh, NOTHING},  // right of the second row's one tab
+      {10, 10, {strip, WCODE_TAB, 0}},
+  };
+  for (const tab_case& c : cases) {
+    wevent_clear_activation();
+    wevent_press(window, c.x, c.y, PRIMARY);
+    EXPECT_EQ(last(), c.want) << c.x << ", " << c.y;
+  }
+  EXPECT_EQ(widget_get(strip, WD_VALUE), 0u);
+}
+
+TEST_F(Pointer, ImageDragPansByTheMotionSinceTheLastPoint) {
+  const uint64_t view = make(KIND_IMAGE_VIEW, {10, 10, 100, 100});
+  widget_set(view, WD_IMAGE_W, 400);
+  widget_set(view, WD_IMAGE_H, 400);
+  widget_set(view, WD_ZOOM, 100);
+  wevent_press(window, 50, 50, PRIMARY);
+  wevent_move(window, 40, 55, PRIMARY);
+  wevent_move(window, 30, 45, PRIMARY);
+  EXPECT_EQ(int64_t(widget_get(view, WD_PAN_X)), -20);
+  EXPECT_EQ(int64_t(widget_get(view, WD_PAN_Y)), -5);
+  wevent_move(window, 0, 0, 0);  // no button: no pan
+  EXPECT_EQ(int64_t(widget_get(view, WD_PAN_X)), -20);
+  wevent_release(window, 0, 0);
+  EXPECT_EQ(last(), (posted{view, WCODE_IMAGE, 0}));
+  EXPECT_FALSE(wpaint_image_sel_active());
+}
+
+TEST_F(Pointer, ImageDragInSelectionModeSpansTheCornersInShownPixels) {
+  // 100 x 50 at zoom 200, turned once: 100 wide and 200 high from (10, 10).
+  const uint64_t view = make(KIND_IMAGE_VIEW, {10, 10, 100, 100});
+  widget_set(view, WD_IMAGE_W, 100);
+  widget_set(view, WD_IMAGE_H, 50);
+  widget_set(view, WD_ZOOM, 200);
+  widget_set(view, WD_ROTATION, 1);
+  widget_set(view, WD_IMAGE_MODE, IMAGE_MODE_SELECT);
+  wevent_press(window, 10 + 60, 10 + 90, PRIMARY);
+  EXPECT_TRUE(wpaint_image_sel_active());
+  wevent_move(window, 10 + 20, 10 + 180, PRIMARY);  // outside the widget: still the drag
+  EXPECT_EQ(wpaint_image_sel_x0(), 10u);
+  EXPECT_EQ(wpaint_image_sel_x1(), 30u);
+  EXPECT_EQ(wpaint_image_sel_y0(), 45u);
+  EXPECT_EQ(wpaint_image_sel_y1(), 90u);
+  EXPECT_EQ(widget_get(view, WD_PAN_X), 0u);  // a selection does not pan
+  wevent_move(window, 500, 500, PRIMARY);
+  EXPECT_EQ(wpaint_image_sel_x1(), 49u);
+  EXPECT_EQ(wpaint_image_sel_y1(), 99u);
+}
+
+// The tooltip of a row drag opens beside the pointer and follows it through the host.
+TEST_F(Pointer, DragTooltipFollowsThePointerInScreenCoordinates) {
+  wevent_set_drag_drop_for_tests(true);
+  gate_recorder gate = ticking();
+  uint8_t bytes[1] = {};
+  list_with_bits({10, 10, 200, 204}, bytes);
+  wevent_press(window, 20, 12 + 20 + 5, PRIMARY);  // row 1, "b"
+  wevent_move(window, 20, 12 + 60 + 5, PRIMARY);
+  const uint64_t tip = popup_tooltip_window();
+  ASSERT_FALSE(win_is_none(tip));
+  EXPECT_EQ(win_get(tip, WIN_WIDTH), popup_tooltip_width("b"));
+  const uint64_t sx = win_get(window, WIN_SCREEN_X), sy = win_get(window, WIN_SCREEN_Y);
+  EXPECT_EQ(win_screen_x(tip), sx + 20 + 14);
+  EXPECT_EQ(win_screen_y(tip), sy + 12 + 60 + 5 + 14);
+  gate.clear();
+  wevent_move(window, 150, 100, PRIMARY);
+  wevent_move(window, 160, 120, PRIMARY);
+  const auto moves = gate.host().calls_of(2106);
+  ASSERT_EQ(moves.size(), 2u);
+  EXPECT_EQ(moves[1].a[1], (sx + 160 + 14) << 16 | (sy + 120 + 14));
+  EXPECT_EQ(win_screen_x(tip), sx + 160 + 14);
+  wevent_release(window, 160, 120);
+  EXPECT_EQ(popup_tooltip_window(), WIN_NONE);
+  EXPECT_EQ(gate.host().count(2107), 1u);
 }
 
 }  // namespace
