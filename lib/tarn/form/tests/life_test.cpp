@@ -2,7 +2,6 @@
 // held press across rebuilds, the window wrappers as the host's window dump shows them, and the
 // paint log line.
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "gadra/a11y.h"
@@ -116,7 +115,9 @@ TEST_F(LifeHost, FocusFollowsItsIdAcrossARebuild) {
       EXPECT_EQ(node_is_focused(scene_node_of(tree(), now)), k.want_flag);
     }
     for (uint64_t i = 0; i < scene_node_count(tree()); i++) {
-      if (i != now) EXPECT_FALSE(node_is_focused(scene_node_of(tree(), i))) << i;
+      if (i != now) {
+        EXPECT_FALSE(node_is_focused(scene_node_of(tree(), i))) << i;
+      }
     }
   }
 }
@@ -196,9 +197,14 @@ TEST_F(LifeHost, PaintLogLineCountsFramesAndChangedWords) {
     gate_recorder gate;
     step_frame();
     const std::string out = gate.output();
-    const std::regex line("tarn: paint n=" + std::to_string(n) + " ms=[0-9]+ chg=" +
-                          std::to_string(frame_changed_words()) + "\n");
-    EXPECT_TRUE(std::regex_search(out, line)) << out;
+    const std::string head = "tarn: paint n=" + std::to_string(n) + " ms=";
+    const size_t at = out.find(head);
+    ASSERT_NE(at, std::string::npos) << out;
+    size_t end = at + head.size();
+    const size_t digits = end;
+    while (end < out.size() && out[end] >= '0' && out[end] <= '9') end++;
+    EXPECT_GT(end, digits) << out;
+    EXPECT_EQ(out.substr(end), " chg=" + std::to_string(frame_changed_words()) + "\n") << out;
   }
 }
 

@@ -38,16 +38,16 @@ class Opaque : public LifeHost {
   void scene() {
     build.fn = [] {
       scene_tree* t = tree();
-      const uint64_t root = form_content_root();
-      const uint64_t low = scene_create(t, root, TREE_TEXT);
+      const uint64_t top = form_content_root();
+      const uint64_t low = scene_create(t, top, TREE_TEXT);
       scene_set_id(t, low, LOW_ID);
       scene_set_text(t, low, "Hello", 5);
       scene_set_fixed_size(t, low, 200, 28);
-      const uint64_t tall = scene_create(t, root, TREE_TEXT);
+      const uint64_t tall = scene_create(t, top, TREE_TEXT);
       scene_set_id(t, tall, TALL_ID);
       scene_set_text(t, tall, "Tall", 4);
       scene_set_fixed_size(t, tall, 200, 60);
-      const uint64_t row = scene_create_container(t, root, 0, 0, 0, 3);
+      const uint64_t row = scene_create_container(t, top, 0, 0, 0, 3);
       scene_set_gaps(t, row, 10, 10);
       for (const uint32_t id : {TAB_A, TAB_B}) {
         const uint64_t tab = scene_create(t, row, TREE_CONTROL);
@@ -56,11 +56,11 @@ class Opaque : public LifeHost {
         scene_set_text(t, tab, id == TAB_A ? "One" : "Two", 3);
         scene_set_fixed_size(t, tab, 60, 24);
       }
-      const uint64_t kept = scene_create_container(t, root, FORM_CLASS_OPAQUE, 0, 0, 3);
+      const uint64_t kept = scene_create_container(t, top, FORM_CLASS_OPAQUE, 0, 0, 3);
       scene_set_id(t, kept, KEPT_ID);
       scene_set_fixed_size(t, kept, 100, 20);
       // A row lets it overflow: it does not shrink.
-      const uint64_t overflow = scene_create_container(t, root, 0, 0, 0, 3);
+      const uint64_t overflow = scene_create_container(t, top, 0, 0, 0, 3);
       const uint64_t wide = scene_create_container(t, overflow, FORM_CLASS_OPAQUE, 0, 0, 3);
       scene_set_id(t, wide, WIDE_ID);
       scene_set_fixed_size(t, wide, 2 * W, 16);
