@@ -57,9 +57,7 @@ void encode_three(uint64_t cp, char out[3]) {
 
 }  // namespace
 
-uint32_t form_palette_opaque(uint64_t word) {
-  return 0xFF000000 | frame_theme()->palette[word];
-}
+uint32_t form_palette_opaque(uint64_t word) { return 0xFF000000 | frame_theme()->palette[word]; }
 
 void form_draw_label_text(double x, double y, double w, const char* text, uint64_t palette) {
   one_off label(NODE_LABEL, x, y, w, form_scale_f(LABEL_HEIGHT), text);
@@ -97,7 +95,8 @@ void frame_draw_icon(uint64_t code_point, double x, double y, double size, uint3
   char bytes[3];
   encode_three(code_point, bytes);
   painter_set_font(p, icons);
-  text_draw_at(p, colour, bytes, sizeof bytes, TEXT_ALIGN_LEFT, x, y + ICON_BASELINE * size, 0, size);
+  text_draw_at(p, colour, bytes, sizeof bytes, TEXT_ALIGN_LEFT, x, y + ICON_BASELINE * size, 0,
+               size);
   painter_set_font(p, kept);
 }
 

@@ -78,6 +78,13 @@ bool is_icon_control(const scene_tree* tree, uint64_t i, const scene_node* n) {
          node_value(n) <= ICON_LAST;
 }
 
+// A check box's label starts after its mark and the gap between mark and label.
+int64_t check_label_offset(const scenepaint_ctx* ctx, const scene_node* n) {
+  const int64_t gap = ctx->theme->metrics.word[theme::SCENE_METRIC_LABEL_GAP];
+  return static_cast<int64_t>(ctl_control_size(ctx, n)) +
+         static_cast<int64_t>(scenepaint_scaled(ctx, static_cast<uint64_t>(gap)).whole);
+}
+
 // Tabs are kept opaque as one box around all of them.
 struct tab_box {
   int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = 0, y1 = 0;
@@ -107,7 +114,8 @@ void form_paint_frame() {
   frame_present();
   input_end_frame(form_dispatcher());
   c.paint_count++;
-  if (gadra::wconf_paintlog()) say_paint(c.paint_count, frame_clock_ms() - t0, frame_changed_words());
+  if (gadra::wconf_paintlog())
+    say_paint(c.paint_count, frame_clock_ms() - t0, frame_changed_words());
 }
 
 void form_paint_focus_rings() {
@@ -155,10 +163,7 @@ void form_keep_opaque_pass() {
           if (b.w > tw) x += (b.w - tw) / 2;
           break;
         case NODE_CHECK:
-          x += static_cast<int64_t>(ctl_control_size(ctx, n)) +
-               static_cast<int64_t>(scenepaint_scaled(
-                   ctx, static_cast<uint64_t>(ctx->theme->metrics.word[theme::SCENE_METRIC_LABEL_GAP]))
-                   .whole);
+          x += check_label_offset(ctx, n);
           break;
         default:
           break;

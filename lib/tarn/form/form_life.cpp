@@ -11,6 +11,7 @@
 #include "tarn/form/form_nodes.h"
 #include "tarn/form/form_scroll.h"
 #include "tarn/form/frame.h"
+#include "tarn/scene/flex.h"
 #include "tarn/scene/scene_frame.h"
 
 namespace tarn {
@@ -40,8 +41,8 @@ uint64_t pressed_id() {
 // its old index, which now names whatever node took it, so nothing keeps the focus.
 void refocus(uint64_t focused_id) {
   focus_manager* m = input_focus(form_dispatcher());
-  const uint64_t node = focused_id ? scene_find_id(form_tree(), static_cast<uint32_t>(focused_id))
-                                   : SCENE_NONE;
+  const uint64_t node =
+      focused_id ? scene_find_id(form_tree(), static_cast<uint32_t>(focused_id)) : SCENE_NONE;
   if (scene_is_none(node)) {
     focus_set(m, FOCUS_NONE);
     return;
@@ -125,7 +126,8 @@ void form_rebuild() {
   c.canvas_nodes.count = 0;
   form_forget_nodes();
 
-  const uint64_t root = scene_create_container(tree, SCENE_NONE, 0, 2, 0, 4);
+  const uint64_t root =
+      scene_create_container(tree, SCENE_NONE, 0, FLEX_COLUMN, JUSTIFY_START, ALIGN_STRETCH);
   scene_set_padding(tree, root, FORM_ROOT_SPACING, FORM_ROOT_SPACING, FORM_ROOT_SPACING,
                     FORM_ROOT_SPACING);
   scene_set_gaps(tree, root, FORM_ROOT_SPACING, FORM_ROOT_SPACING);

@@ -90,13 +90,14 @@ TEST_F(DrawShot, OverlaysAndDrawingFunctionsAtBothScales) {
     EXPECT_LT(luminance(px(cx, bottom + 1)), luminance(px(cx, top - 2)));
     EXPECT_EQ(px(cx, bottom + 10), on_screen(theme::SCENE_WINDOW));
 
-    EXPECT_GT(inked(160 * s, 90 * s, 100 * s, 24 * s), 0u);   // label text
-    EXPECT_GT(inked(160 * s, 120 * s, 80 * s, 28 * s), 0u);   // button face
-    EXPECT_GT(inked(20 * s, 170 * s, 32 * s, 40 * s), 0u);    // icon glyph
+    EXPECT_GT(inked(160 * s, 90 * s, 100 * s, 24 * s), 0u);  // label text
+    EXPECT_GT(inked(160 * s, 120 * s, 80 * s, 28 * s), 0u);  // button face
+    EXPECT_GT(inked(20 * s, 170 * s, 32 * s, 40 * s), 0u);   // icon glyph
     // The accent button's ring and the scene button's focus ring, both in the text colour.
     EXPECT_EQ(px(160 * s - 2, 160 * s + 14 * s), on_screen(theme::SCENE_TEXT));
     const uint64_t b = form_find_node(RING_BUTTON);
-    EXPECT_EQ(px(form_node_x(b) - 2, form_node_y(b) + form_node_h(b) / 2), on_screen(theme::SCENE_TEXT));
+    EXPECT_EQ(px(form_node_x(b) - 2, form_node_y(b) + form_node_h(b) / 2),
+              on_screen(theme::SCENE_TEXT));
   }
 }
 

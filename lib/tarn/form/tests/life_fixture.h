@@ -46,7 +46,8 @@ class LifeHost : public FrameHost {
 
   // A demo-root font copied into the test root under the name the font set loads.
   void font(const char* name) {
-    const std::filesystem::path from = std::filesystem::path(SM_BINARY_DIR) / "demo-root/lib" / name;
+    const std::filesystem::path from =
+        std::filesystem::path(SM_BINARY_DIR) / "demo-root/lib" / name;
     ASSERT_TRUE(std::filesystem::exists(from)) << from;
     const std::filesystem::path to = std::filesystem::path(root) / "lib" / name;
     std::filesystem::create_directories(to.parent_path());

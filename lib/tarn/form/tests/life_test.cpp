@@ -72,11 +72,11 @@ TEST_F(LifeHost, InitSetsDefaultsOnceAndRetriesTheLibrarysStart) {
 // Focus and a field-like node rebuilt: what the focus manager and the node say afterwards.
 struct refocus_case {
   const char* what;
-  uint32_t focused_id;   // focused before the rebuild (0: the id-less node)
-  bool keep_id;          // the rebuild makes a node of that id again
+  uint32_t focused_id;  // focused before the rebuild (0: the id-less node)
+  bool keep_id;         // the rebuild makes a node of that id again
   bool caretold;
-  bool want_focused;     // a node has the focus after the rebuild
-  bool want_flag;        // and carries the focused flag
+  bool want_focused;  // a node has the focus after the rebuild
+  bool want_flag;     // and carries the focused flag
 };
 
 TEST_F(LifeHost, FocusFollowsItsIdAcrossARebuild) {
@@ -128,7 +128,8 @@ TEST_F(LifeHost, PressHeldOverARebuildIsReplayedOnlyWithThePointerInside) {
     int64_t dx;  // pointer from the button's right end
     bool want_pressed;
   };
-  for (const replay_case& k : {replay_case{"inside", -1, true}, replay_case{"at the end", 0, false}}) {
+  for (const replay_case& k :
+       {replay_case{"inside", -1, true}, replay_case{"at the end", 0, false}}) {
     SCOPED_TRACE(k.what);
     TearDown();
     SetUp();
@@ -145,7 +146,8 @@ TEST_F(LifeHost, PressHeldOverARebuildIsReplayedOnlyWithThePointerInside) {
     EXPECT_EQ(form_press_replay_id_for_tests(), BUTTON_ID);
     b = form_find_node(BUTTON_ID);
     form_context& c = form_ctx();
-    c.keys.pointer_x = static_cast<uint64_t>(static_cast<int64_t>(form_node_x(b) + form_node_w(b)) + k.dx);
+    c.keys.pointer_x =
+        static_cast<uint64_t>(static_cast<int64_t>(form_node_x(b) + form_node_w(b)) + k.dx);
     c.keys.pointer_y = y;
     form_replay_press();
     EXPECT_EQ(form_press_replay_id_for_tests(), 0u);

@@ -1,6 +1,7 @@
 // Node queries and setters over a built scene, and the progress bar's paint hook.
 #include "life_fixture.h"
 #include "tarn/form/form_draw.h"
+#include "tarn/scene/flex.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ TEST(FormNodes, TextBaselineCentresOneLine) {
   struct baseline_case {
     uint64_t top, height, size, want;
   };
-  for (const baseline_case& k : {baseline_case{0, 28, 15, 19}, baseline_case{10, 28, 15, 29},
-                                 baseline_case{0, 0, 0, 0}}) {
+  for (const baseline_case& k :
+       {baseline_case{0, 28, 15, 19}, baseline_case{10, 28, 15, 29}, baseline_case{0, 0, 0, 0}}) {
     EXPECT_EQ(form_text_baseline(k.top, k.height, k.size), k.want) << k.top << " " << k.height;
   }
 }
@@ -37,7 +38,8 @@ TEST_F(LifeHost, NodesNotLaidOutReadTheSentinel) {
 
 TEST_F(LifeHost, IdAtIsTheDeepestNodesOwnId) {
   build.fn = [] {
-    const uint64_t parent = scene_create_container(tree(), form_content_root(), 0, 0, 0, 3);
+    const uint64_t parent = scene_create_container(tree(), form_content_root(), 0, FLEX_ROW,
+                                                   JUSTIFY_START, ALIGN_CENTRE);
     scene_set_id(tree(), parent, PARENT_ID);
     scene_set_padding(tree(), parent, 10, 10, 10, 10);
     const uint64_t child = scene_create(tree(), parent, TREE_TEXT);
@@ -68,7 +70,8 @@ TEST_F(LifeHost, FocusByIdRepaintsOnlyWhenFound) {
 TEST_F(LifeHost, SettersShapeTheLayout) {
   uint64_t row = 0, a = 0, b = 0;
   build.fn = [&] {
-    row = scene_create_container(tree(), form_content_root(), 0, 0, 0, 3);
+    row = scene_create_container(tree(), form_content_root(), 0, FLEX_ROW, JUSTIFY_START,
+                                 ALIGN_CENTRE);
     form_node_set_padding(row, 5);
     form_node_set_gap(row, 6);
     form_node_set_size(row, 0, 40);
@@ -106,8 +109,9 @@ TEST_F(LifeHost, ProgressFillIsAtLeastAsWideAsHigh) {
     int64_t value;
     uint64_t want_fill;  // pixels of accent along the middle row
   };
-  for (const progress_case& k : {progress_case{3, 10}, progress_case{50, 100}, progress_case{250, 200},
-                                 progress_case{0, 0}, progress_case{-5, 0}}) {
+  for (const progress_case& k :
+       {progress_case{3, 10}, progress_case{50, 100}, progress_case{250, 200}, progress_case{0, 0},
+        progress_case{-5, 0}}) {
     SCOPED_TRACE(k.value);
     frame_clear();
     scene_node bar;
@@ -120,8 +124,10 @@ TEST_F(LifeHost, ProgressFillIsAtLeastAsWideAsHigh) {
     uint64_t fill = 0;
     for (uint64_t x = 21; x < 219; x++) fill += (row[x] & FRAME_COLOUR_MASK) == accent;
     // The outline's pixel at each end is not counted.
-    if (k.want_fill) EXPECT_NEAR(double(fill), double(k.want_fill - 2), 2.0);
-    else EXPECT_EQ(row[24] & FRAME_COLOUR_MASK, row[120] & FRAME_COLOUR_MASK);
+    if (k.want_fill)
+      EXPECT_NEAR(double(fill), double(k.want_fill - 2), 2.0);
+    else
+      EXPECT_EQ(row[24] & FRAME_COLOUR_MASK, row[120] & FRAME_COLOUR_MASK);
   }
 }
 

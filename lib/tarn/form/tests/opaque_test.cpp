@@ -1,6 +1,7 @@
 // The keep-opaque pass over a painted frame, read from the top bytes of the frame's own buffer,
 // and the focus rings of checked buttons.
 #include "life_fixture.h"
+#include "tarn/scene/flex.h"
 #include "theme/metrics.h"
 
 namespace {
@@ -10,10 +11,13 @@ using namespace tarn;
 
 constexpr uint64_t W = 320, H = 240;
 constexpr uint32_t LOW_ID = 1, TALL_ID = 2, TAB_A = 3, TAB_B = 4, KEPT_ID = 5, WIDE_ID = 6;
+constexpr uint32_t BUTTON_ID = 7;
 
 class Opaque : public LifeHost {
  protected:
-  void translucent() { write_file("/etc/theme.conf", "transparency=strong\nwindow_alpha=80\n", false); }
+  void translucent() {
+    write_file("/etc/theme.conf", "transparency=strong\nwindow_alpha=80\n", false);
+  }
 
   static bool marked(uint64_t x, uint64_t y) {
     return (back()[y * W + x] & ~FRAME_COLOUR_MASK) == FRAME_OPAQUE_MARK;
@@ -47,7 +51,12 @@ class Opaque : public LifeHost {
       scene_set_id(t, tall, TALL_ID);
       scene_set_text(t, tall, "Tall", 4);
       scene_set_fixed_size(t, tall, 200, 60);
-      const uint64_t row = scene_create_container(t, top, 0, 0, 0, 3);
+      const uint64_t button = scene_create(t, top, TREE_CONTROL);
+      scene_set_control_kind(t, button, NODE_BUTTON);
+      scene_set_id(t, button, BUTTON_ID);
+      scene_set_text(t, button, "OK", 2);
+      scene_set_fixed_size(t, button, 200, 28);
+      const uint64_t row = scene_create_container(t, top, 0, FLEX_ROW, JUSTIFY_START, ALIGN_CENTRE);
       scene_set_gaps(t, row, 10, 10);
       for (const uint32_t id : {TAB_A, TAB_B}) {
         const uint64_t tab = scene_create(t, row, TREE_CONTROL);
@@ -56,12 +65,15 @@ class Opaque : public LifeHost {
         scene_set_text(t, tab, id == TAB_A ? "One" : "Two", 3);
         scene_set_fixed_size(t, tab, 60, 24);
       }
-      const uint64_t kept = scene_create_container(t, top, FORM_CLASS_OPAQUE, 0, 0, 3);
+      const uint64_t kept =
+          scene_create_container(t, top, FORM_CLASS_OPAQUE, FLEX_ROW, JUSTIFY_START, ALIGN_CENTRE);
       scene_set_id(t, kept, KEPT_ID);
       scene_set_fixed_size(t, kept, 100, 20);
       // A row lets it overflow: it does not shrink.
-      const uint64_t overflow = scene_create_container(t, top, 0, 0, 0, 3);
-      const uint64_t wide = scene_create_container(t, overflow, FORM_CLASS_OPAQUE, 0, 0, 3);
+      const uint64_t overflow =
+          scene_create_container(t, top, 0, FLEX_ROW, JUSTIFY_START, ALIGN_CENTRE);
+      const uint64_t wide = scene_create_container(t, overflow, FORM_CLASS_OPAQUE, FLEX_ROW,
+                                                   JUSTIFY_START, ALIGN_CENTRE);
       scene_set_id(t, wide, WIDE_ID);
       scene_set_fixed_size(t, wide, 2 * W, 16);
       scene_set_grow_shrink(t, wide, 0, 0);
@@ -84,7 +96,8 @@ TEST_F(Opaque, TranslucentWindowKeepsTextHalosTallNodesTabsAndTheClass) {
   ASSERT_EQ(theme::theme_window_alpha(), 80);
   step_frame();
   const int64_t line = glyph_line_height(base::surface_font_px()) + 2;
-  const uint64_t tw = static_cast<uint64_t>(glyph_text_width(FAMILY_SANS, base::surface_font_px(), "Hello", 5));
+  const uint64_t tw =
+      static_cast<uint64_t>(glyph_text_width(FAMILY_SANS, base::surface_font_px(), "Hello", 5));
 
   // The low node: its text and a halo of two pixels, nothing further right.
   const rect low = of(LOW_ID);
@@ -92,6 +105,14 @@ TEST_F(Opaque, TranslucentWindowKeepsTextHalosTallNodesTabsAndTheClass) {
   EXPECT_GT(marks_in(low.x, ty, tw, static_cast<uint64_t>(line)), 0u);
   EXPECT_EQ(marks_in(low.x + tw + 3, low.y, low.w - tw - 3, low.h), 0u);
   EXPECT_EQ(marks_in(low.x, low.y, low.w, ty - low.y > 2 ? ty - low.y - 2 : 0), 0u);
+
+  // A button's text is centred: its marks too.
+  const rect button = of(BUTTON_ID);
+  const uint64_t ok = static_cast<uint64_t>(
+      glyph_text_width(FAMILY_SANS, base::surface_font_px(), "OK", 2));
+  const uint64_t text_x = button.x + (button.w - ok) / 2;
+  EXPECT_EQ(marks_in(button.x, button.y, text_x - 2 - button.x, button.h), 0u);
+  EXPECT_GT(marks_in(text_x, button.y, ok, button.h), 0u);
 
   for (const uint32_t id : {TALL_ID, KEPT_ID}) {
     const rect r = of(id);
@@ -110,7 +131,8 @@ TEST_F(Opaque, TranslucentWindowKeepsTextHalosTallNodesTabsAndTheClass) {
 TEST_F(Opaque, UnplacedNodeMarksNothing) {
   translucent();
   build.fn = [] {
-    const uint64_t kept = scene_create_container(tree(), form_content_root(), FORM_CLASS_OPAQUE, 0, 0, 3);
+    const uint64_t kept = scene_create_container(tree(), form_content_root(), FORM_CLASS_OPAQUE,
+                                                 FLEX_ROW, JUSTIFY_START, ALIGN_CENTRE);
     scene_set_fixed_size(tree(), kept, 100, 20);
     const uint64_t text = scene_create(tree(), form_content_root(), TREE_TEXT);
     scene_set_text(tree(), text, "Hello", 5);

@@ -24,8 +24,10 @@ class Popup : public LifeHost {
     input_end_frame(dispatcher());
     form_event ev{};
     ev.kind = kind;
-    if (kind == FORM_EVENT_KEY) ev.key = key_or_x;
-    else ev.x = key_or_x, ev.y = y;
+    if (kind == FORM_EVENT_KEY)
+      ev.key = key_or_x;
+    else
+      ev.x = key_or_x, ev.y = y;
     const uint64_t r = form_popup_event(&ev);
     repainted = input_needs_redraw(dispatcher());
     return r;
@@ -109,7 +111,8 @@ TEST_F(Popup, PointerHoversAndChooses) {
   EXPECT_FALSE(repainted);
   EXPECT_EQ(form_ctx().popup.hovered_row, 1u);
   // Release, wheels and drops do nothing at all.
-  for (const uint64_t kind : {FORM_EVENT_RELEASE, FORM_EVENT_WHEEL_V, FORM_EVENT_WHEEL_H, FORM_EVENT_DROP}) {
+  for (const uint64_t kind :
+       {FORM_EVENT_RELEASE, FORM_EVENT_WHEEL_V, FORM_EVENT_WHEEL_H, FORM_EVENT_DROP}) {
     EXPECT_EQ(send(kind, row_x(), row_y(2)), 0u) << kind;
     EXPECT_FALSE(repainted) << kind;
     EXPECT_TRUE(form_popup_is_open()) << kind;
