@@ -27,11 +27,9 @@ void form_defaults() {
   form_context& c = context;
   c.ui_scale = 1;
   c.rebuild_pending = 1;
-  set_all(c.fields.nodes, FORM_NONE);
+  form_forget_nodes();
   c.fields.caret_visible = 1;
-  c.textarea.node = FORM_NONE;
   form_lists& l = c.lists;
-  set_all(l.nodes, FORM_NONE);
   set_all(l.columns, 1);
   set_all(l.row_height, FORM_LIST_ROW_HEIGHT);
   l.last_click_row = FORM_NONE;
@@ -42,16 +40,23 @@ void form_defaults() {
   l.drop_row = FORM_NONE;
   l.drop_target_list = FORM_NONE;
   l.drop_target_row = FORM_NONE;
-  set_all(c.values.nodes, FORM_NONE);
-  set_all(c.canvas_nodes.nodes, FORM_NONE);
-  set_all(c.image_views.nodes, FORM_NONE);
   set_all(c.image_views.zooms, FORM_IMAGE_ZOOM);
   c.image_views.selection_drag_view = FORM_NONE;
   c.image_views.pan_drag_view = FORM_NONE;
-  set_all(c.editors.nodes, FORM_NONE);
   c.editors.drag_slot = FORM_NONE;
   c.dialog.button_count = FORM_DIALOG_BUTTONS;
   c.dialog.progress = FORM_DIALOG_NO_PROGRESS;
+}
+
+void form_forget_nodes() {
+  form_context& c = context;
+  set_all(c.fields.nodes, FORM_NONE);
+  c.textarea.node = FORM_NONE;
+  set_all(c.lists.nodes, FORM_NONE);
+  set_all(c.values.nodes, FORM_NONE);
+  set_all(c.canvas_nodes.nodes, FORM_NONE);
+  set_all(c.image_views.nodes, FORM_NONE);
+  set_all(c.editors.nodes, FORM_NONE);
 }
 
 void form_set_ui_scale(uint64_t scale) { context.ui_scale = scale == 0 ? 1 : scale; }

@@ -67,6 +67,9 @@ struct form_key_state {
   uint64_t resize_count_seen;
   uint64_t last_key;
   uint64_t last_caret_toggle_ms;
+  // Where the pointer was last seen, in canvas pixels: a press held over a rebuild is replayed
+  // there.
+  uint64_t pointer_x, pointer_y;
 };
 
 struct form_textarea {
@@ -252,6 +255,9 @@ form_context& form_ctx();
 
 // The defaults of a fresh record, later sections' included; every other word stays as it is.
 void form_defaults();
+// Every node word of every node table := none, before a build makes the nodes again; the data
+// beside them (texts, carets, list contents, values) stays.
+void form_forget_nodes();
 // The host's UI scale as the record keeps it: 0 reads as 1.
 void form_set_ui_scale(uint64_t scale);
 
