@@ -5,6 +5,7 @@
 // one input is bounded, so that every input runs in milliseconds under the sanitizers.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -51,6 +52,11 @@ struct workspace {
   tarn::cov_raster glyph_raster{};
   std::vector<double> plain_cells = std::vector<double>(tarn::cov_buffer_bytes(GLYPH_SIDE, GLYPH_SIDE) / 8);
   tarn::cov_raster plain{};
+  std::vector<uint8_t> plain_row = std::vector<uint8_t>(GLYPH_SIDE);  // one row of its bytes
+  // The walk sizes of the input's glyphs 0..MAX_OUTLINES, measured once each: the outlines and
+  // both render sizes ask for the same glyphs.
+  std::vector<tarn::ttf_outline_size> sizes = std::vector<tarn::ttf_outline_size>(MAX_OUTLINES + 1);
+  std::vector<uint8_t> sized = std::vector<uint8_t>(MAX_OUTLINES + 1);
   workspace() {
     tarn::cov_init(raster);
     tarn::cov_attach(raster, cells.data(), tarn::cov_buffer_bytes(RASTER_SIZE, RASTER_SIZE));
@@ -105,7 +111,11 @@ struct chord_counter {
 // points and components come from the glyph headers, so that a glyph that does not fit is never
 // walked; the chords, where they could pass what is left, from a walk that draws nothing.
 inline bool afford(const tarn::ttf_font* f, uint32_t id, double s, uint64_t times, budget& b, workspace& w) {
-  const tarn::ttf_outline_size size = tarn::ttf_outline_measure(f, id);
+  if (!w.sized[id]) {
+    w.sizes[id] = tarn::ttf_outline_measure(f, id);
+    w.sized[id] = 1;
+  }
+  const tarn::ttf_outline_size size = w.sizes[id];
   const uint64_t points = times * size.points;
   if (!take(points, b.points, b) || !take(times * size.components, b.components, b)) return false;
   // Most glyphs of a fuzzed font have a handful of points, and no point starts more than one
@@ -151,13 +161,16 @@ inline void check_render(const tarn::ttf_font* f, uint32_t id, uint64_t size, wo
     std::abort();  // the render drew this outline into a box of this size
   }
   tarn::cov_finish(w.plain);
-  for (int64_t y = 0; y < height; ++y) {
+  // Row by row, each compared whole: every comparison the fuzzer traces costs it, and a test per
+  // pixel would cost more than the drawing.
+  const uint8_t* got = w.glyph.data() + tarn::GLYPH_BITMAP_HEADER_BYTES;
+  for (int64_t y = 0; y < height; ++y, got += width) {
+    const double* row = tarn::cov_row(w.plain, static_cast<uint64_t>(y));
     for (int64_t x = 0; x < width; ++x) {
-      double c = tarn::cov_value(w.plain, static_cast<uint64_t>(x), static_cast<uint64_t>(y));
-      c = c < 0 ? 0 : c > 1 ? 1 : c;
-      const uint8_t want = static_cast<uint8_t>(static_cast<int32_t>(c * 255 + 0.5));
-      if (w.glyph[static_cast<size_t>(tarn::GLYPH_BITMAP_HEADER_BYTES + y * width + x)] != want) std::abort();
+      const double c = row[x] < 0 ? 0 : row[x] > 1 ? 1 : row[x];
+      w.plain_row[static_cast<size_t>(x)] = static_cast<uint8_t>(static_cast<int32_t>(c * 255 + 0.5));
     }
+    if (std::memcmp(got, w.plain_row.data(), static_cast<size_t>(width)) != 0) std::abort();
   }
 }
 
@@ -211,6 +224,7 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
   tarn::ttf_font* f = tarn::ttf_face_font(&face);
   if (!tarn::ttf_parse(f, data, size)) return 0;
   face.loaded = 1;
+  std::fill(w.sized.begin(), w.sized.end(), 0);
   uint64_t sum = 0;  // keeps the reads from being optimised away
   std::vector<uint32_t> mapped;
   each_cmap_code_point(f, [&](uint32_t cp) {
@@ -245,22 +259,28 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
     }
   }
   // A run's kerning plan must answer every pair as the plain lookup does: pairs of the first
-  // glyphs, and of mapped ones. A plan that is not usable hands its pairs to the plain lookup
-  // itself, so one pair shows it; the tables that make it unusable are the ones whose lookups
-  // reach the work budget, and asking each pair twice would double the dearest part of the input.
+  // glyphs, and of mapped ones, each distinct pair once. A plan that is not usable hands its
+  // pairs to the plain lookup itself, so one pair shows it; the tables that make it unusable are
+  // the ones whose lookups reach the work budget, and asking each pair twice would double the
+  // dearest part of the input.
   tarn::ttf_kern_plan plan;
   tarn::ttf_kern_plan_make(plan, f);
-  if (!plan.usable && tarn::ttf_kern_plan_kerning(plan, 1, 2) != tarn::ttf_kerning(f, 1, 2)) std::abort();
+  bool plan_asked = false;
   auto pair = [&](uint32_t l, uint32_t r) {
     const int32_t k = tarn::ttf_kerning(f, l, r);
-    if (plan.usable && tarn::ttf_kern_plan_kerning(plan, l, r) != k) std::abort();
+    if ((plan.usable || !plan_asked) && tarn::ttf_kern_plan_kerning(plan, l, r) != k) std::abort();
+    plan_asked = true;
     sum += static_cast<uint64_t>(k);
   };
   for (uint32_t l = 0; l < KERN_GLYPHS; ++l) {
     for (uint32_t r = 0; r < KERN_GLYPHS; ++r) pair(l, r);
   }
+  std::sort(mapped.begin(), mapped.end());
+  mapped.erase(std::unique(mapped.begin(), mapped.end()), mapped.end());
   for (const uint32_t l : mapped) {
-    for (const uint32_t r : mapped) pair(l, r);
+    for (const uint32_t r : mapped) {
+      if (l >= KERN_GLYPHS || r >= KERN_GLYPHS) pair(l, r);
+    }
   }
   // Pixel metrics are doubles of any sign: fold them in without a conversion that could overflow.
   const double px = tarn::ttf_face_ascent_px(&face, 16) + tarn::ttf_face_descent_px(&face, 16) +

@@ -479,14 +479,23 @@ void ttf_gpos_collect(ttf_font* f) {
   const uint64_t features = gpos + ttf_u16(f, gpos + 6);
   const uint64_t count = ttf_u16(f, features);
   uint64_t budget = TTF_GPOS_COLLECT_BUDGET;
+  // Past the end every byte reads as 0, so the walks stop there: the records beyond hold no
+  // 'kern' tag, and the lookup indices beyond are all index 0, which the first adds.
   for (uint64_t i = 0; i < count && budget > 0; ++i) {
     const uint64_t rec = features + 2 + 6 * i;
+    if (rec >= f->length) return;
     --budget;
     if (!tag_is_kern(f, rec)) continue;
     const uint64_t table = features + ttf_u16(f, rec + 4);
     const uint64_t n = ttf_u16(f, table + 2);
     for (uint64_t k = 0; k < n && budget > 0; ++k, --budget) {
-      insert_lookup(f, ttf_u16(f, table + 4 + 2 * k));
+      const uint64_t at = table + 4 + 2 * k;
+      if (at >= f->length) {
+        insert_lookup(f, 0);
+        budget -= n - k < budget ? n - k : budget;
+        break;
+      }
+      insert_lookup(f, ttf_u16(f, at));
     }
   }
 }
