@@ -30,6 +30,8 @@ constexpr uint32_t MAX_OUTLINES = 256;          // per input: each outline is bo
 constexpr uint32_t KERN_GLYPHS = 4;             // pairs of the first glyphs, and of mapped ones
 constexpr uint32_t RENDERED_GLYPHS = 64;        // per input, each at the sizes below
 constexpr uint64_t RENDER_SIZES[] = {11, 37};
+constexpr uint64_t OUTLINE_PX = 40;  // the size of the outlines drawn, larger than every render
+static_assert(RENDER_SIZES[0] <= OUTLINE_PX && RENDER_SIZES[1] <= OUTLINE_PX);
 constexpr uint64_t GLYPH_SIDE = 256;            // the largest glyph bitmap the provider renders
 // The drawing of one input, for the outlines and again for the renders. A glyph's points are
 // bounded on their own, but a fuzzed font can point every glyph at one compound that walks
@@ -40,6 +42,15 @@ constexpr uint64_t MAX_DRAWN_POINTS = 1 << 12;
 constexpr uint64_t MAX_DRAWN_CHORDS = 1 << 14;
 constexpr uint64_t MAX_DRAWN_COMPONENTS = 1 << 10;  // each outline may walk 4096 of them
 constexpr uint64_t MAX_DRAWN_PIXELS = 1 << 17;      // renders: every pixel is drawn and compared
+
+// What drawing a glyph of the input walks, found once per input: the outlines and both render
+// sizes ask for the same glyphs.
+struct glyph_walk {
+  bool measured = false;
+  tarn::ttf_outline_size size{};
+  bool counted = false;
+  uint64_t chords = 0;  // at OUTLINE_PX
+};
 
 struct workspace {
   std::vector<double> cells = std::vector<double>(tarn::cov_buffer_bytes(RASTER_SIZE, RASTER_SIZE) / 8);
@@ -53,10 +64,7 @@ struct workspace {
   std::vector<double> plain_cells = std::vector<double>(tarn::cov_buffer_bytes(GLYPH_SIDE, GLYPH_SIDE) / 8);
   tarn::cov_raster plain{};
   std::vector<uint8_t> plain_row = std::vector<uint8_t>(GLYPH_SIDE);  // one row of its bytes
-  // The walk sizes of the input's glyphs 0..MAX_OUTLINES, measured once each: the outlines and
-  // both render sizes ask for the same glyphs.
-  std::vector<tarn::ttf_outline_size> sizes = std::vector<tarn::ttf_outline_size>(MAX_OUTLINES + 1);
-  std::vector<uint8_t> sized = std::vector<uint8_t>(MAX_OUTLINES + 1);
+  std::vector<glyph_walk> glyphs = std::vector<glyph_walk>(MAX_OUTLINES + 1);  // of this input
   workspace() {
     tarn::cov_init(raster);
     tarn::cov_attach(raster, cells.data(), tarn::cov_buffer_bytes(RASTER_SIZE, RASTER_SIZE));
@@ -107,25 +115,31 @@ struct chord_counter {
   }
 };
 
-// Whether `times` drawings of the glyph at scale s fit what is left, taken when they do. The
-// points and components come from the glyph headers, so that a glyph that does not fit is never
-// walked; the chords, where they could pass what is left, from a walk that draws nothing.
-inline bool afford(const tarn::ttf_font* f, uint32_t id, double s, uint64_t times, budget& b, workspace& w) {
-  if (!w.sized[id]) {
-    w.sizes[id] = tarn::ttf_outline_measure(f, id);
-    w.sized[id] = 1;
+// Whether `times` drawings of the glyph fit what is left, taken when they do. The points and
+// components come from the glyph headers, so that a glyph that does not fit is never walked; the
+// chords, where they could pass what is left, from a walk at the outline size that draws
+// nothing. A curve's chords grow with its size, so that count bounds every drawing here.
+inline bool afford(const tarn::ttf_font* f, uint32_t id, uint64_t times, budget& b, workspace& w) {
+  glyph_walk& g = w.glyphs[id];
+  if (!g.measured) {
+    g.size = tarn::ttf_outline_measure(f, id);
+    g.measured = true;
   }
-  const tarn::ttf_outline_size size = w.sizes[id];
-  const uint64_t points = times * size.points;
-  if (!take(points, b.points, b) || !take(times * size.components, b.components, b)) return false;
+  const uint64_t points = times * g.size.points;
+  if (!take(points, b.points, b) || !take(times * g.size.components, b.components, b)) return false;
   // Most glyphs of a fuzzed font have a handful of points, and no point starts more than one
   // curve: when even that many curves of the most chords fit, there is nothing to walk.
   const uint64_t most = points * (tarn::COV_MAX_SEGMENTS + 1);
   if (most <= b.chords) return take(most, b.chords, b);
-  chord_counter c;
-  const tarn::ttf_transform scaled{0, 0, s, 1, 0, 0, 1, 0, 0};
-  tarn::ttf_outline_to(f, id, &c.cell, w.scratch.data(), SCRATCH_BYTES, 0, scaled);
-  return take(times * c.chords, b.chords, b);
+  if (!g.counted) {
+    chord_counter c;
+    const double s = static_cast<double>(OUTLINE_PX) / tarn::ttf_units_per_em(f);
+    const tarn::ttf_transform scaled{0, 0, s, 1, 0, 0, 1, 0, 0};
+    tarn::ttf_outline_to(f, id, &c.cell, w.scratch.data(), SCRATCH_BYTES, 0, scaled);
+    g.chords = c.chords;
+    g.counted = true;
+  }
+  return take(times * g.chords, b.chords, b);
 }
 
 // The pixels of the glyph's box at scale s, as the provider sizes its bitmap (0 for a box it
@@ -224,7 +238,7 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
   tarn::ttf_font* f = tarn::ttf_face_font(&face);
   if (!tarn::ttf_parse(f, data, size)) return 0;
   face.loaded = 1;
-  std::fill(w.sized.begin(), w.sized.end(), 0);
+  std::fill(w.glyphs.begin(), w.glyphs.end(), glyph_walk{});
   uint64_t sum = 0;  // keeps the reads from being optimised away
   std::vector<uint32_t> mapped;
   each_cmap_code_point(f, [&](uint32_t cp) {
@@ -235,11 +249,11 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
   for (const uint32_t cp : {0u, 0x41u, 0xFFFFu, 0x10000u, 0x10FFFFu, 0x110000u, 0xFFFFFFFFu}) {
     sum += tarn::ttf_glyph_index(f, cp);
   }
-  const double s = 40.0 / tarn::ttf_units_per_em(f);
+  const double s = static_cast<double>(OUTLINE_PX) / tarn::ttf_units_per_em(f);
   budget left;
   const uint32_t outlines = f->glyph_count < MAX_OUTLINES ? f->glyph_count : MAX_OUTLINES;
   // One past the count on purpose.
-  for (uint32_t id = 0; id <= outlines && afford(f, id, s, 1, left, w); ++id) {
+  for (uint32_t id = 0; id <= outlines && afford(f, id, 1, left, w); ++id) {
     tarn::cov_reset(w.raster, RASTER_SIZE, RASTER_SIZE, 0, 0);
     sum += tarn::ttf_outline_at(f, id, w.raster, w.scratch.data(), SCRATCH_BYTES, 0, 4, 40, s);
     tarn::cov_finish(w.raster);
@@ -253,7 +267,7 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
     for (const uint64_t px : RENDER_SIZES) {
       // Drawn twice: as the provider renders it and as the plain reading.
       const double scale = static_cast<double>(px) / tarn::ttf_units_per_em(f);
-      if (take(2 * box_pixels(f, id, scale), left.pixels, left) && afford(f, id, scale, 2, left, w)) {
+      if (take(2 * box_pixels(f, id, scale), left.pixels, left) && afford(f, id, 2, left, w)) {
         check_render(f, id, px, w);
       }
     }

@@ -368,10 +368,15 @@ pair_result pair_adjustment_at(const ttf_font* f, uint64_t sub, uint32_t first, 
 }
 
 // One lookup's answer for the pair: the first subtable that answers decides.
+//
+// A subtable that did not answer and comes again straight after itself does not answer again,
+// at the same work: that is counted rather than walked. No sound font lists a subtable twice,
+// but a cut one reads every offset past its end as 0 (the lookup itself, thousands of times).
 pair_result lookup_kerning(const ttf_font* f, uint64_t lookup, uint32_t first, uint32_t second,
                            uint64_t* work) {
   pair_result r{pair_answer::none, 0};
   bool exhausted = false;
+  uint64_t last_sub = UINT64_MAX, last_work = 0;  // the subtable before, which did not answer
   each_subtable(
       f, lookup,
       [&] {
@@ -380,7 +385,16 @@ pair_result lookup_kerning(const ttf_font* f, uint64_t lookup, uint32_t first, u
       },
       [&](uint64_t sub, uint32_t type) {
         if (type != GPOS_PAIR_ADJUSTMENT) return false;
+        if (sub == last_sub) {
+          // Its searches would spend the units one by one and stop one past the budget.
+          exhausted = last_work > TTF_KERN_WORK_BUDGET - *work;
+          *work = exhausted ? TTF_KERN_WORK_BUDGET + 1 : *work + last_work;
+          return exhausted;
+        }
+        const uint64_t before = *work;
         r = pair_adjustment_at(f, sub, first, second, work);
+        last_sub = sub;
+        last_work = *work - before;
         return r.answer != pair_answer::none;
       });
   if (exhausted) return {pair_answer::exhausted, 0};
