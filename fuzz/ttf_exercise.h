@@ -28,6 +28,7 @@ constexpr uint32_t MAX_CMAP_LOOKUPS = 1 << 12;  // per input, over all its spans
 constexpr uint64_t CMAP_SPAN_ENDS = 8;          // code points looked up at each end of a span
 constexpr uint32_t MAX_OUTLINES = 256;          // per input: each outline is bounded on its own
 constexpr uint32_t KERN_GLYPHS = 4;             // pairs of the first glyphs, and of mapped ones
+constexpr uint32_t UNPLANNED_KERN_GLYPHS = 2;   // the same where the tables allow no plan
 constexpr uint32_t RENDERED_GLYPHS = 64;        // per input, each at the sizes below
 constexpr uint64_t RENDER_SIZES[] = {11, 37};
 constexpr uint64_t OUTLINE_PX = 40;  // the size of the outlines drawn, larger than every render
@@ -274,9 +275,10 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
   }
   // A run's kerning plan must answer every pair as the plain lookup does: pairs of the first
   // glyphs, and of mapped ones, each distinct pair once. A plan that is not usable hands its
-  // pairs to the plain lookup itself, so one pair shows it; the tables that make it unusable are
-  // the ones whose lookups reach the work budget, and asking each pair twice would double the
-  // dearest part of the input.
+  // pairs to the plain lookup itself, so one pair shows it. The tables that make it unusable
+  // are the ones whose walks can reach the work budget, as a fuzzed table's walk does for
+  // nearly every pair: those fonts are asked the pairs of fewer glyphs, which take most of the
+  // input's time even so.
   tarn::ttf_kern_plan plan;
   tarn::ttf_kern_plan_make(plan, f);
   bool plan_asked = false;
@@ -286,14 +288,16 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
     plan_asked = true;
     sum += static_cast<uint64_t>(k);
   };
-  for (uint32_t l = 0; l < KERN_GLYPHS; ++l) {
-    for (uint32_t r = 0; r < KERN_GLYPHS; ++r) pair(l, r);
+  const uint32_t glyphs = plan.usable ? KERN_GLYPHS : UNPLANNED_KERN_GLYPHS;
+  for (uint32_t l = 0; l < glyphs; ++l) {
+    for (uint32_t r = 0; r < glyphs; ++r) pair(l, r);
   }
+  if (mapped.size() > glyphs) mapped.resize(glyphs);
   std::sort(mapped.begin(), mapped.end());
   mapped.erase(std::unique(mapped.begin(), mapped.end()), mapped.end());
   for (const uint32_t l : mapped) {
     for (const uint32_t r : mapped) {
-      if (l >= KERN_GLYPHS || r >= KERN_GLYPHS) pair(l, r);
+      if (l >= glyphs || r >= glyphs) pair(l, r);
     }
   }
   // Pixel metrics are doubles of any sign: fold them in without a conversion that could overflow.
