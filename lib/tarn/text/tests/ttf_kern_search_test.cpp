@@ -252,7 +252,8 @@ TEST(TtfKernSearch, SameAnswersAndWorkAsTheReferenceWalk) {
 // work as the reference walk, from budgets spent to where a pair runs out in the middle of them.
 TEST(TtfKernSearch, RepeatedSubtablesCountAsTheReferenceWalk) {
   uint64_t fonts = 0, exhausted = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(SM_SOURCE_DIR) + "/fuzz/corpus/ttf")) {
+  const std::string corpus = std::string(SM_SOURCE_DIR) + "/fuzz/corpus/ttf";
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     const std::string bytes = bytes_of(entry.path().c_str());
     ttf_font f;
     ttf_init(&f);
@@ -279,9 +280,11 @@ TEST(TtfKernSearch, RepeatedSubtablesCountAsTheReferenceWalk) {
 // exactly, or reaches the answer.
 TEST(TtfKernSearch, RepeatsOfOneSubtableSpendAsTheReferenceWalk) {
   using ttf_test::writer;
+  const auto pair_of_glyph_2 = [](uint32_t second, int32_t advance) {
+    return ttf_test::pair_pos1(ttf_test::coverage_format1({2}), 0x0004, 0, {{{second, {advance}, {}}}});
+  };
   // Glyph 2 is covered and kerned against 8 only: each repeat spends a visit and two probes.
-  const ttf_test::bytes miss = ttf_test::pair_pos1(ttf_test::coverage_format1({2}), 0x0004, 0, {{{8, {-1}, {}}}});
-  const ttf_test::bytes hit = ttf_test::pair_pos1(ttf_test::coverage_format1({2}), 0x0004, 0, {{{7, {-5}, {}}}});
+  const ttf_test::bytes miss = pair_of_glyph_2(8, -1), hit = pair_of_glyph_2(7, -5);
   uint64_t answered = 0, exhausted = 0, on_the_budget = 0;
   for (const bool with_hit : {true, false}) {
     for (uint32_t n = 330; n < 346; ++n) {
