@@ -176,8 +176,8 @@ inline void check_render(const tarn::ttf_font* f, uint32_t id, uint64_t size, wo
     std::abort();  // the render drew this outline into a box of this size
   }
   tarn::cov_finish(w.plain);
-  // Row by row, each compared whole: every comparison the fuzzer traces costs it, and a test per
-  // pixel would cost more than the drawing.
+  // Each row's bytes compared whole: the fuzzer traces every comparison, and a bounds-tested
+  // read and a test per pixel cost more than drawing the pixel.
   const uint8_t* got = w.glyph.data() + tarn::GLYPH_BITMAP_HEADER_BYTES;
   for (int64_t y = 0; y < height; ++y, got += width) {
     const double* row = tarn::cov_row(w.plain, static_cast<uint64_t>(y));
@@ -277,8 +277,8 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
   // glyphs, and of mapped ones, each distinct pair once. A plan that is not usable hands its
   // pairs to the plain lookup itself, so one pair shows it. The tables that make it unusable
   // are the ones whose walks can reach the work budget, as a fuzzed table's walk does for
-  // nearly every pair: those fonts are asked the pairs of fewer glyphs, which take most of the
-  // input's time even so.
+  // nearly every pair: those fonts are asked the pairs of fewer glyphs, each pair's walk there
+  // costing the whole budget.
   tarn::ttf_kern_plan plan;
   tarn::ttf_kern_plan_make(plan, f);
   bool plan_asked = false;
