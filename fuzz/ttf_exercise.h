@@ -5,6 +5,7 @@
 // one input is bounded, so that every input runs in milliseconds under the sanitizers.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -27,8 +28,11 @@ constexpr uint32_t MAX_CMAP_LOOKUPS = 1 << 12;  // per input, over all its spans
 constexpr uint64_t CMAP_SPAN_ENDS = 8;          // code points looked up at each end of a span
 constexpr uint32_t MAX_OUTLINES = 256;          // per input: each outline is bounded on its own
 constexpr uint32_t KERN_GLYPHS = 4;             // pairs of the first glyphs, and of mapped ones
+constexpr uint32_t UNPLANNED_KERN_GLYPHS = 2;   // the same where the tables allow no plan
 constexpr uint32_t RENDERED_GLYPHS = 64;        // per input, each at the sizes below
 constexpr uint64_t RENDER_SIZES[] = {11, 37};
+constexpr uint64_t OUTLINE_PX = 40;  // the size of the outlines drawn, larger than every render
+static_assert(RENDER_SIZES[0] <= OUTLINE_PX && RENDER_SIZES[1] <= OUTLINE_PX);
 constexpr uint64_t GLYPH_SIDE = 256;            // the largest glyph bitmap the provider renders
 // The drawing of one input, for the outlines and again for the renders. A glyph's points are
 // bounded on their own, but a fuzzed font can point every glyph at one compound that walks
@@ -39,6 +43,15 @@ constexpr uint64_t MAX_DRAWN_POINTS = 1 << 12;
 constexpr uint64_t MAX_DRAWN_CHORDS = 1 << 14;
 constexpr uint64_t MAX_DRAWN_COMPONENTS = 1 << 10;  // each outline may walk 4096 of them
 constexpr uint64_t MAX_DRAWN_PIXELS = 1 << 17;      // renders: every pixel is drawn and compared
+
+// What drawing a glyph of the input walks, found once per input: the outlines and both render
+// sizes ask for the same glyphs.
+struct glyph_walk {
+  bool measured = false;
+  tarn::ttf_outline_size size{};
+  bool counted = false;
+  uint64_t chords = 0;  // at OUTLINE_PX
+};
 
 struct workspace {
   std::vector<double> cells = std::vector<double>(tarn::cov_buffer_bytes(RASTER_SIZE, RASTER_SIZE) / 8);
@@ -51,6 +64,8 @@ struct workspace {
   tarn::cov_raster glyph_raster{};
   std::vector<double> plain_cells = std::vector<double>(tarn::cov_buffer_bytes(GLYPH_SIDE, GLYPH_SIDE) / 8);
   tarn::cov_raster plain{};
+  std::vector<uint8_t> plain_row = std::vector<uint8_t>(GLYPH_SIDE);  // one row of its bytes
+  std::vector<glyph_walk> glyphs = std::vector<glyph_walk>(MAX_OUTLINES + 1);  // of this input
   workspace() {
     tarn::cov_init(raster);
     tarn::cov_attach(raster, cells.data(), tarn::cov_buffer_bytes(RASTER_SIZE, RASTER_SIZE));
@@ -101,21 +116,31 @@ struct chord_counter {
   }
 };
 
-// Whether `times` drawings of the glyph at scale s fit what is left, taken when they do. The
-// points and components come from the glyph headers, so that a glyph that does not fit is never
-// walked; the chords, where they could pass what is left, from a walk that draws nothing.
-inline bool afford(const tarn::ttf_font* f, uint32_t id, double s, uint64_t times, budget& b, workspace& w) {
-  const tarn::ttf_outline_size size = tarn::ttf_outline_measure(f, id);
-  const uint64_t points = times * size.points;
-  if (!take(points, b.points, b) || !take(times * size.components, b.components, b)) return false;
+// Whether `times` drawings of the glyph fit what is left, taken when they do. The points and
+// components come from the glyph headers, so that a glyph that does not fit is never walked; the
+// chords, where they could pass what is left, from a walk at the outline size that draws
+// nothing. A curve's chords grow with its size, so that count bounds every drawing here.
+inline bool afford(const tarn::ttf_font* f, uint32_t id, uint64_t times, budget& b, workspace& w) {
+  glyph_walk& g = w.glyphs[id];
+  if (!g.measured) {
+    g.size = tarn::ttf_outline_measure(f, id);
+    g.measured = true;
+  }
+  const uint64_t points = times * g.size.points;
+  if (!take(points, b.points, b) || !take(times * g.size.components, b.components, b)) return false;
   // Most glyphs of a fuzzed font have a handful of points, and no point starts more than one
   // curve: when even that many curves of the most chords fit, there is nothing to walk.
   const uint64_t most = points * (tarn::COV_MAX_SEGMENTS + 1);
   if (most <= b.chords) return take(most, b.chords, b);
-  chord_counter c;
-  const tarn::ttf_transform scaled{0, 0, s, 1, 0, 0, 1, 0, 0};
-  tarn::ttf_outline_to(f, id, &c.cell, w.scratch.data(), SCRATCH_BYTES, 0, scaled);
-  return take(times * c.chords, b.chords, b);
+  if (!g.counted) {
+    chord_counter c;
+    const double s = static_cast<double>(OUTLINE_PX) / tarn::ttf_units_per_em(f);
+    const tarn::ttf_transform scaled{0, 0, s, 1, 0, 0, 1, 0, 0};
+    tarn::ttf_outline_to(f, id, &c.cell, w.scratch.data(), SCRATCH_BYTES, 0, scaled);
+    g.chords = c.chords;
+    g.counted = true;
+  }
+  return take(times * g.chords, b.chords, b);
 }
 
 // The pixels of the glyph's box at scale s, as the provider sizes its bitmap (0 for a box it
@@ -151,13 +176,16 @@ inline void check_render(const tarn::ttf_font* f, uint32_t id, uint64_t size, wo
     std::abort();  // the render drew this outline into a box of this size
   }
   tarn::cov_finish(w.plain);
-  for (int64_t y = 0; y < height; ++y) {
+  // Each row's bytes compared whole: the fuzzer traces every comparison, and a bounds-tested
+  // read and a test per pixel cost more than drawing the pixel.
+  const uint8_t* got = w.glyph.data() + tarn::GLYPH_BITMAP_HEADER_BYTES;
+  for (int64_t y = 0; y < height; ++y, got += width) {
+    const double* row = tarn::cov_row(w.plain, static_cast<uint64_t>(y));
     for (int64_t x = 0; x < width; ++x) {
-      double c = tarn::cov_value(w.plain, static_cast<uint64_t>(x), static_cast<uint64_t>(y));
-      c = c < 0 ? 0 : c > 1 ? 1 : c;
-      const uint8_t want = static_cast<uint8_t>(static_cast<int32_t>(c * 255 + 0.5));
-      if (w.glyph[static_cast<size_t>(tarn::GLYPH_BITMAP_HEADER_BYTES + y * width + x)] != want) std::abort();
+      const double c = row[x] < 0 ? 0 : row[x] > 1 ? 1 : row[x];
+      w.plain_row[static_cast<size_t>(x)] = static_cast<uint8_t>(static_cast<int32_t>(c * 255 + 0.5));
     }
+    if (std::memcmp(got, w.plain_row.data(), static_cast<size_t>(width)) != 0) std::abort();
   }
 }
 
@@ -211,6 +239,7 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
   tarn::ttf_font* f = tarn::ttf_face_font(&face);
   if (!tarn::ttf_parse(f, data, size)) return 0;
   face.loaded = 1;
+  std::fill(w.glyphs.begin(), w.glyphs.end(), glyph_walk{});
   uint64_t sum = 0;  // keeps the reads from being optimised away
   std::vector<uint32_t> mapped;
   each_cmap_code_point(f, [&](uint32_t cp) {
@@ -221,11 +250,11 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
   for (const uint32_t cp : {0u, 0x41u, 0xFFFFu, 0x10000u, 0x10FFFFu, 0x110000u, 0xFFFFFFFFu}) {
     sum += tarn::ttf_glyph_index(f, cp);
   }
-  const double s = 40.0 / tarn::ttf_units_per_em(f);
+  const double s = static_cast<double>(OUTLINE_PX) / tarn::ttf_units_per_em(f);
   budget left;
   const uint32_t outlines = f->glyph_count < MAX_OUTLINES ? f->glyph_count : MAX_OUTLINES;
   // One past the count on purpose.
-  for (uint32_t id = 0; id <= outlines && afford(f, id, s, 1, left, w); ++id) {
+  for (uint32_t id = 0; id <= outlines && afford(f, id, 1, left, w); ++id) {
     tarn::cov_reset(w.raster, RASTER_SIZE, RASTER_SIZE, 0, 0);
     sum += tarn::ttf_outline_at(f, id, w.raster, w.scratch.data(), SCRATCH_BYTES, 0, 4, 40, s);
     tarn::cov_finish(w.raster);
@@ -239,28 +268,37 @@ inline uint64_t exercise(const uint8_t* data, uint64_t size, workspace& w) {
     for (const uint64_t px : RENDER_SIZES) {
       // Drawn twice: as the provider renders it and as the plain reading.
       const double scale = static_cast<double>(px) / tarn::ttf_units_per_em(f);
-      if (take(2 * box_pixels(f, id, scale), left.pixels, left) && afford(f, id, scale, 2, left, w)) {
+      if (take(2 * box_pixels(f, id, scale), left.pixels, left) && afford(f, id, 2, left, w)) {
         check_render(f, id, px, w);
       }
     }
   }
   // A run's kerning plan must answer every pair as the plain lookup does: pairs of the first
-  // glyphs, and of mapped ones. A plan that is not usable hands its pairs to the plain lookup
-  // itself, so one pair shows it; the tables that make it unusable are the ones whose lookups
-  // reach the work budget, and asking each pair twice would double the dearest part of the input.
+  // glyphs, and of mapped ones, each distinct pair once. A plan that is not usable hands its
+  // pairs to the plain lookup itself, so one pair shows it. The tables that make it unusable
+  // are the ones whose walks can reach the work budget, as a fuzzed table's walk does for
+  // nearly every pair: those fonts are asked the pairs of fewer glyphs, each pair's walk there
+  // costing the whole budget.
   tarn::ttf_kern_plan plan;
   tarn::ttf_kern_plan_make(plan, f);
-  if (!plan.usable && tarn::ttf_kern_plan_kerning(plan, 1, 2) != tarn::ttf_kerning(f, 1, 2)) std::abort();
+  bool plan_asked = false;
   auto pair = [&](uint32_t l, uint32_t r) {
     const int32_t k = tarn::ttf_kerning(f, l, r);
-    if (plan.usable && tarn::ttf_kern_plan_kerning(plan, l, r) != k) std::abort();
+    if ((plan.usable || !plan_asked) && tarn::ttf_kern_plan_kerning(plan, l, r) != k) std::abort();
+    plan_asked = true;
     sum += static_cast<uint64_t>(k);
   };
-  for (uint32_t l = 0; l < KERN_GLYPHS; ++l) {
-    for (uint32_t r = 0; r < KERN_GLYPHS; ++r) pair(l, r);
+  const uint32_t glyphs = plan.usable ? KERN_GLYPHS : UNPLANNED_KERN_GLYPHS;
+  for (uint32_t l = 0; l < glyphs; ++l) {
+    for (uint32_t r = 0; r < glyphs; ++r) pair(l, r);
   }
+  if (mapped.size() > glyphs) mapped.resize(glyphs);
+  std::sort(mapped.begin(), mapped.end());
+  mapped.erase(std::unique(mapped.begin(), mapped.end()), mapped.end());
   for (const uint32_t l : mapped) {
-    for (const uint32_t r : mapped) pair(l, r);
+    for (const uint32_t r : mapped) {
+      if (l >= glyphs || r >= glyphs) pair(l, r);
+    }
   }
   // Pixel metrics are doubles of any sign: fold them in without a conversion that could overflow.
   const double px = tarn::ttf_face_ascent_px(&face, 16) + tarn::ttf_face_descent_px(&face, 16) +

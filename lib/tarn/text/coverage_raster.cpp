@@ -1092,16 +1092,33 @@ struct chord_fill {
   }
 };
 
+// Whether a curve lies wholly above the raster's top or wholly below its bottom, so that the
+// test pass would drop every one of its chords: a chord point is a weighted mean of the control
+// points, off their range by a few ulps of the largest magnitude (the weights and the sums are
+// rounded), which the margin covers many times over. A NaN or infinite point never passes.
+inline bool curve_misses_rows(const cov_raster& r, double y0, double y1, double y2) {
+  const double oy = r.origin_y;
+  const double margin = (std::fabs(y0) + std::fabs(y1) + std::fabs(y2) + std::fabs(oy)) * 0x1p-40 + 0x1p-1000;
+  const double hi = y0 > y1 ? (y0 > y2 ? y0 : y2) : (y1 > y2 ? y1 : y2);
+  const double lo = y0 < y1 ? (y0 < y2 ? y0 : y2) : (y1 < y2 ? y1 : y2);
+  return (hi + margin) - oy <= 0.0 || (lo - margin) - oy >= as_double(r.height);
+}
+
 // cov_batch_quad in one build, for the curves of at most two groups of chords that fit in the
 // batch (at 16 px nearly all); the others go the long way. Kept small, so that it needs no
-// stack.
+// stack. A curve that misses the raster's rows adds nothing: its chords would all be dropped.
+// Nor does a curve of one chord whose ends are level (a point that a cut glyph repeats gives
+// many): that chord runs from its first point to its last exactly (the weights at t = 1 are
+// 0, 0, 1), or is not finite, and is dropped either way.
 template <class Lanes, class Long>
 [[gnu::always_inline]] inline void batch_quad_body(cov_raster& r, cov_batch& b, double x0,
                                                    double y0, double x1, double y1, double x2,
                                                    double y2, Long long_way) {
+  if (curve_misses_rows(r, y0, y1, y2)) return;
   const double l =
       std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(x2 - x1) + std::fabs(y2 - y1);
   const uint64_t n = segments_in<Lanes>(l);
+  if (n == 1 && y0 == y2) return;
   const uint64_t k = b.count;  // at most CAPACITY
   if (n > 2 * LANES || k + n > cov_batch::CAPACITY) {
     long_way(r, b, x0, y0, x1, y1, x2, y2, n);

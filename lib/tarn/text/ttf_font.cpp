@@ -210,10 +210,15 @@ ttf_font* ttf_init(ttf_font* font) {
   return font;
 }
 
+// A corrupt offset mostly points past the end altogether: that read is 0 without a look at the
+// bytes. A read that straddles the end takes the bytes inside and shifts in zeros for the rest
+// (n <= 4, so offset + i cannot wrap where offset lies inside).
 uint32_t ttf_read_slow(const ttf_font* f, uint64_t offset, uint64_t n) {
+  if (offset >= f->length) return 0;
+  const uint64_t inside = f->length - offset < n ? f->length - offset : n;
   uint32_t v = 0;
-  for (uint64_t i = 0; i < n; ++i) v = (v << 8) | byte_after(f, offset, i);
-  return v;
+  for (uint64_t i = 0; i < inside; ++i) v = (v << 8) | f->data[offset + i];
+  return v << (8 * (n - inside));
 }
 
 ttf_table ttf_find_table(const ttf_font* font, const char* tag) {

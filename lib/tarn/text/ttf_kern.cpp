@@ -368,10 +368,15 @@ pair_result pair_adjustment_at(const ttf_font* f, uint64_t sub, uint32_t first, 
 }
 
 // One lookup's answer for the pair: the first subtable that answers decides.
+//
+// A subtable that did not answer and comes again straight after itself does not answer again,
+// at the same work: that is counted rather than walked. No sound font lists a subtable twice,
+// but a cut one reads every offset past its end as 0 (the lookup itself, thousands of times).
 pair_result lookup_kerning(const ttf_font* f, uint64_t lookup, uint32_t first, uint32_t second,
                            uint64_t* work) {
   pair_result r{pair_answer::none, 0};
   bool exhausted = false;
+  uint64_t last_sub = UINT64_MAX, last_work = 0;  // the subtable before, which did not answer
   each_subtable(
       f, lookup,
       [&] {
@@ -380,7 +385,16 @@ pair_result lookup_kerning(const ttf_font* f, uint64_t lookup, uint32_t first, u
       },
       [&](uint64_t sub, uint32_t type) {
         if (type != GPOS_PAIR_ADJUSTMENT) return false;
+        if (sub == last_sub) {
+          // Its searches would spend the units one by one and stop one past the budget.
+          exhausted = last_work > TTF_KERN_WORK_BUDGET - *work;
+          *work = exhausted ? TTF_KERN_WORK_BUDGET + 1 : *work + last_work;
+          return exhausted;
+        }
+        const uint64_t before = *work;
         r = pair_adjustment_at(f, sub, first, second, work);
+        last_sub = sub;
+        last_work = *work - before;
         return r.answer != pair_answer::none;
       });
   if (exhausted) return {pair_answer::exhausted, 0};
@@ -479,14 +493,23 @@ void ttf_gpos_collect(ttf_font* f) {
   const uint64_t features = gpos + ttf_u16(f, gpos + 6);
   const uint64_t count = ttf_u16(f, features);
   uint64_t budget = TTF_GPOS_COLLECT_BUDGET;
+  // Past the end every byte reads as 0, so the walks stop there: the records beyond hold no
+  // 'kern' tag, and the lookup indices beyond are all index 0, which the first adds.
   for (uint64_t i = 0; i < count && budget > 0; ++i) {
     const uint64_t rec = features + 2 + 6 * i;
+    if (rec >= f->length) return;
     --budget;
     if (!tag_is_kern(f, rec)) continue;
     const uint64_t table = features + ttf_u16(f, rec + 4);
     const uint64_t n = ttf_u16(f, table + 2);
     for (uint64_t k = 0; k < n && budget > 0; ++k, --budget) {
-      insert_lookup(f, ttf_u16(f, table + 4 + 2 * k));
+      const uint64_t at = table + 4 + 2 * k;
+      if (at >= f->length) {
+        insert_lookup(f, 0);
+        budget -= n - k < budget ? n - k : budget;
+        break;
+      }
+      insert_lookup(f, ttf_u16(f, at));
     }
   }
 }

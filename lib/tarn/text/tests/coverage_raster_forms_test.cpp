@@ -413,6 +413,15 @@ TEST(CoverageRasterForms, BatchesAtTheEdgesMatchTheReference) {
        6,
        3,
        {{1, {6, 0.5, 7, 2, 6, 3}}, {1, {4, 3, 6.5, 2.5, 5.9, 2.1}}}},
+      // Level ends: one chord (level, dropped), two chords (a bump), a point repeated.
+      {"short_curves_with_level_ends",
+       6,
+       3,
+       {{1, {4, 1, 4.05, 1.05, 4.1, 1}}, {1, {2, 1.5, 2.1, 1.6, 2.2, 1.5}}, {1, {3, 2, 3, 2, 3, 2}}}},
+      {"curves_above_and_below_the_rows",
+       6,
+       3,
+       {{1, {1, -2, 3, -0.5, 5, -1e-9}}, {1, {1, 3, 3, 9, 5, 3}}, {1, {0, -0.2, 2, 0.4, 4, -0.2}}}},
   };
   for (const edge_case& c : cases) {
     for (cov_form form : FAST_FORMS) {

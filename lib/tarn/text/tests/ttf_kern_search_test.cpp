@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -13,6 +14,7 @@
 
 #include "tarn/text/ttf_font.h"
 #include "tarn/text/ttf_kern.h"
+#include "ttf_test_font.h"
 
 namespace tarn {
 namespace {
@@ -243,6 +245,78 @@ TEST(TtfKernSearch, SameAnswersAndWorkAsTheReferenceWalk) {
     f.length = whole;
   }
   EXPECT_GT(kerned, 100u);  // the pairs reach real kerning, not only empty answers
+}
+
+// The fuzz target's kept inputs hold lookups of thousands of subtables, the same one often
+// listed again and again (every offset past the end reads as 0): the same answers and the same
+// work as the reference walk, from budgets spent to where a pair runs out in the middle of them.
+TEST(TtfKernSearch, RepeatedSubtablesCountAsTheReferenceWalk) {
+  uint64_t fonts = 0, exhausted = 0;
+  const std::string corpus = std::string(SM_SOURCE_DIR) + "/fuzz/corpus/ttf";
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    const std::string bytes = bytes_of(entry.path().c_str());
+    ttf_font f;
+    ttf_init(&f);
+    if (!ttf_parse(&f, bytes.data(), bytes.size()) || f.kern_lookup_count == 0) continue;
+    ++fonts;
+    for (uint32_t a = 0; a < 6; ++a) {
+      for (uint32_t b = 0; b < 6; ++b) {
+        for (const uint64_t before : {uint64_t{0}, uint64_t{700}, TTF_KERN_WORK_BUDGET - 1}) {
+          uint64_t w_ref = before, w_new = before;
+          const int32_t want = reference::gpos_kerning_counted(&f, a, b, &w_ref);
+          ASSERT_EQ(ttf_gpos_kerning_counted(&f, a, b, &w_new), want) << entry.path() << " " << a << " " << b;
+          ASSERT_EQ(w_new, w_ref) << entry.path() << " " << a << " " << b << " from " << before;
+          exhausted += w_ref > TTF_KERN_WORK_BUDGET;
+        }
+      }
+    }
+  }
+  EXPECT_GT(fonts, 20u);
+  EXPECT_GT(exhausted, 1000u);  // the walks reach the budget, not only their ends
+}
+
+// One lookup listing one pair-adjustment subtable n times over, then (or not) one that answers
+// the pair: the walk runs out of budget inside a repeat or between two, ends on the budget
+// exactly, or reaches the answer.
+TEST(TtfKernSearch, RepeatsOfOneSubtableSpendAsTheReferenceWalk) {
+  using ttf_test::writer;
+  const auto pair_of_glyph_2 = [](uint32_t second, int32_t advance) {
+    return ttf_test::pair_pos1(ttf_test::coverage_format1({2}), 0x0004, 0, {{{second, {advance}, {}}}});
+  };
+  // Glyph 2 is covered and kerned against 8 only: each repeat spends a visit and two probes.
+  const ttf_test::bytes miss = pair_of_glyph_2(8, -1), hit = pair_of_glyph_2(7, -5);
+  uint64_t answered = 0, exhausted = 0, on_the_budget = 0;
+  for (const bool with_hit : {true, false}) {
+    for (uint32_t n = 330; n < 346; ++n) {
+      writer lookup;
+      lookup.u16(2).u16(0).u16(n + (with_hit ? 1 : 0));
+      const uint32_t miss_at = 6 + 2 * (n + 1);
+      for (uint32_t i = 0; i < n; ++i) lookup.u16(miss_at);
+      lookup.u16(miss_at + static_cast<uint32_t>(miss.size())).add(miss).add(hit);
+      // Header, no scripts, one 'kern' feature of lookup 0, the lookup list of that one lookup.
+      writer gpos;
+      gpos.u16(1).u16(0).u16(10).u16(12).u16(26).u16(0);
+      gpos.u16(1).tag("kern").u16(8).u16(0).u16(1).u16(0);
+      gpos.u16(1).u16(4).add(lookup.b);
+      const ttf_test::bytes file =
+          ttf_test::make_font({.glyphs = std::vector<ttf_test::bytes>(10), .extra = {{"GPOS", gpos.b}}});
+      ttf_font f;
+      ttf_init(&f);
+      ASSERT_TRUE(ttf_parse(&f, file.data(), file.size()));
+      for (const uint64_t before : {uint64_t{0}, uint64_t{1}, uint64_t{2}}) {
+        uint64_t w_ref = before, w_new = before;
+        const int32_t want = reference::gpos_kerning_counted(&f, 2, 7, &w_ref);
+        EXPECT_EQ(ttf_gpos_kerning_counted(&f, 2, 7, &w_new), want) << n << " repeats from " << before;
+        EXPECT_EQ(w_new, w_ref) << n << " repeats from " << before;
+        answered += want == -5;
+        exhausted += w_ref > TTF_KERN_WORK_BUDGET;
+        on_the_budget += w_ref == TTF_KERN_WORK_BUDGET;
+      }
+    }
+  }
+  EXPECT_GT(answered, 0u);
+  EXPECT_GT(exhausted, 0u);
+  EXPECT_GT(on_the_budget, 0u);
 }
 
 int32_t reference_kerning(const ttf_font* f, uint32_t a, uint32_t b) {

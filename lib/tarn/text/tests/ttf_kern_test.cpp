@@ -118,6 +118,27 @@ TEST(TtfGpos, LookupCollection) {
   EXPECT_FALSE(ttf_has_kerning(&f.font));
 }
 
+// A font cut inside the 'kern' feature's index list, of three indices 5, 7, 9: the two past the
+// end read as index 0, as every byte there does.
+TEST(TtfGpos, LookupIndicesPastTheEndReadAsZero) {
+  writer gpos;
+  // Header (no lookup list), no scripts, the feature list, the feature table cut after its first index.
+  gpos.u16(1).u16(0).u16(10).u16(12).u16(0).u16(0);
+  gpos.u16(1).tag("kern").u16(8).u16(0).u16(3).u16(5).u16(7).u16(9);
+  bytes file = make_font({.glyphs = std::vector<bytes>(10), .extra = {{"GPOS", gpos.b}}});
+  ttf_font whole;
+  ttf_init(&whole);
+  ASSERT_TRUE(ttf_parse(&whole, file.data(), file.size()));
+  EXPECT_EQ(std::vector<uint32_t>(whole.kern_lookups, whole.kern_lookups + whole.kern_lookup_count),
+            (std::vector<uint32_t>{5, 7, 9}));
+  file.resize(whole.gpos_offset + gpos.size() - 4);
+  ttf_font cut;
+  ttf_init(&cut);
+  ASSERT_TRUE(ttf_parse(&cut, file.data(), file.size()));
+  EXPECT_EQ(std::vector<uint32_t>(cut.kern_lookups, cut.kern_lookups + cut.kern_lookup_count),
+            (std::vector<uint32_t>{0, 5}));
+}
+
 TEST(TtfGpos, PairAdjustmentFormats) {
   // Glyphs 1..3 are class 1 on the left, 5..6 class 1 and 7 class 2 on the right.
   const bytes class1 = class_def1(1, {1, 1, 1});
