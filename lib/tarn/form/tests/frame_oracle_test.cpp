@@ -57,7 +57,7 @@ TEST_P(FrameOracle, PresentedRectangleHoldsTheChangedPixels) {
   uint64_t with_changes = 0;
   // Two files taken in turn: each frame's shot is compared with the one before.
   const std::string name = "form_oracle_" + std::to_string(w) + "_";
-  std::string previous = shot(name + "0.png");
+  std::string last_shot = shot(name + "0.png");
   for (uint64_t frame = 1; frame <= FRAMES_PER_WIDTH; frame++) {
     SCOPED_TRACE("frame " + std::to_string(frame));
     if (below(10) != 0) {
@@ -77,7 +77,7 @@ TEST_P(FrameOracle, PresentedRectangleHoldsTheChangedPixels) {
     frame_present();
     const std::vector<host::host_rect> shown = presented_since(before);
     const std::string current = shot(name + std::to_string(frame % 2) + ".png");
-    const box changed = changed_box(previous, current, root);
+    const box changed = changed_box(last_shot, current, root);
     expect_window_shows_back(host_test::read_png(current), "frame " + std::to_string(frame));
     if (changed.w == 0) {
       EXPECT_TRUE(shown.empty());
@@ -97,7 +97,7 @@ TEST_P(FrameOracle, PresentedRectangleHoldsTheChangedPixels) {
           << form_test::rect_text(r) << " passes " << cx0 << "," << cy0 << " " << changed.w << "x"
           << changed.h;
     }
-    previous = current;
+    last_shot = current;
   }
   // The frames were not all empty: the oracle had something to say.
   EXPECT_GT(with_changes, FRAMES_PER_WIDTH / 2);

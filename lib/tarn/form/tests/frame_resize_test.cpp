@@ -100,7 +100,9 @@ TEST_P(FrameResizeSizes, CanvasIsMadeAnewAtTheWindowsSize) {
     gate_recorder gate;
     ASSERT_TRUE(frame_resize());
     EXPECT_EQ(unmaps_of(gate, old.pixels), 1u);
-    if (old.front) EXPECT_EQ(unmaps_of(gate, old.front), 1u);
+    if (old.front) {
+      EXPECT_EQ(unmaps_of(gate, old.front), 1u);
+    }
   }
   const frame_state s = state();
   EXPECT_EQ(s.width, c.w);
