@@ -65,10 +65,11 @@ TEST_F(DrawShot, OverlaysAndDrawingFunctionsAtBothScales) {
     form_paint_frame();
     // The one-off drawing, as a draw callback would do it, then presented once more.
     const double d = static_cast<double>(s);
-    frame_draw_card(160 * d, 10 * d, 100 * d, 60 * d);
-    form_draw_label_text(160 * d, 90 * d, 100 * d, "Label", theme::SCENE_TEXT);
-    frame_draw_button(160 * d, 120 * d, 80 * d, 28 * d, "OK", false);
-    frame_draw_accent_button(160 * d, 160 * d, 80 * d, 28 * d, "Go", true);
+    // Below the scene's button, which its column stretches over the whole width.
+    frame_draw_card(160 * d, 40 * d, 100 * d, 60 * d);
+    form_draw_label_text(160 * d, 120 * d, 100 * d, "Label", theme::SCENE_TEXT);
+    frame_draw_button(160 * d, 150 * d, 80 * d, 28 * d, "OK", false);
+    frame_draw_accent_button(160 * d, 190 * d, 80 * d, 28 * d, "Go", true);
     frame_draw_icon(ICON_POWER, 20 * d, 170 * d, 32 * d, form_palette_opaque(theme::SCENE_TEXT));
     frame_present();
     img = host_test::read_png(shot("scale" + std::to_string(s) + ".png"));
@@ -84,17 +85,17 @@ TEST_F(DrawShot, OverlaysAndDrawingFunctionsAtBothScales) {
     EXPECT_GT(inked(m.x + 14 * s, row1, 60 * s, 28 * s), 0u);
 
     // Card: its body, and a shadow darker close to it and reaching lower than higher.
-    const uint64_t cx = 160 * s + 50 * s, top = 10 * s, bottom = 70 * s;
-    EXPECT_EQ(px(cx, 40 * s), on_screen(theme::SCENE_RAISED));
+    const uint64_t cx = 160 * s + 50 * s, top = 40 * s, bottom = 100 * s;
+    EXPECT_EQ(px(cx, 70 * s), on_screen(theme::SCENE_RAISED));
     EXPECT_LT(luminance(px(cx, bottom + 1)), luminance(px(cx, bottom + 5)));
     EXPECT_LT(luminance(px(cx, bottom + 1)), luminance(px(cx, top - 2)));
     EXPECT_EQ(px(cx, bottom + 10), on_screen(theme::SCENE_WINDOW));
 
-    EXPECT_GT(inked(160 * s, 90 * s, 100 * s, 24 * s), 0u);  // label text
-    EXPECT_GT(inked(160 * s, 120 * s, 80 * s, 28 * s), 0u);  // button face
+    EXPECT_GT(inked(160 * s, 120 * s, 100 * s, 24 * s), 0u);  // label text
+    EXPECT_GT(inked(160 * s, 150 * s, 80 * s, 28 * s), 0u);   // button face
     EXPECT_GT(inked(20 * s, 170 * s, 32 * s, 40 * s), 0u);   // icon glyph
     // The accent button's ring and the scene button's focus ring, both in the text colour.
-    EXPECT_EQ(px(160 * s - 2, 160 * s + 14 * s), on_screen(theme::SCENE_TEXT));
+    EXPECT_EQ(px(160 * s - 2, 190 * s + 14 * s), on_screen(theme::SCENE_TEXT));
     const uint64_t b = form_find_node(RING_BUTTON);
     EXPECT_EQ(px(form_node_x(b) - 2, form_node_y(b) + form_node_h(b) / 2),
               on_screen(theme::SCENE_TEXT));
