@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "base/symbol_image.h"
+
 namespace launcher {
 
 // The first bundles in directory order are kept; later ones are passed over unread.
@@ -15,7 +17,7 @@ constexpr uint64_t APPDIR_MAX_APPS = 24;
 constexpr uint64_t APPDIR_POOL_BYTES = 16384;
 // An icon slot holds a symbol record of at most 32 x 32 pixels: its header and 4 bytes a pixel.
 constexpr uint64_t APPDIR_SLOT_PIXELS = 1024;
-constexpr uint64_t APPDIR_SYMBOL_HEADER_BYTES = 12;
+constexpr uint64_t APPDIR_SYMBOL_HEADER_BYTES = base::SYMBOL_IMAGE_HEADER_BYTES;
 constexpr uint64_t APPDIR_SLOT_BYTES = APPDIR_SYMBOL_HEADER_BYTES + 4 * APPDIR_SLOT_PIXELS;
 static_assert(APPDIR_SLOT_BYTES == 4108);
 // Only the first bytes of an INFO file count; a file that fills them is reported.
