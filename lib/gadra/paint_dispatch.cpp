@@ -6,6 +6,11 @@
 #include "gadra/canvas.h"
 #include "gadra/events.h"
 #include "gadra/paint.h"
+#include "gadra/paint_controls.h"
+#include "gadra/paint_field.h"
+#include "gadra/paint_list.h"
+#include "gadra/paint_ops.h"
+#include "gadra/paint_slider.h"
 #include "gadra/tables.h"
 #include "theme/roles.h"
 
@@ -21,6 +26,12 @@ constexpr theme::colour_role BACKGROUND_ROLES[] = {
     theme::ROLE_MENU_BG,    // a tooltip of type 4 looks like one of type 3
 };
 
+// A scroll bar widget is the bare bar: position, visible rows and total in its own words.
+void paint_scrollbar_widget(uint64_t id) {
+  wpaint_scrollbar(widget_get(id, WD_X), widget_get(id, WD_Y), widget_get(id, WD_H),
+                   widget_get(id, WD_VALUE), widget_get(id, WD_FIRST_ROW), widget_get(id, WD_LINES));
+}
+
 struct kind_painter {
   uint64_t kind;
   void (*paint)(uint64_t id);
@@ -28,7 +39,15 @@ struct kind_painter {
 
 // A kind without a row here paints nothing (it can still get the drop-target ring).
 constexpr kind_painter PAINTERS[] = {
+    {KIND_LABEL, wpaint_label},
+    {KIND_BUTTON, wpaint_button},
+    {KIND_CHECKBOX, wpaint_checkbox},
+    {KIND_TEXT_FIELD, wpaint_text_field},
+    {KIND_LIST, wpaint_list},
+    {KIND_TABLE, wpaint_table},
+    {KIND_SCROLLBAR, paint_scrollbar_widget},
     {KIND_CANVAS, wpaint_canvas},
+    {KIND_SLIDER, wpaint_slider},
 };
 
 constexpr uint64_t DROP_RING_WIDTH = 2;
