@@ -8,8 +8,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "bridge_fixture.h"
+#include "gadra/focus.h"
 #include "gadra/paint.h"
 #include "gadra/widgets.h"
 #include "host/display.h"
@@ -25,6 +27,7 @@ namespace painter_test {
 constexpr uint32_t WINDOW_BG = 0xF0F0F0, WINDOW_TEXT = 0x101010, MUTED = 0x20A040;
 constexpr uint32_t FACE = 0xC8C8A0, ACCENT = 0xCC0000, ON_ACCENT = 0xFFFF40, BORDER = 0x8060A0;
 constexpr uint32_t SELECT_BG = 0x3366CC, SELECT_TEXT = 0xF0C000, INPUT_BG = 0xFFF8FE;
+constexpr uint32_t HOVER = 0xD8D8B0, PRESSED = 0xA8A880;
 constexpr uint32_t TRACK = 0xE0E0A0, THUMB = 0x404080, HEADER_BG = 0xDDEEFF, RING = 0x00AA00;
 
 // The ink of a text or glyph in a colour: pixels at most this far from it in every channel (the
@@ -69,7 +72,8 @@ class PainterTest : public bridge_test::BridgeHost {
                  {theme::ROLE_BORDER, BORDER},          {theme::ROLE_SELECT_BG, SELECT_BG},
                  {theme::ROLE_SELECT_TEXT, SELECT_TEXT}, {theme::ROLE_INPUT_BG, INPUT_BG},
                  {theme::ROLE_SCROLL_TRACK, TRACK},     {theme::ROLE_SCROLL_THUMB, THUMB},
-                 {theme::ROLE_HEADER_BG, HEADER_BG},    {theme::ROLE_FOCUS_RING, RING}};
+                 {theme::ROLE_HEADER_BG, HEADER_BG},    {theme::ROLE_FOCUS_RING, RING},
+                 {theme::ROLE_BUTTON_HOVER, HOVER},     {theme::ROLE_BUTTON_PRESSED, PRESSED}};
     for (const auto& r : roles) theme::role_set_override(r.role, r.colour);
     theme::role_table_rebuild();
     window = gadra::win_take_row();
@@ -98,6 +102,44 @@ class PainterTest : public bridge_test::BridgeHost {
     picture.lay_whole();
     gadra::wpaint_window_bg(window, 0, 0, WINDOW_W, WINDOW_H);
     for (uint64_t id : ids) gadra::wpaint_widget(id);
+  }
+
+  // The page band by band, each band of at most rows rows, as the window painting lays them.
+  void paint_band(const std::vector<uint64_t>& ids, uint64_t rows) {
+    picture.fill(bridge_test::WHITE);
+    for (uint64_t origin = 0; origin < WINDOW_H; origin += rows) {
+      picture.lay_band(origin, std::min(rows, WINDOW_H - origin));
+      gadra::wpaint_window_bg(window, 0, 0, WINDOW_W, WINDOW_H);
+      for (uint64_t id : ids) gadra::wpaint_widget(id);
+    }
+  }
+
+  // Every kind here in a state of its own: hovered, accent and focused buttons, a wrapping
+  // label, a checked box, a slider, a masked password field, a two-line list and a table.
+  std::vector<uint64_t> make_page() {
+    using namespace gadra;
+    std::vector<uint64_t> ids = {
+        make(KIND_BUTTON, "Focused", 10, 10, 90, 28, WF_FOCUSABLE),
+        make(KIND_BUTTON, "Hover", 110, 10, 90, 28, WF_HOVERED),
+        make(KIND_BUTTON, "Accent", 210, 10, 90, 28, WF_ACCENT),
+        make(KIND_LABEL, "A label that wraps onto a second line here", 10, 44, 140, 40, WF_WRAP),
+        make(KIND_CHECKBOX, "Checked", 160, 44, 140, 26),
+        make(KIND_SLIDER, "Vol", 160, 72, 150, 26),
+        make(KIND_TEXT_FIELD, "secret", 10, 90, 140, 26, WF_PASSWORD | WF_MASKED),
+        make(KIND_LIST, "First\tsecond line\nSecond\nThird", 10, 122, 140, 72),
+        make(KIND_TABLE, "Name\tSize\nalpha\t1\nbeta\t22", 160, 104, 150, 90),
+    };
+    widget_set(ids[4], WD_VALUE, 1);
+    widget_set(ids[5], WD_MAX, 100);
+    widget_set(ids[5], WD_VALUE, 60);
+    widget_set(ids[6], WD_CARET, 2);
+    widget_set(ids[7], WD_LINES, 3);
+    widget_set(ids[7], WD_TWO_LINE, 1);
+    widget_set(ids[8], WD_LINES, 3);
+    widget_set(ids[8], WD_COLUMNS, 2);
+    widget_set(ids[8], WD_VALUE, 1);
+    widget_set_focus(ids[0]);
+    return ids;
   }
 
   // Pixels of the colour (or, with any_but, of any other colour) in [x0, x1) x [y0, y1).

@@ -387,32 +387,24 @@ TEST_F(Painters, TableRowsHeaderAndClip) {
 
 // Every kind here in its states on one page, for a person to look at.
 TEST_F(Painters, PageOfEveryKind) {
-  std::vector<uint64_t> ids;
-  const uint64_t focus = make(KIND_BUTTON, "Focused", 10, 10, 90, 28, WF_FOCUSABLE);
-  ids = {make(KIND_BUTTON, "Plain", 110, 10, 90, 28), make(KIND_BUTTON, "Accent", 210, 10, 90, 28, WF_ACCENT),
-         focus, make(KIND_LABEL, "A label that wraps onto a second line here", 10, 44, 140, 40, WF_WRAP),
-         make(KIND_CHECKBOX, "Checked", 160, 44, 140, 26)};
-  widget_set(ids.back(), WD_VALUE, 1);
-  const uint64_t slider = make(KIND_SLIDER, "Vol", 160, 72, 150, 26);
-  widget_set(slider, WD_MAX, 100);
-  widget_set(slider, WD_VALUE, 60);
-  const uint64_t field = make(KIND_TEXT_FIELD, "secret", 10, 90, 140, 26, WF_PASSWORD | WF_MASKED);
-  widget_set(field, WD_CARET, 2);
-  const uint64_t list = make(KIND_LIST, "First\tsecond line\nSecond\nThird", 10, 122, 140, 72);
-  widget_set(list, WD_LINES, 3);
-  widget_set(list, WD_TWO_LINE, 1);
-  const uint64_t table = make(KIND_TABLE, "Name\tSize\nalpha\t1\nbeta\t22", 160, 104, 150, 90);
-  widget_set(table, WD_LINES, 3);
-  widget_set(table, WD_COLUMNS, 2);
-  widget_set(table, WD_VALUE, 1);
-  widget_set_focus(focus);
-  for (uint64_t id : {slider, field, list, table}) ids.push_back(id);
-  picture.fill(bridge_test::WHITE);
-  picture.lay_whole();
-  wpaint_window_bg(window, 0, 0, WINDOW_W, WINDOW_H);
-  for (uint64_t id : ids) wpaint_widget(id);
+  const std::vector<uint64_t> ids = make_page();
+  paint_band(ids, WINDOW_H);
   bridge_test::write_gallery(picture, "painters_page.png");
   EXPECT_GT(ink(RING, 0, 0, 110, 48), 0u);
+}
+
+// Bands of other heights meet at other rows: no shape or glyph may show where they did.
+TEST_F(Painters, SamePixelsWhateverTheBandHeight) {
+  const std::vector<uint64_t> ids = make_page();
+  paint_band(ids, WINDOW_H);
+  const std::vector<uint32_t> whole = picture.pixels();
+  for (uint64_t rows : {7, 13, 64}) {
+    SCOPED_TRACE(rows);
+    paint_band(ids, rows);
+    uint64_t differ = 0;
+    for (uint64_t i = 0; i < whole.size(); ++i) differ += (whole[i] & 0xFFFFFF) != (picture.pixels()[i] & 0xFFFFFF);
+    EXPECT_EQ(differ, 0u);
+  }
 }
 
 }  // namespace
