@@ -11,7 +11,8 @@ void wpaint_checkbox(uint64_t id);
 void wpaint_label(uint64_t id);
 // Two lines for a text wider than the width, else one.
 uint64_t wpaint_label_height(uint64_t id, uint64_t width);
-// What a label shows behind it: the background of its window's library type.
+// The background of a window's library type, which a label shows behind it: normal windows
+// (and unknown types) window-bg, dialogs dialog-bg, popup menus and tooltips menu-bg.
 uint32_t wpaint_label_bg(uint64_t window);
 
 }  // namespace gadra

@@ -1,6 +1,5 @@
 // The band painters every window and widget starts from: the window's background by its library
 // type, and the per-kind dispatch with the drop-target ring drawn over the widget it names.
-#include <iterator>
 
 #include "gadra/bridge.h"
 #include "gadra/canvas.h"
@@ -16,15 +15,6 @@
 
 namespace gadra {
 namespace {
-
-// Indexed by library window type; any other type paints the normal window's background.
-constexpr theme::colour_role BACKGROUND_ROLES[] = {
-    theme::ROLE_WINDOW_BG,  // WTYPE_NORMAL
-    theme::ROLE_MENU_BG,    // WTYPE_MENU
-    theme::ROLE_DIALOG_BG,  // WTYPE_DIALOG
-    theme::ROLE_MENU_BG,    // WTYPE_TOOLTIP
-    theme::ROLE_MENU_BG,    // a tooltip of type 4 looks like one of type 3
-};
 
 // A scroll bar widget is the bare bar: position, visible rows and total in its own words.
 void paint_scrollbar_widget(uint64_t id) {
@@ -55,10 +45,7 @@ constexpr uint64_t DROP_RING_WIDTH = 2;
 }  // namespace
 
 void wpaint_window_bg(uint64_t window, uint64_t x, uint64_t y, uint64_t w, uint64_t h) {
-  const uint64_t type = win_get(window, WIN_LIB_TYPE);
-  const theme::colour_role role =
-      type < std::size(BACKGROUND_ROLES) ? BACKGROUND_ROLES[type] : theme::ROLE_WINDOW_BG;
-  bridge_fill_rect(x, y, w, h, static_cast<uint32_t>(theme::role_get_colour(role)));
+  bridge_fill_rect(x, y, w, h, wpaint_label_bg(window));
 }
 
 void wpaint_widget(uint64_t id) {

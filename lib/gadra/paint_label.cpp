@@ -39,15 +39,16 @@ struct label_line {
   uint32_t colour, bg;
 };
 
-// The line, shortened to the width when asked, drawn and traced with the bytes it had to show.
-void draw_line(const label_line& l, const char* text, uint64_t length, bool shorten) {
+// The line, shortened to the width when asked, drawn and traced with the bytes it had to show
+// out of the source bytes it stands for.
+void draw_line(const label_line& l, const char* text, uint64_t length, uint64_t source, bool shorten) {
   const uint64_t px = base::surface_font_px();
   const uint64_t cut = shorten ? wpaint_ellipsis(tarn::FAMILY_SANS, px, text, length, l.width) : 0;
   const char* shown = cut ? wpaint_ellipsis_text() : text;
   const uint64_t shown_len = cut ? cut : length;
   wpaint_text(tarn::FAMILY_SANS, px, l.x, l.baseline, l.width, shown, shown_len, l.colour, ALIGN_LEFT);
   wpaint_trace_drawn_n(l.window, TRACE_LABEL, l.baseline, l.colour, l.bg, shown, shown_len,
-                       cut ? cut - 3 : length, length);
+                       cut ? cut - 3 : length, source);
 }
 
 }  // namespace
@@ -72,16 +73,16 @@ void wpaint_label(uint64_t id) {
   label_line line{window, b.x, b.y + wpaint_ascent(), b.w, wpaint_role(theme::ROLE_WINDOW_TEXT),
                   wpaint_label_bg(window)};
   if (!(widget_get(id, WD_FLAGS) & WF_WRAP) || length == 0 || !wider_than(text, length, b.w)) {
-    draw_line(line, text, length, true);
+    draw_line(line, text, length, length, true);
     return;
   }
   const uint64_t p = wrap_point(text, length, b.w);
   // Line 1 ends where the text fits, or is the whole text when not even a character does: the
   // dots would hide the one part that can be read.
-  draw_line(line, text, p, false);
+  draw_line(line, text, p, length, false);
   const uint64_t rest = p < length && text[p] == ' ' ? p + 1 : p;
   line.baseline += wpaint_line_height();
-  draw_line(line, text + rest, length - rest, true);
+  draw_line(line, text + rest, length - rest, length - rest, true);
 }
 
 }  // namespace gadra

@@ -134,7 +134,9 @@ TEST_F(Painters, ScrollbarThumbStaysOnItsTrack) {
     wpaint_scrollbar(20, 40, c.h, c.position, c.visible, c.total);
     const uint64_t mid = 22 + 5;  // the thumb's middle column
     EXPECT_EQ(picture.rgb(mid, 40 + c.thumb_top + c.thumb_h / 2), THUMB);
-    if (c.thumb_top > 0) EXPECT_EQ(picture.rgb(mid, 40 + c.thumb_top - 1), TRACK);
+    if (c.thumb_top > 0) {
+      EXPECT_EQ(picture.rgb(mid, 40 + c.thumb_top - 1), TRACK);
+    }
     EXPECT_EQ(picture.rgb(mid, 40 + c.h), WINDOW_BG);  // nothing below the track
     EXPECT_EQ(count(THUMB, 20, 40 + c.thumb_top + c.thumb_h, 40, 40 + c.h), 0u);
   }
@@ -201,6 +203,7 @@ TEST_F(Painters, WrappingLabelBreaksAtABlankOrInsideTheWord) {
     const auto text = lines_with(rec, "gadra: text ");
     ASSERT_EQ(text.size(), c.line2.empty() ? 1u : 2u);
     EXPECT_EQ(field_of(text[0], "t"), c.line1);
+    EXPECT_EQ(field_of(text[0], "nv"), std::to_string(c.text.size()));  // line 1 stands for all
     if (c.line2.empty()) continue;
     // Line 2 is shortened to the width: what it shows starts like the rest.
     const std::string shown = field_of(text[1], "t");
