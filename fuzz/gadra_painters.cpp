@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/surface.h"
+#include "fuzz_band.h"
 #include "gadra/damage.h"
 #include "gadra/paint.h"
 #include "gadra/tables.h"
@@ -42,18 +43,6 @@ int64_t box_glyph(uint64_t, uint64_t size, uint64_t cp, uint8_t* buffer, uint64_
 int64_t no_kerning(uint64_t, uint64_t, uint64_t, uint64_t, tarn::glyph_kerning_hook*) { return 0; }
 tarn::glyph_render_hook render_cell{box_glyph};
 tarn::glyph_kerning_hook kerning_cell{no_kerning};
-
-void lay_band(std::vector<uint32_t>& pixels) {
-  base::surface_state& s = base::surface_get();
-  s.band_pixels = pixels.data();
-  s.band_stride = BAND_W;
-  s.band_rows = BAND_H;
-  s.band_origin = 0;
-  s.clip_x0 = 0;
-  s.clip_y0 = 0;
-  s.clip_x1 = BAND_W;
-  s.clip_y1 = BAND_H;
-}
 
 }  // namespace
 
@@ -115,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   std::vector<uint32_t> band(BAND_W * BAND_H, GROUND);
-  lay_band(band);
+  fuzz_lay_band(band.data(), BAND_W, BAND_H);
   gadra::wpaint_widget(id);
   if (kind == gadra::KIND_TEXT_FIELD || kind == gadra::KIND_TABLE) {
     for (uint64_t row = 0; row < BAND_H; ++row)

@@ -42,16 +42,11 @@ struct row_look {
   bool selected;
 };
 
-uint64_t metric(uint64_t i) {
-  const int64_t v = theme::theme_metric_scaled(i);
-  return v > 0 ? uint64_t(v) : 0;
-}
-
 void draw_record(const void* record, uint64_t x, const row_look& r) {
   const uint64_t b = wpaint_check_size();
   const uint64_t iw = icon_record_width(record), ih = icon_record_height(record);
   const uint64_t k = std::max<uint64_t>(std::min(b / iw, b / ih), 1);
-  const uint64_t o = metric(theme::METRIC_ROW) < r.d ? wpaint_row_centre_offset(r.d, ih * k)
+  const uint64_t o = wpaint_metric(theme::METRIC_ROW) < r.d ? wpaint_row_centre_offset(r.d, ih * k)
                                                      : sat_sub(b, ih * k) / 2 + IMAGE_FALLBACK_TOP;
   icon_draw_record(record, int64_t(x + IMAGE_X + sat_sub(b, iw * k) / 2), int64_t(r.ry + o), k);
 }
@@ -60,7 +55,7 @@ void draw_record(const void* record, uint64_t x, const row_look& r) {
 void draw_avatar(uint64_t colour, uint64_t x, const char* text, const row_look& r) {
   const uint64_t b = wpaint_check_size();
   const uint64_t ay = r.ry + wpaint_row_centre_offset(r.d, b);
-  const uint64_t radius = metric(theme::METRIC_RADIUS_INPUT);
+  const uint64_t radius = wpaint_metric(theme::METRIC_RADIUS_INPUT);
   const uint32_t fill = static_cast<uint32_t>(colour);
   bridge_round_rect(x + IMAGE_X, ay, b, b, radius, fill);
   bridge_fill_bordered(x + IMAGE_X, ay, b, b, radius, wpaint_border(),

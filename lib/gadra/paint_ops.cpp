@@ -89,6 +89,8 @@ uint64_t wpaint_field_len(const char* field, uint64_t length) {
   return n;
 }
 
+uint64_t wpaint_metric(uint64_t i) { return metric(i); }
+
 uint64_t wpaint_row_height() {
   const uint64_t row = metric(theme::METRIC_ROW);
   return row ? row : 1;

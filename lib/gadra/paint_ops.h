@@ -17,6 +17,8 @@ const char* wpaint_field_at(const char* line, uint64_t length, uint64_t n);
 // The bytes up to the first TAB within length, else length.
 uint64_t wpaint_field_len(const char* field, uint64_t length);
 
+// A theme metric scaled by the UI scale; a negative one reads as 0.
+uint64_t wpaint_metric(uint64_t i);
 // The metric "row", at least 1: a shape file may set it to 0, and lists divide by it.
 uint64_t wpaint_row_height();
 // The metric "ctrl_h", less 4 from 8 on.
