@@ -29,9 +29,9 @@ constexpr uint64_t TEXT_ROOM_TRIM = 27;
 constexpr uint64_t TEXT_GAP = 6;
 // Pictures and squares stand this far in from the list's left edge.
 constexpr uint64_t IMAGE_X = 5;
-// The initial is centred on a 14-pixel square and sits on a baseline 12 pixels down, whatever
-// the square's size.
-constexpr uint64_t INITIAL_BOX = 14;
+// The initial sits on a baseline 12 pixels down the square per UI scale, centred on it (the
+// square is 14 pixels at scale 1 with the default metrics): fixed offsets would put the letter
+// above a square twice as large at scale 2.
 constexpr uint64_t INITIAL_BASELINE = 12;
 // Below the row's centring, a picture sits this far down.
 constexpr uint64_t IMAGE_FALLBACK_TOP = 3;
@@ -64,8 +64,8 @@ void draw_avatar(uint64_t colour, uint64_t x, const char* text, const row_look& 
   if (first == 0 || first >= 0x80 || first == '\n') return;
   const uint64_t px = base::surface_font_px();
   const uint64_t iw = uint64_t(std::max<int64_t>(tarn::glyph_text_width(tarn::FAMILY_SANS, px, text, 1), 0));
-  tarn::glyph_draw_text(tarn::FAMILY_SANS, px, int64_t(x + IMAGE_X + sat_sub(INITIAL_BOX, iw) / 2),
-                        int64_t(ay + INITIAL_BASELINE), text, 1,
+  tarn::glyph_draw_text(tarn::FAMILY_SANS, px, int64_t(x + IMAGE_X + sat_sub(b, iw) / 2),
+                        int64_t(ay + INITIAL_BASELINE * theme::theme_ui_scale()), text, 1,
                         static_cast<uint32_t>(theme::colour_text_on(colour)));
 }
 

@@ -324,27 +324,37 @@ TEST_F(Painters, NothingOfTheFieldsTextPassesItsEndOrTheEye) {
   }
 }
 
-TEST_F(Painters, ListAvatarsIconsAndImages) {
-  const uint64_t green = 0x208020;
-  const uint64_t images[] = {green, green, green};
-  const uint64_t icons[] = {0, 0, ROW_ICON_FLAG | 0xE0AC};
-  const uint64_t l = make(KIND_LIST, "Anna\n\xC3\x89mile\nIcon", 10, 10, 200, 120);
-  widget_set(l, WD_LINES, 3);
-  widget_set(l, WD_VALUE, 99);
-  widget_set(l, WD_ROW_IMAGES, reinterpret_cast<uint64_t>(images));
-  widget_set(l, WD_ROW_ICONS, reinterpret_cast<uint64_t>(icons));
-  paint({l});
-  const uint64_t d = wpaint_list_row_height(l);
-  const uint64_t on = theme::colour_text_on(green) & 0xFFFFFF;
-  const auto row = [&](uint64_t i, uint32_t colour) {
-    return count(colour, 15, 10 + d * i + 2, 15 + wpaint_check_size(), 10 + d * (i + 1) + 2);
-  };
-  EXPECT_GT(row(0, green), 0u);
-  EXPECT_GT(row(0, on), 0u);  // the initial A
-  EXPECT_GT(row(1, green), 0u);
-  EXPECT_EQ(row(1, on), 0u);  // no initial for a character of two bytes
-  EXPECT_EQ(row(2, green), 0u);  // an icon and no picture
-  EXPECT_GT(ink(WINDOW_TEXT, 10, 10 + d * 2 + 2, 10 + 30, 10 + d * 3 + 2), 0u);
+TEST_F(Painters, ListAvatarsIconsAndImagesAtEachScale) {
+  for (uint64_t scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    start(scale);
+    const uint64_t green = 0x208020;
+    const uint64_t images[] = {green, green, green};
+    const uint64_t icons[] = {0, 0, ROW_ICON_FLAG | 0xE0AC};
+    const uint64_t l = make(KIND_LIST, "Anna\n\xC3\x89mile\nIcon", 10, 10, 200, 180);
+    widget_set(l, WD_LINES, 3);
+    widget_set(l, WD_VALUE, 99);
+    widget_set(l, WD_ROW_IMAGES, reinterpret_cast<uint64_t>(images));
+    widget_set(l, WD_ROW_ICONS, reinterpret_cast<uint64_t>(icons));
+    paint({l});
+    const uint64_t d = wpaint_list_row_height(l);
+    const uint64_t on = theme::colour_text_on(green) & 0xFFFFFF;
+    // Where the square fills its row, the one above reaches 3 pixels into it.
+    const auto row = [&](uint64_t i, uint32_t colour) {
+      return count(colour, 15, 10 + d * i + 2 + 3, 15 + wpaint_check_size(), 10 + d * (i + 1) + 2);
+    };
+    EXPECT_GT(row(0, green), 0u);
+    EXPECT_GT(row(0, on), 0u);  // the initial A
+    EXPECT_GT(row(1, green), 0u);
+    EXPECT_EQ(row(1, on), 0u);  // no initial for a character of two bytes
+    EXPECT_EQ(row(2, green), 0u);  // an icon and no picture
+    EXPECT_GT(ink(WINDOW_TEXT, 10, 10 + d * 2 + 2, 10 + 30 * scale, 10 + d * 3 + 2), 0u);
+    // The initial stays on its square at every scale.
+    const uint64_t b = wpaint_check_size();
+    const uint64_t ay = 10 + 2 + wpaint_row_centre_offset(d, b);
+    EXPECT_EQ(count(on, 10, 10, 15, 10 + d), 0u);
+    EXPECT_EQ(count(on, 15, 10, 15 + b, ay), 0u);
+  }
 }
 
 TEST_F(Painters, TableRowsHeaderAndClip) {
