@@ -2,11 +2,11 @@
 // scales 1 and 2: its screenshots checked against the colours of the theme's roles it reports,
 // a script that moves the focus, types, shows the password and selects rows, and the same page
 // at two screen widths (so bands of other heights) giving the same window pixels.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,13 +67,18 @@ class GalleryEndToEnd : public host_test::HostTest {
     const int status = std::system(cmd.c_str());
     r.log = slurp(out);
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    const std::regex role("gallery: role ([a-z-]+)=0x([0-9A-F]{6})");
-    for (std::sregex_iterator m(r.log.begin(), r.log.end(), role), end; m != end; ++m)
-      r.roles[(*m)[1]] = uint32_t(std::stoul((*m)[2], nullptr, 16));
-    const std::regex widget("gallery: widget [0-9]+ kind=([0-9]+) x=([0-9]+) y=([0-9]+) w=([0-9]+) h=([0-9]+)");
-    for (std::sregex_iterator m(r.log.begin(), r.log.end(), widget), end; m != end; ++m)
-      r.widgets.push_back({std::stoul((*m)[1]), std::stoul((*m)[2]), std::stoul((*m)[3]),
-                           std::stoul((*m)[4]), std::stoul((*m)[5])});
+    std::istringstream lines(r.log);
+    for (std::string line; std::getline(lines, line);) {
+      char name[32] = {};
+      unsigned colour = 0;
+      rect w{};
+      unsigned long n = 0;
+      if (std::sscanf(line.c_str(), "gallery: role %31[a-z-]=0x%6x", name, &colour) == 2)
+        r.roles[name] = colour;
+      else if (std::sscanf(line.c_str(), "gallery: widget %lu kind=%lu x=%lu y=%lu w=%lu h=%lu", &n,
+                           &w.kind, &w.x, &w.y, &w.w, &w.h) == 6)
+        r.widgets.push_back(w);
+    }
     std::filesystem::remove(script);
     std::filesystem::remove(out);
     return r;

@@ -1,6 +1,5 @@
 // The painters' trace lines of one fixture, byte for byte: scripts find widgets' text and the
 // eye's place on the screen through them.
-#include <regex>
 #include <string>
 
 #include "gadra/conf.h"
@@ -21,7 +20,12 @@ std::string painter_lines(const gadra_test::gate_recorder& rec) {
     for (const char* prefix : {"gadra: text", "gadra: knopf", "gadra: eye"})
       if (w.rfind(prefix, 0) == 0) out += w;
   // The process id is the test run's own.
-  return std::regex_replace(out, std::regex(" pid=[0-9]+"), " pid=P");
+  for (size_t at = out.find(" pid="); at != std::string::npos; at = out.find(" pid=", at + 1)) {
+    size_t end = at + 5;
+    while (end < out.size() && out[end] >= '0' && out[end] <= '9') ++end;
+    out.replace(at + 5, end - at - 5, "P");
+  }
+  return out;
 }
 
 TEST_F(PainterTrace, LinesOfAFixtureByteForByte) {
