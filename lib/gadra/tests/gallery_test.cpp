@@ -140,6 +140,9 @@ TEST_P(GalleryLooks, EveryKindInTheThemesColoursAndTheScriptReachesThem) {
   const auto face = [&](uint64_t i) { return img.at(w[i].x + 6 * c.scale, w[i].y + w[i].h / 2); };
   EXPECT_EQ(face(ACCENT), role("accent"));
   EXPECT_EQ(face(PLAIN), role("button-face"));
+  // Borders: the outline along a button's top, the table's frame along its bottom.
+  EXPECT_LE(channel_gap(img.at(w[DISABLED].x + w[DISABLED].w / 2, w[DISABLED].y), role("border")), 8);
+  EXPECT_EQ(img.at(w[TABLE].x + w[TABLE].w / 2, w[TABLE].y + w[TABLE].h - 1), role("border"));
   // The tick is 20 accent pixels in the checked box, none in the other.
   EXPECT_GE(count(img, w[CHECKED], role("accent")), 20u);
   EXPECT_EQ(count(img, w[UNCHECKED], role("accent")), 0u);
@@ -149,6 +152,15 @@ TEST_P(GalleryLooks, EveryKindInTheThemesColoursAndTheScriptReachesThem) {
   EXPECT_GT(count(img, w[FIELD], role("select-bg")), 0u);
   EXPECT_GT(count(img, w[LIST], role("select-bg")), 0u);
   EXPECT_GT(count(img, w[TABLE], role("header-bg")), 0u);
+  // The selection band's edges: 3 pixels inside the field's top and bottom.
+  const rect& f = w[FIELD];
+  uint64_t band_x = 0;
+  for (uint64_t x = f.x; x < f.x + f.w && !band_x; ++x)
+    if (img.at(x, f.y + 3) == role("select-bg")) band_x = x;
+  ASSERT_GT(band_x, 0u);
+  EXPECT_NE(img.at(band_x, f.y + 2), role("select-bg"));
+  EXPECT_EQ(img.at(band_x, f.y + f.h - 4), role("select-bg"));
+  EXPECT_NE(img.at(band_x, f.y + f.h - 3), role("select-bg"));
   // A glyph's darkest pixel is the text colour.
   EXPECT_GT(count(img, w[LABEL], role("window-text"), 24), 0u);
 
