@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/surface.h"
+#include "fuzz_band.h"
 #include "base/symbol_image.h"
 #include "gadra/icons.h"
 
@@ -19,18 +20,6 @@ constexpr uint32_t GROUND = 0xAB000000;
 // Input: width, height, scale, x, y (signed bytes, so that records start off the band too), then
 // the pixel bytes.
 constexpr uint64_t PREFIX = 5;
-
-void lay_band(std::vector<uint32_t>& pixels) {
-  base::surface_state& s = base::surface_get();
-  s.band_pixels = pixels.data();
-  s.band_stride = BAND_W;
-  s.band_rows = BAND_H;
-  s.band_origin = 0;
-  s.clip_x0 = 0;
-  s.clip_y0 = 0;
-  s.clip_x1 = BAND_W;
-  s.clip_y1 = BAND_H;
-}
 
 }  // namespace
 
@@ -49,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   record.insert(record.end(), data + PREFIX, data + size);
 
   std::vector<uint32_t> band(BAND_W * BAND_H, GROUND);
-  lay_band(band);
+  fuzz_lay_band(band.data(), BAND_W, BAND_H);
   gadra::icon_forget_ranges_for_tests();
   if (!gadra::icon_register_range(record.data(), record.size())) abort();
   if (!gadra::icon_is_record(reinterpret_cast<uintptr_t>(record.data()))) abort();

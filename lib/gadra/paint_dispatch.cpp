@@ -1,25 +1,26 @@
 // The band painters every window and widget starts from: the window's background by its library
 // type, and the per-kind dispatch with the drop-target ring drawn over the widget it names.
-#include <iterator>
 
 #include "gadra/bridge.h"
 #include "gadra/canvas.h"
 #include "gadra/events.h"
 #include "gadra/paint.h"
+#include "gadra/paint_controls.h"
+#include "gadra/paint_field.h"
+#include "gadra/paint_list.h"
+#include "gadra/paint_ops.h"
+#include "gadra/paint_slider.h"
 #include "gadra/tables.h"
 #include "theme/roles.h"
 
 namespace gadra {
 namespace {
 
-// Indexed by library window type; any other type paints the normal window's background.
-constexpr theme::colour_role BACKGROUND_ROLES[] = {
-    theme::ROLE_WINDOW_BG,  // WTYPE_NORMAL
-    theme::ROLE_MENU_BG,    // WTYPE_MENU
-    theme::ROLE_DIALOG_BG,  // WTYPE_DIALOG
-    theme::ROLE_MENU_BG,    // WTYPE_TOOLTIP
-    theme::ROLE_MENU_BG,    // a tooltip of type 4 looks like one of type 3
-};
+// A scroll bar widget is the bare bar: position, visible rows and total in its own words.
+void paint_scrollbar_widget(uint64_t id) {
+  wpaint_scrollbar(widget_get(id, WD_X), widget_get(id, WD_Y), widget_get(id, WD_H),
+                   widget_get(id, WD_VALUE), widget_get(id, WD_FIRST_ROW), widget_get(id, WD_LINES));
+}
 
 struct kind_painter {
   uint64_t kind;
@@ -28,7 +29,15 @@ struct kind_painter {
 
 // A kind without a row here paints nothing (it can still get the drop-target ring).
 constexpr kind_painter PAINTERS[] = {
+    {KIND_LABEL, wpaint_label},
+    {KIND_BUTTON, wpaint_button},
+    {KIND_CHECKBOX, wpaint_checkbox},
+    {KIND_TEXT_FIELD, wpaint_text_field},
+    {KIND_LIST, wpaint_list},
+    {KIND_TABLE, wpaint_table},
+    {KIND_SCROLLBAR, paint_scrollbar_widget},
     {KIND_CANVAS, wpaint_canvas},
+    {KIND_SLIDER, wpaint_slider},
 };
 
 constexpr uint64_t DROP_RING_WIDTH = 2;
@@ -36,10 +45,7 @@ constexpr uint64_t DROP_RING_WIDTH = 2;
 }  // namespace
 
 void wpaint_window_bg(uint64_t window, uint64_t x, uint64_t y, uint64_t w, uint64_t h) {
-  const uint64_t type = win_get(window, WIN_LIB_TYPE);
-  const theme::colour_role role =
-      type < std::size(BACKGROUND_ROLES) ? BACKGROUND_ROLES[type] : theme::ROLE_WINDOW_BG;
-  bridge_fill_rect(x, y, w, h, static_cast<uint32_t>(theme::role_get_colour(role)));
+  bridge_fill_rect(x, y, w, h, wpaint_label_bg(window));
 }
 
 void wpaint_widget(uint64_t id) {

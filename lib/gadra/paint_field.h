@@ -20,7 +20,16 @@ uint64_t wpaint_field_caret_x(uint64_t id, uint64_t offset);
 bool wpaint_eye_shown(uint64_t id);
 uint64_t wpaint_eye_width(uint64_t id);
 bool wpaint_eye_hit(uint64_t id, uint64_t px);
+// Body, text with its selection band, caret, eye and focus ring. Nothing of the text, the band or
+// the caret passes the field's right end, or the eye where it has one.
+void wpaint_text_field(uint64_t id);
+// The eye's symbol, and while tracing its place, once for each place and state.
+void wpaint_eye(uint64_t id);
+
 // Password fields only: shows or masks the text, damages the field and traces the change.
 void wpaint_eye_toggle(uint64_t id, bool show);
+
+// Tests only: no eye traced yet.
+void paint_field_forget_for_tests();
 
 }  // namespace gadra

@@ -14,4 +14,14 @@ uint64_t wpaint_slider_percent(uint64_t id);
 // minimum.
 void wpaint_slider_set_from_x(uint64_t id, uint64_t px);
 
+// The painted track: after the label and a gap, with room for the value text kept at the right
+// end; 0 wide when that leaves none.
+uint64_t wpaint_slider_track_x(uint64_t id);
+uint64_t wpaint_slider_track_w(uint64_t id);
+// Label, track with its filled part, round thumb and the value; only the label when the track
+// would be shorter than SLIDER_TRACK_MIN_W.
+void wpaint_slider(uint64_t id);
+
+constexpr uint64_t SLIDER_TRACK_MIN_W = 8;
+
 }  // namespace gadra

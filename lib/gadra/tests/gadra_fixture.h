@@ -23,7 +23,9 @@
 #include "gadra/focus.h"
 #include "gadra/keys.h"
 #include "gadra/layout.h"
+#include "gadra/paint_field.h"
 #include "gadra/paint_tabs.h"
+#include "gadra/paint_text.h"
 #include "gadra/popup.h"
 #include "gadra/tables.h"
 #include "gadra/trace.h"
@@ -55,6 +57,8 @@ inline void forget_gadra() {
   gadra::anim_radius_forget_for_tests();
   gadra::events_forget_for_tests();
   gadra::focus_forget_for_tests();
+  gadra::paint_text_forget_for_tests();
+  gadra::paint_field_forget_for_tests();
   gadra::popup_set_tooltip_window_for_tests(gadra::WIN_NONE);
   gadra::wpaint_tab_forget();
   base::surface_forget_for_tests();

@@ -1,0 +1,115 @@
+// The widget painters over arbitrary texts: LF, TAB and broken UTF-8 in every kind painted here,
+// with caret, anchor, sizes, flags, values and the UI scale from the input, on a small band. A
+// text field and a table never draw right of their rectangles; nothing else is asked of the
+// pixels but that the painting stays inside the band's memory.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "base/surface.h"
+#include "fuzz_band.h"
+#include "gadra/damage.h"
+#include "gadra/paint.h"
+#include "gadra/tables.h"
+#include "gadra/widgets.h"
+#include "tarn/text/glyph_cache.h"
+#include "theme/metrics.h"
+
+namespace {
+
+constexpr uint64_t BAND_W = 160, BAND_H = 96;
+constexpr uint32_t GROUND = 0xAB000000;  // no painter writes a top byte
+// Input: kind, flags (2 bytes), x, y, w, h, scale, caret, anchor, value, minimum, maximum, first
+// row, then the text.
+constexpr uint64_t PREFIX = 13;
+constexpr uint64_t KINDS[] = {gadra::KIND_LABEL, gadra::KIND_BUTTON,     gadra::KIND_CHECKBOX,
+                              gadra::KIND_TEXT_FIELD, gadra::KIND_LIST,  gadra::KIND_TABLE,
+                              gadra::KIND_SCROLLBAR,  gadra::KIND_SLIDER};
+constexpr uint64_t ROWS = 16;
+
+uint64_t fuzz_scale = 1;
+uint64_t scale_source() { return fuzz_scale; }
+
+// Glyphs without a font file: each code point a box of its own advance, so that fitting,
+// ellipsis and caret positions meet widths of every size.
+int64_t box_glyph(uint64_t, uint64_t size, uint64_t cp, uint8_t* buffer, uint64_t capacity,
+                  tarn::glyph_render_hook*) {
+  const uint64_t words[6] = {0, 0, 0, size, (cp % 9 + 1) * size * 8, 0};
+  if (capacity < sizeof words) return -1;
+  std::memcpy(buffer, words, sizeof words);
+  return sizeof words;
+}
+int64_t no_kerning(uint64_t, uint64_t, uint64_t, uint64_t, tarn::glyph_kerning_hook*) { return 0; }
+tarn::glyph_render_hook render_cell{box_glyph};
+tarn::glyph_kerning_hook kerning_cell{no_kerning};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < PREFIX) return 0;
+  gadra::tables_forget_for_tests();
+  gadra::widgets_forget_for_tests();
+  gadra::damage_forget_for_tests();
+  tarn::glyph_forget_for_tests();
+  tarn::glyph_set_provider(&render_cell, &kerning_cell);
+  fuzz_scale = data[7] % 3 + 1;
+  base::surface_get().ui_scale = fuzz_scale;
+  theme::theme_set_ui_scale_source(scale_source);
+
+  const std::vector<char> text = [&] {
+    std::vector<char> t(data + PREFIX, data + size);
+    t.push_back(0);
+    return t;
+  }();
+  uint64_t lines = 1;
+  for (char c : text) lines += c == '\n';
+  uint64_t images[ROWS], icons[ROWS], widths[ROWS];
+  uint8_t bits[ROWS / 8] = {data[2], data[1]};
+  for (uint64_t i = 0; i < ROWS; ++i) {
+    images[i] = data[i % PREFIX] * 0x10101u;
+    icons[i] = (data[(i + 3) % PREFIX] & 1) ? (uint64_t{1} << 63) | 0xE0AC : 0;
+    widths[i] = data[(i + 5) % PREFIX];
+  }
+
+  const uint64_t window = gadra::win_take_row();
+  gadra::win_set(window, gadra::WIN_HANDLE, 1);
+  gadra::win_set(window, gadra::WIN_WIDTH, BAND_W);
+  gadra::win_set(window, gadra::WIN_HEIGHT, BAND_H);
+  const uint64_t id = gadra::widget_take_row();
+  const uint64_t kind = KINDS[data[0] % std::size(KINDS)];
+  const uint64_t flags = (uint64_t(data[1]) | uint64_t(data[2]) << 8) & ~uint64_t{gadra::WF_REMOVED};
+  const uint64_t x = data[3] % 64, y = data[4] % 48, w = data[5] % 96, h = data[6] % 48;
+  const uint64_t words[][2] = {
+      {gadra::WD_KIND, kind},          {gadra::WD_X, x},          {gadra::WD_Y, y},
+      {gadra::WD_W, w},                {gadra::WD_H, h},          {gadra::WD_FLAGS, flags},
+      {gadra::WD_TEXT, uint64_t(reinterpret_cast<uintptr_t>(text.data()))},
+      {gadra::WD_WINDOW, window},      {gadra::WD_CARET, data[8]}, {gadra::WD_ANCHOR, data[9]},
+      {gadra::WD_VALUE, uint64_t(int64_t(int8_t(data[10])))},
+      {gadra::WD_MIN, uint64_t(int64_t(int8_t(data[11])))},
+      {gadra::WD_MAX, uint64_t(int64_t(int8_t(data[11])) + data[12])},
+  };
+  for (const auto& word : words) gadra::widget_set(id, word[0], word[1]);
+  if (kind == gadra::KIND_LIST || kind == gadra::KIND_TABLE) {
+    const uint64_t rows = lines < ROWS ? lines : ROWS;
+    gadra::widget_set(id, gadra::WD_LINES, rows);
+    gadra::widget_set(id, gadra::WD_FIRST_ROW, data[12] % 4);
+    gadra::widget_set(id, gadra::WD_COLUMNS, data[9] % 4);
+    gadra::widget_set(id, gadra::WD_ROW_IMAGES,
+                      uint64_t(reinterpret_cast<uintptr_t>(kind == gadra::KIND_LIST ? images : widths)));
+    gadra::widget_set(id, gadra::WD_ROW_ICONS, uint64_t(reinterpret_cast<uintptr_t>(icons)));
+    gadra::widget_set(id, gadra::WD_SELECTION, uint64_t(reinterpret_cast<uintptr_t>(bits)));
+    gadra::widget_set(id, gadra::WD_SELECTION_BITS, ROWS);
+    gadra::widget_set(id, gadra::WD_TWO_LINE, data[10] & 1);
+  }
+
+  std::vector<uint32_t> band(BAND_W * BAND_H, GROUND);
+  fuzz_lay_band(band.data(), BAND_W, BAND_H);
+  gadra::wpaint_widget(id);
+  if (kind == gadra::KIND_TEXT_FIELD || kind == gadra::KIND_TABLE) {
+    for (uint64_t row = 0; row < BAND_H; ++row)
+      for (uint64_t col = x + w; col < BAND_W; ++col)
+        if (band[row * BAND_W + col] != GROUND) abort();
+  }
+  return 0;
+}
