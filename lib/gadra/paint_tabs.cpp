@@ -106,13 +106,8 @@ const width_cache& widths(uint64_t id) {
   return cache;
 }
 
-uint64_t metric(uint64_t i) {
-  const int64_t v = theme::theme_metric_scaled(i);
-  return v > 0 ? uint64_t(v) : 0;
-}
-
 uint64_t row_height_for(const width_cache& c, uint64_t width) {
-  if (rows_of(c, width) == 1) return metric(theme::METRIC_CTRL_H);
+  if (rows_of(c, width) == 1) return wpaint_metric(theme::METRIC_CTRL_H);
   const int64_t line = tarn::glyph_line_height(base::surface_font_px());
   return round_up4(uint64_t(std::max<int64_t>(line, 0)) + TAB_ROW_PAD);
 }
