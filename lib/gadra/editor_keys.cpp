@@ -62,35 +62,27 @@ void step_right(const editor_set& s, uint64_t e, uint64_t* w) {
   }
 }
 
+// Without Shift an arrow first gives up the selection at its own side.
+void horizontal(const editor_set& s, uint64_t e, uint64_t* w, const editor_key_input& in,
+                bool left) {
+  if (in.ctrl) return left ? editor_word_left(s, e) : editor_word_right(s, e);
+  if (editor_has_selection(s, e) && !in.shift) {
+    const uint64_t to = left ? editor_selection_start(s, e) : editor_selection_end(s, e);
+    return set_cursor(w, editor_pos_line(to), editor_pos_column(to));
+  }
+  left ? step_left(s, e, w) : step_right(s, e, w);
+}
+
 bool motion(const editor_set& s, uint64_t e, const editor_key_input& in) {
   uint64_t* w = editor_words(s, e);
   const uint64_t line = w[ED_CURSOR_LINE];
-  const bool selection = editor_has_selection(s, e);
   switch (in.key) {
     case KEY_UP: editor_move_vertical(s, e, true, 1); break;
     case KEY_DOWN: editor_move_vertical(s, e, false, 1); break;
     case KEY_PAGE_UP: editor_move_vertical(s, e, true, in.page); break;
     case KEY_PAGE_DOWN: editor_move_vertical(s, e, false, in.page); break;
     case KEY_LEFT:
-      if (in.ctrl) {
-        editor_word_left(s, e);
-      } else if (selection && !in.shift) {
-        const uint64_t start = editor_selection_start(s, e);
-        set_cursor(w, editor_pos_line(start), editor_pos_column(start));
-      } else {
-        step_left(s, e, w);
-      }
-      break;
-    case KEY_RIGHT:
-      if (in.ctrl) {
-        editor_word_right(s, e);
-      } else if (selection && !in.shift) {
-        const uint64_t end = editor_selection_end(s, e);
-        set_cursor(w, editor_pos_line(end), editor_pos_column(end));
-      } else {
-        step_right(s, e, w);
-      }
-      break;
+    case KEY_RIGHT: horizontal(s, e, w, in, in.key == KEY_LEFT); break;
     case KEY_HOME:
       if (in.ctrl) {
         set_cursor(w, 0, 0);
