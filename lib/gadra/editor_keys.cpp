@@ -258,8 +258,8 @@ bool editor_key(const editor_set& s, uint64_t e, const editor_key_input& in) {
       return true;
     case KEY_COPY: editor_copy(s, e); return false;
     case KEY_CUT:
-      // What the host did not keep stays in the editor, so that a paste gives back what was
-      // cut; that cut is a copy only.
+      // A cut the host did not keep whole is only a copy: deleting it would lose what no paste
+      // could give back.
       if (!editor_copy(s, e) || w[ED_READ_ONLY] != 0) return false;
       editor_snapshot(s, e);
       editor_delete_selection(s, e);

@@ -163,6 +163,18 @@ TEST_F(EditorKeys, EditKeysCase) {
   }
 }
 
+TEST_F(EditorKeys, EnterWithAFullLineTableOnlyDeletesTheSelection) {
+  load(lines_of(9999) + "yz");
+  set_cursor(9998, 2);
+  set(ED_ANCHOR_LINE, 9998);
+  set(ED_ANCHOR_COLUMN, 1);
+  EXPECT_TRUE(key(KEY_ENTER));
+  EXPECT_EQ(word(ED_LINE_COUNT), 9999u);
+  EXPECT_EQ(text().substr(text().size() - 3), "\nxz");
+  EXPECT_EQ(word(ED_SNAPSHOTS), 1u);
+  EXPECT_EQ(cursor(), editor_pack(9998, 1));
+}
+
 TEST_F(EditorKeys, HomeGoesToTheIndentationThenToTheLineStart) {
   load("    four");
   set_cursor(0, 7);
