@@ -52,7 +52,9 @@ class EditorRandom : public EditorWidgetTest {
                              ref.fc, ref.modified, ref.sticky, ref.P, ref.C()};
     const char* names[] = {"cursor", "anchor", "first line", "first column",
                            "modified", "sticky", "P", "C"};
-    for (size_t k = 0; k < std::size(got); k++) ASSERT_EQ(got[k], want[k]) << names[k] << " after " << step;
+    for (size_t k = 0; k < std::size(got); k++) {
+      ASSERT_EQ(got[k], want[k]) << names[k] << " after " << step;
+    }
   }
 
   void one_key(uint64_t k, bool shift, bool ctrl, std::ostringstream& step) {
@@ -68,7 +70,9 @@ class EditorRandom : public EditorWidgetTest {
         const bool shift = pick(3) == 0;
         step << "press " << x << "," << y << (shift ? " shift" : "");
         if (held) wevent_release(window, x, y);
-        wevent_press(window, x, y, base::WIN_FLAG_PRIMARY | (shift ? uint64_t{base::WIN_FLAG_SHIFT} : 0));
+        const uint64_t flags = shift ? base::WIN_FLAG_PRIMARY | base::WIN_FLAG_SHIFT
+                                     : uint64_t{base::WIN_FLAG_PRIMARY};
+        wevent_press(window, x, y, flags);
         ref.place(x, y);
         if (!shift) ref.al = ref.cl, ref.ac = ref.cc;
         held = true;

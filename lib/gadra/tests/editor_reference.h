@@ -129,7 +129,8 @@ class reference_editor {
     uint64_t l0, c0, l1, c1;
     sel(&l0, &c0, &l1, &c1);
     lines[l0] = lines[l0].substr(0, c0) + lines[l1].substr(c1);
-    lines.erase(lines.begin() + static_cast<long>(l0) + 1, lines.begin() + static_cast<long>(l1) + 1);
+    lines.erase(lines.begin() + static_cast<long>(l0) + 1,
+                lines.begin() + static_cast<long>(l1) + 1);
     cl = al = l0;
     cc = ac = c0;
     return true;
@@ -266,7 +267,9 @@ class reference_editor {
       if (cl > 0) cl--, cc = lines[cl].size();
       return;
     }
-    auto before_word = [&] { return word_char(static_cast<unsigned char>(lines[cl][prev(cl, cc)])); };
+    auto before_word = [&] {
+      return word_char(static_cast<unsigned char>(lines[cl][prev(cl, cc)]));
+    };
     while (cc > 0 && !before_word()) cc = prev(cl, cc);
     while (cc > 0 && before_word()) cc = prev(cl, cc);
   }
