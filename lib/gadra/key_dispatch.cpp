@@ -6,6 +6,7 @@
 
 #include "gadra/caret.h"
 #include "gadra/damage.h"
+#include "gadra/editor_keys.h"
 #include "gadra/events.h"
 #include "gadra/focus.h"
 #include "gadra/keys.h"
@@ -175,13 +176,16 @@ struct kind_keys {
   kind_key_fn fn;
 };
 
-// The editor's keys come with the editor; every kind not listed takes no keys.
+void editor_widget_key(uint64_t f, uint64_t, uint64_t key) { editor_key(f, key); }
+
+// Every kind not listed takes no keys.
 constexpr kind_keys KIND_KEYS[] = {
     {KIND_BUTTON, button_key},       {KIND_CHECKBOX, checkbox_key},
     {KIND_TEXT_FIELD, field_key},    {KIND_LIST, list_key},
     {KIND_TABLE, list_key},          {KIND_TAB_STRIP, tab_strip_key},
     {KIND_DROPDOWN, dropdown_key},   {KIND_TILE, tile_key},
     {KIND_CANVAS, canvas_key},       {KIND_SLIDER, slider_key},
+    {KIND_EDITOR, editor_widget_key},
 };
 
 void focused_key(uint64_t window, uint64_t key) {

@@ -12,6 +12,8 @@
 #include "gadra/caret.h"
 #include "gadra/conf.h"
 #include "gadra/damage.h"
+#include "gadra/editor_model.h"
+#include "gadra/editor_view.h"
 #include "gadra/events.h"
 #include "gadra/focus.h"
 #include "gadra/paint_field.h"
@@ -125,6 +127,26 @@ void field_drag(uint64_t id, uint64_t x) {
   damage_widget(id);
 }
 
+// ---- editors ----
+
+bool names_an_editor(uint64_t id) { return widget_get(id, WD_VALUE) < EDITOR_COUNT; }
+
+// A Shift press keeps the anchor, so that it extends the selection.
+void editor_press(uint64_t id, uint64_t x, uint64_t y, uint64_t flags) {
+  if (!names_an_editor(id)) return;
+  editor_pointer(id, x, y);
+  if ((flags & base::WIN_FLAG_SHIFT) == 0) editor_collapse_selection(widget_get(id, WD_VALUE));
+  cells.press_target = plus_one(id);
+  widget_set_focus(id);
+  damage_widget(id);
+}
+
+// The anchor stays where the press left it: dragging selects.
+void editor_drag(uint64_t id, uint64_t x, uint64_t y) {
+  editor_pointer(id, x, y);
+  damage_widget(id);
+}
+
 // ---- other kinds ----
 
 void menu_bar_press(uint64_t id, uint64_t window, uint64_t x) {
@@ -215,8 +237,8 @@ void press_widget(uint64_t id, uint64_t window, uint64_t x, uint64_t y, uint64_t
       return;
     case KIND_IMAGE_VIEW: image_press(id, x, y); return;
     case KIND_SLIDER: slider_press(id, window, x); return;
+    case KIND_EDITOR: editor_press(id, x, y, flags); return;
     default:
-      // Editors take presses through the geometry of their own painter.
       return;
   }
 }
@@ -290,9 +312,7 @@ bool drag_target(uint64_t window, uint64_t x, uint64_t y) {
       wevent_post_activation(target, WCODE_SLIDER, widget_get(target, WD_VALUE), window);
       return true;
     case KIND_IMAGE_VIEW: image_drag(target, x, y); return true;
-    case KIND_EDITOR:
-      // It follows the pointer through its own geometry.
-      return true;
+    case KIND_EDITOR: editor_drag(target, x, y); return true;
     case KIND_LIST:
     case KIND_TABLE: return list_drag(target, window, x, y);
     case KIND_TEXT_FIELD: field_drag(target, x); return true;
