@@ -15,18 +15,6 @@
 namespace gadra {
 namespace {
 
-enum : uint64_t {
-  KEY_SELECT_ALL = 1,
-  KEY_COPY = 3,
-  KEY_BACKSPACE = 8,
-  KEY_TAB_CHAR = 9,
-  KEY_PASTE = 22,
-  KEY_CUT = 24,
-  KEY_REDO = 25,
-  KEY_UNDO = 26,
-  KEY_DEL = 127,
-};
-
 // A tab width of 0 or above this reads as the default.
 constexpr uint64_t TAB_WIDTH_MAX = 8;
 constexpr uint64_t TAB_WIDTH_DEFAULT = 4;
@@ -151,26 +139,26 @@ bool edit(const editor_set& s, uint64_t e, uint64_t key) {
   uint64_t* w = editor_words(s, e);
   const bool printable = wevent_is_printable(key);
   switch (key) {
-    case KEY_PASTE:
+    case KEY_CTRL_V:
     case KEY_BACKSPACE:
-    case KEY_DEL:
+    case KEY_DELETE_BACK:
     case KEY_DELETE:
     case KEY_SHIFT_DELETE:
     case KEY_ENTER:
-    case KEY_TAB_CHAR: break;
+    case KEY_TAB: break;
     default:
       if (!printable) return false;
   }
   if (w[ED_READ_ONLY] != 0) return false;
   if (!printable || editor_typed_takes_snapshot(s, e, key)) editor_snapshot(s, e);
   switch (key) {
-    case KEY_PASTE: editor_paste(s, e); break;
+    case KEY_CTRL_V: editor_paste(s, e); break;
     case KEY_BACKSPACE:
-    case KEY_DEL: backspace(s, e, w); break;
+    case KEY_DELETE_BACK: backspace(s, e, w); break;
     case KEY_DELETE:
     case KEY_SHIFT_DELETE: delete_forward(s, e, w); break;
     case KEY_ENTER: enter(s, e, w); break;
-    case KEY_TAB_CHAR: tab(s, e, w); break;
+    case KEY_TAB: tab(s, e, w); break;
     default: {
       const uint8_t byte = static_cast<uint8_t>(key);
       editor_insert_text(s, e, &byte, 1);
@@ -252,12 +240,12 @@ bool editor_key(const editor_set& s, uint64_t e, const editor_key_input& in) {
       key == KEY_UP || key == KEY_DOWN || key == KEY_PAGE_UP || key == KEY_PAGE_DOWN;
   if (!vertical) w[ED_STICKY] = EDITOR_NO_STICKY;
   switch (key) {
-    case KEY_SELECT_ALL:
+    case KEY_CTRL_A:
       w[ED_ANCHOR_LINE] = w[ED_ANCHOR_COLUMN] = 0;
       to_text_end(s, e, w);
       return true;
-    case KEY_COPY: editor_copy(s, e); return false;
-    case KEY_CUT:
+    case KEY_CTRL_C: editor_copy(s, e); return false;
+    case KEY_CTRL_X:
       // A cut the host did not keep whole is only a copy: deleting it would lose what no paste
       // could give back.
       if (!editor_copy(s, e) || w[ED_READ_ONLY] != 0) return false;
@@ -265,8 +253,8 @@ bool editor_key(const editor_set& s, uint64_t e, const editor_key_input& in) {
       editor_delete_selection(s, e);
       edit_end(s, e);
       return true;
-    case KEY_UNDO: return editor_undo(s, e);
-    case KEY_REDO: return editor_redo(s, e);
+    case KEY_CTRL_Z: return editor_undo(s, e);
+    case KEY_CTRL_Y: return editor_redo(s, e);
     case KEY_UP:
     case KEY_DOWN:
       if (in.ctrl) {

@@ -107,12 +107,12 @@ void paste(lineedit_state* e) {
 
 void edit(lineedit_state* e, uint64_t key) {
   switch (key) {
-    case FIELD_SELECT_ALL: base::lineedit_select_all(e); return;
-    case FIELD_COPY: copy(e); return;
-    case FIELD_CUT: cut(e); return;
-    case FIELD_BACKSPACE:
-    case FIELD_DELETE_BACK: base::lineedit_backspace(e); return;
-    case FIELD_PASTE: paste(e); return;
+    case KEY_CTRL_A: base::lineedit_select_all(e); return;
+    case KEY_CTRL_C: copy(e); return;
+    case KEY_CTRL_X: cut(e); return;
+    case KEY_BACKSPACE:
+    case KEY_DELETE_BACK: base::lineedit_backspace(e); return;
+    case KEY_CTRL_V: paste(e); return;
     case KEY_LEFT: base::lineedit_left(e, false); return;
     case KEY_RIGHT: base::lineedit_right(e, false); return;
     case KEY_HOME: base::lineedit_home(e, false); return;

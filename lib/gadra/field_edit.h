@@ -11,18 +11,8 @@
 
 namespace gadra {
 
-// The control keys a field edits with; every other key but the printable bytes and the arrow,
-// Home, End and Delete keys changes nothing.
-enum field_key : uint64_t {
-  FIELD_SELECT_ALL = 1,  // Ctrl-A
-  FIELD_COPY = 3,        // Ctrl-C
-  FIELD_BACKSPACE = 8,
-  FIELD_PASTE = 22,  // Ctrl-V
-  FIELD_CUT = 24,    // Ctrl-X
-  FIELD_DELETE_BACK = 127,
-};
-
-// One key into the field; nothing at all without a buffer or capacity. The field is stored and
+// One key into the field (the control keys of keys.h, the printable bytes and the arrow, Home,
+// End and Delete keys; every other key changes nothing); nothing at all without a buffer or capacity. The field is stored and
 // damaged after every key, also when nothing changed.
 void wevent_field_key(uint64_t id, uint64_t key);
 

@@ -18,8 +18,6 @@
 namespace gadra {
 namespace {
 
-constexpr uint64_t KEY_TAB = 9;
-constexpr uint64_t KEY_SPACE = 32;
 // Page up and down move a list by this many rows.
 constexpr uint64_t LIST_PAGE_ROWS = 10;
 // The keys move a slider within 0..SLIDER_KEY_TOP whatever its minimum and maximum words say.

@@ -15,8 +15,19 @@ namespace gadra {
 // Key codes: 1..255 are bytes as typed (10 arrives as KEY_ENTER); 0 is no key yet.
 enum key_code : uint64_t {
   KEY_NONE = 0,
+  // The control bytes the widgets edit with.
+  KEY_CTRL_A = 1,  // select all
+  KEY_CTRL_C = 3,  // copy
+  KEY_BACKSPACE = 8,
+  KEY_TAB = 9,
   KEY_ENTER = 13,
+  KEY_CTRL_V = 22,  // paste
+  KEY_CTRL_X = 24,  // cut
+  KEY_CTRL_Y = 25,  // redo
+  KEY_CTRL_Z = 26,  // undo
   KEY_ESCAPE = 27,
+  KEY_SPACE = 32,
+  KEY_DELETE_BACK = 127,
   KEY_UP = 257,
   KEY_DOWN = 258,
   KEY_LEFT = 259,

@@ -71,9 +71,9 @@ TEST_F(FieldEdit, KeysEditAndMoveWithoutExtending) {
     std::string after;
     uint64_t caret_after, anchor_after;
   } const cases[] = {
-      {"backspace", "abc", 3, 3, FIELD_BACKSPACE, "ab", 2, 2},
-      {"delete back", "a" + E_ACUTE, 3, 3, FIELD_DELETE_BACK, "a", 1, 1},
-      {"backspace at 0", "abc", 0, 0, FIELD_BACKSPACE, "abc", 0, 0},
+      {"backspace", "abc", 3, 3, KEY_BACKSPACE, "ab", 2, 2},
+      {"delete back", "a" + E_ACUTE, 3, 3, KEY_DELETE_BACK, "a", 1, 1},
+      {"backspace at 0", "abc", 0, 0, KEY_BACKSPACE, "abc", 0, 0},
       {"delete forwards", "abc", 1, 1, KEY_DELETE, "ac", 1, 1},
       {"delete forwards deletes the selection", "abcd", 1, 3, KEY_DELETE, "ad", 1, 1},
       {"left over a character", "a" + E_ACUTE, 3, 3, KEY_LEFT, "a" + E_ACUTE, 1, 1},
@@ -81,7 +81,7 @@ TEST_F(FieldEdit, KeysEditAndMoveWithoutExtending) {
       {"right collapses a selection", "abcd", 1, 3, KEY_RIGHT, "abcd", 3, 3},
       {"home", "abcd", 2, 3, KEY_HOME, "abcd", 0, 0},
       {"end", "abcd", 2, 1, KEY_END, "abcd", 4, 4},
-      {"select all", "abcd", 2, 2, FIELD_SELECT_ALL, "abcd", 4, 0},
+      {"select all", "abcd", 2, 2, KEY_CTRL_A, "abcd", 4, 0},
       {"typing replaces the selection", "abcd", 1, 3, 'x', "axd", 2, 2},
       {"a byte above 127", "ab", 1, 1, 0xC3, "a\xC3" "b", 2, 2},
       {"tab is not printable", "ab", 1, 1, 9, "ab", 1, 1},
@@ -156,7 +156,7 @@ TEST_F(FieldEdit, PasteInsertsPrintableBytesAndNoHalfCharacter) {
     SCOPED_TRACE(c.what);
     host::clipboard_set_text(c.clipboard);
     const uint64_t id = field("");
-    wevent_field_key(id, FIELD_PASTE);
+    wevent_field_key(id, KEY_CTRL_V);
     EXPECT_EQ(text(id), c.after);
     used = 0;
   }
@@ -165,10 +165,10 @@ TEST_F(FieldEdit, PasteInsertsPrintableBytesAndNoHalfCharacter) {
 TEST_F(FieldEdit, CopyPastesIntoAnotherField) {
   const uint64_t from = field("hello world", FIELD_BYTES, 0, 5, 0);
   const uint64_t to = field("say ");
-  wevent_field_key(from, FIELD_COPY);
+  wevent_field_key(from, KEY_CTRL_C);
   EXPECT_EQ(host::clipboard_text(), "hello");
   EXPECT_EQ(text(from), "hello world");
-  wevent_field_key(to, FIELD_PASTE);
+  wevent_field_key(to, KEY_CTRL_V);
   EXPECT_EQ(text(to), "say hello");
 }
 
@@ -177,7 +177,7 @@ TEST_F(FieldEdit, LongCutIsDeletedAndReadBackWhole) {
   const uint64_t id = field(long_text + "!");
   widget_set(id, WD_ANCHOR, 0);
   widget_set(id, WD_CARET, 300);
-  wevent_field_key(id, FIELD_CUT);
+  wevent_field_key(id, KEY_CTRL_X);
   EXPECT_EQ(text(id), "!");
   gate_recorder gate;
   char read[4096];
@@ -189,7 +189,7 @@ TEST_F(FieldEdit, LongCutIsDeletedAndReadBackWhole) {
 TEST_F(FieldEdit, PasswordFieldCopiesAndCutsNothing) {
   host::clipboard_set_text("before");
   const uint64_t id = field("secret", FIELD_BYTES, WF_PASSWORD, 6, 0);
-  keys(id, {FIELD_COPY, FIELD_CUT});
+  keys(id, {KEY_CTRL_C, KEY_CTRL_X});
   EXPECT_EQ(host::clipboard_text(), "before");
   EXPECT_EQ(text(id), "secret");
 }
@@ -215,7 +215,7 @@ TEST_F(FieldEdit, CutKeepsTheTextTheHostDidNotTake) {
       return test::PASS_ON;
     });
     const uint64_t id = field(c.text, FIELD_BYTES, 0, c.text.size(), 0);
-    wevent_field_key(id, FIELD_CUT);
+    wevent_field_key(id, KEY_CTRL_X);
     EXPECT_EQ(text(id), c.text);
     used = 0;
   }

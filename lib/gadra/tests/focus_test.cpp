@@ -13,7 +13,6 @@ namespace {
 using namespace gadra;
 using gadra_test::gate_recorder;
 
-constexpr uint64_t KEY_TAB = 9;
 
 class Focus : public gadra_test::GadraTest {
  protected:

@@ -13,7 +13,6 @@ namespace {
 
 using namespace gadra;
 
-constexpr uint64_t KEY_TAB = 9, KEY_SPACE = 32;
 
 // The turn's activation.
 struct posted {
