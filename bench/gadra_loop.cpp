@@ -21,6 +21,7 @@
 #include "base/host_calls.h"
 #include "base/linux_calls.h"
 #include "base/syscall.h"
+#include "gadra/forget.h"
 #include "gadra/anim.h"
 #include "gadra/canvas.h"
 #include "gadra/conf.h"
@@ -94,15 +95,7 @@ void start(bool virtual_clock) {
   host::display_reset();
   host::display_set_screen(1280, 800);
   host::settings_reset();
-  gadra::tables_forget_for_tests();
-  gadra::layout_forget_for_tests();
-  gadra::widgets_forget_for_tests();
-  gadra::damage_forget_for_tests();
-  gadra::windows_forget_for_tests();
-  gadra::events_forget_for_tests();
-  gadra::loop_forget_for_tests();
-  gadra::anim_forget_for_tests();
-  gadra::focus_forget_for_tests();
+  gadra::gadra_forget_for_tests();
   if (!gadra::wconf_init(false, false)) {
     fprintf(stderr, "bench_gadra_loop: the widget library did not start\n");
     abort();

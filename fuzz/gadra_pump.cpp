@@ -15,6 +15,7 @@
 
 #include "base/host_calls.h"
 #include "base/syscall.h"
+#include "gadra/forget.h"
 #include "gadra/anim.h"
 #include "gadra/canvas.h"
 #include "gadra/damage.h"
@@ -76,15 +77,7 @@ void start_host() {
 }
 
 void forget_all() {
-  gadra::tables_forget_for_tests();
-  gadra::layout_forget_for_tests();
-  gadra::widgets_forget_for_tests();
-  gadra::damage_forget_for_tests();
-  gadra::windows_forget_for_tests();
-  gadra::events_forget_for_tests();
-  gadra::keys_forget_for_tests();
-  gadra::loop_forget_for_tests();
-  gadra::anim_forget_for_tests();
+  gadra::gadra_forget_for_tests();
   host::windows_reset();
 }
 

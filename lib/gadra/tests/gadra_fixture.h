@@ -21,6 +21,7 @@
 #include "gadra/damage.h"
 #include "gadra/events.h"
 #include "gadra/focus.h"
+#include "gadra/forget.h"
 #include "gadra/keys.h"
 #include "gadra/layout.h"
 #include "gadra/paint_field.h"
@@ -43,24 +44,7 @@ inline void PrintTo(const wrect& r, std::ostream* os) {
 namespace gadra_test {
 
 inline void forget_gadra() {
-  gadra::tables_forget_for_tests();
-  gadra::layout_forget_for_tests();
-  gadra::widgets_forget_for_tests();
-  gadra::damage_forget_for_tests();
-  gadra::trace_forget_for_tests();
-  gadra::windows_forget_for_tests();
-  gadra::a11y_forget_for_tests();
-  gadra::keys_forget_for_tests();
-  gadra::conf_forget_for_tests();
-  gadra::caret_forget_for_tests();
-  gadra::anim_forget_for_tests();
-  gadra::anim_radius_forget_for_tests();
-  gadra::events_forget_for_tests();
-  gadra::focus_forget_for_tests();
-  gadra::paint_text_forget_for_tests();
-  gadra::paint_field_forget_for_tests();
-  gadra::popup_set_tooltip_window_for_tests(gadra::WIN_NONE);
-  gadra::wpaint_tab_forget();
+  gadra::gadra_forget_for_tests();
   base::surface_forget_for_tests();
 }
 
