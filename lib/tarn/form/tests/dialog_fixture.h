@@ -3,6 +3,7 @@
 // asked for, and palette words as the screen shows them.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "life_fixture.h"
@@ -20,12 +21,15 @@ inline uint32_t on_screen(uint64_t word) {
 
 class DialogHost : public LifeHost {
  protected:
-  // A fresh app window of that canvas at that UI scale, painted once.
+  // A fresh app window of that canvas at that UI scale on a screen that holds it, painted once.
   void reopen(uint64_t w, uint64_t h, uint64_t scale) {
     LifeHost::TearDown();
     LifeHost::SetUp();
     host::display_set_scale(scale);
-    open_app(w, h, false);
+    screen(std::max<uint64_t>(640, w + 20), std::max<uint64_t>(480, h + 20));
+    font("sans.ttf");
+    tarn::frame_set_double_buffer(true);
+    ASSERT_TRUE(tarn::form_open_window(10, 10, w, h, "Dialog", LAUNCHER, &build));
     step_frame();
   }
 
