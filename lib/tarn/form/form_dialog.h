@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "tarn/form/form_context.h"
 #include "tarn/form/frame.h"
 
 namespace tarn {
@@ -25,8 +26,8 @@ constexpr uint64_t FORM_DIALOG_ANSWERED = 0xFFFFFFFD;
 constexpr uint64_t DIALOG_BASE_WIDTH = 320;
 constexpr uint64_t DIALOG_BASE_HEIGHT = 148;
 constexpr uint64_t DIALOG_CHOICE_WIDTH = 136;
-// The longest input text; its buffer holds a NUL more.
-constexpr uint64_t DIALOG_INPUT_MAX = 255;
+// The longest input text: its buffer's last byte is kept for the NUL.
+constexpr uint64_t DIALOG_INPUT_MAX = FORM_DIALOG_INPUT_BYTES - 1;
 
 // A message dialog (replacing one that is open) with one button, or two when `second` is set.
 void dialog_show_message(const char* title, const char* text, const char* first,
