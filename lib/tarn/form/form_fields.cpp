@@ -129,6 +129,8 @@ uint64_t form_field_slot(uint64_t id) {
 }
 
 uint64_t form_field_slot_of_node(uint64_t node) {
+  // A slot without a node in this build holds none: none is no field's node.
+  if (form_is_none(node)) return FORM_NONE;
   const form_fields& f = fields();
   for (uint64_t i = 0; i < f.count; i++)
     if (f.nodes[i] == node) return i;
