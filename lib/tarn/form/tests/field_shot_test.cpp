@@ -5,6 +5,7 @@
 #include <string>
 
 #include "life_fixture.h"
+#include "tarn/form/form_field_paint.h"
 #include "tarn/form/form_fields.h"
 #include "tarn/scene/scenepaint_field.h"
 
@@ -89,6 +90,30 @@ TEST_F(FieldShot, PlaceholderAndCaretAtBothScales) {
     const uint64_t empty_tx = static_cast<uint64_t>(scenepaint_text_x(ctx, scene_node_of(form_tree(), empty)));
     EXPECT_EQ(count(empty_tx - 2 * s, ey + 8 * s, 3 * s, 20 * s, on_screen(theme::SCENE_TEXT)), 0u);
   }
+}
+
+TEST_F(FieldShot, DetachedFieldShowsTheWholeTextSelectedOrItsCaret) {
+  open_app(W, H);
+  step_frame();
+  char text[] = "hello";
+  const double x = 20, y = 90, w = 200, h = 36;
+  // Selected whole: the toolkit's band behind the text.
+  frame_draw_field(x, y, w, h, text, 255, 5, true, false, false, 1, true);
+  frame_present();
+  img = host_test::read_png(shot("selected.png"));
+  EXPECT_GT(count(20, 90, 100, 36, on_screen(theme::SCENE_SELECTION)), 0u);
+  // Not selected, caret at 0, focused: the bar at the text's start.
+  frame_draw_field(x, y, w, h, text, 255, 0, true, false, false, 1, false);
+  frame_present();
+  img = host_test::read_png(shot("caret.png"));
+  EXPECT_EQ(count(20, 90, 100, 36, on_screen(theme::SCENE_SELECTION)), 0u);
+  scene_node probe;
+  node_init(&probe, NODE_TEXT_FIELD);
+  node_set_rect(&probe, x, y, w, h);
+  double top = 0, height = 0;
+  scenepaint_text_baseline(frame_painter(), &probe, top, height);
+  const auto column = static_cast<uint64_t>(std::lround(scenepaint_text_x(frame_painter(), &probe)));
+  EXPECT_EQ(px(column, static_cast<uint64_t>(top + height / 2)), on_screen(theme::SCENE_TEXT));
 }
 
 }  // namespace
