@@ -36,7 +36,8 @@ inline int64_t clip_get(uint64_t buffer, uint64_t capacity, uint64_t max) {
   return static_cast<int64_t>(n);
 }
 
-inline int64_t clip_entry(uint64_t nr, uint64_t a0, uint64_t a1, uint64_t a2, uint64_t a3, uint64_t, uint64_t) {
+inline int64_t clip_entry(uint64_t nr, uint64_t a0, uint64_t a1, uint64_t a2, uint64_t a3, uint64_t,
+                          uint64_t) {
   using namespace base;
   if (nr == CALL_SERVICE && a0 == SERVICE_CLIP_PUT) {
     // A long put's short half after it keeps the long text.

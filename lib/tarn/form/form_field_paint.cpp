@@ -2,11 +2,10 @@
 // field of the dialog's input line.
 #include "tarn/form/form_field_paint.h"
 
-#include <cstring>
-
 #include "tarn/form/form_context.h"
 #include "tarn/form/form_draw.h"
 #include "tarn/form/form_fields.h"
+#include "tarn/form/form_line_edit.h"
 #include "tarn/form/form_nodes.h"
 #include "tarn/scene/scenepaint_field.h"
 #include "tarn/text_run.h"
@@ -19,22 +18,6 @@ constexpr uint64_t PLACEHOLDER_INSET = 14;
 constexpr uint64_t PLACEHOLDER_LINE = 24;
 // The caret bar's width in pixels.
 constexpr double CARET_WIDTH = 1;
-
-uint64_t bounded_len(const char* text, uint64_t max) {
-  uint64_t n = 0;
-  while (n < max && text[n] != 0) ++n;
-  return n;
-}
-
-// An edit record over text of at most cap bytes, the selection anchor..cursor.
-base::lineedit_state edit_over(char* text, uint64_t cap, uint64_t cursor, uint64_t anchor) {
-  base::lineedit_state e;
-  base::lineedit_clear(&e);
-  base::lineedit_init(&e, reinterpret_cast<uint8_t*>(text), cap);
-  base::lineedit_set_length(&e, bounded_len(text, cap));
-  base::lineedit_set_selection(&e, cursor, anchor);
-  return e;
-}
 
 void paint_placeholder(const scene_node* node, const char* placeholder) {
   const double line = form_scale_f(PLACEHOLDER_LINE), inset = form_scale_f(PLACEHOLDER_INSET);
@@ -55,7 +38,8 @@ void form_paint_field(uint64_t node_index, scenepaint_ctx*, scene_node* node,
   form_fields& f = form_ctx().fields;
   char* text = f.texts[slot];
   // The slot's whole buffer is the record's room: its text never grows here.
-  base::lineedit_state e = edit_over(text, FORM_FIELD_TEXT_BYTES, f.carets[slot], f.carets[slot]);
+  base::lineedit_state e =
+      frame_edit_over(text, FORM_FIELD_TEXT_BYTES, f.carets[slot], f.carets[slot]);
   frame_draw_field_content(node, &e, f.caret_visible);
   const char* placeholder = form_field_placeholder(slot);
   if (placeholder && text[0] == 0) paint_placeholder(node, placeholder);
@@ -79,7 +63,8 @@ void frame_draw_field_content(const scene_node* node, base::lineedit_state* edit
   if (!caret_visible || !node_is_focused(node)) return;
   double top = 0, height = 0;
   scenepaint_text_baseline(ctx, node, top, height);
-  const double x = scenepaint_text_x(ctx, node) + scenepaint_field_prefix_width(ctx, node, edit, cursor);
+  const double x =
+      scenepaint_text_x(ctx, node) + scenepaint_field_prefix_width(ctx, node, edit, cursor);
   text_fill_caret(*ctx->paint, form_palette_opaque(theme::SCENE_TEXT), x, top, height, CARET_WIDTH);
 }
 
@@ -90,8 +75,9 @@ void frame_draw_field(double x, double y, double w, double h, char* text, uint64
   node_init(&node, NODE_TEXT_FIELD);
   node_set_rect(&node, x, y, w, h);
   node_set_focused(&node, focused ? 1 : 0);
-  const uint64_t length = bounded_len(text, cap);
-  base::lineedit_state e = select_all ? edit_over(text, cap, length, 0) : edit_over(text, cap, caret, caret);
+  // A cursor past the text is snapped to its end.
+  base::lineedit_state e =
+      select_all ? frame_edit_over(text, cap, cap, 0) : frame_edit_over(text, cap, caret, caret);
   frame_draw_field_content(&node, &e, caret_visible);
 }
 

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "base/lineedit.h"
 #include "gadra/field_edit.h"
 #include "gadra/keys.h"
 
@@ -20,7 +19,8 @@ uint64_t bounded_len(const char* text, uint64_t max) {
 }
 
 bool is_delete(uint64_t key) {
-  return key == gadra::FIELD_BACKSPACE || key == gadra::FIELD_DELETE_BACK || key == gadra::KEY_DELETE;
+  return key == gadra::FIELD_BACKSPACE || key == gadra::FIELD_DELETE_BACK ||
+         key == gadra::KEY_DELETE;
 }
 
 void apply(base::lineedit_state* e, uint64_t key) {
@@ -55,15 +55,20 @@ void frame_line_edit(char* buf, uint64_t cap, uint64_t* caret, uint64_t key, boo
       if (is_delete(key)) return;
     }
   }
-  base::lineedit_state e;
-  base::lineedit_clear(&e);
-  base::lineedit_init(&e, reinterpret_cast<uint8_t*>(buf), cap);
-  base::lineedit_set_length(&e, bounded_len(buf, cap));
-  base::lineedit_set_selection(&e, *caret, *caret);
+  base::lineedit_state e = frame_edit_over(buf, cap, *caret, *caret);
   base::lineedit_set_secret(&e, secret ? 1 : 0);
   apply(&e, key);
   buf[e.length] = 0;
   *caret = e.cursor;
+}
+
+base::lineedit_state frame_edit_over(char* text, uint64_t cap, uint64_t cursor, uint64_t anchor) {
+  base::lineedit_state e;
+  base::lineedit_clear(&e);
+  base::lineedit_init(&e, reinterpret_cast<uint8_t*>(text), cap);
+  base::lineedit_set_length(&e, bounded_len(text, cap));
+  base::lineedit_set_selection(&e, cursor, anchor);
+  return e;
 }
 
 bool form_select_all_active() { return select_all; }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "base/lineedit.h"
+
 namespace tarn {
 
 // The keys are the widget library's field keys (gadra/field_edit.h) and its decoder's arrows,
@@ -17,6 +19,10 @@ namespace tarn {
 // byte when its whole sequence fits, a continuation byte where it continues an unfinished one
 // just before the caret; a full text takes nothing.
 void frame_line_edit(char* buf, uint64_t cap, uint64_t* caret, uint64_t key, bool secret);
+
+// An edit record over the NUL-ended text of at most cap bytes in text, the selection from anchor
+// to cursor (both snapped into the text).
+base::lineedit_state frame_edit_over(char* text, uint64_t cap, uint64_t cursor, uint64_t anchor);
 
 bool form_select_all_active();
 void form_select_all_clear();

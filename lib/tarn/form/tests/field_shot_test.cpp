@@ -4,14 +4,15 @@
 #include <cmath>
 #include <string>
 
-#include "life_fixture.h"
+#include "shot_fixture.h"
 #include "tarn/form/form_field_paint.h"
 #include "tarn/form/form_fields.h"
 #include "tarn/scene/scenepaint_field.h"
 
 namespace {
 
-using form_test::LifeHost;
+using form_test::on_screen;
+using form_test::ShotHost;
 using namespace tarn;
 
 constexpr uint64_t W = 300, H = 140;
@@ -19,25 +20,11 @@ constexpr uint64_t EMPTY_ID = 60, TYPED_ID = 61;
 // The caret after the space, away from the glyphs' ink.
 constexpr char TYPED[] = "ab ";
 
-// A palette word as the screen shows it: the scene theme keeps red and blue exchanged.
-uint32_t on_screen(uint64_t word) {
-  const uint32_t c = frame_theme()->palette[word];
-  return (c & 0x00FF00) | (c & 0xFF) << 16 | (c >> 16 & 0xFF);
-}
-
-class FieldShot : public LifeHost {
+class FieldShot : public ShotHost {
  protected:
-  uint32_t px(uint64_t x, uint64_t y) const {
-    const host::host_window& w = host_window();
-    return img.at(static_cast<uint64_t>(w.x) + x, static_cast<uint64_t>(w.y) + y);
-  }
   uint64_t count(uint64_t x, uint64_t y, uint64_t w, uint64_t h, uint32_t colour) const {
-    uint64_t n = 0;
-    for (uint64_t py = y; py < y + h; py++)
-      for (uint64_t qx = x; qx < x + w; qx++) n += px(qx, py) == colour;
-    return n;
+    return count_where(x, y, w, h, [colour](uint32_t p) { return p == colour; });
   }
-  host_test::image img;
 };
 
 TEST_F(FieldShot, PlaceholderAndCaretAtBothScales) {
@@ -63,8 +50,8 @@ TEST_F(FieldShot, PlaceholderAndCaretAtBothScales) {
     const uint64_t empty = form_find_node(EMPTY_ID);
     const uint64_t ex = form_node_x(empty), ey = form_node_y(empty), eh = form_node_h(empty);
     EXPECT_EQ(eh, 36 * s);
-    EXPECT_GT(count(ex + 14 * s, ey + 6 * s, 60 * s, 24 * s, on_screen(theme::SCENE_TEXT_SECONDARY)),
-              0u);
+    const uint32_t muted = on_screen(theme::SCENE_TEXT_SECONDARY);
+    EXPECT_GT(count(ex + 14 * s, ey + 6 * s, 60 * s, 24 * s, muted), 0u);
 
     // The caret: one pixel column in the text colour at the measured x, over the line box.
     const uint64_t typed = form_find_node(TYPED_ID);
@@ -73,8 +60,9 @@ TEST_F(FieldShot, PlaceholderAndCaretAtBothScales) {
     scenepaint_ctx* ctx = frame_painter();
     field_measure_ctx m;
     scenepaint_field_measure_ctx(&m, ctx, n);
-    const double prefix = scenepaint_field_measure(
-        &m, reinterpret_cast<const uint8_t*>(TYPED), sizeof TYPED - 1, &scenepaint_field_measure_cell);
+    const double prefix =
+        scenepaint_field_measure(&m, reinterpret_cast<const uint8_t*>(TYPED), sizeof TYPED - 1,
+                                 &scenepaint_field_measure_cell);
     double top = 0, height = 0;
     scenepaint_text_baseline(ctx, n, top, height);
     const double cx = scenepaint_text_x(ctx, n) + prefix;
@@ -87,7 +75,8 @@ TEST_F(FieldShot, PlaceholderAndCaretAtBothScales) {
     EXPECT_EQ(px(column - 1, mid), field);
     EXPECT_EQ(px(column + 1, mid), field);
     // Nothing of the caret in the field without the focus.
-    const uint64_t empty_tx = static_cast<uint64_t>(scenepaint_text_x(ctx, scene_node_of(form_tree(), empty)));
+    const uint64_t empty_tx =
+        static_cast<uint64_t>(scenepaint_text_x(ctx, scene_node_of(form_tree(), empty)));
     EXPECT_EQ(count(empty_tx - 2 * s, ey + 8 * s, 3 * s, 20 * s, on_screen(theme::SCENE_TEXT)), 0u);
   }
 }
@@ -112,7 +101,8 @@ TEST_F(FieldShot, DetachedFieldShowsTheWholeTextSelectedOrItsCaret) {
   node_set_rect(&probe, x, y, w, h);
   double top = 0, height = 0;
   scenepaint_text_baseline(frame_painter(), &probe, top, height);
-  const auto column = static_cast<uint64_t>(std::lround(scenepaint_text_x(frame_painter(), &probe)));
+  const auto column =
+      static_cast<uint64_t>(std::lround(scenepaint_text_x(frame_painter(), &probe)));
   EXPECT_EQ(px(column, static_cast<uint64_t>(top + height / 2)), on_screen(theme::SCENE_TEXT));
 }
 

@@ -49,7 +49,8 @@ class FormFields : public LifeHost {
   }
   // The clipboard calls the host was asked, of any road.
   static uint64_t clip_calls(const gadra_test::gate_recorder& gate) {
-    uint64_t n = gate.host().count(base::CALL_CLIP_LONG_PUT) + gate.host().count(base::CALL_CLIP_LONG_GET);
+    uint64_t n =
+        gate.host().count(base::CALL_CLIP_LONG_PUT) + gate.host().count(base::CALL_CLIP_LONG_GET);
     for (const test::host_call& c : gate.host().calls_of(base::CALL_SERVICE)) {
       n += c.a[0] == base::SERVICE_CLIP_PUT || c.a[0] == base::SERVICE_CLIP_GET;
     }
