@@ -28,7 +28,7 @@
 #include "gadra/tables.h"
 #include "gadra/widgets.h"
 #include "fuzz_input.h"
-#include "utf8_encode.h"
+#include "fuzz_clipboard.h"
 
 #define FUZZ_TARGET_NAME "gadra field"
 
@@ -52,61 +52,6 @@ constexpr uint8_t FIRST_TYPED = 0x40;
 constexpr uint8_t TYPE_NEXT = 0xEF;
 
 
-// ---- the clipboard behind the host entry ----
-
-struct clipboard {
-  uint8_t text[base::CLIP_LONG_MAX];
-  uint64_t length;
-  bool refuse_puts;
-};
-clipboard clip;
-
-int64_t put(uint64_t data, uint64_t n, uint64_t max) {
-  if (clip.refuse_puts || n > max) return -22;
-  std::memcpy(clip.text, reinterpret_cast<const void*>(data), n);
-  clip.length = n;
-  return static_cast<int64_t>(n);
-}
-
-int64_t get(uint64_t buffer, uint64_t capacity, uint64_t max) {
-  uint64_t n = clip.length < capacity ? clip.length : capacity;
-  if (n > max) n = max;
-  std::memcpy(reinterpret_cast<void*>(buffer), clip.text, n);
-  return static_cast<int64_t>(n);
-}
-
-int64_t entry(uint64_t nr, uint64_t a0, uint64_t a1, uint64_t a2, uint64_t a3, uint64_t, uint64_t) {
-  using namespace base;
-  if (nr == CALL_SERVICE && a0 == SERVICE_CLIP_PUT) {
-    // A long put's short half after it keeps the long text.
-    if (a3 == CLIP_SHORT_MAX && clip.length > CLIP_SHORT_MAX &&
-        std::memcmp(clip.text, reinterpret_cast<const void*>(a2), CLIP_SHORT_MAX) == 0) {
-      return static_cast<int64_t>(a3);
-    }
-    return put(a2, a3, CLIP_SHORT_MAX);
-  }
-  if (nr == CALL_SERVICE && a0 == SERVICE_CLIP_GET) return get(a2, a3, CLIP_SHORT_MAX);
-  if (nr == CALL_CLIP_LONG_PUT) return put(a0, a1, CLIP_LONG_MAX);
-  if (nr == CALL_CLIP_LONG_GET) return get(a0, a1, CLIP_LONG_MAX);
-  return ENOSYS_RESULT;
-}
-
-// ---- checks ----
-
-bool valid_utf8(const uint8_t* text, uint64_t n) {
-  for (uint64_t i = 0; i < n;) {
-    const uint64_t packed = base::utf8_decode(text, n, i);
-    const uint64_t len = base::utf8_len_of(packed);
-    // U+FFFD stands for ill-formed bytes unless it is spelled out.
-    if (base::utf8_cp_of(packed) == base::UTF8_REPLACEMENT &&
-        !(len == 3 && text[i] == 0xEF && text[i + 1] == 0xBF && text[i + 2] == 0xBD)) {
-      return false;
-    }
-    i += len;
-  }
-  return true;
-}
-
 void check_field(uint64_t id, const uint8_t* buffer, uint64_t capacity, bool whole) {
   if (capacity == 0) return;
   const uint64_t length = strnlen(reinterpret_cast<const char*>(buffer), capacity);
@@ -117,39 +62,10 @@ void check_field(uint64_t id, const uint8_t* buffer, uint64_t capacity, bool who
   const uint64_t caret = widget_get(id, WD_CARET), anchor = widget_get(id, WD_ANCHOR);
   check(caret <= length && anchor <= length);
   check(base::lineedit_is_boundary(&e, caret) && base::lineedit_is_boundary(&e, anchor));
-  if (whole) check(valid_utf8(buffer, length));
+  if (whole) check(fuzz::valid_utf8(buffer, length));
 }
 
 using reader = fuzz::input_reader;
-
-// The UTF-8 bytes of a code point from two input bytes, by the top two bits of the first:
-// ASCII, two bytes, 0x800..0x47FF (three bytes), or spread over the rest up to 0x10FFFF.
-uint64_t encode(uint8_t hi, uint8_t lo, uint8_t* out) {
-  const uint64_t low14 = static_cast<uint64_t>(hi & 0x3F) << 8 | lo;
-  uint64_t cp = 0;
-  switch (hi >> 6) {
-    case 0: cp = lo & 0x7F; break;
-    case 1: cp = low14 & 0x7FF; break;
-    case 2: cp = 0x800 + low14; break;
-    default: cp = 0x4800 + low14 * 69; break;
-  }
-  if (cp < 0x20 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 'x';
-  return fuzz::utf8_encode(cp, out);
-}
-
-// The clipboard's new text: raw bytes, or in the whole-character mode code points.
-void set_clipboard(reader& in, bool whole) {
-  const uint64_t want = in.byte() % (MAX_CLIP_SET + 1);
-  clip.length = 0;
-  while (clip.length < want && in.more()) {
-    if (!whole) {
-      clip.text[clip.length++] = in.byte();
-      continue;
-    }
-    const uint8_t hi = in.byte(), lo = in.byte();
-    clip.length += encode(hi, lo, clip.text + clip.length);
-  }
-}
 
 }  // namespace
 
@@ -160,10 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t mode = in.byte();
   const bool whole = mode & 2;
 
-  static const base::host_entry_fn previous = base::sys_install_host_entry(entry);
+  static const base::host_entry_fn previous = base::sys_install_host_entry(fuzz::clip_entry);
   (void)previous;
-  clip = clipboard{};
-  clip.refuse_puts = mode & 8;
+  fuzz::clip = fuzz::clipboard{};
+  fuzz::clip.refuse_puts = mode & 8;
   tables_forget_for_tests();
   widgets_forget_for_tests();
   base::surface_get().no_clipboard = (mode & 4) ? 1 : 0;
@@ -177,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (in.more()) {
     const uint8_t op = in.byte();
     if (op == 0xF0) {
-      set_clipboard(in, whole);
+      fuzz::set_clipboard(in, whole, MAX_CLIP_SET);
     } else if (op == 0xF1) {
       widget_set(id, WD_CARET, in.byte());
       widget_set(id, WD_ANCHOR, in.byte());
@@ -190,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (whole) {
       uint8_t bytes[4];
       const uint8_t hi = in.byte(), lo = in.byte();
-      const uint64_t n = encode(hi, lo, bytes);
+      const uint64_t n = fuzz::encode_two_bytes(hi, lo, bytes);
       for (uint64_t k = 0; k < n; ++k) wevent_field_key(id, bytes[k]);
     } else {
       wevent_field_key(id, op);

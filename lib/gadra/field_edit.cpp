@@ -62,23 +62,7 @@ bool unfinished_before(const lineedit_state* e, uint64_t at) {
 }
 
 void insert_byte(lineedit_state* e, uint8_t byte) {
-  const uint64_t start = base::lineedit_sel_start(e);
-  if (is_continuation(byte)) {
-    if (!unfinished_before(e, start)) return;
-  } else {
-    const uint64_t kept = e->length - (base::lineedit_sel_end(e) - start);
-    if (sequence_len(byte) > e->capacity - kept) return;
-  }
-  base::lineedit_insert(e, &byte, 1);
-}
-
-// n without a trailing sequence that its lead byte says is unfinished.
-uint64_t whole_prefix(const uint8_t* bytes, uint64_t n) {
-  for (uint64_t k = 1; k < UTF8_MAX_SEQ && k <= n; ++k) {
-    const uint8_t byte = bytes[n - k];
-    if (!is_continuation(byte)) return sequence_len(byte) > k ? n - k : n;
-  }
-  return n;
+  if (wevent_byte_fits(e, byte)) base::lineedit_insert(e, &byte, 1);
 }
 
 void copy(const lineedit_state* e) {
@@ -99,7 +83,7 @@ void paste(lineedit_state* e) {
   uint8_t pasted[FIELD_PASTE_BYTES];
   const int64_t got = base::osapi_clip_get(pasted, FIELD_PASTE_BYTES);
   if (got <= 0) return;
-  const uint64_t n = whole_prefix(pasted, std::min<uint64_t>(got, FIELD_PASTE_BYTES));
+  const uint64_t n = wevent_whole_prefix(pasted, std::min<uint64_t>(got, FIELD_PASTE_BYTES));
   for (uint64_t k = 0; k < n; ++k) {
     if (wevent_is_printable(pasted[k])) insert_byte(e, pasted[k]);
   }
@@ -149,6 +133,21 @@ void wevent_field_key(uint64_t id, uint64_t key) {
   if (!wevent_field_load(id, &e)) return;
   edit(&e, key);
   wevent_field_store(id, &e);
+}
+
+bool wevent_byte_fits(const lineedit_state* e, uint8_t byte) {
+  const uint64_t start = base::lineedit_sel_start(e);
+  if (is_continuation(byte)) return unfinished_before(e, start);
+  const uint64_t kept = e->length - (base::lineedit_sel_end(e) - start);
+  return sequence_len(byte) <= e->capacity - kept;
+}
+
+uint64_t wevent_whole_prefix(const uint8_t* bytes, uint64_t n) {
+  for (uint64_t k = 1; k < UTF8_MAX_SEQ && k <= n; ++k) {
+    const uint8_t byte = bytes[n - k];
+    if (!is_continuation(byte)) return sequence_len(byte) > k ? n - k : n;
+  }
+  return n;
 }
 
 uint64_t wevent_utf8_step(const char* text, uint64_t length, uint64_t offset) {

@@ -22,6 +22,13 @@ bool wevent_field_load(uint64_t id, base::lineedit_state* e);
 // The NUL after the text, the caret and anchor back into the field, and the field damaged.
 void wevent_field_store(uint64_t id, const base::lineedit_state* e);
 
+// True when one typed byte keeps the text whole at the cursor (over the selection): a lead byte
+// only when its whole sequence still fits, a continuation byte only where it continues an
+// unfinished sequence just before the cursor. Shared with the form layer's line editor.
+bool wevent_byte_fits(const base::lineedit_state* e, uint8_t byte);
+// n without a trailing sequence that its lead byte says is unfinished.
+uint64_t wevent_whole_prefix(const uint8_t* bytes, uint64_t n);
+
 // The byte length of the UTF-8 sequence at offset, at least 1.
 uint64_t wevent_utf8_step(const char* text, uint64_t length, uint64_t offset);
 // 32..255 but 127.

@@ -2,14 +2,15 @@
 // a popup with its second row hovered, a card, a label, a button, an accent button with its ring,
 // an icon glyph and a scene button's focus ring, checked at chosen pixels. And the icon glyph
 // without the icon font.
-#include "life_fixture.h"
+#include "shot_fixture.h"
 #include "tarn/form/form_draw.h"
 #include "tarn/form/form_popup.h"
 #include "tarn/painter.h"
 
 namespace {
 
-using form_test::LifeHost;
+using form_test::on_screen;
+using form_test::ShotHost;
 using namespace tarn;
 
 constexpr uint64_t W = 300, H = 220;
@@ -17,29 +18,15 @@ constexpr uint32_t RING_BUTTON = 40;
 constexpr char ITEMS[] = "Open\0Rename\0Remove";
 constexpr uint64_t ICON_POWER = 0xE0AC;  // a glyph of the demo root's icon font
 
-// A palette word as the screen shows it: the scene theme keeps red and blue exchanged.
-uint32_t on_screen(uint64_t word) {
-  const uint32_t c = frame_theme()->palette[word];
-  return (c & 0x00FF00) | (c & 0xFF) << 16 | (c >> 16 & 0xFF);
-}
-
 uint32_t luminance(uint32_t rgb) { return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF); }
 
-class DrawShot : public LifeHost {
+class DrawShot : public ShotHost {
  protected:
-  // The screenshot's pixel at canvas (x, y).
-  uint32_t px(uint64_t x, uint64_t y) const {
-    const host::host_window& w = host_window();
-    return img.at(static_cast<uint64_t>(w.x) + x, static_cast<uint64_t>(w.y) + y);
-  }
   // Pixels of the box that differ from the window background.
   uint64_t inked(uint64_t x, uint64_t y, uint64_t w, uint64_t h) const {
-    uint64_t n = 0;
-    for (uint64_t py = y; py < y + h; py++)
-      for (uint64_t qx = x; qx < x + w; qx++) n += px(qx, py) != on_screen(theme::SCENE_WINDOW);
-    return n;
+    const uint32_t window = on_screen(theme::SCENE_WINDOW);
+    return count_where(x, y, w, h, [window](uint32_t p) { return p != window; });
   }
-  host_test::image img;
 };
 
 TEST_F(DrawShot, OverlaysAndDrawingFunctionsAtBothScales) {
