@@ -35,7 +35,7 @@ constexpr uint64_t CAP = FORM_FIELD_TEXT_BYTES - 1;
 constexpr uint64_t MAX_CLIP_SET = 300;
 
 constexpr uint64_t KEYS[] = {
-    gadra::FIELD_SELECT_ALL, gadra::FIELD_BACKSPACE, gadra::FIELD_DELETE_BACK, gadra::KEY_LEFT,
+    gadra::KEY_CTRL_A, gadra::KEY_BACKSPACE, gadra::KEY_DELETE_BACK, gadra::KEY_LEFT,
     gadra::KEY_RIGHT,        gadra::KEY_HOME,        gadra::KEY_END,           gadra::KEY_DELETE,
     gadra::KEY_ENTER,        9,                      0,                        gadra::KEY_UP,
 };

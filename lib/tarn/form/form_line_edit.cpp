@@ -19,7 +19,7 @@ uint64_t bounded_len(const char* text, uint64_t max) {
 }
 
 bool is_delete(uint64_t key) {
-  return key == gadra::FIELD_BACKSPACE || key == gadra::FIELD_DELETE_BACK ||
+  return key == gadra::KEY_BACKSPACE || key == gadra::KEY_DELETE_BACK ||
          key == gadra::KEY_DELETE;
 }
 
@@ -29,8 +29,8 @@ void apply(base::lineedit_state* e, uint64_t key) {
     case gadra::KEY_RIGHT: base::lineedit_right(e, false); return;
     case gadra::KEY_HOME: base::lineedit_home(e, false); return;
     case gadra::KEY_END: base::lineedit_end(e, false); return;
-    case gadra::FIELD_BACKSPACE:
-    case gadra::FIELD_DELETE_BACK: base::lineedit_backspace(e); return;
+    case gadra::KEY_BACKSPACE:
+    case gadra::KEY_DELETE_BACK: base::lineedit_backspace(e); return;
     case gadra::KEY_DELETE: base::lineedit_delete_forward(e); return;
     default:
       if (!gadra::wevent_is_printable(key)) return;
@@ -42,7 +42,7 @@ void apply(base::lineedit_state* e, uint64_t key) {
 }  // namespace
 
 void frame_line_edit(char* buf, uint64_t cap, uint64_t* caret, uint64_t key, bool secret) {
-  if (key == gadra::FIELD_SELECT_ALL) {
+  if (key == gadra::KEY_CTRL_A) {
     select_all = true;
     *caret = bounded_len(buf, cap);
     return;

@@ -264,6 +264,20 @@ TEST_F(Dialog, InputKeyShowsTheCaretAndRepaints) {
   EXPECT_EQ(form_ctx().keys.last_caret_toggle_ms, frame_clock_ms());
 }
 
+TEST_F(Dialog, InputKeysEditTheLineWhileTheFocusStays) {
+  open_dialog(DIALOG_INPUT, 2);
+  const uint64_t focus = form_ctx().dialog.focused_button;
+  key('a');
+  key('b');
+  EXPECT_STREQ(form_ctx().dialog.input, "ab");
+  EXPECT_EQ(form_ctx().dialog.input_caret, 2u);
+  key(259);  // left
+  EXPECT_EQ(form_ctx().dialog.input_caret, 1u);
+  key(260);  // right
+  EXPECT_EQ(form_ctx().dialog.input_caret, 2u);
+  EXPECT_EQ(form_ctx().dialog.focused_button, focus);
+}
+
 // The bar at 640 x 480, scale 1: track from x + 16 = 176, 288 wide, at y + 84 = 236, 12 high.
 TEST_F(Dialog, ProgressFillIsAtLeastTheBarsHeight) {
   struct bar_case {

@@ -149,7 +149,7 @@ TEST_F(FormFields, CopyAndCut) {
       return put && c.refuse ? -22 : test::PASS_ON;
     });
     form_select_all_clear();
-    if (c.select_all) key(gadra::FIELD_SELECT_ALL);
+    if (c.select_all) key(gadra::KEY_CTRL_A);
     form_field_copy(slot(), c.cut);
     EXPECT_EQ(text(), c.want_text);
     EXPECT_EQ(host::clipboard_text(), c.want_clip);
@@ -163,7 +163,7 @@ TEST_F(FormFields, CopyAndCut) {
 TEST_F(FormFields, CopyOfAPasswordSlotPutsNothing) {
   host::clipboard_set_text("before");
   form_ctx().fields.password[slot()] = 1;
-  key(gadra::FIELD_SELECT_ALL);
+  key(gadra::KEY_CTRL_A);
   form_field_copy(slot(), true);
   EXPECT_EQ(host::clipboard_text(), "before");
   EXPECT_EQ(text(), "start");
@@ -194,7 +194,7 @@ TEST_F(FormFields, Paste) {
     form_select_all_clear();
     form_field_set_text(FIELD_ID, c.field.c_str());
     host::clipboard_set_text(c.clip);
-    if (c.select_all) key(gadra::FIELD_SELECT_ALL);
+    if (c.select_all) key(gadra::KEY_CTRL_A);
     form_field_paste(slot());
     EXPECT_EQ(text(), c.want);
     EXPECT_EQ(caret(), c.want.size());
@@ -217,7 +217,7 @@ TEST_F(FormFields, ClipboardRoundTripsThroughTheHost) {
     for (uint64_t i = 0; i < n; i++) long_text += static_cast<char>('a' + i % 26);
     form_field_set_text(FIELD_ID, long_text.c_str());
     gadra_test::gate_recorder gate;
-    key(gadra::FIELD_SELECT_ALL);
+    key(gadra::KEY_CTRL_A);
     form_field_copy(slot(), false);
     EXPECT_EQ(host::clipboard_text(), long_text);
     // The short call carries 192 bytes: a longer text takes the long road first.

@@ -42,16 +42,16 @@ TEST(LineEdit, KeysGiveTextAndCaret) {
     std::string want;
     uint64_t want_caret;
   } const cases[] = {
-      {"select all, then a letter replaces all", "hello", 2, {FIELD_SELECT_ALL, 'x'}, "x", 1},
-      {"select all, then Left only ends it", "hello", 2, {FIELD_SELECT_ALL, KEY_LEFT, 'x'},
+      {"select all, then a letter replaces all", "hello", 2, {KEY_CTRL_A, 'x'}, "x", 1},
+      {"select all, then Left only ends it", "hello", 2, {KEY_CTRL_A, KEY_LEFT, 'x'},
        "hellxo", 5},
-      {"select all, then Backspace empties", "hello", 2, {FIELD_SELECT_ALL, FIELD_BACKSPACE}, "",
+      {"select all, then Backspace empties", "hello", 2, {KEY_CTRL_A, KEY_BACKSPACE}, "",
        0},
-      {"select all, then Delete empties", "hello", 5, {FIELD_SELECT_ALL, KEY_DELETE}, "", 0},
-      {"select all, then Tab only ends it", "hello", 0, {FIELD_SELECT_ALL, 9, 'x'}, "hellox", 6},
+      {"select all, then Delete empties", "hello", 5, {KEY_CTRL_A, KEY_DELETE}, "", 0},
+      {"select all, then Tab only ends it", "hello", 0, {KEY_CTRL_A, 9, 'x'}, "hellox", 6},
       {"Home, then Delete", "abc", 2, {KEY_HOME, KEY_DELETE}, "bc", 0},
       {"End, Left, Right", "abc", 0, {KEY_END, KEY_LEFT, KEY_LEFT, KEY_RIGHT}, "abc", 2},
-      {"Backspace takes a whole character", "a" + E_ACUTE, 3, {FIELD_BACKSPACE}, "a", 1},
+      {"Backspace takes a whole character", "a" + E_ACUTE, 3, {KEY_BACKSPACE}, "a", 1},
       {"Left steps over a whole character", "a" + E_ACUTE, 3, {KEY_LEFT, 'x'}, "ax" + E_ACUTE, 2},
       {"a character typed as its two bytes", "", 0, {0xC3, 0xA9}, E_ACUTE, 2},
       {"a lone continuation byte is refused", "a", 1, {0xA9}, "a", 1},
@@ -74,7 +74,7 @@ TEST(LineEdit, SelectAllPutsTheCaretAtTheEndUntilTheNextKey) {
   form_select_all_clear();
   char buf[CAP + 1] = "hello";
   uint64_t caret = 1;
-  frame_line_edit(buf, CAP, &caret, gadra::FIELD_SELECT_ALL, false);
+  frame_line_edit(buf, CAP, &caret, gadra::KEY_CTRL_A, false);
   EXPECT_TRUE(form_select_all_active());
   EXPECT_EQ(caret, 5u);
   // Any key ends it, also one that changes nothing.
@@ -90,7 +90,7 @@ TEST(LineEdit, ReplacingAfterSelectAllClearsTheWholeCapacity) {
   std::vector<char> buf(AREA + 1, 0);
   std::fill(buf.begin(), buf.begin() + 3000, 'q');
   uint64_t caret = 0;
-  frame_line_edit(buf.data(), AREA, &caret, gadra::FIELD_SELECT_ALL, false);
+  frame_line_edit(buf.data(), AREA, &caret, gadra::KEY_CTRL_A, false);
   EXPECT_EQ(caret, 3000u);
   frame_line_edit(buf.data(), AREA, &caret, 'z', false);
   EXPECT_EQ(std::string(buf.data()), "z");
