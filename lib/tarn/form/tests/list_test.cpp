@@ -52,6 +52,26 @@ class ListHost : public LifeHost {
   uint64_t node = FORM_NONE;
 };
 
+TEST(ListMetrics, FollowTheUiScale) {
+  struct metric_case {
+    uint64_t scale, one_line, two_line, header, icon_short, icon_tall, grip;
+  };
+  for (const metric_case& k : {metric_case{1, 28, 52, 28, 30, 46, 8},
+                               metric_case{2, 56, 104, 56, 60, 92, 16}}) {
+    form_set_ui_scale(k.scale);
+    EXPECT_EQ(list_one_line_height(), k.one_line);
+    EXPECT_EQ(list_two_line_height(), k.two_line);
+    EXPECT_EQ(list_header_height(), k.header);
+    EXPECT_EQ(list_icon_column_width(44 * k.scale - 1), k.icon_short);
+    EXPECT_EQ(list_icon_column_width(44 * k.scale), k.icon_tall);
+    EXPECT_EQ(list_grip_width(), k.grip);
+    EXPECT_EQ(list_label_offset(52 * k.scale), 14 * k.scale);
+    EXPECT_EQ(list_label_offset(24 * k.scale), 0u);
+    EXPECT_EQ(list_label_offset(10), 0u);
+  }
+  form_set_ui_scale(1);
+}
+
 TEST_F(ListHost, TextListReadsItsCellsAndHasNoHeader) {
   text = "a\tb\nc\n";
   open_app(W, H);
