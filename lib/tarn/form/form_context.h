@@ -89,6 +89,16 @@ struct form_popup {
   uint64_t chosen_plus_one;
 };
 
+// A list's cell texts, called through its cell with the cell's address: row FORM_NONE asks for a
+// column's header. The text must stay valid until the next call.
+struct list_cell_hook {
+  const char* (*text)(uint64_t row, uint64_t column, const list_cell_hook* cell);
+};
+// Whether a row takes what is dragged over it.
+struct list_drop_hook {
+  bool (*accepts)(uint64_t row, const list_drop_hook* cell);
+};
+
 struct form_lists {
   uint64_t count;
   uint64_t ids[FORM_MAX_LISTS];
@@ -111,7 +121,7 @@ struct form_lists {
   uint64_t hover_list;  // slot + 1, 0 = none
   uint64_t hover_row;   // row + 1, 0 = none
   uint64_t column_widths[FORM_MAX_LISTS][FORM_LIST_MAX_COLUMNS];
-  uint64_t cell_cells[FORM_MAX_LISTS];  // the address of each slot's cell callback
+  const list_cell_hook* cells[FORM_MAX_LISTS];
   uint64_t last_click_row;
   uint64_t last_click_ms;
   uint64_t clicked_header_column;
@@ -121,7 +131,7 @@ struct form_lists {
   uint8_t item_drag[FORM_MAX_LISTS];
   uint8_t no_focus_activation[FORM_MAX_LISTS];
   uint8_t centred_baseline[FORM_MAX_LISTS];
-  uint64_t drop_cells[FORM_MAX_LISTS];  // the address of each slot's drop callback
+  const list_drop_hook* drop_cells[FORM_MAX_LISTS];
   uint8_t drop_filter[FORM_MAX_LISTS];
   uint64_t press_list, press_row;
   uint8_t item_dragging;
