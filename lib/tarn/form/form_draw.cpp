@@ -13,8 +13,6 @@
 namespace tarn {
 namespace {
 
-// Logical height of a one-off label.
-constexpr double LABEL_HEIGHT = 24;
 // The accent button's focus ring, in pixels.
 constexpr double ACCENT_RING_WIDTH = 2, ACCENT_RING_RADIUS = 11, ACCENT_RING_OUTSET = 3;
 // An icon glyph's baseline below its top, per pixel of size.
@@ -60,13 +58,13 @@ void encode_three(uint64_t cp, char out[3]) {
 uint32_t form_palette_opaque(uint64_t word) { return 0xFF000000 | frame_theme()->palette[word]; }
 
 void form_draw_label_text(double x, double y, double w, const char* text, uint64_t palette) {
-  one_off label(NODE_LABEL, x, y, w, form_scale_f(LABEL_HEIGHT), text);
+  one_off label(NODE_LABEL, x, y, w, form_scale_f(FORM_LABEL_HEIGHT), text);
   label.text_colour(palette);
   label.paint();
 }
 
 void frame_draw_text_node(double x, double y, double w, const char* text) {
-  one_off(NODE_LABEL, x, y, w, LABEL_HEIGHT, text).paint();
+  one_off(NODE_LABEL, x, y, w, FORM_LABEL_HEIGHT, text).paint();
 }
 
 void frame_draw_button(double x, double y, double w, double h, const char* text, bool focused) {

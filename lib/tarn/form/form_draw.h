@@ -10,7 +10,11 @@
 
 namespace tarn {
 
-// A label 24 logical units high, its text in that palette word.
+// The logical height of a line of label text: one-off labels, popup items and list rows centre
+// their labels in it.
+constexpr uint64_t FORM_LABEL_HEIGHT = 24;
+
+// A label FORM_LABEL_HEIGHT logical units high, its text in that palette word.
 void form_draw_label_text(double x, double y, double w, const char* text, uint64_t palette);
 // A label 24 pixels high in the default style.
 void frame_draw_text_node(double x, double y, double w, const char* text);

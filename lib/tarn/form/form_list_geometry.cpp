@@ -2,6 +2,7 @@
 #include "tarn/form/form_list_geometry.h"
 
 #include "tarn/form/form_context.h"
+#include "tarn/form/form_draw.h"
 #include "tarn/form/form_list.h"
 #include "tarn/form/form_nodes.h"
 
@@ -14,7 +15,6 @@ constexpr uint64_t ICON_COLUMN = 30, TALL_ICON_COLUMN = 46;
 // Rows this high or higher count as tall: they get the wide icon column and the big icon.
 constexpr uint64_t TALL_ROW = 44;
 constexpr uint64_t GRIP = 8;
-constexpr uint64_t LABEL_HEIGHT = 24;
 // The node's border above the rows, in pixels.
 constexpr uint64_t ROWS_INSET = 2;
 constexpr uint64_t TEXT_INSET = 10, ICON_INSET = 12, TALL_ICON_INSET = 13;
@@ -45,7 +45,7 @@ uint64_t list_icon_column_width(uint64_t row_height) {
 
 uint64_t list_grip_width() { return form_scale(GRIP); }
 
-uint64_t list_label_offset(uint64_t h) { return minus_or_zero(h, form_scale(LABEL_HEIGHT)) / 2; }
+uint64_t list_label_offset(uint64_t h) { return minus_or_zero(h, form_scale(FORM_LABEL_HEIGHT)) / 2; }
 
 uint64_t list_rows_area_top(uint64_t slot) {
   if (slot >= FORM_MAX_LISTS || form_is_none(lists().nodes[slot])) return 0;

@@ -12,7 +12,7 @@ namespace tarn {
 namespace {
 
 // Logical units of a row: the label's inset and height, the accent bar's size and inset.
-constexpr uint64_t LABEL_INSET = 10, LABEL_HEIGHT = 24;
+constexpr uint64_t LABEL_INSET = 10;
 constexpr uint64_t BAR_HEIGHT = 16, BAR_SLACK = 8, BAR_WIDTH = 3, BAR_INSET = 1;
 constexpr double BAR_RADIUS = 1.5;
 
@@ -153,7 +153,7 @@ void form_popup_row(double x, double y, double w, double h, const char* text, bo
     colour = theme::SCENE_SELECTION_TEXT;
   }
   const double s = form_scale_f(1);
-  form_draw_label_text(x + LABEL_INSET * s, y + (h - LABEL_HEIGHT * s) / 2 - s,
+  form_draw_label_text(x + LABEL_INSET * s, y + (h - FORM_LABEL_HEIGHT * s) / 2 - s,
                        w - 2 * LABEL_INSET * s, text, colour);
 }
 
