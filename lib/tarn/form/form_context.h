@@ -40,6 +40,8 @@ constexpr uint64_t FORM_MAX_A11Y_LABELS = 16;
 constexpr uint64_t FORM_MAX_IMAGE_VIEWS = 16;
 constexpr uint64_t FORM_MAX_EDITORS = 2;
 constexpr uint64_t FORM_DIALOG_INPUT_BYTES = 256;
+// Keys of one step the launcher can still walk back over.
+constexpr uint64_t FORM_KEY_RING_SIZE = 256;
 
 // Defaults of a fresh record, in logical units where they are sizes.
 constexpr uint64_t FORM_LIST_ROW_HEIGHT = 28;
@@ -70,6 +72,7 @@ struct form_key_state {
   // Where the pointer was last seen, in canvas pixels: a press held over a rebuild is replayed
   // there.
   uint64_t pointer_x, pointer_y;
+  uint64_t recent_keys[FORM_KEY_RING_SIZE];  // key n (from 1) at n % size
 };
 
 struct form_textarea {
