@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gadra/events.h"
+#include "host/clock.h"
 #include "host/windows.h"
 #include "life_fixture.h"
 #include "tarn/form/form_fields.h"
@@ -25,6 +26,14 @@ inline const std::string& forty_rows() {
   }();
   return text;
 }
+
+// Host time that moves only when a test or an idle turn moves it.
+struct virtual_time {
+  virtual_time() { host::clock_set_virtual(true); }
+  ~virtual_time() { host::clock_set_virtual(false); }
+  virtual_time(const virtual_time&) = delete;
+  virtual_time& operator=(const virtual_time&) = delete;
+};
 
 class StepHost : public LifeHost {
  protected:

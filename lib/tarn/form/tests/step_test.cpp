@@ -193,6 +193,7 @@ class StepCaret : public StepHost, public ::testing::WithParamInterface<blink_ca
 
 // Traced runs stay alike byte for byte unless the blink file asks for the caret's turns.
 TEST_P(StepCaret, BlinksEvery500MsOnlyWhenAskedAndAKeyShowsIt) {
+  const form_test::virtual_time frozen;
   write_file("/etc/uitrace", "", false);
   if (GetParam().blink_file) write_file("/etc/uiblink", "", false);
   start();
@@ -232,11 +233,11 @@ INSTANTIATE_TEST_SUITE_P(Switches, StepCaret,
                          });
 
 // Moves queued at one host time are more than the dispatcher handles at once; the step's end
-// still leaves the hover under the last one, going down the column and back up (100 moves in
-// all). They go straight into the canvas queue: the pump would merge them.
+// still leaves the hover under the last one, going down the column and back up.
 TEST_F(StepHost, HoverFollowsTheLastOfManyMovesInOneMillisecond) {
   constexpr uint64_t TOP_ID = 10, BOTTOM_ID = 11;
-  constexpr int64_t MOVES = 50;  // a run of them fits the canvas queue
+  constexpr int64_t MOVES = 30;  // with a wheel event each, a sweep fits the canvas queue
+  const form_test::virtual_time frozen;
   build.fn = [] {
     control(NODE_BUTTON, TOP_ID, "Top", 100, 40);
     control(NODE_BUTTON, BOTTOM_ID, "Bottom", 100, 40);
@@ -250,6 +251,7 @@ TEST_F(StepHost, HoverFollowsTheLastOfManyMovesInOneMillisecond) {
       const uint64_t x = static_cast<uint64_t>(x0 + (x1 - x0) * i / last);
       const uint64_t y = static_cast<uint64_t>(y0 + (y1 - y0) * i / last);
       move(x, y);
+      wheel(x, y, 0);  // keeps the canvas queue from merging the moves; turns nothing
     }
     EXPECT_EQ(form_step(), 0u);
   };
