@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/clock.h"
+#include "host/drag.h"
 #include "step_fixture.h"
 #include "tarn/form/form_dialog.h"
 #include "tarn/form/form_popup.h"
@@ -259,4 +260,34 @@ TEST_F(StepHost, HoverFollowsTheLastOfManyMovesInOneMillisecond) {
   EXPECT_EQ(focus()->hover, static_cast<int64_t>(form_find_node(BOTTOM_ID)));
   sweep(BOTTOM_ID, TOP_ID);
   EXPECT_EQ(focus()->hover, static_cast<int64_t>(form_find_node(TOP_ID)));
+}
+
+TEST_F(StepHost, PressIsLoggedWithThePaintCountWhenThePaintLogIsOn) {
+  write_file("/etc/paintlog", "", false);
+  start();
+  press(centre_x(BUTTON_ID), centre_y(BUTTON_ID));
+  ::testing::internal::CaptureStdout();
+  form_step();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("tarn: down n=1\n"), std::string::npos) << out;
+}
+
+// A release while the host's drag runs is a drop: the list under it and its row are kept for
+// the app, and the press and drag words of the lists end.
+TEST_F(StepHost, DropOnTheListKeepsItsIdAndRow) {
+  start();
+  gadra::wevent_set_drag_drop_for_tests(true);
+  host::drag_set_active(true);
+  form_ctx().lists.item_dragging = 1;
+  const uint64_t x = centre_x(LIST_ID);
+  const uint64_t y = list_row_top(LIST_ID, 3) + 1;
+  ASSERT_TRUE(host::window_send(host_window().number, base::WIN_EVENT_RELEASE,
+                                base::win_payload{x, y, FORM_FLAG_PRIMARY}));
+  EXPECT_EQ(form_step(), FORM_DROPPED);
+  const form_lists& l = form_ctx().lists;
+  EXPECT_EQ(l.drop_list_id, LIST_ID);
+  EXPECT_EQ(l.drop_row, 3u);
+  EXPECT_EQ(l.drop_x, x);
+  EXPECT_EQ(l.drop_y, y);
+  EXPECT_EQ(l.item_dragging, 0u);
 }
