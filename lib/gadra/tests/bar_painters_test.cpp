@@ -1,0 +1,148 @@
+// The tab strip painter drawn into a band the test owns:
+// the parts each shows, read back from pixels of the roles that painted them and from the trace.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gadra/focus.h"
+#include "gadra/paint_ops.h"
+#include "gadra/paint_tabs.h"
+#include "gadra/trace.h"
+#include "painter_fixture.h"
+
+namespace {
+
+using namespace gadra;
+using namespace painter_test;
+
+constexpr uint32_t PANEL_BG = 0xB0D0E0;
+
+std::vector<std::string> lines_with(const gadra_test::gate_recorder& rec, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& w : rec.writes())
+    if (w.rfind(prefix, 0) == 0) out.push_back(w);
+  return out;
+}
+
+std::string field_of(const std::string& line, const std::string& name) {
+  const size_t at = line.find(" " + name + "=");
+  if (at == std::string::npos) return "";
+  const size_t from = at + name.size() + 2;
+  return name == "t" ? line.substr(from, line.size() - from - 1)
+                     : line.substr(from, line.find(' ', from) - from);
+}
+
+class BarPainters : public PainterTest {
+ protected:
+  void SetUp() override {
+    PainterTest::SetUp();
+    theme::role_set_override(theme::ROLE_PANEL_BG, PANEL_BG);
+    theme::role_table_rebuild();
+    wpaint_tab_forget();
+  }
+  void TearDown() override {
+    wconf_set_trace(false);
+    PainterTest::TearDown();
+  }
+
+  // Nothing but the window's background in the columns [x0, x1) of the rows [y0, y1).
+  bool untouched(uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) const {
+    return count(WINDOW_BG, x0, y0, x1, y1, true) == 0;
+  }
+};
+
+TEST_F(BarPainters, TabStripFacesLinesAndTrace) {
+  gadra_test::gate_recorder rec;
+  wconf_set_trace(true);
+  const uint64_t s = make(KIND_TAB_STRIP, "One\nTwo\nThree", 10, 20, 300, 0, WF_FOCUSABLE);
+  const uint64_t rh = wpaint_tab_row_height(s);
+  widget_set(s, WD_H, rh);
+  widget_set(s, WD_VALUE, 1);
+  paint({s});
+  ASSERT_EQ(wpaint_tab_rows(s), 1u);
+
+  const auto tabs = lines_with(rec, "gadra: tab ");
+  ASSERT_EQ(tabs.size(), 3u);
+  const char* labels[] = {"One", "Two", "Three"};
+  for (uint64_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const uint64_t tx = wpaint_tab_x(s, i), tw = wpaint_tab_width(s, i);
+    EXPECT_EQ(field_of(tabs[i], "x"), std::to_string(tx));
+    EXPECT_EQ(field_of(tabs[i], "w"), std::to_string(tw));
+    EXPECT_EQ(field_of(tabs[i], "h"), std::to_string(rh));
+    EXPECT_EQ(field_of(tabs[i], "ax"), std::to_string(40 + tx));
+    EXPECT_EQ(field_of(tabs[i], "ay"), std::to_string(30 + 20));
+    EXPECT_EQ(field_of(tabs[i], "nq"), std::to_string(std::strlen(labels[i])));
+    EXPECT_EQ(field_of(tabs[i], "t"), labels[i]);
+    EXPECT_EQ(picture.rgb(tx, 20 + rh / 2), BORDER);  // the left edge
+    const uint64_t mid = tx + tw / 2;
+    if (i == 1) {
+      // The current tab: an accent line two pixels high, the window's face, the window's text.
+      EXPECT_EQ(picture.rgb(mid, 20), ACCENT);
+      EXPECT_EQ(picture.rgb(mid, 21), ACCENT);
+      EXPECT_EQ(picture.rgb(mid, 22), WINDOW_BG);
+      EXPECT_GT(ink(WINDOW_TEXT, tx + 1, 22, tx + tw, 20 + rh - 1), 0u);
+    } else {
+      EXPECT_EQ(picture.rgb(mid, 20 + rh - 1), BORDER);
+      EXPECT_EQ(picture.rgb(tx + 2, 22), PANEL_BG);
+      EXPECT_GT(ink(MUTED, tx + 1, 20, tx + tw, 20 + rh - 1), 0u);
+    }
+  }
+  // The row's edge runs on from the last tab to the strip's right end.
+  EXPECT_EQ(picture.rgb(10 + 300 - 1, 20 + rh - 1), BORDER);
+  EXPECT_EQ(picture.rgb(10 + 300 - 1, 20 + rh / 2), PANEL_BG);
+  // The ring goes round the current tab only.
+  widget_set_focus(s);
+  paint({s});
+  EXPECT_GT(count(RING, wpaint_tab_x(s, 1), 20, wpaint_tab_x(s, 2) + 1, 20 + rh), 0u);
+  EXPECT_EQ(count(RING, wpaint_tab_x(s, 2) + 2, 20, 310, 20 + rh), 0u);
+}
+
+TEST_F(BarPainters, TwoRowStripHasAnEdgeUnderEachRow) {
+  const uint64_t s = make(KIND_TAB_STRIP, "Alpha\nBeta\nGamma\nDelta", 10, 20, 0, 0);
+  const uint64_t natural = wpaint_tab_total(s);
+  widget_set(s, WD_W, natural - 10);
+  ASSERT_EQ(wpaint_tab_rows(s), 2u);
+  const uint64_t rh = wpaint_tab_row_height(s);
+  widget_set(s, WD_H, 2 * rh);
+  paint({s});
+  const uint64_t right = 10 + natural - 10 - 1;
+  EXPECT_EQ(picture.rgb(right, 20 + rh - 1), BORDER);
+  EXPECT_EQ(picture.rgb(right, 20 + 2 * rh - 1), BORDER);
+  const uint64_t split = wpaint_tab_split(s);
+  EXPECT_EQ(wpaint_tab_y(s, split), 20 + rh);
+  EXPECT_EQ(picture.rgb(wpaint_tab_x(s, split) + 3, 20 + rh + 2), PANEL_BG);
+  EXPECT_EQ(picture.rgb(wpaint_tab_x(s, 0) + 3, 20), ACCENT);  // tab 0 is current
+}
+
+// Twenty tabs held at their least width in a 100-pixel strip reach far past it.
+TEST_F(BarPainters, ShrunkenTabsStayInsideTheStrip) {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "Tab " + std::to_string(i) + "\n";
+  const uint64_t s = make(KIND_TAB_STRIP, text.c_str(), 10, 20, 100, 0);
+  widget_set(s, WD_H, wpaint_tab_strip_height(s, 100));
+  ASSERT_GT(wpaint_tab_x(s, 7) + wpaint_tab_width(s, 7), 110u);
+  for (uint64_t rows : {WINDOW_H, 7ul}) {
+    SCOPED_TRACE(rows);
+    paint_band({s}, rows);
+    EXPECT_TRUE(untouched(110, 0, WINDOW_W, WINDOW_H));
+    EXPECT_NE(picture.rgb(109, 21), WINDOW_BG);
+  }
+}
+
+TEST_F(BarPainters, TabTraceLineStaysWithinItsBuffer) {
+  gadra_test::gate_recorder rec;
+  wconf_set_trace(true);
+  const std::string label(500, 'w');
+  const uint64_t s = make(KIND_TAB_STRIP, label.c_str(), 0, 0, 200, 30);
+  paint({s});
+  const auto tabs = lines_with(rec, "gadra: tab ");
+  ASSERT_EQ(tabs.size(), 1u);
+  EXPECT_LE(tabs[0].size(), TRACE_LINE_BYTES - 1);
+  EXPECT_EQ(tabs[0].back(), '\n');
+  EXPECT_EQ(field_of(tabs[0], "nv"), "500");
+  // The label was shortened to the tab: the shown bytes are a part of it.
+  EXPECT_LT(std::stoul(field_of(tabs[0], "nq")), 500u);
+}
+
+}  // namespace
