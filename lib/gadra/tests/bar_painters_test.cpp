@@ -1,21 +1,23 @@
-// The tab strip painter drawn into a band the test owns:
+// The tab strip, menu bar, dropdown, separator and card painters drawn into a band the test owns:
 // the parts each shows, read back from pixels of the roles that painted them and from the trace.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "gadra/focus.h"
+#include "gadra/paint_controls.h"
 #include "gadra/paint_ops.h"
 #include "gadra/paint_tabs.h"
 #include "gadra/trace.h"
 #include "painter_fixture.h"
+#include "theme/metrics.h"
 
 namespace {
 
 using namespace gadra;
 using namespace painter_test;
 
-constexpr uint32_t PANEL_BG = 0xB0D0E0;
+constexpr uint32_t PANEL_BG = 0xB0D0E0, SHADOW = 0x000000;
 
 std::vector<std::string> lines_with(const gadra_test::gate_recorder& rec, const std::string& prefix) {
   std::vector<std::string> out;
@@ -32,16 +34,23 @@ std::string field_of(const std::string& line, const std::string& name) {
                      : line.substr(from, line.find(' ', from) - from);
 }
 
+uint64_t width_of(const char* text) {
+  return uint64_t(tarn::glyph_text_width(tarn::FAMILY_SANS, base::surface_font_px(), text,
+                                         std::strlen(text)));
+}
+
 class BarPainters : public PainterTest {
  protected:
   void SetUp() override {
     PainterTest::SetUp();
     theme::role_set_override(theme::ROLE_PANEL_BG, PANEL_BG);
+    theme::role_set_override(theme::ROLE_SHADOW, SHADOW);
     theme::role_table_rebuild();
     wpaint_tab_forget();
   }
   void TearDown() override {
     wconf_set_trace(false);
+    theme::metric_defaults();
     PainterTest::TearDown();
   }
 
@@ -143,6 +152,113 @@ TEST_F(BarPainters, TabTraceLineStaysWithinItsBuffer) {
   EXPECT_EQ(field_of(tabs[0], "nv"), "500");
   // The label was shortened to the tab: the shown bytes are a part of it.
   EXPECT_LT(std::stoul(field_of(tabs[0], "nq")), 500u);
+}
+
+TEST_F(BarPainters, MenuBarShowsEightItemsAndTheOpenOne) {
+  const uint64_t m = make(KIND_MENU_BAR, "A\nB\nC\nD\nE\nF\nG\nH\nI\nJ", 0, 10, WINDOW_W, 24);
+  widget_set(m, WD_VALUE, 3);  // item 2 open
+  paint({m});
+  uint64_t x = 4;
+  const char* items[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
+  for (uint64_t i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    const uint64_t iw = width_of(items[i]) + 16;
+    EXPECT_GT(ink(WINDOW_TEXT, x, 10, x + iw, 34), 0u);
+    EXPECT_EQ(picture.rgb(x + 1, 11), i == 2 ? SELECT_BG : PANEL_BG);
+    x += iw;
+  }
+  EXPECT_EQ(ink(WINDOW_TEXT, x, 10, WINDOW_W, 34), 0u);  // I and J are not shown
+  EXPECT_EQ(picture.rgb(x + 2, 12), PANEL_BG);
+}
+
+TEST_F(BarPainters, LongMenuBarStaysInsideItsWidget) {
+  const uint64_t m = make(KIND_MENU_BAR, "File\nEdit\nView\nHistory\nBookmarks", 10, 10, 60, 24);
+  widget_set(m, WD_VALUE, 5);
+  paint({m});
+  EXPECT_TRUE(untouched(70, 0, WINDOW_W, WINDOW_H));
+  EXPECT_EQ(picture.rgb(69, 12), PANEL_BG);
+}
+
+TEST_F(BarPainters, DropdownItemArrowAndTrace) {
+  gadra_test::gate_recorder rec;
+  wconf_set_trace(true);
+  const uint64_t d = make(KIND_DROPDOWN, "Small\nMedium\nLarge", 20, 20, 120, 30);
+  widget_set(d, WD_VALUE, 1);
+  paint({d});
+  const auto text = lines_with(rec, "gadra: text ");
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_EQ(field_of(text[0], "t"), "Medium");
+  EXPECT_EQ(field_of(text[0], "bg"), std::to_string(FACE));
+  // The arrow: rows of 10, 8, .. 2 pixels, one pixel further right each row.
+  const uint64_t ax = 20 + 120 - 16, ay = 20 + 15 - 2;
+  for (uint64_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(count(WINDOW_TEXT, ax + i, ay + i, ax + 10 - i, ay + i + 1), 10 - 2 * i);
+    EXPECT_EQ(picture.rgb(ax + i - 1, ay + i), FACE);
+    EXPECT_EQ(picture.rgb(ax + 10 - i, ay + i), FACE);
+  }
+  EXPECT_EQ(picture.rgb(20, 35), BORDER);
+
+  // A value past the lines shows no item and traces none.
+  rec.clear();
+  widget_set(d, WD_VALUE, 3);
+  paint({d});
+  EXPECT_TRUE(lines_with(rec, "gadra: text ").empty());
+  EXPECT_EQ(ink(WINDOW_TEXT, 21, 21, ax - 1, 49), 0u);
+}
+
+TEST_F(BarPainters, SeparatorIsALineThroughItsMiddle) {
+  const uint64_t s = make(KIND_SEPARATOR, nullptr, 10, 40, 100, 9);
+  paint({s});
+  EXPECT_EQ(count(BORDER, 0, 0, WINDOW_W, WINDOW_H), 100u);
+  EXPECT_EQ(count(BORDER, 10, 44, 110, 45), 100u);
+}
+
+TEST_F(BarPainters, CardDrawsOnlyWithRoundedPanelsOrSoftDividers) {
+  struct card_case {
+    const char* what;
+    uint64_t radius, divider, w;
+    bool drawn;
+  };
+  const card_case cases[] = {
+      {"the default theme", 0, 100, 100, false},
+      {"square panels, soft dividers", 0, 49, 100, true},
+      {"rounded panels", 8, 100, 100, true},
+      {"too narrow", 8, 100, 7, false},
+  };
+  for (const card_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    theme::metric_defaults();
+    theme::metric_set_capped(theme::METRIC_RADIUS_PANEL, c.radius);
+    theme::metric_set_capped(theme::METRIC_DIVIDER, c.divider);
+    const uint64_t k = make(KIND_CARD, nullptr, 50, 50, c.w, 100);
+    paint({k});
+    EXPECT_EQ(untouched(0, 0, WINDOW_W, WINDOW_H), !c.drawn);
+    if (c.drawn) {
+      EXPECT_EQ(picture.rgb(50 + c.w / 2, 100), PANEL_BG);
+    }
+  }
+}
+
+TEST_F(BarPainters, CardShadowRingsFadeOutwards) {
+  theme::metric_set_capped(theme::METRIC_RADIUS_PANEL, 8);
+  theme::metric_set_capped(theme::METRIC_SHADOW_OFF, 100);
+  theme::metric_set_capped(theme::METRIC_SHADOW_OFF_R, 2);
+  const uint64_t k = make(KIND_CARD, nullptr, 50, 50, 100, 100);
+  paint({k});
+  // Black over the background at 170 of 255 next to the card, 85 one pixel further out.
+  const auto grey = [](uint64_t alpha) {
+    const uint32_t v = 0xF0 * (255 - alpha) / 255;
+    return v << 16 | v << 8 | v;
+  };
+  const auto near = [](uint32_t a, uint32_t b) {
+    const int d = int(a & 0xFF) - int(b & 0xFF);
+    return d >= -2 && d <= 2;
+  };
+  EXPECT_TRUE(near(picture.rgb(49, 100), grey(170))) << std::hex << picture.rgb(49, 100);
+  EXPECT_TRUE(near(picture.rgb(48, 100), grey(85))) << std::hex << picture.rgb(48, 100);
+  EXPECT_EQ(picture.rgb(47, 100), WINDOW_BG);
+  EXPECT_EQ(picture.rgb(100, 100), PANEL_BG);
 }
 
 }  // namespace
