@@ -19,21 +19,6 @@ using namespace painter_test;
 
 constexpr uint32_t PANEL_BG = 0xB0D0E0, SHADOW = 0x000000;
 
-std::vector<std::string> lines_with(const gadra_test::gate_recorder& rec, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const std::string& w : rec.writes())
-    if (w.rfind(prefix, 0) == 0) out.push_back(w);
-  return out;
-}
-
-std::string field_of(const std::string& line, const std::string& name) {
-  const size_t at = line.find(" " + name + "=");
-  if (at == std::string::npos) return "";
-  const size_t from = at + name.size() + 2;
-  return name == "t" ? line.substr(from, line.size() - from - 1)
-                     : line.substr(from, line.find(' ', from) - from);
-}
-
 uint64_t width_of(const char* text) {
   return uint64_t(tarn::glyph_text_width(tarn::FAMILY_SANS, base::surface_font_px(), text,
                                          std::strlen(text)));
