@@ -246,4 +246,32 @@ TEST_F(BarPainters, CardShadowRingsFadeOutwards) {
   EXPECT_EQ(picture.rgb(100, 100), PANEL_BG);
 }
 
+// Every kind here on one page, focused strip and open menu item included: the same pixels
+// whether the page is painted at once or in bands of a few rows, and a picture for the gallery.
+TEST_F(BarPainters, PageIsTheSameWhateverTheBandHeight) {
+  theme::metric_set_capped(theme::METRIC_RADIUS_PANEL, 8);
+  theme::metric_set_capped(theme::METRIC_SHADOW_OFF, 60);
+  theme::metric_set_capped(theme::METRIC_SHADOW_OFF_R, 3);
+  const uint64_t menu = make(KIND_MENU_BAR, "File\nEdit\nView\nHelp", 0, 0, WINDOW_W, 24);
+  widget_set(menu, WD_VALUE, 2);
+  const uint64_t strip = make(KIND_TAB_STRIP, "General\nAppearance\nKeyboard\nSound", 10, 32, 200, 0,
+                              WF_FOCUSABLE);
+  widget_set(strip, WD_H, wpaint_tab_strip_height(strip, 200));
+  widget_set(strip, WD_VALUE, 2);
+  widget_set_focus(strip);
+  const uint64_t drop = make(KIND_DROPDOWN, "Small\nMedium\nLarge", 220, 32, 90, 28);
+  widget_set(drop, WD_VALUE, 1);
+  const uint64_t sep = make(KIND_SEPARATOR, nullptr, 10, 96, 300, 8);
+  const uint64_t card = make(KIND_CARD, nullptr, 20, 116, 280, 70);
+  const std::vector<uint64_t> ids = {menu, strip, drop, sep, card};
+  paint_band(ids, WINDOW_H);
+  const std::vector<uint32_t> whole = picture.pixels();
+  bridge_test::write_gallery(picture, "bar_painters.png");
+  for (uint64_t rows : {1ul, 7ul, 16ul}) {
+    SCOPED_TRACE(rows);
+    paint_band(ids, rows);
+    EXPECT_EQ(picture.pixels(), whole);
+  }
+}
+
 }  // namespace
