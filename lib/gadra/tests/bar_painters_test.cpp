@@ -85,9 +85,11 @@ TEST_F(BarPainters, TabStripFacesLinesAndTrace) {
   // The row's edge runs on from the last tab to the strip's right end.
   EXPECT_EQ(picture.rgb(10 + 300 - 1, 20 + rh - 1), BORDER);
   EXPECT_EQ(picture.rgb(10 + 300 - 1, 20 + rh / 2), PANEL_BG);
-  // The ring goes round the current tab only.
+  // The ring goes round the current tab only; painting again measures nothing again.
+  const uint64_t measured = wpaint_tab_measures();
   widget_set_focus(s);
   paint({s});
+  EXPECT_EQ(wpaint_tab_measures(), measured);
   EXPECT_GT(count(RING, wpaint_tab_x(s, 1), 20, wpaint_tab_x(s, 2) + 1, 20 + rh), 0u);
   EXPECT_EQ(count(RING, wpaint_tab_x(s, 2) + 2, 20, 310, 20 + rh), 0u);
 }
