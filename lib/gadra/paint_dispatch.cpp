@@ -10,6 +10,7 @@
 #include "gadra/paint_list.h"
 #include "gadra/paint_ops.h"
 #include "gadra/paint_slider.h"
+#include "gadra/paint_tabs.h"
 #include "gadra/tables.h"
 #include "theme/roles.h"
 
@@ -35,7 +36,12 @@ constexpr kind_painter PAINTERS[] = {
     {KIND_TEXT_FIELD, wpaint_text_field},
     {KIND_LIST, wpaint_list},
     {KIND_TABLE, wpaint_table},
+    {KIND_TAB_STRIP, wpaint_tab_strip},
+    {KIND_MENU_BAR, wpaint_menu_bar},
+    {KIND_DROPDOWN, wpaint_dropdown},
+    {KIND_SEPARATOR, wpaint_separator},
     {KIND_SCROLLBAR, paint_scrollbar_widget},
+    {KIND_CARD, wpaint_card},
     {KIND_CANVAS, wpaint_canvas},
     {KIND_SLIDER, wpaint_slider},
 };

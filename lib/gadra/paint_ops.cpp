@@ -211,4 +211,13 @@ bool wpaint_scrollbar(uint64_t x, uint64_t y, uint64_t h, uint64_t position, uin
                            wpaint_role(theme::ROLE_SCROLL_THUMB), 0, 0);
 }
 
+clip_to_box::clip_to_box(const widget_box& b)
+    : x0_(base::surface_clip_x0()), y0_(base::surface_clip_y0()), x1_(base::surface_clip_x1()),
+      y1_(base::surface_clip_y1()) {
+  base::surface_set_clip(std::max(x0_, int64_t(b.x)), std::max(y0_, int64_t(b.y)),
+                         std::min(x1_, int64_t(b.x + b.w)), std::min(y1_, int64_t(b.y + b.h)));
+}
+
+clip_to_box::~clip_to_box() { base::surface_set_clip(x0_, y0_, x1_, y1_); }
+
 }  // namespace gadra

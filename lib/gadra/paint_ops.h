@@ -65,4 +65,17 @@ void wpaint_focus_ring_at(uint64_t id, uint64_t x, uint64_t y, uint64_t w, uint6
 bool wpaint_scrollbar(uint64_t x, uint64_t y, uint64_t h, uint64_t position, uint64_t visible,
                       uint64_t total);
 
+// The band's clip narrowed to a box while it lives, for painters whose parts can pass their
+// widget (columns, shrunken tabs, items): the neighbours stay untouched.
+class clip_to_box {
+ public:
+  explicit clip_to_box(const widget_box& b);
+  ~clip_to_box();
+  clip_to_box(const clip_to_box&) = delete;
+  clip_to_box& operator=(const clip_to_box&) = delete;
+
+ private:
+  int64_t x0_, y0_, x1_, y1_;
+};
+
 }  // namespace gadra

@@ -99,24 +99,22 @@ void wpaint_table(uint64_t id) {
 
   // Column widths are the program's: their sum may pass the widget, and nothing of the table may
   // reach the widgets beside it.
-  const int64_t x0 = base::surface_clip_x0(), y0 = base::surface_clip_y0();
-  const int64_t x1 = base::surface_clip_x1(), y1 = base::surface_clip_y1();
-  base::surface_set_clip(std::max(x0, int64_t(b.x)), std::max(y0, int64_t(b.y)),
-                         std::min(x1, int64_t(b.x + b.w)), std::min(y1, int64_t(b.y + b.h)));
+  {
+    const clip_to_box clip(b);
 
-  bridge_round_fill(b.x, b.y, b.w, b.h, wanim_radius(WANIM_PART_TABLE, WANIM_RADIUS_INPUT, b.w, b.h),
-                    wpaint_role(theme::ROLE_INPUT_BG), 0, 0);
-  bridge_round_fill_plain(b.x + 1, b.y + 1, sat_sub(b.w, 2), hh, wpaint_role(theme::ROLE_HEADER_BG));
-  draw_header(id, b, hh, inset);
-  bridge_hline(b.x + 1, b.y + hh, sat_sub(b.w, 2), wpaint_role(theme::ROLE_BORDER));
-  for (uint64_t j = 0; j < visible; ++j) {
-    const uint64_t r = first + j;
-    if (r < total) draw_row(id, b, r, b.y + c * (j + 1) + ROW_TOP, c, inset);
+    bridge_round_fill(b.x, b.y, b.w, b.h, wanim_radius(WANIM_PART_TABLE, WANIM_RADIUS_INPUT, b.w, b.h),
+                      wpaint_role(theme::ROLE_INPUT_BG), 0, 0);
+    bridge_round_fill_plain(b.x + 1, b.y + 1, sat_sub(b.w, 2), hh, wpaint_role(theme::ROLE_HEADER_BG));
+    draw_header(id, b, hh, inset);
+    bridge_hline(b.x + 1, b.y + hh, sat_sub(b.w, 2), wpaint_role(theme::ROLE_BORDER));
+    for (uint64_t j = 0; j < visible; ++j) {
+      const uint64_t r = first + j;
+      if (r < total) draw_row(id, b, r, b.y + c * (j + 1) + ROW_TOP, c, inset);
   }
   bridge_frame(b.x, b.y, b.w, b.h, wpaint_role(theme::ROLE_BORDER));
   wpaint_scrollbar(sat_sub(b.x + b.w, 1 + wpaint_scrollbar_width()), b.y + c + ROW_TOP,
                    sat_sub(sat_sub(b.h, hh), 2), first, visible, total);
-  base::surface_set_clip(x0, y0, x1, y1);
+  }
   wpaint_focus_ring(id);
 }
 

@@ -41,6 +41,9 @@ uint64_t wpaint_tab_y(uint64_t id, uint64_t i);
 // The first tab whose rectangle holds the window point; TAB_STRIP_MAX_TABS when none does.
 uint64_t wpaint_tab_at(uint64_t id, uint64_t x, uint64_t y);
 
+// Paints the strip; the shrunken tabs of a narrow strip stay inside it.
+void wpaint_tab_strip(uint64_t id);
+
 // Tests and benchmarks: how often labels were measured, and the entry dropped.
 uint64_t wpaint_tab_measures();
 void wpaint_tab_forget();

@@ -41,6 +41,23 @@ inline std::string file_bytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The lines of the trace that start with the prefix.
+inline std::vector<std::string> lines_with(const gadra_test::gate_recorder& rec, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& w : rec.writes())
+    if (w.rfind(prefix, 0) == 0) out.push_back(w);
+  return out;
+}
+
+// The value of " name=" in a trace line; a text (t=) runs to the line's end.
+inline std::string field_of(const std::string& line, const std::string& name) {
+  const size_t at = line.find(" " + name + "=");
+  if (at == std::string::npos) return "";
+  const size_t from = at + name.size() + 2;
+  return name == "t" ? line.substr(from, line.size() - from - 1)
+                     : line.substr(from, line.find(' ', from) - from);
+}
+
 class PainterTest : public bridge_test::BridgeHost {
  protected:
   void SetUp() override {

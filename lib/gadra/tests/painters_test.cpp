@@ -25,22 +25,6 @@ uint64_t width_of(const char* text, uint64_t n) {
 }
 bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// The lines of the trace that start with the prefix.
-std::vector<std::string> lines_with(const gadra_test::gate_recorder& rec, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const std::string& w : rec.writes())
-    if (w.rfind(prefix, 0) == 0) out.push_back(w);
-  return out;
-}
-
-std::string field_of(const std::string& line, const std::string& name) {
-  const size_t at = line.find(" " + name + "=");
-  if (at == std::string::npos) return "";
-  const size_t from = at + name.size() + 2;
-  return name == "t" ? line.substr(from, line.size() - from - 1)
-                     : line.substr(from, line.find(' ', from) - from);
-}
-
 using Painters = PainterTest;
 
 TEST_F(Painters, LinesAndFieldsOfAText) {
