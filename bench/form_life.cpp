@@ -4,7 +4,6 @@
 // emulated host with DejaVu Sans as the UI font. No peer library does this pass.
 #include <benchmark/benchmark.h>
 
-
 #include "host/display.h"
 #include "host/test_root.h"
 #include "form_launcher_app.h"

@@ -5,7 +5,6 @@
 // Sans as the UI font.
 #include <benchmark/benchmark.h>
 
-
 #include "gadra/windows.h"
 #include "host/display.h"
 #include "host/windows.h"
