@@ -1,5 +1,6 @@
 // The frame's window and binding (its standard output lines, tracing off), its saved state,
 // its input events and its keep-opaque marks.
+#include "base/page_alloc.h"
 #include "base/host_calls.h"
 #include "base/file.h"
 #include "frame_fixture.h"
@@ -64,13 +65,17 @@ TEST_F(FrameHost, ClockReadsZeroWhenTheCallFails) {
 TEST_F(FrameHost, BindingFailuresSayWhy) {
   screen(640, 480);
   ASSERT_FALSE(gadra::wconf_trace_on());
+  // Larger than any block the page cache keeps, so that no page freed by an earlier test in the
+  // same process stands in for the mapping refused here.
+  constexpr uint64_t BIG_W = 160, BIG_H = 120;
+  static_assert(BIG_W * BIG_H * 4 > base::PAGE_CACHE_CLASSES * base::PAGE_SIZE);
   {
     // The host maps nothing: no shared buffer and no pages.
     gate_recorder gate([](const test::host_call& c) {
       return c.nr == form_test::NR_MMAP ? form_test::ENOMEM_RESULT : test::PASS_ON;
     });
     tarn::frame_set_double_buffer(true);
-    EXPECT_FALSE(frame_open_window(0, 0, W, H, "Frame", form_test::LAUNCHER));
+    EXPECT_FALSE(frame_open_window(0, 0, BIG_W, BIG_H, "Frame", form_test::LAUNCHER));
     EXPECT_EQ(tarnapp_lines(gate.output()), "tarnapp: no pixels for canvas\n");
   }
   form_test::forget_all();
@@ -78,7 +83,7 @@ TEST_F(FrameHost, BindingFailuresSayWhy) {
     // No band: the bridge cannot start and refuses.
     base::surface_forget_for_tests();
     gate_recorder gate;
-    EXPECT_FALSE(frame_open_window(0, 0, W, H, "Frame", form_test::LAUNCHER));
+    EXPECT_FALSE(frame_open_window(0, 0, BIG_W, BIG_H, "Frame", form_test::LAUNCHER));
     EXPECT_EQ(tarnapp_lines(gate.output()), "tarnapp: tarn refused the canvas (bind)\n");
     EXPECT_EQ(state().bound, 0u);
     EXPECT_FALSE(gadra::widget_is_none(state().canvas));  // what was made stays
