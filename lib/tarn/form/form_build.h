@@ -1,0 +1,52 @@
+// The builders an app's build callback makes its window with (rows, boxes, separators, labels,
+// buttons, icon buttons, canvas widgets and tiles), the paint hooks the scene painter calls for
+// icon buttons and canvas widgets, and the drawing helpers of an app's own paint callbacks.
+// Builders return the tree index of the node they made, or FORM_NONE on a full tree.
+#pragma once
+
+#include <cstdint>
+
+#include "tarn/scene/scene_tree.h"
+
+namespace tarn {
+
+// Class tags of every canvas widget and of every tile (a tile carries both).
+constexpr uint32_t FORM_CLASS_CANVAS_WIDGET = 7771;
+constexpr uint32_t FORM_CLASS_TILE = 7776;
+
+// An app's canvas-widget paint callback, called through its cell with the cell's address:
+// value as given to the builder, the node's box in canvas pixels, state 2 hover | 4 pressed |
+// 8 focused.
+struct form_paint_hook {
+  void (*paint)(uint64_t value, int64_t x, int64_t y, int64_t w, int64_t h, uint64_t state,
+                const form_paint_hook* cell);
+};
+
+uint64_t form_add_row(uint64_t parent);
+uint64_t form_add_box(uint64_t parent, uint64_t w, uint64_t h);
+uint64_t form_add_separator(uint64_t parent);
+// Texts are kept by reference: they must outlive the build.
+uint64_t form_add_label(uint64_t parent, const char* text);
+uint64_t form_add_button(uint64_t parent, const char* text, uint64_t id);
+uint64_t form_add_checked_button(uint64_t parent, const char* text, uint64_t id);
+uint64_t form_add_icon_button(uint64_t parent, uint64_t code_point, const char* text, uint64_t id);
+// The cell given last serves every canvas widget and tile.
+uint64_t form_add_canvas_widget(uint64_t parent, uint64_t id, const char* text, uint64_t w,
+                                uint64_t h, uint64_t value, const form_paint_hook* cell);
+uint64_t form_add_tile(uint64_t parent, uint64_t id, const char* text, uint64_t w, uint64_t h,
+                       uint64_t value, const form_paint_hook* cell);
+
+// An icon word (0 none; bit 63 an icon-font glyph; a registered symbol record; else a colour
+// tile 0xRRGGBB) in the square (x, y, side); label's first character on a colour tile.
+void form_draw_icon(uint64_t icon, int64_t x, int64_t y, uint64_t side, const char* label);
+uint64_t form_text_width(const char* text, uint64_t size);
+// Colour code 1..9 of the theme.
+void form_draw_text(int64_t x, int64_t baseline, int64_t w, const char* text, uint64_t size,
+                    bool bold, uint64_t colour_code);
+// Character by character, stopping at the width; true only for an empty text.
+bool form_draw_run(int64_t x, int64_t baseline, int64_t w, const char* text, uint64_t size,
+                   bool bold, uint32_t colour);
+// 0xRRGGBB: 1 text, 2 secondary text, 3 selection, 4 selection text, 5 header, else the list.
+uint32_t form_theme_colour(uint64_t role);
+
+}  // namespace tarn
