@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/symbol_image.h"
 #include "base/utf8.h"
 #include "gadra/icons.h"
 #include "tarn/form/form_build.h"
@@ -24,11 +25,7 @@ constexpr uint64_t ICON_OWN_COLOUR = uint64_t{1} << 56;
 constexpr uint64_t ICON_CODE_POINT = 0xFFFF;
 constexpr uint64_t ICON_TILE_COLOUR = 0xFFFFFF;
 constexpr uint64_t ICON_COLOUR_SHIFT = 32;
-// A record's header: the magic, then width and height as 32-bit words.
-constexpr uint64_t RECORD_HEADER = 12;
-constexpr uint64_t RGBA = 4;
-// The largest side a drawable record has (the widget library refuses larger ones).
-constexpr uint64_t RECORD_MAX_SIDE = 64;
+constexpr uint64_t RGBA = base::SYMBOL_IMAGE_PIXEL_BYTES;
 // Records smaller than this in a direction keep their pixels square by whole factors; larger
 // ones are stretched to the box.
 constexpr uint64_t RECORD_WHOLE_FACTORS_BELOW = 32;
@@ -81,8 +78,8 @@ void draw_record(const uint8_t* record, int64_t x, int64_t y, uint64_t side) {
   // Record pixels are red first, as the widget library draws them on the band; the picture
   // drawer reads its bytes the other way round, so it is handed a copy with red and blue
   // exchanged.
-  static uint8_t exchanged[RECORD_MAX_SIDE * RECORD_MAX_SIDE * RGBA];
-  const uint8_t* from = record + RECORD_HEADER;
+  static uint8_t exchanged[base::SYMBOL_IMAGE_MAX_SIDE * base::SYMBOL_IMAGE_MAX_SIDE * RGBA];
+  const uint8_t* from = record + base::SYMBOL_IMAGE_HEADER_BYTES;
   for (uint64_t i = 0; i < w * h * RGBA; i += RGBA) {
     exchanged[i] = from[i + 2];
     exchanged[i + 1] = from[i + 1];

@@ -13,6 +13,7 @@
 #include "tarn/text/glyph_cache.h"
 #include "tarn/text/font_set.h"
 #include "tarn/text_run.h"
+#include "theme/scenetheme.h"
 
 namespace {
 
@@ -295,6 +296,45 @@ TEST_F(DrawHelpers, ThemeColoursInTheAppsOrder) {
   const uint32_t stored = frame_theme()->palette[theme::SCENE_SELECTION];
   ASSERT_NE(stored & 0xFF, stored >> 16 & 0xFF);
   EXPECT_NE(form_theme_colour(3), stored);
+}
+
+// The flat button hook on a node of its own: no face until hovered, the text centred in the
+// accent's text colour; checked and disabled nodes keep the toolkit's look.
+struct flat_case {
+  const char* what;
+  uint32_t flags;
+  bool face;           // something but the text painted at the node's edge
+  uint64_t edge_word;  // its colour, when it is a palette word
+};
+
+TEST_F(DrawHelpers, FlatButtonHasAFaceOnlyWhenHovered) {
+  frame_theme()->metrics.word[theme::SCENE_METRIC_RADIUS_BUTTON] = 0;
+  const flat_case cases[] = {
+      {"plain", 0, false, 0},
+      {"hovered", NODE_HOVER, true, theme::SCENE_FACE_HOVER},
+      {"checked", NODE_CHECKED, true, theme::SCENE_ACCENT},
+  };
+  for (const flat_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear();
+    scene_node node;
+    node_init(&node, NODE_BUTTON);
+    node_set_rect(&node, 40, 40, 120, 32);
+    node_set_text(&node, "Flat", 4);
+    node_set_flags(&node, c.flags);
+    form_flat_button_hook.fn(0, frame_painter(), &node, &form_flat_button_hook);
+    EXPECT_EQ(at(44, 44) != CLEAR, c.face);
+    if (c.face) EXPECT_EQ(at(44, 44), app_order(c.edge_word));
+    if (c.flags == 0) {
+      // The text alone, centred, in the accent's text colour.
+      const ink_box text = find(app_order(theme::SCENE_TEXT_ON_ACCENT));
+      EXPECT_GT(text.count, 0u);
+      EXPECT_NEAR(static_cast<double>(text.x0 + text.x1) / 2, 100, 3);  // the node's middle
+      EXPECT_EQ(node.style.base.background, COLOUR_NONE);
+      EXPECT_EQ(node.style.state[VISUAL_HOVER - 1].background,
+                style_colour_palette(theme::SCENE_FACE_HOVER));
+    }
+  }
 }
 
 }  // namespace
