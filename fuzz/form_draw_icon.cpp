@@ -88,10 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         continue;
       }
       if (!natural) continue;
-      const uint8_t* p = record.data() + base::symbol_image_bytes(0, 0) +
+      const uint8_t* p = record.data() + base::SYMBOL_IMAGE_HEADER_BYTES +
                          base::SYMBOL_IMAGE_PIXEL_BYTES * ((cy - b.y) * w + (cx - b.x));
       if (p[3] != 0xFF) continue;
-      const uint32_t rgb = static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+      const uint32_t rgb =
+          static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
       if ((got & 0xFFFFFF) != rgb) abort();
     }
   }

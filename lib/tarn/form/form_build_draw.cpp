@@ -5,6 +5,7 @@
 
 #include "base/symbol_image.h"
 #include "base/utf8.h"
+#include "gadra/bridge.h"
 #include "gadra/icons.h"
 #include "tarn/form/form_build.h"
 #include "tarn/form/form_context.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr uint64_t ICON_GLYPH = uint64_t{1} << 63;
 constexpr uint64_t ICON_OWN_COLOUR = uint64_t{1} << 56;
 constexpr uint64_t ICON_CODE_POINT = 0xFFFF;
-constexpr uint64_t ICON_TILE_COLOUR = 0xFFFFFF;
+constexpr uint64_t ICON_RGB = 0xFFFFFF;  // a tile's colour, and a glyph's above the shift
 constexpr uint64_t ICON_COLOUR_SHIFT = 32;
 constexpr uint64_t RGBA = base::SYMBOL_IMAGE_PIXEL_BYTES;
 // Records smaller than this in a direction keep their pixels square by whole factors; larger
@@ -32,14 +33,11 @@ constexpr uint64_t RECORD_WHOLE_FACTORS_BELOW = 32;
 // A colour tile's letter: its left edge this far left of the middle, in a label line of
 // FORM_LABEL_HEIGHT centred in the tile; logical units.
 constexpr int64_t TILE_LETTER_HALF = 4;
-constexpr uint32_t OPAQUE = 0xFF000000;
+constexpr uint64_t OPAQUE_ALPHA = 0xFF;
+// The longest UTF-8 sequence: a tile's letter is at most this many bytes.
+constexpr uint64_t UTF8_MAX_BYTES = 4;
 
 painter& app_painter() { return *frame_painter()->paint; }
-
-// 0xRRGGBB and the painter's word hold red and blue the other way round.
-uint32_t exchange_red_blue(uint32_t c) {
-  return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-}
 
 // The painter's colour of a theme colour code.
 uint32_t colour_of_code(uint64_t code) {
@@ -56,11 +54,11 @@ uint32_t colour_of_code(uint64_t code) {
   }
 }
 
-// The glyph's own colour sits red first from bit 32: already the painter's order.
+// The glyph's own colour is an app colour 0xRRGGBB from bit 32, as the list painter reads it.
 uint32_t glyph_colour(uint64_t icon) {
   if ((icon & ICON_OWN_COLOUR) == 0) return form_palette_opaque(theme::SCENE_TEXT);
-  const uint64_t rgb = icon >> ICON_COLOUR_SHIFT;
-  return OPAQUE | static_cast<uint32_t>((rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF));
+  return gadra::bridge_bgra(static_cast<uint32_t>(icon >> ICON_COLOUR_SHIFT & ICON_RGB),
+                            OPAQUE_ALPHA);
 }
 
 void draw_record(const uint8_t* record, int64_t x, int64_t y, uint64_t side) {
@@ -95,13 +93,13 @@ void draw_record(const uint8_t* record, int64_t x, int64_t y, uint64_t side) {
 void draw_tile(uint64_t icon, int64_t x, int64_t y, uint64_t side, const char* label) {
   const double s = static_cast<double>(side);
   painter_fill_rrect(app_painter(),
-                     OPAQUE | exchange_red_blue(static_cast<uint32_t>(icon & ICON_TILE_COLOUR)),
+                     gadra::bridge_bgra(static_cast<uint32_t>(icon & ICON_RGB), OPAQUE_ALPHA),
                      static_cast<double>(x), static_cast<double>(y), s, s, form_radius_button());
   if (label == nullptr || label[0] == 0) return;
   // The whole first character: its lead byte alone would draw as a stray box.
-  char letter[5] = {};
+  char letter[UTF8_MAX_BYTES + 1] = {};
   const uint64_t n = std::strlen(label);
-  std::memcpy(letter, label, std::min<uint64_t>(base::utf8_seq_len(label, n, 0), 4));
+  std::memcpy(letter, label, std::min(base::utf8_seq_len(label, n, 0), UTF8_MAX_BYTES));
   const int64_t half = static_cast<int64_t>(form_scale(TILE_LETTER_HALF));
   const int64_t line = static_cast<int64_t>(form_scale(FORM_LABEL_HEIGHT));
   const int64_t sd = static_cast<int64_t>(side);
@@ -173,7 +171,8 @@ uint32_t form_theme_colour(uint64_t role) {
     case 5: word = theme::SCENE_FACE; break;
     default: break;
   }
-  return exchange_red_blue(frame_theme()->palette[word]);
+  // The scene palette is kept in the painter's order.
+  return gadra::bridge_bgr(frame_theme()->palette[word]);
 }
 
 }  // namespace tarn
