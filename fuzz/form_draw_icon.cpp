@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "base/symbol_image.h"
 #include "fuzz_band.h"
+#include "fuzz_symbol_record.h"
 #include "gadra/bridge.h"
 #include "gadra/icons.h"
 #include "host/gate.h"
@@ -54,13 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint64_t side = data[2] % 128;
   const uint64_t ui_scale = 1 + data[3] % 4;
   const int64_t x = static_cast<int8_t>(data[4]), y = static_cast<int8_t>(data[5]);
-  std::vector<uint8_t> record(base::SYMBOL_IMAGE_HEADER_BYTES);
-  std::memcpy(record.data(), base::SYMBOL_IMAGE_MAGIC, base::SYMBOL_IMAGE_MAGIC_BYTES);
-  for (uint64_t i = 0; i < 4; ++i) {
-    record[base::SYMBOL_IMAGE_WIDTH_OFFSET + i] = static_cast<uint8_t>(w >> 8 * i);
-    record[base::SYMBOL_IMAGE_HEIGHT_OFFSET + i] = static_cast<uint8_t>(h >> 8 * i);
-  }
-  record.insert(record.end(), data + PREFIX, data + size);
+  const std::vector<uint8_t> record = fuzz_symbol_record(w, h, data + PREFIX, data + size);
 
   static const bool installed = (host::install(), true);
   (void)installed;

@@ -3,13 +3,11 @@
 // states each hook reports.
 #include <vector>
 
-#include "life_fixture.h"
-#include "tarn/form/form_build.h"
+#include "build_fixture.h"
 #include "tarn/form/form_life.h"
 
 namespace {
 
-using form_test::LifeHost;
 using namespace tarn;
 
 constexpr uint64_t W = 400, H = 300;
@@ -32,16 +30,8 @@ struct recorder : form_paint_hook {
   }
 };
 
-class CanvasWidgets : public LifeHost {
+class CanvasWidgets : public form_test::BuildHost {
  protected:
-  void SetUp() override {
-    LifeHost::SetUp();
-    form_build_forget_for_tests();
-  }
-  void TearDown() override {
-    form_build_forget_for_tests();
-    LifeHost::TearDown();
-  }
   static void rebuild_and_paint() {
     form_request_rebuild();
     step_frame();

@@ -1,26 +1,12 @@
 // The builders: the nodes they make, where the layout puts them, the accent button's rule and
 // focus ring, and what every builder answers on a full tree or without a parent.
-#include <cstring>
 
-#include "life_fixture.h"
-#include "tarn/form/form_build.h"
+#include "build_fixture.h"
 
 namespace {
 
-using form_test::LifeHost;
+using form_test::BuildHost;
 using namespace tarn;
-
-class BuildHost : public LifeHost {
- protected:
-  void SetUp() override {
-    LifeHost::SetUp();
-    form_build_forget_for_tests();
-  }
-  void TearDown() override {
-    form_build_forget_for_tests();
-    LifeHost::TearDown();
-  }
-};
 
 constexpr uint64_t W = 320, H = 240;
 
