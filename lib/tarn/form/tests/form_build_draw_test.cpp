@@ -324,7 +324,9 @@ TEST_F(DrawHelpers, FlatButtonHasAFaceOnlyWhenHovered) {
     node_set_flags(&node, c.flags);
     form_flat_button_hook.fn(0, frame_painter(), &node, &form_flat_button_hook);
     EXPECT_EQ(at(44, 44) != CLEAR, c.face);
-    if (c.face) EXPECT_EQ(at(44, 44), app_order(c.edge_word));
+    if (c.face) {
+      EXPECT_EQ(at(44, 44), app_order(c.edge_word));
+    }
     if (c.flags == 0) {
       // The text alone, centred, in the accent's text colour.
       const ink_box text = find(app_order(theme::SCENE_TEXT_ON_ACCENT));

@@ -208,7 +208,9 @@ TEST_F(TileShot, IconButtonGlyphColours) {
     EXPECT_GT(pixels_of(c.word), 5u);
     for (const uint64_t other :
          {theme::SCENE_TEXT, theme::SCENE_TEXT_ON_ACCENT, theme::SCENE_TEXT_DISABLED})
-      if (other != c.word) EXPECT_EQ(pixels_of(other), 0u) << other;
+      if (other != c.word) {
+        EXPECT_EQ(pixels_of(other), 0u) << other;
+      }
     EXPECT_EQ(count_where(bx, by, (bw - 18) / 2, bh,
                           [&](uint32_t p) { return p == on_screen(c.word); }),
               0u);

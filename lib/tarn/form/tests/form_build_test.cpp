@@ -1,6 +1,5 @@
 // The builders: the nodes they make, where the layout puts them, the accent button's rule and
 // focus ring, and what every builder answers on a full tree or without a parent.
-
 #include "build_fixture.h"
 
 namespace {
