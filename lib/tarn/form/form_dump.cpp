@@ -186,7 +186,7 @@ uint64_t form_dump_put_number(char* line, uint64_t position, uint64_t value) {
     digits[n++] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  // Never reached by a fixed part, but the line's end holds whatever a caller appends.
+  // A fixed part never comes near the end; the bound keeps any other caller inside the line.
   while (n > 0 && position < FORM_DUMP_TEXT_END) line[position++] = digits[--n];
   return position;
 }

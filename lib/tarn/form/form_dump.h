@@ -14,7 +14,7 @@
 namespace tarn {
 
 constexpr uint64_t FORM_DUMP_LINE_BYTES = 318;
-// No fixed part of a line reaches it: the longest, every number at 20 digits, is below 250.
+// No fixed part of a line reaches it: the longest, every number at 20 digits, takes 282 bytes.
 constexpr uint64_t FORM_DUMP_FIXED_END = 300;
 constexpr uint64_t FORM_DUMP_TEXT_END = 316;
 
