@@ -133,22 +133,30 @@ TEST_F(FormDump, HeaderAndLinesGiveTheWindowsScreenPositionAndTheForeignInset) {
   }
 }
 
-TEST_F(FormDump, ATextNodeLineHasEveryFieldInOrder) {
-  uint64_t node = FORM_NONE;
-  build.fn = [&] { node = text_node("Hello"); };
-  start();
-  const std::vector<std::string> writes = dump();
-  ASSERT_EQ(writes.size(), 2u);
-  const uint64_t x = form_node_x(node), y = form_node_y(node), h = form_node_h(node);
-  const uint64_t ascent =
-      static_cast<uint64_t>(glyph_ascent(FAMILY_SANS, base::surface_font_px()));
-  const std::string want = "gadra: text win=" + std::to_string(frame_window()) +
-                           " kind=1 x=" + std::to_string(x) +
-                           " base=" + std::to_string(y + (h + ascent) / 2) +
-                           " fg=" + std::to_string(role(theme::ROLE_WINDOW_TEXT)) +
-                           " bg=" + std::to_string(role(theme::ROLE_WINDOW_BG)) +
-                           " tw=" + std::to_string(sans_width("Hello")) + " ax=10 ay=10 t=Hello\n";
-  EXPECT_EQ(writes[1], want);
+// The width and the baseline's ascent are the sans family's at the UI font size, 15 per scale.
+TEST_F(FormDump, ATextNodeLineHasEveryFieldInOrderAtBothScales) {
+  for (const uint64_t scale : {1u, 2u}) {
+    SCOPED_TRACE(scale);
+    TearDown();
+    SetUp();
+    host::display_set_scale(scale);
+    uint64_t node = FORM_NONE;
+    build.fn = [&] { node = text_node("Hello"); };
+    start();
+    const uint64_t px = 15 * scale;
+    const std::vector<std::string> writes = dump();
+    ASSERT_EQ(writes.size(), 2u);
+    const uint64_t x = form_node_x(node), y = form_node_y(node), h = form_node_h(node);
+    const uint64_t ascent = static_cast<uint64_t>(glyph_ascent(FAMILY_SANS, px));
+    const uint64_t tw = static_cast<uint64_t>(glyph_text_width(FAMILY_SANS, px, "Hello", 5));
+    const std::string want = "gadra: text win=" + std::to_string(frame_window()) +
+                             " kind=1 x=" + std::to_string(x) +
+                             " base=" + std::to_string(y + (h + ascent) / 2) +
+                             " fg=" + std::to_string(role(theme::ROLE_WINDOW_TEXT)) +
+                             " bg=" + std::to_string(role(theme::ROLE_WINDOW_BG)) +
+                             " tw=" + std::to_string(tw) + " ax=10 ay=10 t=Hello\n";
+    EXPECT_EQ(writes[1], want);
+  }
 }
 
 TEST_F(FormDump, ControlsGiveTheirKindColoursAndTextX) {
