@@ -44,6 +44,9 @@ uint64_t wpaint_image_sel_y1();
 // and the ring. Without an image, or in a widget too small for more than its frame: ground and
 // frame only.
 void wpaint_image_view(uint64_t id);
+// The image sampled nearest-neighbour onto the band under its clip, without ground or frame: the
+// painter's way when the drawing bridge cannot draw.
+void wpaint_image_sample(uint64_t id);
 // Pans an image view by a signed motion and damages it; nothing for any other widget.
 void wpaint_image_pan(uint64_t id, int64_t dx, int64_t dy);
 

@@ -27,6 +27,18 @@ struct picture {
   uint64_t dw, dh;      // its size on the screen
 };
 
+picture picture_of(uint64_t id) {
+  return {reinterpret_cast<const uint32_t*>(widget_get(id, WD_IMAGE_PIXELS)),
+          widget_get(id, WD_IMAGE_W),
+          widget_get(id, WD_IMAGE_H),
+          widget_get(id, WD_ROTATION) & 3,
+          std::min(widget_get(id, WD_ZOOM), IMAGE_WORD_BOUND),
+          wpaint_image_left(id),
+          wpaint_image_top(id),
+          wpaint_image_shown_w(id),
+          wpaint_image_shown_h(id)};
+}
+
 // The offset a source index takes from the shown row (rows) or column (cols) position: each
 // quarter turn reads the picture along another axis, so that index = row part + column part.
 uint64_t row_part(const picture& p, uint64_t sr) {
@@ -55,6 +67,19 @@ uint64_t sampled(const picture& p, int64_t at, int64_t start, uint64_t size, boo
   return row ? row_part(p, s) : col_part(p, s);
 }
 
+// The band raster's blend, (colour x alpha + ground x (255 - alpha) + 127) / 255 in each
+// channel, two channels at a time: red and blue share a word, each lane's quotient by 255 taken
+// exactly as (x + 1 + (x >> 8)) >> 8, which holds for every x up to 65534.
+uint32_t blend(uint32_t ground, uint32_t colour, uint32_t alpha) {
+  constexpr uint32_t RB = 0xFF00FF, G = 0xFF00;
+  const uint32_t inverse = OPAQUE - alpha;
+  const uint32_t rb = (colour & RB) * alpha + (ground & RB) * inverse + 0x7F007F;
+  const uint32_t g = ((colour & G) * alpha + (ground & G) * inverse + 0x7F00) >> 8;
+  const uint32_t rb_q = ((rb + 0x10001 + ((rb >> 8) & RB)) >> 8) & RB;
+  const uint32_t g_q = ((g + 1 + (g >> 8)) >> 8) & 0xFF;
+  return rb_q | g_q << 8;
+}
+
 // Nearest-neighbour sampling over the widget's pixels that lie inside both the clip and the
 // band: opaque pixels put, translucent ones blended over what is there, transparent ones skipped.
 void sample(const picture& p) {
@@ -79,7 +104,7 @@ void sample(const picture& p) {
       if (alpha == OPAQUE)
         row[c] = v & tarn::BAND_RGB_MASK;
       else if (alpha != 0)
-        row[c] = tarn::band_blend(row[c], v & tarn::BAND_RGB_MASK, alpha);
+        row[c] = blend(row[c], v, alpha);
     }
   }
 }
@@ -118,19 +143,16 @@ void selection(uint64_t id, const widget_box& b, const picture& p) {
 
 }  // namespace
 
+void wpaint_image_sample(uint64_t id) {
+  const picture p = picture_of(id);
+  if (p.pixels && p.w != 0 && p.h != 0) sample(p);
+}
+
 void wpaint_image_view(uint64_t id) {
   const widget_box b = wpaint_box(id);
   const uint32_t border = wpaint_role(theme::ROLE_BORDER);
   bridge_fill_rect(b.x, b.y, b.w, b.h, wpaint_role(theme::ROLE_INPUT_BG));
-  const picture p{reinterpret_cast<const uint32_t*>(widget_get(id, WD_IMAGE_PIXELS)),
-                  widget_get(id, WD_IMAGE_W),
-                  widget_get(id, WD_IMAGE_H),
-                  widget_get(id, WD_ROTATION) & 3,
-                  std::min(widget_get(id, WD_ZOOM), IMAGE_WORD_BOUND),
-                  wpaint_image_left(id),
-                  wpaint_image_top(id),
-                  wpaint_image_shown_w(id),
-                  wpaint_image_shown_h(id)};
+  const picture p = picture_of(id);
   if (!p.pixels || p.w == 0 || p.h == 0 || b.w <= IMAGE_MIN_SIDE || b.h <= IMAGE_MIN_SIDE) {
     bridge_frame(b.x, b.y, b.w, b.h, border);
     return;
