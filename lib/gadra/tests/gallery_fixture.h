@@ -91,4 +91,14 @@ class GalleryEndToEnd : public host_test::HostTest {
   }
 };
 
+// Light and dark at UI scales 1 and 2, for the parameterised looks.
+struct look_case {
+  const char* mode;
+  uint64_t scale;
+};
+inline const look_case LOOKS[] = {{"light", 1}, {"dark", 1}, {"light", 2}, {"dark", 2}};
+inline std::string look_name(const ::testing::TestParamInfo<look_case>& i) {
+  return std::string(i.param.mode) + std::to_string(i.param.scale);
+}
+
 }  // namespace gallery_test

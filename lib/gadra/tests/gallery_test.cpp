@@ -18,11 +18,6 @@ enum : uint64_t {
   FIELD = 9, PASSWORD = 10, LIST = 11, TABLE = 12,
 };
 
-struct look_case {
-  const char* mode;
-  uint64_t scale;
-};
-
 class GalleryLooks : public GalleryEndToEnd, public ::testing::WithParamInterface<look_case> {};
 
 TEST_P(GalleryLooks, EveryKindInTheThemesColoursAndTheScriptReachesThem) {
@@ -102,12 +97,7 @@ TEST_P(GalleryLooks, EveryKindInTheThemesColoursAndTheScriptReachesThem) {
   EXPECT_GT(count(later, w[LIST], role("select-bg")), count(img, w[LIST], role("select-bg")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, GalleryLooks,
-                         ::testing::Values(look_case{"light", 1}, look_case{"dark", 1},
-                                           look_case{"light", 2}, look_case{"dark", 2}),
-                         [](const ::testing::TestParamInfo<look_case>& i) {
-                           return std::string(i.param.mode) + std::to_string(i.param.scale);
-                         });
+INSTANTIATE_TEST_SUITE_P(Themes, GalleryLooks, ::testing::ValuesIn(LOOKS), look_name);
 
 TEST_F(GalleryEndToEnd, SameWindowPixelsAtTwoScreenWidths) {
   make_root("light");

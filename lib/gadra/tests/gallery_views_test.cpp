@@ -72,11 +72,6 @@ class GalleryViews : public GalleryEndToEnd {
   static std::string at(uint64_t x, uint64_t y) { return std::to_string(x) + " " + std::to_string(y); }
 };
 
-struct look_case {
-  const char* mode;
-  uint64_t scale;
-};
-
 class GalleryViewsLooks : public GalleryViews, public ::testing::WithParamInterface<look_case> {};
 
 TEST_P(GalleryViewsLooks, EachKindShowsItsParts) {
@@ -177,12 +172,7 @@ TEST_P(GalleryViewsLooks, EachKindShowsItsParts) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, GalleryViewsLooks,
-                         ::testing::Values(look_case{"light", 1}, look_case{"dark", 1},
-                                           look_case{"light", 2}, look_case{"dark", 2}),
-                         [](const ::testing::TestParamInfo<look_case>& i) {
-                           return std::string(i.param.mode) + std::to_string(i.param.scale);
-                         });
+INSTANTIATE_TEST_SUITE_P(Themes, GalleryViewsLooks, ::testing::ValuesIn(LOOKS), look_name);
 
 TEST_F(GalleryViews, ScriptClicksATabPansSelectsAndDragsARow) {
   make_views_root("light");

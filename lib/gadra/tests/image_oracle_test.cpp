@@ -87,6 +87,20 @@ host_test::image pillow(const std::string& dir, const oracle_case& c) {
   return host_test::read_png(out);
 }
 
+// A view of w x h at the window's corner showing the picture, painted on a white band.
+void paint_view(bridge_test::window_picture& picture, const std::vector<uint32_t>& px,
+                const oracle_case& c, uint64_t w, uint64_t h) {
+  const uint64_t id = widget_create(KIND_IMAGE_VIEW, nullptr, w, h, false);
+  const uint64_t words[][2] = {{WD_X, 0},       {WD_Y, 0},          {WD_W, w},
+                               {WD_H, h},       {WD_ZOOM, c.zoom},  {WD_ROTATION, c.turns},
+                               {WD_IMAGE_W, IW}, {WD_IMAGE_H, IH},
+                               {WD_IMAGE_PIXELS, reinterpret_cast<uint64_t>(px.data())}};
+  for (const auto& word : words) widget_set(id, word[0], word[1]);
+  picture.fill(bridge_test::WHITE);
+  picture.lay_whole();
+  wpaint_widget(id);
+}
+
 // Paints the picture in a view exactly as large as it is shown, so that it starts at the view's
 // corner; compares inside the frame.
 void compare(bridge_test::window_picture& picture, const std::vector<uint32_t>& px, const oracle_case& c, int tolerance,
@@ -95,15 +109,7 @@ void compare(bridge_test::window_picture& picture, const std::vector<uint32_t>& 
   const uint64_t dw = (sideways ? IH : IW) * c.zoom / 100, dh = (sideways ? IW : IH) * c.zoom / 100;
   ASSERT_EQ(want.width, dw);
   ASSERT_EQ(want.height, dh);
-  const uint64_t id = widget_create(KIND_IMAGE_VIEW, nullptr, dw, dh, false);
-  const uint64_t words[][2] = {{WD_X, 0},       {WD_Y, 0},          {WD_W, dw},
-                               {WD_H, dh},      {WD_ZOOM, c.zoom},  {WD_ROTATION, c.turns},
-                               {WD_IMAGE_W, IW}, {WD_IMAGE_H, IH},
-                               {WD_IMAGE_PIXELS, reinterpret_cast<uint64_t>(px.data())}};
-  for (const auto& w : words) widget_set(id, w[0], w[1]);
-  picture.fill(bridge_test::WHITE);
-  picture.lay_whole();
-  wpaint_widget(id);
+  paint_view(picture, px, c, dw, dh);
   uint64_t worse = 0;
   for (uint64_t y = 1; y + 1 < dh; ++y)
     for (uint64_t x = 1; x + 1 < dw; ++x) worse += channel_gap(picture.rgb(x, y), want.at(x, y)) > tolerance;
@@ -167,14 +173,7 @@ TEST_F(ImageOraclePainter, UnzoomedTurnsAsPillowAndRedStaysRed) {
     const oracle_case c{100, t};
     compare(picture, px, c, 2, pillow(dir, c));
   }
-  const uint64_t id = widget_create(KIND_IMAGE_VIEW, nullptr, 2 * IW, 2 * IH, false);
-  const uint64_t words[][2] = {{WD_W, 2 * IW},   {WD_H, 2 * IH},   {WD_ZOOM, 200},
-                               {WD_IMAGE_W, IW}, {WD_IMAGE_H, IH},
-                               {WD_IMAGE_PIXELS, reinterpret_cast<uint64_t>(px.data())}};
-  for (const auto& w : words) widget_set(id, w[0], w[1]);
-  picture.fill(bridge_test::WHITE);
-  picture.lay_whole();
-  wpaint_widget(id);
+  paint_view(picture, px, {200, 0}, 2 * IW, 2 * IH);
   EXPECT_EQ(picture.rgb(2 * 12, 2 * 10), 0xFF0000u);
 }
 
