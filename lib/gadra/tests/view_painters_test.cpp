@@ -289,6 +289,13 @@ TEST_F(ChartPainter, FrameGridAndNothingPastTheWidget) {
   for (uint64_t gy : {20 + 80 / 4, 20 + 2 * 80 / 4, 20 + 3 * 80 / 4})
     EXPECT_EQ(picture.rgb(30, gy), token(theme::TOKEN_BORDER)) << gy;
   EXPECT_EQ(picture.rgb(30, 20 + 80 / 4 + 1), token(theme::TOKEN_SURFACE_SUNKEN));
+  // A negative range runs the points leftwards, past the left edge.
+  const int64_t leftwards[5] = {300, -100, params[2], 0, 10};
+  widget_set(id, WD_PARAMS, reinterpret_cast<uint64_t>(leftwards));
+  paint({id});
+  EXPECT_TRUE(untouched(0, 0, 20, WINDOW_H));
+  EXPECT_TRUE(untouched(120, 0, WINDOW_W, WINDOW_H));
+  EXPECT_GT(count(token(theme::TOKEN_ACCENT), 20, 20, 22, 100), 0u);
   // Below 8 x 8 nothing at all.
   widget_set(id, WD_H, 7);
   paint({id});
