@@ -183,7 +183,8 @@ struct big_image {
     the_page();
     id = widget_create(KIND_IMAGE_VIEW, nullptr, BIG_W, BIG_H, false);
     if (widget_is_none(id)) fail("the widget table is full");
-    const uint64_t words[][2] = {{WD_X, 0}, {WD_Y, 0}, {WD_W, BIG_W}, {WD_H, BIG_H},
+    // In no window: the page's repaint leaves it alone.
+    const uint64_t words[][2] = {{WD_WINDOW, WIN_NONE}, {WD_X, 0}, {WD_Y, 0}, {WD_W, BIG_W}, {WD_H, BIG_H},
                                  {WD_IMAGE_PIXELS, reinterpret_cast<uint64_t>(source.data())},
                                  {WD_IMAGE_W, SOURCE_W}, {WD_IMAGE_H, SOURCE_H},
                                  {WD_ZOOM, BIG_ZOOM}, {WD_ROTATION, 1}};
