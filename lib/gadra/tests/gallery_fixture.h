@@ -83,6 +83,23 @@ class GalleryEndToEnd : public host_test::HostTest {
     return r;
   }
 
+  // The page shot at 1280 x 800 and at 1920 x 1080 (bands of other heights): the pixels of its
+  // w x h window, at (20, 20), that differ.
+  uint64_t differ_at_two_widths(const std::string& args, uint64_t w, uint64_t h) {
+    const std::string narrow = root + ".1280.png", wide = root + ".1920.png";
+    const std::string tail = "\nclose 1\nwait 100\n";
+    EXPECT_TRUE(run("1280x800", 1, "caret steady\nwait 300\nshot " + narrow + tail, args).ok);
+    EXPECT_TRUE(run("1920x1080", 1, "caret steady\nwait 300\nshot " + wide + tail, args).ok);
+    const host_test::image a = host_test::read_png(narrow), b = host_test::read_png(wide);
+    std::filesystem::remove(narrow);
+    std::filesystem::remove(wide);
+    if (a.width < 20 + w || b.width < 20 + w) return ~uint64_t{0};
+    uint64_t differ = 0;
+    for (uint64_t y = 20; y < 20 + h; ++y)
+      for (uint64_t x = 20; x < 20 + w; ++x) differ += a.at(x, y) != b.at(x, y);
+    return differ;
+  }
+
   static uint64_t count(const host_test::image& img, const rect& r, uint32_t colour, int tolerance = 0) {
     uint64_t n = 0;
     for (uint64_t y = r.y; y < r.y + r.h && y < img.height; ++y)

@@ -101,19 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Themes, GalleryLooks, ::testing::ValuesIn(LOOKS), look_
 
 TEST_F(GalleryEndToEnd, SameWindowPixelsAtTwoScreenWidths) {
   make_root("light");
-  const std::string narrow = root + ".1280.png", wide = root + ".1920.png";
-  ASSERT_TRUE(run("1280x800", 1, "caret steady\nwait 300\nshot " + narrow + "\nclose 1\nwait 100\n").ok);
-  gallery_run r = run("1920x1080", 1, "caret steady\nwait 300\nshot " + wide + "\nclose 1\nwait 100\n");
-  ASSERT_TRUE(r.ok) << r.log;
-  const host_test::image a = host_test::read_png(narrow), b = host_test::read_png(wide);
-  ASSERT_GT(a.width, 0u);
-  ASSERT_GT(b.width, 0u);
-  uint64_t differ = 0;
-  for (uint64_t y = 20; y < 20 + 360; ++y)
-    for (uint64_t x = 20; x < 20 + 560; ++x) differ += a.at(x, y) != b.at(x, y);
-  EXPECT_EQ(differ, 0u);
-  std::filesystem::remove(narrow);
-  std::filesystem::remove(wide);
+  EXPECT_EQ(differ_at_two_widths("", 560, 360), 0u);
 }
 
 }  // namespace

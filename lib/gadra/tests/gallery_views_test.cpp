@@ -236,18 +236,7 @@ TEST_F(GalleryViews, ScriptClicksATabPansSelectsAndDragsARow) {
 // Bands of other heights (the band follows the screen's width) paint the same page.
 TEST_F(GalleryViews, SameWindowPixelsAtTwoScreenWidths) {
   make_views_root("light");
-  const std::string narrow = root + ".1280.png", wide = root + ".1920.png";
-  ASSERT_TRUE(run("1280x800", 1, "caret steady\nwait 300\nshot " + narrow + "\nclose 1\nwait 100\n", "views").ok);
-  ASSERT_TRUE(run("1920x1080", 1, "caret steady\nwait 300\nshot " + wide + "\nclose 1\nwait 100\n", "views").ok);
-  const host_test::image a = host_test::read_png(narrow), b = host_test::read_png(wide);
-  ASSERT_GT(a.width, 0u);
-  ASSERT_GT(b.width, 0u);
-  uint64_t differ = 0;
-  for (uint64_t y = 20; y < 20 + 380; ++y)
-    for (uint64_t x = 20; x < 20 + 600; ++x) differ += a.at(x, y) != b.at(x, y);
-  EXPECT_EQ(differ, 0u);
-  std::filesystem::remove(narrow);
-  std::filesystem::remove(wide);
+  EXPECT_EQ(differ_at_two_widths("views", 600, 380), 0u);
 }
 
 class GalleryMenu : public GalleryViews, public ::testing::WithParamInterface<bool> {};
