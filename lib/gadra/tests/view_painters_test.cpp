@@ -194,6 +194,16 @@ TEST_F(ImageFallback, SamplesNearestAndBlendsByAlpha) {
   EXPECT_EQ(picture.rgb(28, 8), INPUT_BG);
   EXPECT_EQ(picture.rgb(38, 8), 0xFFFFFFu);
   EXPECT_EQ(picture.rgb(4, 8), BORDER);
+  // Panned 10 left, past the window's edge: the second pixel's columns from x 4 on.
+  widget_set(id, WD_PAN_X, uint64_t(-10));
+  picture.fill(bridge_test::WHITE);
+  picture.lay_whole();
+  wpaint_widget(id);
+  EXPECT_EQ(picture.rgb(6, 8), tarn::band_blend(INPUT_BG, BLUE, 0x80));
+  EXPECT_EQ(picture.rgb(15, 8), INPUT_BG);
+  EXPECT_EQ(picture.rgb(30, 8), 0xFFFFFFu);
+  EXPECT_EQ(picture.rgb(2, 8), bridge_test::RGB);
+  widget_set(id, WD_PAN_X, 0);
   // Zoom 50 shows every second source pixel, 2 x 1 centred: red, then transparent green.
   widget_set(id, WD_ZOOM, 50);
   widget_set(id, WD_X, 20);
