@@ -1,14 +1,19 @@
-// The widget gallery: one band-painted window of every kind the classic widget library paints,
-// in its states (plain, accent, disabled, pressed and hovered buttons, checked boxes, a wrapping
-// label, a slider, a text field and a password field with its eye, a two-line list with avatars
-// and a selection bit set, a table). It prints the colours of the roles it was painted in and
-// each widget's rectangle, then runs the pump until its window is closed:
+// The widget gallery: band-painted windows of every kind the classic widget library paints, in
+// their states. The first page (no argument): plain, accent, disabled, pressed and hovered
+// buttons, checked boxes, a wrapping label, a slider, a text field and a password field with its
+// eye, a two-line list with avatars and a selection bit set, a table. The argument "views" shows
+// the second page (tab strips, menus, tiles, cards, charts, image views) and "views menu" opens a
+// popup menu over it. It prints the colours of the roles it was painted in and each widget's
+// rectangle, then runs the pump until its window is closed, printing what the input activated:
 //   "gallery: role NAME=0xRRGGBB"
 //   "gallery: widget N kind=K x=X y=Y w=W h=H" (screen pixels)
+//   "gallery: activation widget=N code=C value=V"
+//   "gallery: menu result=R" once the popup menu is gone (0xffff = 65535 when cancelled)
 #include <cstdint>
 
 #include "base/surface.h"
 #include "base/syscall.h"
+#include "gadra/events.h"
 #include "gadra/conf.h"
 #include "gadra/layout.h"
 #include "gadra/loop.h"
@@ -16,18 +21,17 @@
 #include "gadra/widgets.h"
 #include "gadra/windows.h"
 #include "host/program.h"
+#include "gallery_page.h"
 #include "theme/roles.h"
 
 namespace {
 
 using namespace gadra;
 
-constexpr uint64_t WIN_X = 20, WIN_Y = 20, WIN_W = 560, WIN_H = 360;
+using gallery::sample;
 
-struct sample {
-  uint64_t kind, x, y, w, h, flags;
-  const char* text;
-};
+constexpr uint64_t WIN_X = 20, WIN_Y = 20, WIN_W = 560, WIN_H = 360;
+constexpr uint64_t VIEWS_W = 600, VIEWS_H = 380;
 
 // Client pixels at UI scale 1; the page grows with the scale.
 const sample PAGE[] = {
@@ -65,6 +69,8 @@ const role_name ROLES[] = {
     {"focus-ring", theme::ROLE_FOCUS_RING},   {"input-bg", theme::ROLE_INPUT_BG},
     {"header-bg", theme::ROLE_HEADER_BG},     {"scroll-track", theme::ROLE_SCROLL_TRACK},
     {"scroll-thumb", theme::ROLE_SCROLL_THUMB}, {"accent", theme::ROLE_ACCENT},
+    {"panel-bg", theme::ROLE_PANEL_BG},       {"menu-bg", theme::ROLE_MENU_BG},
+    {"select-text", theme::ROLE_SELECT_TEXT},
 };
 
 void print_hex(uint64_t v) {
@@ -75,35 +81,14 @@ void print_hex(uint64_t v) {
   base::sys_print_str(out);
 }
 
-void print_field(const char* label, uint64_t value) {
-  base::sys_print_str(label);
-  base::sys_print_unsigned(value);
-}
-
-}  // namespace
-
-int64_t program_main(uint64_t) {
-  if (!wconf_init(false, true)) return 1;
-  const uint64_t s = base::surface_ui_scale();
-  const uint64_t window = win_create(WIN_X, WIN_Y, WIN_W * s, WIN_H * s, "gallery", WTYPE_NORMAL);
-  if (win_is_none(window)) return 1;
-  widget_set_current_window(window);
-  for (const role_name& r : ROLES) {
-    base::sys_print_str("gallery: role ");
-    base::sys_print_str(r.name);
-    base::sys_print_str("=");
-    print_hex(theme::role_get_colour(r.role));
-    base::sys_print_newline();
-  }
+// The first page's samples with the words of their kinds.
+bool build_first(uint64_t window, uint64_t s) {
   uint64_t n = 0;
   for (const sample& p : PAGE) {
-    widget_set_next_flags(p.flags & ~uint64_t{WF_FOCUSABLE});
-    const char* text = p.text;
-    if (p.kind == KIND_TEXT_FIELD) text = (p.flags & WF_PASSWORD) ? secret_text : field_text;
-    const uint64_t id = widget_create(p.kind, text, p.w * s, p.h * s, p.flags & WF_FOCUSABLE);
-    if (widget_is_none(id)) return 1;
-    const uint64_t words[][2] = {{WD_X, p.x * s}, {WD_Y, p.y * s}, {WD_W, p.w * s}, {WD_H, p.h * s}};
-    for (const auto& w : words) widget_set(id, w[0], w[1]);
+    sample q = p;
+    if (p.kind == KIND_TEXT_FIELD) q.text = (p.flags & WF_PASSWORD) ? secret_text : field_text;
+    const uint64_t id = gallery::add(q, s);
+    if (widget_is_none(id)) return false;
     if (p.kind == KIND_CHECKBOX && n == 5) widget_set(id, WD_VALUE, 1);
     if (p.kind == KIND_SLIDER) {
       widget_set(id, WD_MAX, 100);
@@ -127,14 +112,54 @@ int64_t program_main(uint64_t) {
       widget_set(id, WD_SELECTION, reinterpret_cast<uint64_t>(table_bits));
       widget_set(id, WD_SELECTION_BITS, 4);
     }
-    print_field("gallery: widget ", n++);
-    print_field(" kind=", p.kind);
-    print_field(" x=", win_get(window, WIN_SCREEN_X) + p.x * s);
-    print_field(" y=", win_get(window, WIN_SCREEN_Y) + p.y * s);
-    print_field(" w=", p.w * s);
-    print_field(" h=", p.h * s);
+    gallery::report(window, id, n++);
+  }
+  return true;
+}
+
+// The pump until the window is closed, with what each turn activated and the menu's answer.
+void run(bool menu) {
+  bool menu_open = menu;
+  while (wloop_main_open()) {
+    const uint64_t id = wloop_turn();
+    if (!widget_is_none(id)) {
+      gallery::print_field("gallery: activation widget=", id);
+      gallery::print_field(" code=", wevent_last_code());
+      gallery::print_field(" value=", wevent_activation_value());
+      base::sys_print_newline();
+    }
+    // Answered, the pump destroys it; closed by the host, it stays in its cell, closed.
+    const uint64_t m = wloop_context_menu_window();
+    if (menu_open && (win_is_none(m) || win_get(m, WIN_HANDLE) == 0)) {
+      menu_open = false;
+      gallery::print_field("gallery: menu result=", wloop_context_menu_result());
+      base::sys_print_newline();
+    }
+  }
+}
+
+}  // namespace
+
+int64_t program_main(uint64_t start_block) {
+  const auto* block = reinterpret_cast<const uint64_t*>(start_block);
+  const uint64_t argc = base::sys_arg_count(block);
+  const bool views = argc >= 2 && base::str_equal(base::sys_arg(block, 1), "views");
+  const bool menu = views && argc >= 3 && base::str_equal(base::sys_arg(block, 2), "menu");
+  if (!wconf_init(false, true)) return 1;
+  const uint64_t s = base::surface_ui_scale();
+  const uint64_t w = views ? VIEWS_W : WIN_W, h = views ? VIEWS_H : WIN_H;
+  const uint64_t window = win_create(WIN_X, WIN_Y, w * s, h * s, "gallery", WTYPE_NORMAL);
+  if (win_is_none(window)) return 1;
+  widget_set_current_window(window);
+  for (const role_name& r : ROLES) {
+    base::sys_print_str("gallery: role ");
+    base::sys_print_str(r.name);
+    base::sys_print_str("=");
+    print_hex(theme::role_get_colour(r.role));
     base::sys_print_newline();
   }
-  while (wloop_main_open()) wloop_turn();
+  if (!(views ? gallery::build_views(window, s, menu) : build_first(window, s))) return 1;
+  run(menu);
   return 0;
 }
+

@@ -77,8 +77,9 @@ bool bridge_widget_face(uint64_t face, uint64_t x, uint64_t y, uint64_t w, uint6
 void bridge_set_face_accent(bool on);
 // Pixels as the band keeps them (0xAARRGGBB words, alpha straight), w x h, rows of w words, scaled
 // into the target rectangle after turns quarter turns clockwise (only the low two bits count).
-bool bridge_blit(const uint32_t* pixels, uint64_t w, uint64_t h, uint64_t turns, uint64_t x,
-                 uint64_t y, uint64_t target_w, uint64_t target_h);
+// The target may start left of or above the window: a panned picture shows its rest.
+bool bridge_blit(const uint32_t* pixels, uint64_t w, uint64_t h, uint64_t turns, int64_t x,
+                 int64_t y, uint64_t target_w, uint64_t target_h);
 // One U+2022 per code point while it fits; the bytes written.
 uint64_t bridge_mask_password(const char* text, uint64_t length, char* out, uint64_t capacity);
 

@@ -256,8 +256,8 @@ bool bridge_widget_face(uint64_t face, uint64_t x, uint64_t y, uint64_t w, uint6
   return true;
 }
 
-bool bridge_blit(const uint32_t* pixels, uint64_t w, uint64_t h, uint64_t turns, uint64_t x,
-                 uint64_t y, uint64_t target_w, uint64_t target_h) {
+bool bridge_blit(const uint32_t* pixels, uint64_t w, uint64_t h, uint64_t turns, int64_t x,
+                 int64_t y, uint64_t target_w, uint64_t target_h) {
   if (!pixels || w == 0 || h == 0 || target_w == 0 || target_h == 0 || !bridge_init())
     return false;
   bridge_clip_band();
@@ -266,10 +266,11 @@ bool bridge_blit(const uint32_t* pixels, uint64_t w, uint64_t h, uint64_t turns,
   tarn::image_view view;
   tarn::image_view_init(view, reinterpret_cast<const uint8_t*>(pixels), w, h, 0);
   const uint64_t t = turns & 3;
+  const double bx = double(x), by = double(y) - d(base::surface_band_origin());
   if (t == 0)
-    tarn::image_draw(band_painter(), view, 0, d(x), bridge_band_y(y), d(target_w), d(target_h));
+    tarn::image_draw(band_painter(), view, 0, bx, by, d(target_w), d(target_h));
   else
-    blit_turned(view, w, h, t, d(x), bridge_band_y(y), d(target_w), d(target_h));
+    blit_turned(view, w, h, t, bx, by, d(target_w), d(target_h));
   bridge_count_op();
   return true;
 }

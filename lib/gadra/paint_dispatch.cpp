@@ -5,8 +5,10 @@
 #include "gadra/canvas.h"
 #include "gadra/events.h"
 #include "gadra/paint.h"
+#include "gadra/paint_chart.h"
 #include "gadra/paint_controls.h"
 #include "gadra/paint_field.h"
+#include "gadra/paint_image.h"
 #include "gadra/paint_list.h"
 #include "gadra/paint_ops.h"
 #include "gadra/paint_slider.h"
@@ -41,8 +43,11 @@ constexpr kind_painter PAINTERS[] = {
     {KIND_DROPDOWN, wpaint_dropdown},
     {KIND_SEPARATOR, wpaint_separator},
     {KIND_SCROLLBAR, paint_scrollbar_widget},
+    {KIND_TILE, wpaint_tile},
     {KIND_CARD, wpaint_card},
+    {KIND_CHART, wpaint_chart},
     {KIND_CANVAS, wpaint_canvas},
+    {KIND_IMAGE_VIEW, wpaint_image_view},
     {KIND_SLIDER, wpaint_slider},
 };
 

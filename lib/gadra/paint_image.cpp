@@ -10,15 +10,13 @@
 namespace gadra {
 namespace {
 
-constexpr uint64_t ZOOM_UNIT = 100;  // per cent
 
 bool turned_sideways(uint64_t id) { return widget_get(id, WD_ROTATION) % 2 == 1; }
 
-// The shown size along one axis, zoomed; words past 32 bits are a program's error and are held
-// there so that the product stays in range.
+// The shown size along one axis, zoomed.
 uint64_t shown(uint64_t id, uint64_t size) {
-  constexpr uint64_t BOUND = uint64_t{1} << 31;
-  return std::min(widget_get(id, WD_ZOOM), BOUND) * std::min(size, BOUND) / ZOOM_UNIT;
+  return std::min(widget_get(id, WD_ZOOM), IMAGE_WORD_BOUND) * std::min(size, IMAGE_WORD_BOUND) /
+         ZOOM_UNIT;
 }
 
 // Where the image starts along one axis: centred while it is smaller than the widget.
@@ -45,13 +43,16 @@ uint64_t wpaint_image_rot_h(uint64_t id) {
   return widget_get(id, turned_sideways(id) ? WD_IMAGE_W : WD_IMAGE_H);
 }
 
+uint64_t wpaint_image_shown_w(uint64_t id) { return shown(id, wpaint_image_rot_w(id)); }
+uint64_t wpaint_image_shown_h(uint64_t id) { return shown(id, wpaint_image_rot_h(id)); }
+
 int64_t wpaint_image_left(uint64_t id) {
-  return start(widget_get(id, WD_X), widget_get(id, WD_W), shown(id, wpaint_image_rot_w(id)),
+  return start(widget_get(id, WD_X), widget_get(id, WD_W), wpaint_image_shown_w(id),
                widget_get(id, WD_PAN_X));
 }
 
 int64_t wpaint_image_top(uint64_t id) {
-  return start(widget_get(id, WD_Y), widget_get(id, WD_H), shown(id, wpaint_image_rot_h(id)),
+  return start(widget_get(id, WD_Y), widget_get(id, WD_H), wpaint_image_shown_h(id),
                widget_get(id, WD_PAN_Y));
 }
 

@@ -174,6 +174,8 @@ uint64_t wpaint_visual_state(uint64_t id) {
   return FACE_PLAIN;
 }
 
+uint64_t wpaint_focus_width() { return metric(METRIC_FOCUS); }
+
 void wpaint_focus_ring(uint64_t id) {
   wpaint_focus_ring_at(id, widget_get(id, WD_X), widget_get(id, WD_Y), widget_get(id, WD_W),
                        widget_get(id, WD_H));

@@ -57,6 +57,8 @@ uint64_t wpaint_border();
 uint32_t wpaint_role(uint64_t role);
 // 3 disabled, else 2 pressed, else 1 hovered, else 0: the bridge's face states.
 uint64_t wpaint_visual_state(uint64_t id);
+// The focus ring's line width, the metric "focus".
+uint64_t wpaint_focus_width();
 // Only around the focused widget, and only for a rectangle that is not empty.
 void wpaint_focus_ring(uint64_t id);
 void wpaint_focus_ring_at(uint64_t id, uint64_t x, uint64_t y, uint64_t w, uint64_t h);

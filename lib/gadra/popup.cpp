@@ -5,18 +5,22 @@
 
 #include "base/host_calls.h"
 #include "base/surface.h"
+#include "gadra/bridge.h"
 #include "gadra/damage.h"
 #include "gadra/paint.h"
 #include "gadra/paint_ops.h"
+#include "gadra/paint_text.h"
 #include "gadra/tables.h"
 #include "gadra/windows.h"
 #include "tarn/text/font_set.h"
 #include "tarn/text/glyph_cache.h"
+#include "theme/roles.h"
 
 namespace gadra {
 namespace {
 
-// The tooltip is a row high and 4 pixels above and below it.
+// The tooltip is a row high and 4 pixels above and below it; its text keeps 10 pixels on each
+// side.
 constexpr uint64_t TOOLTIP_PAD_H = 8;
 constexpr uint64_t TOOLTIP_PAD_W = 20;
 
@@ -102,9 +106,15 @@ void popup_close_tooltip() {
 
 uint64_t popup_tooltip_window() { return tip.window; }
 
-// Still to come: nothing is painted for either window.
-void popup_paint_tooltip(uint64_t) {}
-void popup_paint_menu(uint64_t) {}
+void popup_paint_tooltip(uint64_t window) {
+  const uint64_t w = win_get(window, WIN_WIDTH), h = win_get(window, WIN_HEIGHT);
+  bridge_fill_rect(0, 0, w, h, wpaint_role(theme::ROLE_MENU_BG));
+  bridge_round_outline_n(0, 0, w, h, 0, 1, wpaint_role(theme::ROLE_ACCENT));
+  if (window != tip.window || !tip.text) return;
+  wpaint_text(tarn::FAMILY_SANS, base::surface_font_px(), TOOLTIP_PAD_W / 2,
+              wpaint_row_baseline(0, h), sat_sub(w, TOOLTIP_PAD_W), tip.text, text_len(tip.text),
+              wpaint_role(theme::ROLE_WINDOW_TEXT), ALIGN_LEFT);
+}
 
 void popup_set_tooltip_window_for_tests(uint64_t window) { tip = {.window = window}; }
 

@@ -2,99 +2,20 @@
 // scales 1 and 2: its screenshots checked against the colours of the theme's roles it reports,
 // a script that moves the focus, types, shows the password and selects rows, and the same page
 // at two screen widths (so bands of other heights) giving the same window pixels.
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
-#include <vector>
 
-#include "host/tests/host_fixture.h"
+#include "gallery_fixture.h"
 
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-struct rect {
-  uint64_t kind, x, y, w, h;
-};
-
-// What the gallery printed: its roles' colours and its widgets' screen rectangles.
-struct gallery_run {
-  std::string log;
-  std::map<std::string, uint32_t> roles;
-  std::vector<rect> widgets;
-  bool ok = false;
-};
+using namespace gallery_test;
 
 // Widget numbers of the gallery's page.
 enum : uint64_t {
   PLAIN = 0, ACCENT = 1, DISABLED = 2, CHECKED = 5, UNCHECKED = 6, LABEL = 7, SLIDER = 8,
   FIELD = 9, PASSWORD = 10, LIST = 11, TABLE = 12,
-};
-
-int channel_gap(uint32_t a, uint32_t b) {
-  int worst = 0;
-  for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-  return worst;
-}
-
-class GalleryEndToEnd : public host_test::HostTest {
- protected:
-  // The demo root under this test's root, in the mode, with tracing on.
-  void make_root(const std::string& mode) {
-    std::filesystem::copy(std::string(SM_BINARY_DIR) + "/demo-root", root,
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
-    std::ofstream(root + "/etc/theme.conf", std::ios::app) << "mode=" << mode << "\n";
-    std::ofstream(root + "/etc/uitrace") << "";
-  }
-
-  gallery_run run(const std::string& screen, uint64_t scale, const std::string& script_text) {
-    const std::string script = root + ".script", out = root + ".out";
-    std::ofstream(script) << script_text;
-    const std::string cmd = std::string(SM_BINARY_DIR) + "/apps/gallery/gallery --root " + root +
-                            " --screen " + screen + " --scale " + std::to_string(scale) +
-                            " --script " + script + " >" + out + " 2>&1";
-    gallery_run r;
-    const int status = std::system(cmd.c_str());
-    r.log = slurp(out);
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    std::istringstream lines(r.log);
-    for (std::string line; std::getline(lines, line);) {
-      char name[32] = {};
-      unsigned colour = 0;
-      rect w{};
-      unsigned long n = 0;
-      if (std::sscanf(line.c_str(), "gallery: role %31[a-z-]=0x%6x", name, &colour) == 2)
-        r.roles[name] = colour;
-      else if (std::sscanf(line.c_str(), "gallery: widget %lu kind=%lu x=%lu y=%lu w=%lu h=%lu", &n,
-                           &w.kind, &w.x, &w.y, &w.w, &w.h) == 6)
-        r.widgets.push_back(w);
-    }
-    std::filesystem::remove(script);
-    std::filesystem::remove(out);
-    return r;
-  }
-
-  static uint64_t count(const host_test::image& img, const rect& r, uint32_t colour, int tolerance = 0) {
-    uint64_t n = 0;
-    for (uint64_t y = r.y; y < r.y + r.h && y < img.height; ++y)
-      for (uint64_t x = r.x; x < r.x + r.w && x < img.width; ++x) n += channel_gap(img.at(x, y), colour) <= tolerance;
-    return n;
-  }
-};
-
-struct look_case {
-  const char* mode;
-  uint64_t scale;
 };
 
 class GalleryLooks : public GalleryEndToEnd, public ::testing::WithParamInterface<look_case> {};
@@ -176,28 +97,11 @@ TEST_P(GalleryLooks, EveryKindInTheThemesColoursAndTheScriptReachesThem) {
   EXPECT_GT(count(later, w[LIST], role("select-bg")), count(img, w[LIST], role("select-bg")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, GalleryLooks,
-                         ::testing::Values(look_case{"light", 1}, look_case{"dark", 1},
-                                           look_case{"light", 2}, look_case{"dark", 2}),
-                         [](const ::testing::TestParamInfo<look_case>& i) {
-                           return std::string(i.param.mode) + std::to_string(i.param.scale);
-                         });
+INSTANTIATE_TEST_SUITE_P(Themes, GalleryLooks, ::testing::ValuesIn(LOOKS), look_name);
 
 TEST_F(GalleryEndToEnd, SameWindowPixelsAtTwoScreenWidths) {
   make_root("light");
-  const std::string narrow = root + ".1280.png", wide = root + ".1920.png";
-  ASSERT_TRUE(run("1280x800", 1, "caret steady\nwait 300\nshot " + narrow + "\nclose 1\nwait 100\n").ok);
-  gallery_run r = run("1920x1080", 1, "caret steady\nwait 300\nshot " + wide + "\nclose 1\nwait 100\n");
-  ASSERT_TRUE(r.ok) << r.log;
-  const host_test::image a = host_test::read_png(narrow), b = host_test::read_png(wide);
-  ASSERT_GT(a.width, 0u);
-  ASSERT_GT(b.width, 0u);
-  uint64_t differ = 0;
-  for (uint64_t y = 20; y < 20 + 360; ++y)
-    for (uint64_t x = 20; x < 20 + 560; ++x) differ += a.at(x, y) != b.at(x, y);
-  EXPECT_EQ(differ, 0u);
-  std::filesystem::remove(narrow);
-  std::filesystem::remove(wide);
+  EXPECT_EQ(differ_at_two_widths("", 560, 360), 0u);
 }
 
 }  // namespace
