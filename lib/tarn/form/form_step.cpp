@@ -3,8 +3,7 @@
 // rebuild and the repaint), so that a burst of events costs one rebuild and one frame.
 #include "tarn/form/form_step.h"
 
-#include <cstdio>
-
+#include "base/syscall.h"
 #include "gadra/caret.h"
 #include "gadra/conf.h"
 #include "gadra/loop.h"
@@ -34,6 +33,13 @@ void follow_resize() {
   form_request_repaint();
 }
 
+// Written as the paint lines are, so that the two keep their order in one output stream.
+void say_down() {
+  base::sys_print_str("tarn: down n=");
+  base::sys_print_unsigned(form_ctx().paint_count);
+  base::sys_print_newline();
+}
+
 uint64_t route(const form_event* ev) {
   if (form_ctx().dialog.open) return dialog_event(ev);
   if (form_popup_is_open()) return form_popup_event(ev);
@@ -61,8 +67,7 @@ uint64_t drain() {
   frame_event_clear(&ev);
   uint64_t result = 0;
   while (frame_next_event(&ev)) {
-    if (ev.kind == FORM_EVENT_PRESS && gadra::wconf_paintlog())
-      std::printf("tarn: down n=%llu\n", static_cast<unsigned long long>(form_ctx().paint_count));
+    if (ev.kind == FORM_EVENT_PRESS && gadra::wconf_paintlog()) say_down();
     // Stamped so the dispatcher's move coalescing sees time pass as it does on the host.
     input_set_event_time(form_dispatcher(), frame_clock_ms());
     uint64_t b = route(&ev);
