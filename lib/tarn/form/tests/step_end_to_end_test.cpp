@@ -5,7 +5,6 @@
 // the caret and the dialog lie and which colours the theme gives.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -16,7 +15,6 @@
 #include "shot_fixture.h"
 #include "tarn/form/form_dialog.h"
 #include "tarn/form/form_nodes.h"
-#include "tarn/scene/scenepaint_field.h"
 
 namespace {
 
@@ -64,18 +62,8 @@ class StepEndToEnd : public form_test::ShotHost {
     field = box_of(FIELD_ID), list = box_of(LIST_ID), button = box_of(BUTTON_ID);
     form_focus_id(FIELD_ID);
     const scene_node* n = scene_node_of(form_tree(), form_find_node(FIELD_ID));
-    scenepaint_ctx* ctx = frame_painter();
-    field_measure_ctx m;
-    scenepaint_field_measure_ctx(&m, ctx, n);
-    const double prefix =
-        scenepaint_field_measure(&m, reinterpret_cast<const uint8_t*>(TYPED), sizeof TYPED - 1,
-                                 &scenepaint_field_measure_cell);
-    double top = 0, height = 0;
-    scenepaint_text_baseline(ctx, n, top, height);
-    text_x = static_cast<uint64_t>(scenepaint_text_x(ctx, n));
-    caret_x = static_cast<uint64_t>(std::lround(scenepaint_text_x(ctx, n) + prefix));
-    caret_top = static_cast<uint64_t>(std::ceil(top));
-    caret_mid = static_cast<uint64_t>(top + height / 2);
+    text_x = static_cast<uint64_t>(scenepaint_text_x(frame_painter(), n));
+    caret = form_test::caret_after(n, TYPED);
     dialog_show_message("Probe", "Close this dialog?", "Yes", "No");
     card = {dialog_x(), dialog_y(), dialog_width(), dialog_height()};
     button_row = dialog_button_row_y();
@@ -92,22 +80,23 @@ class StepEndToEnd : public form_test::ShotHost {
   void expect_caret_after_text(const char* when) {
     SCOPED_TRACE(when);
     const uint32_t text = on_screen(theme::SCENE_TEXT);
-    EXPECT_EQ(px(caret_x, caret_mid), text) << "caret column " << caret_x;
-    EXPECT_EQ(px(caret_x, caret_top), text);
-    const uint32_t inside = px(caret_x + 6, caret_mid);
+    EXPECT_EQ(px(caret.column, caret.mid), text) << "caret column " << caret.column;
+    EXPECT_EQ(px(caret.column, caret.top), text);
+    const uint32_t inside = px(caret.column + 6, caret.mid);
     EXPECT_NE(inside, text);
-    EXPECT_EQ(px(caret_x + 1, caret_mid), inside);
+    EXPECT_EQ(px(caret.column + 1, caret.mid), inside);
     // The two letters between the text's start and the caret, nothing of them beyond it.
-    EXPECT_GT(count_where(text_x, field.y + 4, caret_x - 1 - text_x, field.h - 8,
+    EXPECT_GT(count_where(text_x, field.y + 4, caret.column - 1 - text_x, field.h - 8,
                           [inside](uint32_t p) { return p != inside; }),
               0u);
-    EXPECT_EQ(count_where(caret_x + 2, field.y + 4, 40, field.h - 8,
+    EXPECT_EQ(count_where(caret.column + 2, field.y + 4, 40, field.h - 8,
                           [inside](uint32_t p) { return p != inside; }),
               0u);
   }
 
   box field{}, list{}, button{}, card{};
-  uint64_t text_x = 0, caret_x = 0, caret_top = 0, caret_mid = 0;
+  uint64_t text_x = 0;
+  form_test::caret_place caret{};
   uint64_t button_row = 0, first_button = 0, second_button = 0, dialog_button_w = 0;
 };
 
