@@ -10,6 +10,7 @@
 #include "tarn/form/form_context.h"
 #include "tarn/form/form_dialog.h"
 #include "tarn/form/form_fields.h"
+#include "tarn/form/form_instance.h"
 #include "tarn/form/form_life.h"
 #include "tarn/form/form_list.h"
 #include "tarn/form/form_popup.h"
@@ -70,6 +71,8 @@ uint64_t drain() {
     if (ev.kind == FORM_EVENT_PRESS && gadra::wconf_paintlog()) say_down();
     // Stamped so the dispatcher's move coalescing sees time pass as it does on the host.
     input_set_event_time(form_dispatcher(), frame_clock_ms());
+    // A swallowed event leaves the result as it was.
+    if (form_instance_event_hook(&ev)) continue;
     uint64_t b = route(&ev);
     if (b == 0) b = result;
     const uint64_t activated = activated_id();
