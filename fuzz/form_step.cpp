@@ -118,10 +118,10 @@ void check_state() {
   check(c.lists.first_row[slot] <= (rows > visible ? rows - visible : 0));
 }
 
+// The chosen item and the answer taken as an app takes them.
 void step() {
   check(allowed(form_step()));
   check_state();
-  if (form_popup_is_open()) return;
   form_popup_take();
   dialog_take_result();
 }

@@ -65,8 +65,8 @@ TEST_F(FieldShot, PlaceholderAndCaretAtBothScales) {
     EXPECT_EQ(px(column - 1, mid), field);
     EXPECT_EQ(px(column + 1, mid), field);
     // Nothing of the caret in the field without the focus.
-    const uint64_t empty_tx =
-        static_cast<uint64_t>(scenepaint_text_x(frame_painter(), scene_node_of(form_tree(), empty)));
+    const scene_node* empty_node = scene_node_of(form_tree(), empty);
+    const uint64_t empty_tx = static_cast<uint64_t>(scenepaint_text_x(frame_painter(), empty_node));
     EXPECT_EQ(count(empty_tx - 2 * s, ey + 8 * s, 3 * s, 20 * s, on_screen(theme::SCENE_TEXT)), 0u);
   }
 }
