@@ -127,7 +127,7 @@ class ImageOracleSoftware : public bridge_test::BridgeSoftware {
     BridgeSoftware::SetUp();
     theme::role_set_override(theme::ROLE_INPUT_BG, INPUT_BG);
     theme::role_table_rebuild();
-    dir = std::string(SM_BINARY_DIR) + "/image_oracle";
+    dir = std::string(SM_BINARY_DIR) + "/image_oracle/software";
     std::filesystem::create_directories(dir);
     write_rgba(px, dir + "/picture.png");
   }
@@ -157,7 +157,8 @@ class ImageOraclePainter : public painter_test::PainterTest {
  protected:
   void SetUp() override {
     PainterTest::SetUp();
-    dir = std::string(SM_BINARY_DIR) + "/image_oracle";
+    // Its own folder: ctest runs the two suites at once, and they write files of the same names.
+    dir = std::string(SM_BINARY_DIR) + "/image_oracle/painter";
     std::filesystem::create_directories(dir);
     write_rgba(px, dir + "/picture.png");
   }
