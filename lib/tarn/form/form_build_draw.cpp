@@ -8,6 +8,7 @@
 #include "gadra/bridge.h"
 #include "gadra/icons.h"
 #include "tarn/form/form_build.h"
+#include "tarn/form/form_colour.h"
 #include "tarn/form/form_context.h"
 #include "tarn/form/form_draw.h"
 #include "tarn/image.h"
@@ -24,8 +25,7 @@ namespace {
 constexpr uint64_t ICON_GLYPH = uint64_t{1} << 63;
 constexpr uint64_t ICON_OWN_COLOUR = uint64_t{1} << 56;
 constexpr uint64_t ICON_CODE_POINT = 0xFFFF;
-constexpr uint64_t ICON_RGB = 0xFFFFFF;  // a tile's colour, and a glyph's above the shift
-constexpr uint64_t ICON_COLOUR_SHIFT = 32;
+constexpr uint64_t ICON_RGB = 0xFFFFFF;  // a tile's colour
 constexpr uint64_t RGBA = base::SYMBOL_IMAGE_PIXEL_BYTES;
 // Records smaller than this in a direction keep their pixels square by whole factors; larger
 // ones are stretched to the box.
@@ -39,26 +39,10 @@ constexpr uint64_t UTF8_MAX_BYTES = 4;
 
 painter& app_painter() { return *frame_painter()->paint; }
 
-// The painter's colour of a theme colour code.
-uint32_t colour_of_code(uint64_t code) {
-  switch (code) {
-    case 1: return form_palette_opaque(theme::SCENE_BORDER);
-    case 2: return form_palette_opaque(theme::SCENE_ACCENT);
-    case 3: return form_palette_opaque(theme::SCENE_SUCCESS);
-    case 4: return form_palette_opaque(theme::SCENE_TEXT);
-    case 5: return form_palette_opaque(theme::SCENE_TEXT_SECONDARY);
-    case 6: return form_palette_opaque(theme::SCENE_PANEL);
-    case 8: return form_palette_opaque(theme::SCENE_WARNING);
-    case 9: return form_palette_opaque(theme::SCENE_DANGER);
-    default: return form_palette_opaque(theme::SCENE_FIELD);
-  }
-}
-
 // The glyph's own colour is an app colour 0xRRGGBB from bit 32, as the list painter reads it.
 uint32_t glyph_colour(uint64_t icon) {
   if ((icon & ICON_OWN_COLOUR) == 0) return form_palette_opaque(theme::SCENE_TEXT);
-  return gadra::bridge_bgra(static_cast<uint32_t>(icon >> ICON_COLOUR_SHIFT & ICON_RGB),
-                            OPAQUE_ALPHA);
+  return form_icon_word_colour(icon);
 }
 
 void draw_record(const uint8_t* record, int64_t x, int64_t y, uint64_t side) {
@@ -130,7 +114,7 @@ uint64_t form_text_width(const char* text, uint64_t size) {
 
 void form_draw_text(int64_t x, int64_t baseline, int64_t w, const char* text, uint64_t size,
                     bool bold, uint64_t colour_code) {
-  form_draw_run(x, baseline, w, text, size, bold, colour_of_code(colour_code));
+  form_draw_run(x, baseline, w, text, size, bold, form_colour_code(colour_code));
 }
 
 bool form_draw_run(int64_t x, int64_t baseline, int64_t w, const char* text, uint64_t size,
