@@ -1,10 +1,24 @@
-// Form instances and the app's hook cells. The paint hook is not installed yet.
+// Form instances and the app's hook cells. Only instance 0 exists: the count is 1 and nothing
+// raises it, so no instance is ever parked in a slot. The paint hook is not installed yet.
 #pragma once
+
+#include <cstdint>
 
 namespace tarn {
 
 // The app's paint hook, after the scene and before the overlays, when the current instance is
 // the hook's.
 void form_instance_paint_hook();
+
+uint64_t inst_count();
+uint64_t inst_current();
+// Whether instance n was ever parked, so that a switch could bring it back.
+bool inst_has_slot(uint64_t n);
+// True when instance n is current afterwards.
+bool inst_switch(uint64_t n);
+
+// Tests only: the instance count as if instances had been added (none gets a slot); 0 puts
+// back the count of 1.
+void inst_set_count_for_tests(uint64_t n);
 
 }  // namespace tarn

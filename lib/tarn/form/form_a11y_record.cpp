@@ -1,0 +1,244 @@
+// One scene node's accessibility record: its role, flags, box, value, name and description, and
+// the copy of a text into a record's field.
+#include <cstring>
+
+#include "base/utf8.h"
+#include "tarn/form/form_a11y.h"
+#include "tarn/form/form_context.h"
+#include "tarn/form/form_fields.h"
+#include "tarn/form/form_life.h"
+#include "tarn/form/form_list.h"
+#include "tarn/form/form_nodes.h"
+#include "tarn/form/form_values.h"
+#include "tarn/scene/scene_node.h"
+
+namespace tarn {
+namespace {
+
+// The longest UTF-8 sequence, which bounds how far back from a cut its first byte can lie.
+constexpr uint64_t UTF8_MAX_SEQ = 4;
+
+struct kind_role {
+  int32_t kind;
+  uint8_t role;
+};
+
+// Control kinds decided by the kind alone; text fields, lists and tabs look further.
+constexpr kind_role CONTROL_ROLES[] = {
+    {NODE_BUTTON, base::A11Y_ROLE_BUTTON},       {NODE_CHECK, base::A11Y_ROLE_CHECKBOX},
+    {NODE_SLIDER, base::A11Y_ROLE_SLIDER},       {NODE_DROP_DOWN, base::A11Y_ROLE_DROPDOWN},
+    {NODE_SEPARATOR, base::A11Y_ROLE_SEPARATOR},
+};
+
+bool ends_text(char c) { return c == 0 || c == '\t' || c == '\n'; }
+
+uint64_t byte_at(const char* text, uint64_t i) { return static_cast<uint8_t>(text[i]); }
+
+// Where the copy of n bytes ends when byte n continues the character they end in: before that
+// character, so that the consumer is not handed half of it.
+uint64_t before_cut_character(const char* text, uint64_t length, uint64_t n) {
+  uint64_t start = n;
+  while (start > 0 && n - start < UTF8_MAX_SEQ && base::utf8_is_cont(byte_at(text, start - 1)))
+    start--;
+  if (start == 0) return n;
+  const uint64_t lead = start - 1;
+  return lead + base::utf8_seq_len(text, length, lead) > n ? lead : n;
+}
+
+bool password_field(uint64_t node) {
+  const uint64_t slot = form_field_slot_of_node(node);
+  return !form_is_none(slot) && form_ctx().fields.password[slot] != 0;
+}
+
+uint8_t list_role(uint64_t node) {
+  const uint64_t slot = list_slot_of_node(node);
+  if (form_is_none(slot)) return base::A11Y_ROLE_LIST;
+  const form_lists& l = form_ctx().lists;
+  const bool table = l.header[slot] != 0 || l.columns[slot] > 1;
+  return table ? base::A11Y_ROLE_TABLE : base::A11Y_ROLE_LIST;
+}
+
+uint8_t control_role(uint64_t node, const scene_node* n) {
+  const int32_t kind = node_kind_of(n);
+  switch (kind) {
+    case NODE_TEXT_FIELD:
+      return password_field(node) ? base::A11Y_ROLE_PASSWORD : base::A11Y_ROLE_TEXT;
+    case NODE_LIST:
+      return list_role(node);
+    case NODE_TAB:
+      // A tab without id could not be acted on: the app would not know which was meant.
+      return node_id(n) != 0 ? base::A11Y_ROLE_TABS : 0;
+    default:
+      break;
+  }
+  for (const kind_role& row : CONTROL_ROLES) {
+    if (row.kind == kind) return row.role;
+  }
+  return 0;
+}
+
+// What a record is made of, each read once.
+struct node_facts {
+  uint64_t index;
+  const scene_node* node;
+  uint64_t role;
+  uint64_t id;  // the user id, 0 for none
+};
+
+bool bound_value_set(const node_facts& f) { return fnode_value(f.id) != 0; }
+
+uint8_t record_flags(const node_facts& f) {
+  const bool enabled = f.role == base::A11Y_ROLE_LABEL || !node_is_disabled(f.node);
+  uint8_t out = enabled ? base::A11Y_FLAG_ENABLED : 0;
+  if (enabled && f.role != base::A11Y_ROLE_LABEL && f.role != base::A11Y_ROLE_SEPARATOR)
+    out |= base::A11Y_FLAG_FOCUSABLE;
+  if (input_focused_index(form_dispatcher()) == f.index) out |= base::A11Y_FLAG_FOCUSED;
+  if (f.role == base::A11Y_ROLE_TABS && node_is_checked(f.node)) out |= base::A11Y_FLAG_SELECTED;
+  if (f.role == base::A11Y_ROLE_CHECKBOX && bound_value_set(f)) out |= base::A11Y_FLAG_CHECKED;
+  if (f.role == base::A11Y_ROLE_PASSWORD) out |= base::A11Y_FLAG_PASSWORD;
+  return out;
+}
+
+uint64_t selected_row(uint64_t node) {
+  const uint64_t slot = list_slot_of_node(node);
+  if (form_is_none(slot)) return 0;
+  const form_lists& l = form_ctx().lists;
+  return l.selected[slot] < l.rows[slot] ? l.selected[slot] : 0;
+}
+
+uint64_t record_value(const node_facts& f) {
+  switch (f.role) {
+    case base::A11Y_ROLE_CHECKBOX:
+      return bound_value_set(f) ? 1 : 0;
+    case base::A11Y_ROLE_SLIDER:
+      return static_cast<uint64_t>(fnode_value(f.id));
+    case base::A11Y_ROLE_TABS:
+      return node_is_checked(f.node) ? 1 : 0;
+    case base::A11Y_ROLE_LIST:
+    case base::A11Y_ROLE_TABLE:
+      return selected_row(f.index);
+    default:
+      return 0;
+  }
+}
+
+// A text and how far it may be read.
+struct bounded_text {
+  const char* text;
+  uint64_t length;
+};
+
+bounded_text label_text(uint64_t id) { return {fa11y_label_of(id), FA11Y_LABEL_BYTES}; }
+
+bounded_text text_field_name(uint64_t index) {
+  form_context& c = form_ctx();
+  const uint64_t slot = form_field_slot_of_node(index);
+  if (!form_is_none(slot)) return {form_field_slot_text(slot), FA11Y_FIELD_BYTES};
+  if (index == c.textarea.node) return {c.textarea.text, FA11Y_TEXTAREA_BYTES};
+  return {nullptr, 0};
+}
+
+bounded_text record_name(const node_facts& f) {
+  switch (f.role) {
+    case base::A11Y_ROLE_PASSWORD: {
+      const bounded_text label = label_text(f.id);
+      return label.text ? label : bounded_text{FA11Y_PASSWORD_NAME, FA11Y_LABEL_BYTES};
+    }
+    case base::A11Y_ROLE_TEXT:
+      return text_field_name(f.index);
+    case base::A11Y_ROLE_LIST:
+    case base::A11Y_ROLE_TABLE:
+      return {nullptr, 0};
+    default:
+      return {node_text(f.node), node_text_len(f.node)};
+  }
+}
+
+bounded_text record_description(const node_facts& f) {
+  if (f.id == 0 || f.role == base::A11Y_ROLE_PASSWORD) return {nullptr, 0};
+  return label_text(f.id);
+}
+
+void put(gadra::a11y_record* r, uint64_t offset, uint64_t value, uint64_t bytes) {
+  for (uint64_t i = 0; i < bytes; i++) r->bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void put_text(gadra::a11y_record* r, uint64_t offset, uint64_t size, bounded_text t) {
+  fa11y_copy_text(r->bytes + offset, t.text, t.length, size);
+}
+
+}  // namespace
+
+uint64_t fa11y_role(uint64_t node) {
+  scene_tree* tree = form_tree();
+  const scene_node* n = scene_node_of(tree, node);
+  if (!n) return 0;
+  switch (scene_kind(tree, node)) {
+    case TREE_TEXT:
+      return base::A11Y_ROLE_LABEL;
+    case TREE_CONTROL:
+      return control_role(node, n);
+    default:
+      return 0;
+  }
+}
+
+const char* fa11y_label_of(uint64_t id) {
+  const form_a11y_labels& l = form_ctx().a11y_labels;
+  const uint64_t count = l.count < FORM_MAX_A11Y_LABELS ? l.count : FORM_MAX_A11Y_LABELS;
+  for (uint64_t i = 0; i < count; i++) {
+    if (l.ids[i] == id) return l.texts[i];
+  }
+  return nullptr;
+}
+
+void fa11y_copy_text(uint8_t* field, const char* text, uint64_t length, uint64_t field_size) {
+  if (field_size == 0) return;
+  const uint64_t room = field_size - 1;
+  uint64_t n = 0;
+  if (text) {
+    while (n < room && n < length && !ends_text(text[n])) n++;
+    if (n == room && n < length && base::utf8_is_cont(byte_at(text, n)))
+      n = before_cut_character(text, length, n);
+    std::memcpy(field, text, n);
+  }
+  std::memset(field + n, 0, field_size - n);
+}
+
+namespace {
+
+void fill_record(gadra::a11y_record* r, uint64_t node, uint64_t role, uint64_t id) {
+  scene_tree* tree = form_tree();
+  const node_facts f{node, scene_node_of(tree, node), role, scene_id(tree, node)};
+  gadra::a11y_clear_record(r);
+  const uint64_t window = form_window_index();
+  put(r, base::A11Y_ROLE_OFFSET, role, 1);
+  put(r, base::A11Y_FLAGS_OFFSET, record_flags(f), 1);
+  put(r, base::A11Y_WINDOW_OFFSET, window, 1);
+  put(r, base::A11Y_OWNER_OFFSET, window, 1);
+  put(r, base::A11Y_ID_OFFSET, id, 2);
+  // Low 16 bits each; a node not laid out reads FORM_UNPLACED, whose low bits are 0.
+  put(r, base::A11Y_BOX_OFFSET, form_node_x(node), 2);
+  put(r, base::A11Y_BOX_OFFSET + 2, form_node_y(node), 2);
+  put(r, base::A11Y_BOX_OFFSET + 4, form_node_w(node), 2);
+  put(r, base::A11Y_BOX_OFFSET + 6, form_node_h(node), 2);
+  put(r, base::A11Y_VALUE_OFFSET, record_value(f), 8);
+  put_text(r, base::A11Y_NAME_OFFSET, base::A11Y_NAME_BYTES, record_name(f));
+  put_text(r, base::A11Y_DESC_OFFSET, base::A11Y_DESC_BYTES, record_description(f));
+}
+
+}  // namespace
+
+uint64_t fa11y_fill_instance(gadra::a11y_record* records, uint64_t, uint64_t room,
+                             uint64_t instance) {
+  const uint64_t nodes = scene_node_count(form_tree());
+  const uint64_t ids = fa11y_ids_per_instance();
+  uint64_t written = 0;
+  for (uint64_t k = 0; k < nodes && k < ids && written < room; k++) {
+    const uint64_t role = fa11y_role(k);
+    if (role != 0) fill_record(&records[written++], k, role, fa11y_id(instance, k));
+  }
+  return written;
+}
+
+}  // namespace tarn
