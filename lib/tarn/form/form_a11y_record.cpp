@@ -1,5 +1,6 @@
 // One scene node's accessibility record: its role, flags, box, value, name and description, and
 // the copy of a text into a record's field.
+#include <bit>
 #include <cstring>
 
 #include "base/utf8.h"
@@ -30,7 +31,11 @@ constexpr kind_role CONTROL_ROLES[] = {
     {NODE_SEPARATOR, base::A11Y_ROLE_SEPARATOR},
 };
 
-bool ends_text(char c) { return c == 0 || c == '\t' || c == '\n'; }
+// Most bytes are above the newline: one comparison decides them.
+bool ends_text(char c) {
+  const auto b = static_cast<uint8_t>(c);
+  return b <= '\n' && (b == 0 || b == '\t' || b == '\n');
+}
 
 uint64_t byte_at(const char* text, uint64_t i) { return static_cast<uint8_t>(text[i]); }
 
@@ -45,44 +50,74 @@ uint64_t before_cut_character(const char* text, uint64_t length, uint64_t n) {
   return lead + base::utf8_seq_len(text, length, lead) > n ? lead : n;
 }
 
-bool password_field(uint64_t node) {
+// A node's role and, for a field or a list of the form, its slot (else FORM_NONE): the record
+// reads the slot again for the name or the value.
+struct node_role {
+  uint64_t role;
+  uint64_t slot;
+};
+
+node_role field_role(uint64_t node) {
   const uint64_t slot = form_field_slot_of_node(node);
-  return !form_is_none(slot) && form_ctx().fields.password[slot] != 0;
+  const bool password = !form_is_none(slot) && form_ctx().fields.password[slot] != 0;
+  return {password ? base::A11Y_ROLE_PASSWORD : base::A11Y_ROLE_TEXT, slot};
 }
 
-uint8_t list_role(uint64_t node) {
+node_role list_role(uint64_t node) {
   const uint64_t slot = list_slot_of_node(node);
-  if (form_is_none(slot)) return base::A11Y_ROLE_LIST;
+  if (form_is_none(slot)) return {base::A11Y_ROLE_LIST, slot};
   const form_lists& l = form_ctx().lists;
   const bool table = l.header[slot] != 0 || l.columns[slot] > 1;
-  return table ? base::A11Y_ROLE_TABLE : base::A11Y_ROLE_LIST;
+  return {table ? base::A11Y_ROLE_TABLE : base::A11Y_ROLE_LIST, slot};
 }
 
-uint8_t control_role(uint64_t node, const scene_node* n) {
+node_role control_role(uint64_t node, const scene_node* n) {
   const int32_t kind = node_kind_of(n);
   switch (kind) {
     case NODE_TEXT_FIELD:
-      return password_field(node) ? base::A11Y_ROLE_PASSWORD : base::A11Y_ROLE_TEXT;
+      return field_role(node);
     case NODE_LIST:
       return list_role(node);
     case NODE_TAB:
       // A tab without id could not be acted on: the app would not know which was meant.
-      return node_id(n) != 0 ? base::A11Y_ROLE_TABS : 0;
+      return {node_id(n) != 0 ? uint64_t{base::A11Y_ROLE_TABS} : 0, FORM_NONE};
     default:
       break;
   }
   for (const kind_role& row : CONTROL_ROLES) {
-    if (row.kind == kind) return row.role;
+    if (row.kind == kind) return {row.role, FORM_NONE};
   }
-  return 0;
+  return {0, FORM_NONE};
 }
+
+node_role role_of(scene_tree* tree, uint64_t node) {
+  const scene_node* n = scene_node_of(tree, node);
+  if (!n) return {0, FORM_NONE};
+  switch (scene_kind(tree, node)) {
+    case TREE_TEXT:
+      return {base::A11Y_ROLE_LABEL, FORM_NONE};
+    case TREE_CONTROL:
+      return control_role(node, n);
+    default:
+      return {0, FORM_NONE};
+  }
+}
+
+// What every record of one instance shares, read once per fill.
+struct instance_facts {
+  scene_tree* tree;
+  uint64_t window;
+  uint64_t focused;
+};
 
 // What a record is made of, each read once.
 struct node_facts {
+  const instance_facts* scene;
   uint64_t index;
   const scene_node* node;
   uint64_t role;
-  uint64_t id;  // the user id, 0 for none
+  uint64_t slot;  // of a field or a list of the form, else FORM_NONE
+  uint64_t id;    // the user id, 0 for none
 };
 
 bool bound_value_set(const node_facts& f) { return fnode_value(f.id) != 0; }
@@ -92,15 +127,14 @@ uint8_t record_flags(const node_facts& f) {
   uint8_t out = enabled ? base::A11Y_FLAG_ENABLED : 0;
   if (enabled && f.role != base::A11Y_ROLE_LABEL && f.role != base::A11Y_ROLE_SEPARATOR)
     out |= base::A11Y_FLAG_FOCUSABLE;
-  if (input_focused_index(form_dispatcher()) == f.index) out |= base::A11Y_FLAG_FOCUSED;
+  if (f.scene->focused == f.index) out |= base::A11Y_FLAG_FOCUSED;
   if (f.role == base::A11Y_ROLE_TABS && node_is_checked(f.node)) out |= base::A11Y_FLAG_SELECTED;
   if (f.role == base::A11Y_ROLE_CHECKBOX && bound_value_set(f)) out |= base::A11Y_FLAG_CHECKED;
   if (f.role == base::A11Y_ROLE_PASSWORD) out |= base::A11Y_FLAG_PASSWORD;
   return out;
 }
 
-uint64_t selected_row(uint64_t node) {
-  const uint64_t slot = list_slot_of_node(node);
+uint64_t selected_row(uint64_t slot) {
   if (form_is_none(slot)) return 0;
   const form_lists& l = form_ctx().lists;
   return l.selected[slot] < l.rows[slot] ? l.selected[slot] : 0;
@@ -116,7 +150,7 @@ uint64_t record_value(const node_facts& f) {
       return node_is_checked(f.node) ? 1 : 0;
     case base::A11Y_ROLE_LIST:
     case base::A11Y_ROLE_TABLE:
-      return selected_row(f.index);
+      return selected_row(f.slot);
     default:
       return 0;
   }
@@ -130,11 +164,10 @@ struct bounded_text {
 
 bounded_text label_text(uint64_t id) { return {fa11y_label_of(id), FA11Y_LABEL_BYTES}; }
 
-bounded_text text_field_name(uint64_t index) {
+bounded_text text_field_name(const node_facts& f) {
   form_context& c = form_ctx();
-  const uint64_t slot = form_field_slot_of_node(index);
-  if (!form_is_none(slot)) return {form_field_slot_text(slot), FA11Y_FIELD_BYTES};
-  if (index == c.textarea.node) return {c.textarea.text, FA11Y_TEXTAREA_BYTES};
+  if (!form_is_none(f.slot)) return {form_field_slot_text(f.slot), FA11Y_FIELD_BYTES};
+  if (f.index == c.textarea.node) return {c.textarea.text, FA11Y_TEXTAREA_BYTES};
   return {nullptr, 0};
 }
 
@@ -145,7 +178,7 @@ bounded_text record_name(const node_facts& f) {
       return label.text ? label : bounded_text{FA11Y_PASSWORD_NAME, FA11Y_LABEL_BYTES};
     }
     case base::A11Y_ROLE_TEXT:
-      return text_field_name(f.index);
+      return text_field_name(f);
     case base::A11Y_ROLE_LIST:
     case base::A11Y_ROLE_TABLE:
       return {nullptr, 0};
@@ -159,8 +192,11 @@ bounded_text record_description(const node_facts& f) {
   return label_text(f.id);
 }
 
+// The record is little-endian: the low bytes of a word are its first in memory.
+static_assert(std::endian::native == std::endian::little);
+
 void put(gadra::a11y_record* r, uint64_t offset, uint64_t value, uint64_t bytes) {
-  for (uint64_t i = 0; i < bytes; i++) r->bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+  std::memcpy(r->bytes + offset, &value, bytes);
 }
 
 void put_text(gadra::a11y_record* r, uint64_t offset, uint64_t size, bounded_text t) {
@@ -169,19 +205,7 @@ void put_text(gadra::a11y_record* r, uint64_t offset, uint64_t size, bounded_tex
 
 }  // namespace
 
-uint64_t fa11y_role(uint64_t node) {
-  scene_tree* tree = form_tree();
-  const scene_node* n = scene_node_of(tree, node);
-  if (!n) return 0;
-  switch (scene_kind(tree, node)) {
-    case TREE_TEXT:
-      return base::A11Y_ROLE_LABEL;
-    case TREE_CONTROL:
-      return control_role(node, n);
-    default:
-      return 0;
-  }
-}
+uint64_t fa11y_role(uint64_t node) { return role_of(form_tree(), node).role; }
 
 const char* fa11y_label_of(uint64_t id) {
   const form_a11y_labels& l = form_ctx().a11y_labels;
@@ -207,12 +231,13 @@ void fa11y_copy_text(uint8_t* field, const char* text, uint64_t length, uint64_t
 
 namespace {
 
-void fill_record(gadra::a11y_record* r, uint64_t node, uint64_t role, uint64_t id) {
-  scene_tree* tree = form_tree();
-  const node_facts f{node, scene_node_of(tree, node), role, scene_id(tree, node)};
+void fill_record(gadra::a11y_record* r, const instance_facts& scene, uint64_t node,
+                 node_role role, uint64_t id) {
+  const node_facts f{&scene, node, scene_node_of(scene.tree, node), role.role, role.slot,
+                     scene_id(scene.tree, node)};
   gadra::a11y_clear_record(r);
-  const uint64_t window = form_window_index();
-  put(r, base::A11Y_ROLE_OFFSET, role, 1);
+  const uint64_t window = scene.window;
+  put(r, base::A11Y_ROLE_OFFSET, f.role, 1);
   put(r, base::A11Y_FLAGS_OFFSET, record_flags(f), 1);
   put(r, base::A11Y_WINDOW_OFFSET, window, 1);
   put(r, base::A11Y_OWNER_OFFSET, window, 1);
@@ -231,12 +256,14 @@ void fill_record(gadra::a11y_record* r, uint64_t node, uint64_t role, uint64_t i
 
 uint64_t fa11y_fill_instance(gadra::a11y_record* records, uint64_t, uint64_t room,
                              uint64_t instance) {
-  const uint64_t nodes = scene_node_count(form_tree());
+  const instance_facts scene{form_tree(), form_window_index(),
+                              input_focused_index(form_dispatcher())};
+  const uint64_t nodes = scene_node_count(scene.tree);
   const uint64_t ids = fa11y_ids_per_instance();
   uint64_t written = 0;
   for (uint64_t k = 0; k < nodes && k < ids && written < room; k++) {
-    const uint64_t role = fa11y_role(k);
-    if (role != 0) fill_record(&records[written++], k, role, fa11y_id(instance, k));
+    const node_role role = role_of(scene.tree, k);
+    if (role.role != 0) fill_record(&records[written++], scene, k, role, fa11y_id(instance, k));
   }
   return written;
 }
