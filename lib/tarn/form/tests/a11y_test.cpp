@@ -217,7 +217,8 @@ TEST_F(FormA11y, AnUnplacedNodeExportsAZeroBox) {
   // Built afresh but not yet painted, so not laid out.
   form_rebuild();
   publish();
-  const record* ok = find(node_records(), id_of_user(OK_ID));
+  const std::vector<record> nodes = node_records();
+  const record* ok = find(nodes, id_of_user(OK_ID));
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(std::vector<uint64_t>({ok->x, ok->y, ok->w, ok->h}), std::vector<uint64_t>(4, 0));
 }
@@ -230,7 +231,8 @@ TEST_F(FormA11y, ListValueIsTheSelectedRowOnlyBelowTheRowCount) {
   for (const row& r : rows) {
     form_ctx().lists.selected[list_slot_of_id(LIST_ID)] = r.selected;
     publish();
-    const record* list = find(node_records(), id_of_user(LIST_ID));
+    const std::vector<record> nodes = node_records();
+    const record* list = find(nodes, id_of_user(LIST_ID));
     ASSERT_NE(list, nullptr) << r.selected;
     EXPECT_EQ(list->value, r.value) << r.selected;
   }
