@@ -4,8 +4,9 @@
 // - a start-menu home: the search field, the all-apps button, 18 pinned tiles with their
 //   captions, a separator, 6 recommended rows of two labels and the power button (the window
 //   record and 32 node records);
-// - 224 exportable nodes (buttons, labels, fields and lists in turn), of which the window record
-//   leaves room for 223: the full record array.
+// - 224 exportable nodes: a field in every field slot, a list in every list slot, and buttons and
+//   labels in turn for the rest, of which the window record leaves room for 223: the full record
+//   array.
 // The window's value is read through the host in both, as the program reads it.
 #include <benchmark/benchmark.h>
 
@@ -64,21 +65,14 @@ void build_home(const form_build_hook*) {
 
 void build_full(const form_build_hook*) {
   const uint64_t root = form_content_root();
-  for (uint64_t k = 0; k < FULL_NODES; k++) {
-    const uint32_t id = static_cast<uint32_t>(10 + k);
-    switch (k % 4) {
-      case 0:
-        control(root, NODE_BUTTON, id, "Open the file");
-        break;
-      case 1:
-        label(root, "Documents and settings");
-        break;
-      case 2:
-        form_add_field(root, id, 120, "search text");
-        break;
-      default:
-        list_add_text_list(root, id, 120, 60, 1, ROWS_TEXT);
-        break;
+  uint32_t id = 10;
+  for (uint64_t k = 0; k < FORM_MAX_FIELDS; k++) form_add_field(root, id++, 120, "search text");
+  for (uint64_t k = 0; k < FORM_MAX_LISTS; k++) list_add_text_list(root, id++, 120, 60, 1, ROWS_TEXT);
+  for (uint64_t k = FORM_MAX_FIELDS + FORM_MAX_LISTS; k < FULL_NODES; k++) {
+    if (k % 2) {
+      control(root, NODE_BUTTON, id++, "Open the file");
+    } else {
+      label(root, "Documents and settings");
     }
   }
 }

@@ -9,7 +9,6 @@
 #include "tarn/form/form_fields.h"
 #include "tarn/form/form_life.h"
 #include "tarn/form/form_list.h"
-#include "tarn/form/form_nodes.h"
 #include "tarn/form/form_values.h"
 #include "tarn/scene/scene_node.h"
 
@@ -48,6 +47,19 @@ uint64_t before_cut_character(const char* text, uint64_t length, uint64_t n) {
   if (start == 0) return n;
   const uint64_t lead = start - 1;
   return lead + base::utf8_seq_len(text, length, lead) > n ? lead : n;
+}
+
+// The text's bytes that fa11y_copy_text keeps, copied to the field; the rest of the field is not
+// written.
+uint64_t copied_bytes(uint8_t* field, const char* text, uint64_t length, uint64_t field_size) {
+  const uint64_t room = field_size - 1;
+  const uint64_t limit = room < length ? room : length;
+  uint64_t n = 0;
+  while (n < limit && !ends_text(text[n])) n++;
+  if (n == room && n < length && base::utf8_is_cont(byte_at(text, n)))
+    n = before_cut_character(text, length, n);
+  std::memcpy(field, text, n);
+  return n;
 }
 
 // A node's role and, for a field or a list of the form, its slot (else FORM_NONE): the record
@@ -90,14 +102,14 @@ node_role control_role(uint64_t node, const scene_node* n) {
   return {0, FORM_NONE};
 }
 
-node_role role_of(scene_tree* tree, uint64_t node) {
-  const scene_node* n = scene_node_of(tree, node);
-  if (!n) return {0, FORM_NONE};
-  switch (scene_kind(tree, node)) {
+// A live node of the tree, read in place: one record reads a dozen of its words, and the fill
+// visits every node of the scene.
+node_role role_of(uint64_t node, const tree_node* t) {
+  switch (t->tree_kind) {
     case TREE_TEXT:
       return {base::A11Y_ROLE_LABEL, FORM_NONE};
     case TREE_CONTROL:
-      return control_role(node, n);
+      return control_role(node, &t->node);
     default:
       return {0, FORM_NONE};
   }
@@ -199,13 +211,42 @@ void put(gadra::a11y_record* r, uint64_t offset, uint64_t value, uint64_t bytes)
   std::memcpy(r->bytes + offset, &value, bytes);
 }
 
+// The record is cleared before it is filled: a text copied into it is NUL-ended and padded
+// already, and an absent one leaves the field as it is.
 void put_text(gadra::a11y_record* r, uint64_t offset, uint64_t size, bounded_text t) {
-  fa11y_copy_text(r->bytes + offset, t.text, t.length, size);
+  if (t.text) copied_bytes(r->bytes + offset, t.text, t.length, size);
+}
+
+// x or y of the laid-out box as the record holds it: what form_node_x gives, cut to 16 bits (a
+// node not laid out reads FORM_UNPLACED there, whose low bits are 0). Sizes are never negative.
+uint64_t box_word(double v) { return v < 0 ? 0 : static_cast<uint64_t>(v); }
+
+void fill_record(gadra::a11y_record* r, const instance_facts& scene, uint64_t node,
+                 const tree_node* t, node_role role, uint64_t id) {
+  const node_facts f{&scene, node, &t->node, role.role, role.slot, t->user_id};
+  *r = gadra::a11y_record{};
+  const uint64_t window = scene.window;
+  put(r, base::A11Y_ROLE_OFFSET, f.role, 1);
+  put(r, base::A11Y_FLAGS_OFFSET, record_flags(f), 1);
+  put(r, base::A11Y_WINDOW_OFFSET, window, 1);
+  put(r, base::A11Y_OWNER_OFFSET, window, 1);
+  put(r, base::A11Y_ID_OFFSET, id, 2);
+  put(r, base::A11Y_BOX_OFFSET, box_word(t->x), 2);
+  put(r, base::A11Y_BOX_OFFSET + 2, box_word(t->y), 2);
+  put(r, base::A11Y_BOX_OFFSET + 4, box_word(t->w), 2);
+  put(r, base::A11Y_BOX_OFFSET + 6, box_word(t->h), 2);
+  put(r, base::A11Y_VALUE_OFFSET, record_value(f), 8);
+  put_text(r, base::A11Y_NAME_OFFSET, base::A11Y_NAME_BYTES, record_name(f));
+  put_text(r, base::A11Y_DESC_OFFSET, base::A11Y_DESC_BYTES, record_description(f));
 }
 
 }  // namespace
 
-uint64_t fa11y_role(uint64_t node) { return role_of(form_tree(), node).role; }
+uint64_t fa11y_role(uint64_t node) {
+  scene_tree* tree = form_tree();
+  if (node >= scene_node_count(tree)) return 0;
+  return role_of(node, scene_tree_node(tree, node)).role;
+}
 
 const char* fa11y_label_of(uint64_t id) {
   const form_a11y_labels& l = form_ctx().a11y_labels;
@@ -218,41 +259,9 @@ const char* fa11y_label_of(uint64_t id) {
 
 void fa11y_copy_text(uint8_t* field, const char* text, uint64_t length, uint64_t field_size) {
   if (field_size == 0) return;
-  const uint64_t room = field_size - 1;
-  uint64_t n = 0;
-  if (text) {
-    while (n < room && n < length && !ends_text(text[n])) n++;
-    if (n == room && n < length && base::utf8_is_cont(byte_at(text, n)))
-      n = before_cut_character(text, length, n);
-    std::memcpy(field, text, n);
-  }
+  const uint64_t n = text ? copied_bytes(field, text, length, field_size) : 0;
   std::memset(field + n, 0, field_size - n);
 }
-
-namespace {
-
-void fill_record(gadra::a11y_record* r, const instance_facts& scene, uint64_t node,
-                 node_role role, uint64_t id) {
-  const node_facts f{&scene, node, scene_node_of(scene.tree, node), role.role, role.slot,
-                     scene_id(scene.tree, node)};
-  gadra::a11y_clear_record(r);
-  const uint64_t window = scene.window;
-  put(r, base::A11Y_ROLE_OFFSET, f.role, 1);
-  put(r, base::A11Y_FLAGS_OFFSET, record_flags(f), 1);
-  put(r, base::A11Y_WINDOW_OFFSET, window, 1);
-  put(r, base::A11Y_OWNER_OFFSET, window, 1);
-  put(r, base::A11Y_ID_OFFSET, id, 2);
-  // Low 16 bits each; a node not laid out reads FORM_UNPLACED, whose low bits are 0.
-  put(r, base::A11Y_BOX_OFFSET, form_node_x(node), 2);
-  put(r, base::A11Y_BOX_OFFSET + 2, form_node_y(node), 2);
-  put(r, base::A11Y_BOX_OFFSET + 4, form_node_w(node), 2);
-  put(r, base::A11Y_BOX_OFFSET + 6, form_node_h(node), 2);
-  put(r, base::A11Y_VALUE_OFFSET, record_value(f), 8);
-  put_text(r, base::A11Y_NAME_OFFSET, base::A11Y_NAME_BYTES, record_name(f));
-  put_text(r, base::A11Y_DESC_OFFSET, base::A11Y_DESC_BYTES, record_description(f));
-}
-
-}  // namespace
 
 uint64_t fa11y_fill_instance(gadra::a11y_record* records, uint64_t, uint64_t room,
                              uint64_t instance) {
@@ -262,8 +271,9 @@ uint64_t fa11y_fill_instance(gadra::a11y_record* records, uint64_t, uint64_t roo
   const uint64_t ids = fa11y_ids_per_instance();
   uint64_t written = 0;
   for (uint64_t k = 0; k < nodes && k < ids && written < room; k++) {
-    const node_role role = role_of(scene.tree, k);
-    if (role.role != 0) fill_record(&records[written++], scene, k, role, fa11y_id(instance, k));
+    const tree_node* t = scene_tree_node(scene.tree, k);
+    const node_role role = role_of(k, t);
+    if (role.role != 0) fill_record(&records[written++], scene, k, t, role, fa11y_id(instance, k));
   }
   return written;
 }
