@@ -13,6 +13,7 @@
 #include "host/settings.h"
 #include "step_fixture.h"
 #include "tarn/form/form_a11y.h"
+#include "tarn/form/form_build.h"
 #include "tarn/form/form_instance.h"
 
 namespace {
@@ -27,6 +28,11 @@ constexpr uint8_t EN = base::A11Y_FLAG_ENABLED, FOC = base::A11Y_FLAG_FOCUSABLE,
 
 constexpr uint32_t PASSWORD_ID = 1, FIELD_ID = 7, OK_ID = 3, OFF_ID = 8, CHECK_ID = 11,
                    LIST_ID = 2, TABLE_ID = 9, TAB_ID = 10, DROP_ID = 12;
+constexpr uint32_t ICON_ID = 4, TILE_ID = 100;
+constexpr uint64_t ICON_POWER = 0xE8AC;
+// An icon button's text is not drawn, but names it.
+constexpr const char* ICON_TEXT = "power.item";
+constexpr const char* TILE_TEXT = "Text editor";
 constexpr const char* TYPED_SECRET = "hunter2";
 constexpr const char* FIELD_TEXT = "hello";
 // 50 bytes: the name keeps the first 39.
@@ -91,6 +97,9 @@ const record* find(const std::vector<record>& records, uint64_t id) {
   return nullptr;
 }
 
+void paint_nothing(uint64_t, int64_t, int64_t, int64_t, int64_t, uint64_t, const form_paint_hook*) {}
+const form_paint_hook no_paint{paint_nothing};
+
 class FormA11y : public form_test::StepHost {
  protected:
   void SetUp() override {
@@ -103,29 +112,25 @@ class FormA11y : public form_test::StepHost {
     StepHost::TearDown();
   }
 
-  static uint64_t text_node(const char* text) {
-    const uint64_t i = scene_create(tree(), form_content_root(), TREE_TEXT);
-    scene_set_text(tree(), i, text, std::strlen(text));
-    return i;
-  }
-
   // Node indexes are those of this build order: the button with id 3 lands at index 5.
   void build_form() {
     const uint64_t parent = form_content_root();
     form_add_field(parent, PASSWORD_ID, 200, nullptr);
     form_add_field(parent, FIELD_ID, 200, FIELD_TEXT);
-    long_label = text_node(LONG_LABEL);
-    lf_label = text_node(LF_LABEL);
-    control(NODE_BUTTON, OK_ID, "OK", 80, 28);
-    control(NODE_BUTTON, OFF_ID, "Off", 80, 28);
+    long_label = form_add_label(parent, LONG_LABEL);
+    lf_label = form_add_label(parent, LF_LABEL);
+    form_add_button(parent, "OK", OK_ID);
+    form_add_button(parent, "Off", OFF_ID);
     control(NODE_CHECK, CHECK_ID, "Wrap", 80, 28);
     list_add_text_list(parent, LIST_ID, 200, 100, 1, FIVE_ROWS);
     list_add_text_list(parent, TABLE_ID, 200, 60, 2, TWO_COLUMNS);
     untagged_tab = control(NODE_TAB, 0, "Loose", 60, 28);
     control(NODE_TAB, TAB_ID, "Tab", 60, 28);
-    separator = control(NODE_SEPARATOR, 0, nullptr, 200, 2);
+    separator = form_add_separator(parent);
     control(NODE_DROP_DOWN, DROP_ID, "Pick", 80, 28);
     canvas_like = control(NODE_LABEL, 40, "caption", 80, 20);
+    form_add_icon_button(parent, ICON_POWER, ICON_TEXT, ICON_ID);
+    form_add_tile(parent, TILE_ID, TILE_TEXT, 96, 96, 0, &no_paint);
     // What the test sets on the nodes of each build.
     form_ctx().fields.password[form_field_slot(PASSWORD_ID)] = 1;
     node_set_disabled(scene_node_of(tree(), form_find_node(OFF_ID)), 1);
@@ -177,6 +182,8 @@ TEST_F(FormA11y, EachNodeExportsItsRoleFlagsValueAndName) {
       {"checked tab", id_of_user(TAB_ID), base::A11Y_ROLE_TABS, EN | FOC | SEL, 1, "Tab"},
       {"separator", id_of_node(separator), base::A11Y_ROLE_SEPARATOR, EN, 0, ""},
       {"drop-down", id_of_user(DROP_ID), base::A11Y_ROLE_DROPDOWN, EN | FOC, 0, "Pick"},
+      {"icon button", id_of_user(ICON_ID), base::A11Y_ROLE_BUTTON, EN | FOC, 0, ICON_TEXT},
+      {"tile", id_of_user(TILE_ID), base::A11Y_ROLE_BUTTON, EN | FOC, 0, TILE_TEXT},
   };
   for (const row& r : rows) {
     const record* got = find(nodes, r.id);
@@ -374,6 +381,7 @@ TEST_F(FormA11yAction, ActingOnANodeMakesTheNextStepReturnItsId) {
   } rows[] = {
       {"button", OK_ID},    {"check box", CHECK_ID}, {"list", LIST_ID},
       {"table", TABLE_ID},  {"tab", TAB_ID},         {"drop-down", DROP_ID},
+      {"icon button", ICON_ID}, {"tile", TILE_ID},
   };
   for (const row& r : rows) {
     EXPECT_EQ(act_and_step(id_of_user(r.user)), r.user) << r.what;
