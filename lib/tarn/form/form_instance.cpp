@@ -9,6 +9,8 @@ uint64_t count = 1;
 
 void form_instance_paint_hook() {}
 
+bool form_instance_event_hook(const form_event*) { return false; }
+
 uint64_t inst_count() { return count; }
 uint64_t inst_current() { return 0; }
 bool inst_has_slot(uint64_t) { return false; }
