@@ -2,21 +2,20 @@
 // core: what every publication of a listening consumer costs before anything is uploaded. Two
 // scenes in one app window at 640 x 720 on the emulated host, laid out once:
 // - a start-menu home: the search field, the all-apps button, 18 pinned tiles with their
-//   captions, a separator, 6 recommended rows of two labels and the power button (the window
-//   record and 32 node records);
+//   titles, a separator, 6 recommended rows of two labels and the power icon button (the window
+//   record and 34 node records), made with the form layer's builders;
 // - 224 exportable nodes: a field in every field slot, a list in every list slot, and buttons and
 //   labels in turn for the rest, of which the window record leaves room for 223: the full record
 //   array.
 // The window's value is read through the host in both, as the program reads it.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-
 #include "form_launcher_app.h"
 #include "gadra/a11y.h"
 #include "host/a11y.h"
 #include "host/settings.h"
 #include "tarn/form/form_a11y.h"
+#include "tarn/form/form_build.h"
 #include "tarn/form/form_context.h"
 #include "tarn/form/form_fields.h"
 #include "tarn/form/form_life.h"
@@ -28,39 +27,27 @@ namespace {
 constexpr const char* PROGRAM = "bench_a11y";
 constexpr uint64_t HOME_TILES = 18, HOME_ROWS = 6;
 constexpr uint64_t FULL_NODES = 224;
+constexpr uint64_t POWER_ICON = 0xE8AC;
 constexpr const char* ROWS_TEXT = "first\nsecond\nthird\n";
 
 using namespace tarn;
 
-uint64_t control(uint64_t parent, int32_t kind, uint32_t id, const char* text) {
-  scene_tree* tree = form_tree();
-  const uint64_t i = scene_create(tree, parent, TREE_CONTROL);
-  scene_set_control_kind(tree, i, kind);
-  if (id) scene_set_id(tree, i, id);
-  if (text) scene_set_text(tree, i, text, std::strlen(text));
-  scene_set_fixed_size(tree, i, 80, 24);
-  return i;
-}
-
-uint64_t label(uint64_t parent, const char* text) {
-  const uint64_t i = scene_create(form_tree(), parent, TREE_TEXT);
-  scene_set_text(form_tree(), i, text, std::strlen(text));
-  return i;
-}
+void paint_nothing(uint64_t, int64_t, int64_t, int64_t, int64_t, uint64_t, const form_paint_hook*) {}
+const form_paint_hook tile_paint{paint_nothing};
 
 void build_home(const form_build_hook*) {
   const uint64_t root = form_content_root();
   form_add_field(root, 1, 400, "");
-  control(root, NODE_BUTTON, 5, "All apps");
+  form_add_button(root, "All apps", 5);
   for (uint64_t k = 0; k < HOME_TILES; k++) {
-    control(root, NODE_BUTTON, static_cast<uint32_t>(100 + k), "Text editor");
+    form_add_tile(root, 100 + k, "Text editor", 96, 96, 0, &tile_paint);
   }
-  control(root, NODE_SEPARATOR, 0, nullptr);
+  form_add_separator(root);
   for (uint64_t k = 0; k < HOME_ROWS; k++) {
-    label(root, "notes-2026.txt");
-    label(root, "Yesterday");
+    form_add_label(root, "notes-2026.txt");
+    form_add_label(root, "Yesterday");
   }
-  control(root, NODE_BUTTON, 4, "power.item");
+  form_add_icon_button(root, POWER_ICON, "power.item", 4);
 }
 
 void build_full(const form_build_hook*) {
@@ -70,9 +57,9 @@ void build_full(const form_build_hook*) {
   for (uint64_t k = 0; k < FORM_MAX_LISTS; k++) list_add_text_list(root, id++, 120, 60, 1, ROWS_TEXT);
   for (uint64_t k = FORM_MAX_FIELDS + FORM_MAX_LISTS; k < FULL_NODES; k++) {
     if (k % 2) {
-      control(root, NODE_BUTTON, id++, "Open the file");
+      form_add_button(root, "Open the file", id++);
     } else {
-      label(root, "Documents and settings");
+      form_add_label(root, "Documents and settings");
     }
   }
 }
