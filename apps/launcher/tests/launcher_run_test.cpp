@@ -1,0 +1,211 @@
+// The launcher run through the real host on copies of the demo root with tracing on: its
+// start-up lines and geometry, the shot, and what scripts of keys, focus, screen changes, the
+// power key and closing do to it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/compositor.h"
+#include "host/tests/host_fixture.h"
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+struct run_result {
+  std::string log;
+  std::vector<std::string> lines;
+  int status = -1;
+  // The index of the first line at or after from that starts with prefix; npos for none.
+  size_t find(const std::string& prefix, size_t from = 0) const {
+    for (size_t i = from; i < lines.size(); i++) {
+      if (lines[i].compare(0, prefix.size(), prefix) == 0) return i;
+    }
+    return std::string::npos;
+  }
+  size_t count(const std::string& prefix) const {
+    size_t n = 0;
+    for (const std::string& l : lines) n += l.compare(0, prefix.size(), prefix) == 0;
+    return n;
+  }
+  // The value behind "key" in the first line starting with prefix (0 without one).
+  uint64_t number(const std::string& prefix, const std::string& key) const {
+    const size_t i = find(prefix);
+    if (i == std::string::npos) return 0;
+    const size_t at = lines[i].find(key);
+    return at == std::string::npos ? 0 : std::strtoull(lines[i].c_str() + at + key.size(), nullptr, 10);
+  }
+};
+
+class LauncherRun : public host_test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    std::filesystem::copy(std::string(SM_BINARY_DIR) + "/demo-root", root,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(root + "/etc/uitrace") << "";
+  }
+
+  run_result run(const std::string& script_text, const std::string& args,
+                 const std::string& host_args = "") {
+    const std::string script = root + ".script", out = root + ".out";
+    std::ofstream(script) << script_text;
+    const std::string cmd = std::string(SM_BINARY_DIR) + "/apps/launcher/launcher --root " + root +
+                            " --no-spawn " + host_args + " --script " + script + " -- " + args +
+                            " >" + out + " 2>&1";
+    run_result r;
+    r.status = std::system(cmd.c_str());
+    r.log = slurp(out);
+    std::istringstream lines(r.log);
+    for (std::string line; std::getline(lines, line);) r.lines.push_back(line);
+    std::filesystem::remove(script);
+    std::filesystem::remove(out);
+    return r;
+  }
+
+  static bool exited(const run_result& r, int code) {
+    return WIFEXITED(r.status) && WEXITSTATUS(r.status) == code;
+  }
+};
+
+constexpr const char* CLOSE = "close 1\nwait 100\n";
+
+// The lines of start-up in their order, the first loop line, and the shot: the window's
+// background fills the traced box and the desktop begins one pixel out.
+TEST_F(LauncherRun, StartUpLinesAndTheShotInTheListStyle) {
+  struct {
+    uint64_t scale;
+    const char* geom;
+    uint64_t x, y, w, h;
+  } cases[] = {
+      {1, "launcher: geom x=8 y=580 w=440 h=452 ", 8, 580, 440, 452},
+      {2, "launcher: geom x=8 y=88 w=880 h=904 ", 8, 88, 880, 904},
+  };
+  for (const auto& c : cases) {
+    const std::string shot = root + ".png";
+    const run_result r = run("wait 300\nshot " + shot + "\n" + CLOSE, "liste",
+                             "--scale " + std::to_string(c.scale));
+    ASSERT_TRUE(exited(r, 0)) << r.log;
+    const uint64_t records = r.number("host: index /users/anna", "anna: ");
+    EXPECT_GT(records, 0u) << r.log;
+    const std::vector<std::string> order = {
+        "launcher: uid=1000 user=anna",
+        "launcher: apps=17",
+        "launcher: index n=" + std::to_string(records) + "  us=",
+        "launcher: name [Start menu]",
+        c.geom,
+        "launcher: suche [] treffer=16 apps=16   dateien=0 ",
+        "launcher: pid=",
+        "launcher: ready",
+        "launcher: loop s=125830200 offen=1 g_scr=125830200 focus=1",
+    };
+    size_t at = 0;
+    for (const std::string& line : order) {
+      const size_t i = r.find(line, at);
+      ASSERT_NE(i, std::string::npos) << "scale " << c.scale << ": " << line << "\n" << r.log;
+      at = i + 1;
+    }
+    EXPECT_EQ(r.find(c.geom), r.find("launcher: geom ")) << r.log;
+    const host_test::image img = host_test::read_png(shot);
+    ASSERT_EQ(img.width, 1920u);
+    const uint32_t background = img.at(c.x + c.w - 2, c.y + c.h - 2);
+    EXPECT_NE(background, host::DESKTOP_COLOUR);
+    for (const auto& [x, y] : {std::pair{c.x + 1, c.y + 1}, {c.x + c.w - 1, c.y + 1}, {c.x + 1, c.y + c.h - 1}}) {
+      EXPECT_EQ(img.at(x, y), background) << "scale " << c.scale << " at " << x << "," << y;
+    }
+    EXPECT_EQ(img.at(c.x - 1, c.y + 1), host::DESKTOP_COLOUR);
+    EXPECT_EQ(img.at(c.x + c.w, c.y + 1), host::DESKTOP_COLOUR);
+    EXPECT_EQ(img.at(c.x + 1, c.y - 1), host::DESKTOP_COLOUR);
+    std::filesystem::remove(shot);
+  }
+}
+
+// The tile style's window is 640 wide and as high as the grid, and the host made it there.
+TEST_F(LauncherRun, TileStyleGeometryIsTheHostsWindow) {
+  const run_result r = run(std::string("wait 200\n") + CLOSE, "");
+  ASSERT_TRUE(exited(r, 0)) << r.log;
+  EXPECT_NE(r.find("launcher: geom x=8 y=392 w=640 h=640 "), std::string::npos) << r.log;
+  EXPECT_NE(r.find("host: window 256 created 640x640 at 8,392 [Start menu]"), std::string::npos) << r.log;
+}
+
+// What happens between two marks of the host's log.
+struct script_case {
+  const char* name;
+  const char* args;
+  std::string script;
+  std::vector<std::string> want;  // in this order
+  std::vector<std::string> never;
+};
+
+TEST_F(LauncherRun, ScriptsOfFocusScreenAndPower) {
+  const script_case cases[] = {
+      {"EscapeHides", "liste", "wait 200\nmark a\nkey escape\nwait 200\n",
+       {"host: mark a", "launcher: zugemacht", "launcher: loop s=125830200 offen=0 g_scr=125830200 focus=0"},
+       {}},
+      {"FocusShowsTheHiddenWindow", "liste", "wait 200\nkey escape\nwait 200\nmark a\nfocus 1\nwait 200\n",
+       {"host: mark a", "launcher: loop s=125830200 offen=1 g_scr=125830200 focus=1"},
+       {"launcher: head to="}},
+      // At start the grace is 0: the first inactive turn hides.
+      {"NoFocusHidesAtOnce", "liste", "wait 200\nmark a\nfocus none\nwait 200\n",
+       {"host: mark a", "launcher: fokus weg t=", "launcher: zugemacht"},
+       {}},
+      // Shown again by activation, 30 ticks of grace.
+      {"NoFocusAfterReShowWaitsForTheGrace", "liste",
+       "wait 200\nkey escape\nwait 100\nfocus 1\nwait 50\nmark a\nfocus none\nwait 100\nmark b\nwait 300\n",
+       {"host: mark a", "launcher: fokus weg t=", "host: mark b", "launcher: fokus weg t=", "launcher: zugemacht"},
+       {}},
+      {"ScreenChangeIsFollowedTwice", "liste",
+       "wait 200\nmark a\nscreen 1280 1024\nwait 200\nmark b\nwait 400\nmark c\n",
+       {"host: mark a", "launcher: loop s=83887104 offen=1 g_scr=125830200 focus=1",
+        "launcher: place scr=83887104", "gadra: win id=256 x=8 y=524 w=440 h=452", "host: mark b",
+        "launcher: place scr=83887104", "host: mark c"},
+       {}},
+      {"HiddenStartShownByThePowerKey", "liste versteckt", "wait 200\nmark a\npower\nwait 200\n",
+       {"launcher: versteckt", "launcher: ready", "launcher: loop s=125830200 offen=0",
+        "host: mark a", "launcher: einschalttaste", "launcher: loop s=125830200 offen=1"},
+       {}},
+  };
+  for (const script_case& c : cases) {
+    const run_result r = run(c.script + CLOSE, c.args);
+    EXPECT_TRUE(exited(r, 0)) << c.name << "\n" << r.log;
+    size_t at = 0;
+    for (const std::string& line : c.want) {
+      const size_t i = r.find(line, at);
+      ASSERT_NE(i, std::string::npos) << c.name << ": " << line << "\n" << r.log;
+      at = i + 1;
+    }
+    for (const std::string& line : c.never) EXPECT_EQ(r.find(line), std::string::npos) << c.name << ": " << line;
+    if (std::string(c.name) == "ScreenChangeIsFollowedTwice") {
+      EXPECT_EQ(r.count("launcher: loop s=83887104 offen=1"), 1u) << r.log;
+      EXPECT_EQ(r.count("launcher: place scr="), 2u) << r.log;
+    }
+  }
+}
+
+// Escape leaves no window on the screen; a hidden start is painted (twice) before it hides.
+TEST_F(LauncherRun, HiddenWindowsAreOffTheShot) {
+  for (const char* args : {"liste", "liste versteckt"}) {
+    const std::string shot = root + ".png";
+    const std::string keys = std::string(args) == "liste" ? "key escape\nwait 100\n" : "";
+    const run_result r = run("wait 200\n" + keys + "shot " + shot + "\n" + CLOSE, args);
+    ASSERT_TRUE(exited(r, 0)) << r.log;
+    const host_test::image img = host_test::read_png(shot);
+    ASSERT_EQ(img.width, 1920u);
+    EXPECT_EQ(img.at(200, 800), host::DESKTOP_COLOUR) << args;
+    EXPECT_EQ(img.at(9, 581), host::DESKTOP_COLOUR) << args;
+    std::filesystem::remove(shot);
+  }
+}
+
+}  // namespace
