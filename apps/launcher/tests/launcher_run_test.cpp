@@ -74,8 +74,9 @@ class LauncherRun : public host_test::HostTest {
     return r;
   }
 
-  static bool exited(const run_result& r, int code) {
-    return WIFEXITED(r.status) && WEXITSTATUS(r.status) == code;
+  static ::testing::AssertionResult exited(const run_result& r, int code) {
+    if (WIFEXITED(r.status) && WEXITSTATUS(r.status) == code) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "status " << r.status << ", not exit " << code;
   }
 };
 
@@ -127,6 +128,12 @@ TEST_F(LauncherRun, StartUpLinesAndTheShotInTheListStyle) {
     EXPECT_EQ(img.at(c.x - 1, c.y + 1), host::DESKTOP_COLOUR);
     EXPECT_EQ(img.at(c.x + c.w, c.y + 1), host::DESKTOP_COLOUR);
     EXPECT_EQ(img.at(c.x + 1, c.y - 1), host::DESKTOP_COLOUR);
+    // The prompt's text lies in its box at (8, 8), 424 x 24 units.
+    uint64_t text = 0;
+    for (uint64_t y = c.y + 8 * c.scale; y < c.y + 32 * c.scale; y++) {
+      for (uint64_t x = c.x + 8 * c.scale; x < c.x + 432 * c.scale; x++) text += img.at(x, y) != background;
+    }
+    EXPECT_GT(text, 100 * c.scale * c.scale) << "scale " << c.scale;
     std::filesystem::remove(shot);
   }
 }
