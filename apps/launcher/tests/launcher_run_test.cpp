@@ -215,4 +215,78 @@ TEST_F(LauncherRun, HiddenWindowsAreOffTheShot) {
   }
 }
 
+// The exec path of result i of the search of query, from the trace; "" when there is none.
+std::string hit_path(const run_result& r, const std::string& query, uint64_t i) {
+  const size_t at = r.find("launcher: suche [" + query + "] ");
+  if (at == std::string::npos) return "";
+  const size_t hit = r.find("launcher: treffer i=" + std::to_string(i) + " ", at);
+  if (hit == std::string::npos) return "";
+  const std::string& line = r.lines[hit];
+  const size_t from = line.find("exec=[") + 6;
+  return line.substr(from, line.size() - from - 1);
+}
+
+// Keys queued with no wait between them reach one step together: the launcher acts on each in
+// order, and Enter on what the keys before it typed and selected.
+TEST_F(LauncherRun, KeysOfOneStepActInOrder) {
+  struct {
+    const char* name;
+    const char* args;
+    const char* keys;
+    const char* query;  // whose hit starts, with the row
+    uint64_t row;
+  } cases[] = {
+      {"TypedAndEnteredList", "liste", "type fi\\r\n", "fi", 0},
+      {"TypedAndEnteredTiles", "", "type fi\\r\n", "fi", 0},
+      {"DownAfterTheLetters", "liste", "type fi\nkey down\nkey enter\n", "fi", 1},
+      {"DownTwiceOnTheFullList", "liste", "key down 2\nkey enter\n", "", 2},
+      {"DownBeforeALetterIsUndone", "liste", "key down\ntype e\nwait 100\nkey enter\n", "e", 0},
+  };
+  for (const auto& c : cases) {
+    const run_result r = run(std::string("wait 200\n") + c.keys + "wait 200\n" + CLOSE, c.args);
+    EXPECT_TRUE(exited(r, 0)) << c.name << "\n" << r.log;
+    const std::string path = hit_path(r, c.query, c.row);
+    ASSERT_FALSE(path.empty()) << c.name << "\n" << r.log;
+    EXPECT_EQ(r.count("launcher: start "), 1u) << c.name << "\n" << r.log;
+    EXPECT_NE(r.find("launcher: start " + path + " pid="), std::string::npos) << c.name << "\n" << r.log;
+    EXPECT_LT(r.find("launcher: start "), r.find("launcher: zugemacht")) << c.name;
+  }
+}
+
+TEST_F(LauncherRun, EscapeInABurstHidesAndStartsNothing) {
+  struct {
+    const char* name;
+    const char* keys;
+  } cases[] = {
+      {"EscapeThenLetter", "key escape\ntype x\n"},
+      {"EscapeThenEnter", "key escape\nkey enter\n"},
+  };
+  for (const auto& c : cases) {
+    const run_result r = run(std::string("wait 200\nmark a\n") + c.keys + "wait 200\n" + CLOSE, "liste");
+    EXPECT_TRUE(exited(r, 0)) << c.name << "\n" << r.log;
+    EXPECT_EQ(r.find("launcher: start"), std::string::npos) << c.name << "\n" << r.log;
+    const size_t hidden = r.find("launcher: zugemacht", r.find("host: mark a"));
+    ASSERT_NE(hidden, std::string::npos) << c.name << "\n" << r.log;
+    EXPECT_EQ(r.find("launcher: suche [", hidden), r.find("launcher: suche [] ", hidden)) << c.name << "\n" << r.log;
+  }
+}
+
+// Select all and two letters over two: the same length, another query, searched again.
+TEST_F(LauncherRun, AQueryOfTheSameLengthIsSearched) {
+  const run_result r = run("wait 200\ntype fi\nwait 100\nkey ctrl+a\ntype fo\nwait 200\n" + std::string(CLOSE), "liste");
+  EXPECT_TRUE(exited(r, 0)) << r.log;
+  EXPECT_NE(r.find("launcher: suche [fi] "), std::string::npos) << r.log;
+  EXPECT_NE(r.find("launcher: suche [fo] "), std::string::npos) << r.log;
+}
+
+// A title from an INFO file with CR LF ends keeps its CR; its trace line shows a blank there.
+TEST_F(LauncherRun, AControlByteInATitleForgesNoLine) {
+  write_file("/apps/crlf.kpa/INFO", "name=Crlf\r\ninfo=Two\rlines\r\n", false);
+  write_file("/apps/crlf.kpa/start", "", true);
+  const run_result r = run("wait 200\n" + std::string(CLOSE), "liste crlf");
+  EXPECT_TRUE(exited(r, 0)) << r.log;
+  EXPECT_NE(r.find("launcher: treffer i=0 name=[Crlf ] exec=[/apps/crlf.kpa/start]"), std::string::npos) << r.log;
+  for (const std::string& line : r.lines) EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+}
+
 }  // namespace
