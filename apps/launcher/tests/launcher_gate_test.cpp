@@ -8,7 +8,10 @@
 
 #include "base/host_calls.h"
 #include "base/tests/fake_host.h"
+#include "gadra/icons.h"
+#include "launcher/appdir.h"
 #include "launcher/launcher_main.h"
+#include "launcher/tests/helpers.h"
 #include "launcher/tests/launcher_fixture.h"
 #include "tarn/form/tests/life_fixture.h"
 
@@ -62,6 +65,26 @@ TEST_F(LauncherGate, NoSurfaceOrNoWindowEndsWithOne) {
     EXPECT_EQ(out.find("launcher: ready"), std::string::npos) << c.name;
     EXPECT_EQ(windows_asked > 0, c.window_asked) << c.name;
   }
+}
+
+// The app symbols the scan loaded are records the icon painters may draw once the launcher has
+// started, and only then.
+TEST_F(LauncherGate, TheIconSlotsAreRegisteredAtStart) {
+  const std::vector<uint8_t> symbol = test::symbol_record(2, 2, 16);
+  write_file("/apps/a.kpa/INFO", "name=A\n", false);
+  write_file("/apps/a.kpa/symbol", std::string(symbol.begin(), symbol.end()), false);
+  gadra::icon_forget_ranges_for_tests();
+  ASSERT_EQ(launcher::appdir_scan("/apps", false), 1u);
+  ASSERT_NE(launcher::appdir_icon(0), 0u);
+  EXPECT_FALSE(gadra::icon_is_record(launcher::appdir_icon(0)));
+  // Stopped at the window: the scan and the registration came before it.
+  test::fake_host gate([](const test::host_call& call) -> int64_t {
+    return call.nr == base::CALL_WIN_CREATE ? -12 : test::PASS_ON;
+  });
+  const std::vector<uint64_t> block = test::start_block({"/apps/launcher.kpa/start"});
+  EXPECT_EQ(launcher::launcher_main(block.data()), 1);
+  EXPECT_TRUE(gadra::icon_is_record(launcher::appdir_icon(0)));
+  gadra::icon_forget_ranges_for_tests();
 }
 
 }  // namespace
