@@ -178,6 +178,13 @@ TEST_F(LauncherRun, ScriptsOfFocusScreenAndPower) {
         "launcher: place scr=83887104", "gadra: win id=256 x=8 y=524 w=440 h=452", "host: mark b",
         "launcher: place scr=83887104", "host: mark c"},
        {}},
+      {"HiddenStartShownByActivation", "liste versteckt", "wait 200\nmark a\nfocus 1\nwait 200\n",
+       {"launcher: versteckt", "host: mark a", "launcher: loop s=125830200 offen=1"},
+       {"launcher: einschalttaste"}},
+      // The host's area (top 100, height 500) puts the window's bottom 8 pixels above its end.
+      {"HostAreaPlacesTheWindow", "liste", "area 100 500\nwait 200\n",
+       {"launcher: geom x=8 y=580 ", "gadra: win id=256 x=8 y=140 w=440 h=452"},
+       {}},
       {"HiddenStartShownByThePowerKey", "liste versteckt", "wait 200\nmark a\npower\nwait 200\n",
        {"launcher: versteckt", "launcher: ready", "launcher: loop s=125830200 offen=0",
         "host: mark a", "launcher: einschalttaste", "launcher: loop s=125830200 offen=1"},
