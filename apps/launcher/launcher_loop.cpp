@@ -50,10 +50,6 @@ bool menu_or_question() {
   return s.power_question != 0 || s.power_menu_open || s.ctx_menu_open;
 }
 
-uint64_t screen_size_word() {
-  return base::surface_screen_width() << 16 | base::surface_screen_height();
-}
-
 void empty_query() {
   state().query[0] = 0;
   tarn::form_field_set_text(LAUNCHER_ID_FIELD, "");
@@ -204,7 +200,7 @@ void hide_on_lost_focus(uint64_t t) {
 
 void log_loop() {
   launcher_state& s = state();
-  const uint64_t screen = screen_size_word();
+  const uint64_t screen = launcher_screen_word();
   const uint64_t visible = s.visible ? 1 : 0;
   if (screen == s.logged_screen && visible == s.logged_visible) return;
   s.logged_screen = screen;
@@ -222,7 +218,7 @@ void log_loop() {
 
 void follow_screen(uint64_t t2) {
   launcher_state& s = state();
-  const uint64_t screen = screen_size_word();
+  const uint64_t screen = launcher_screen_word();
   if (screen != s.screen_word) {
     s.screen_word = screen;
     s.replace_at = t2 + REPLACE_TICKS;
@@ -237,7 +233,7 @@ void reshow(uint64_t t) {
   launcher_state& s = state();
   if (s.visible || !tarn::form_window_active()) return;
   const uint64_t head = base::surface_current_head();
-  const uint64_t screen = screen_size_word();
+  const uint64_t screen = launcher_screen_word();
   if (head != s.display_head || screen != s.screen_word) {
     s.display_head = head;
     s.screen_word = screen;

@@ -85,10 +85,6 @@ void choose_size() {
   s.power_anchor_y = s.grid_height > LAUNCHER_TILE_POWER_ABOVE ? s.grid_height - LAUNCHER_TILE_POWER_ABOVE : 0;
 }
 
-uint64_t screen_size_word() {
-  return base::surface_screen_width() << 16 | base::surface_screen_height();
-}
-
 void trace_geometry(uint64_t x, uint64_t y) {
   const launcher_state& s = state();
   launcher_trace("launcher: geom ");
@@ -132,7 +128,7 @@ bool start_up(const uint64_t* start_block) {
   choose_size();
   s.display_head = base::surface_current_head();
   launcher_use_head(s.display_head);
-  s.screen_word = screen_size_word();
+  s.screen_word = launcher_screen_word();
   const uint64_t x = launcher_place_x(s.width), y = launcher_place_y(s.height);
   tarn::frame_set_double_buffer(true);
   if (!tarn::form_open_window(x, y, s.width, s.height, s.window_name, LAUNCHER_WINDOW_TYPE,

@@ -12,6 +12,10 @@ namespace launcher {
 void launcher_taskbar_conf_load() {}
 void launcher_startmenu_conf_load() {}
 
+uint64_t launcher_screen_word() {
+  return base::surface_screen_width() << 16 | base::surface_screen_height();
+}
+
 uint64_t launcher_place_x(uint64_t) { return base::surface_work_x() + LAUNCHER_PLACE_GAP; }
 
 uint64_t launcher_place_y(uint64_t height) {

@@ -12,6 +12,9 @@ constexpr uint64_t LAUNCHER_PLACE_GAP = 8;
 void launcher_taskbar_conf_load();
 void launcher_startmenu_conf_load();
 
+// The screen's size packed as width << 16 | height, so that a change is one comparison.
+uint64_t launcher_screen_word();
+
 uint64_t launcher_place_x(uint64_t width);
 uint64_t launcher_place_y(uint64_t height);
 // The work area becomes the whole screen (one head).
