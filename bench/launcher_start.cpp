@@ -2,14 +2,15 @@
 // host with --no-spawn --exit-after-present 1, from the spawn to the end of its first present,
 // with and without the file index ("noidx"). Beside each start, in turns, the probe opens one
 // window of the same size the same way and presents once: the floor that the host's own start
-// and a bare window cost. Each case reports median and p10 of both in milliseconds, and the
-// launcher's share over the floor.
+// and a bare window cost. Each case reports median and p10 of both in milliseconds of wall time,
+// the launcher's share over the floor, and the median processor time of both.
 //
 // The split of one start, measured in this process over the same root (run once, not repeated:
 // the toolkit starts once a process): the catalogue, the toolkit, the app scan, the file index
 // and the first frame (opening the window, the first search and the step that paints).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -46,9 +47,13 @@ double ms_since(clock_type::time_point t0) {
   return std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
 }
 
-// Runs the program to its end with its output thrown away; the wall time in ms, or -1 when it
-// could not start or did not end with status 0.
-double run_ms(const std::vector<std::string>& words) {
+struct run_time {
+  double wall_ms = -1;  // -1: it could not start or did not end with status 0
+  double cpu_ms = 0;    // the child's user and system time: what a busy machine's waits leave out
+};
+
+// Runs the program to its end with its output thrown away.
+run_time run_ms(const std::vector<std::string>& words) {
   std::vector<char*> argv;
   for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
   argv.push_back(nullptr);
@@ -60,11 +65,17 @@ double run_ms(const std::vector<std::string>& words) {
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
+  run_time r;
+  if (spawned != 0) return r;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return r;
   const double ms = ms_since(t0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return r;
+  r.wall_ms = ms;
+  r.cpu_ms = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  return r;
 }
 
 double quantile(std::vector<double> v, double q) {
@@ -93,17 +104,21 @@ std::vector<std::string> probe_words() {
 void BM_LauncherStart(benchmark::State& state) {
   const bool no_index = state.range(0) != 0;
   const std::vector<std::string> launcher = launcher_words(no_index), probe = probe_words();
-  std::vector<double> starts, floors;
+  std::vector<double> starts, floors, start_cpu, floor_cpu;
   for (auto _ : state) {
-    const double a = run_ms(launcher);
-    const double b = run_ms(probe);
-    if (a < 0 || b < 0) {
+    const run_time a = run_ms(launcher);
+    const run_time b = run_ms(probe);
+    if (a.wall_ms < 0 || b.wall_ms < 0) {
       state.SkipWithError("the launcher or the probe did not end with status 0");
       return;
     }
-    starts.push_back(a);
-    floors.push_back(b);
+    starts.push_back(a.wall_ms);
+    floors.push_back(b.wall_ms);
+    start_cpu.push_back(a.cpu_ms);
+    floor_cpu.push_back(b.cpu_ms);
   }
+  state.counters["cpu_median_ms"] = quantile(start_cpu, 0.5);
+  state.counters["floor_cpu_median_ms"] = quantile(floor_cpu, 0.5);
   state.counters["median_ms"] = quantile(starts, 0.5);
   state.counters["p10_ms"] = quantile(starts, 0.1);
   state.counters["floor_median_ms"] = quantile(floors, 0.5);
