@@ -12,6 +12,6 @@ const char* program_usage() {
          "  liste          the list style instead of the tiles\n"
          "  --head N       make display head N (0..7, the first byte counts) current\n"
          "  noidx          no file index\n"
-         "  debug          trace lines on standard output\n"
+         "  debug          trace lines on standard output; also the preset query\n"
          "  any other word the preset query (the last one wins)\n";
 }

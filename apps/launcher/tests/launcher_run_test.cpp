@@ -260,6 +260,16 @@ TEST_F(LauncherRun, KeysOfOneStepActInOrder) {
   }
 }
 
+// A start the host refuses is traced with its error and leaves the window shown.
+TEST_F(LauncherRun, ARefusedStartKeepsTheWindow) {
+  const run_result r = run("wait 200\nfail-start 12\ntype fi\\r\nwait 200\n" + std::string(CLOSE), "liste");
+  EXPECT_TRUE(exited(r, 0)) << r.log;
+  const size_t refused = r.find("launcher: start refused pid=-12");
+  ASSERT_NE(refused, std::string::npos) << r.log;
+  EXPECT_EQ(r.find("launcher: zugemacht"), r.find("launcher: zugemacht", r.find("host: window 256 closed")))
+      << r.log;
+}
+
 TEST_F(LauncherRun, EscapeInABurstHidesAndStartsNothing) {
   struct {
     const char* name;
