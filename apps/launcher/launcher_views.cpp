@@ -3,6 +3,7 @@
 #include "launcher/launcher_state.h"
 #include "launcher/locale.h"
 #include "tarn/form/form_build.h"
+#include "tarn/form/form_dump.h"
 #include "tarn/form/form_fields.h"
 #include "tarn/form/form_list.h"
 #include "tarn/form/form_nodes.h"
@@ -34,7 +35,8 @@ void launcher_build(const tarn::form_build_hook*) { build_list_view(); }
 
 const tarn::form_build_hook launcher_build_cell = {launcher_build};
 
-void launcher_trace_layout() {}
-void launcher_trace_tiles() {}
+// Both the start-up's layout and the tile view's say what the form layer laid out: its dump.
+void launcher_trace_layout() { tarn::form_dump_texts(); }
+void launcher_trace_tiles() { tarn::form_dump_texts(); }
 
 }  // namespace launcher

@@ -27,6 +27,7 @@ constexpr uint64_t LAUNCHER_LIST_COLUMNS = 2;
 void launcher_build(const tarn::form_build_hook* cell);
 extern const tarn::form_build_hook launcher_build_cell;
 
+// In trace mode, the texts of the laid-out window (the form layer's dump).
 void launcher_trace_layout();
 void launcher_trace_tiles();
 

@@ -128,12 +128,27 @@ TEST_F(LauncherRun, StartUpLinesAndTheShotInTheListStyle) {
     EXPECT_EQ(img.at(c.x - 1, c.y + 1), host::DESKTOP_COLOUR);
     EXPECT_EQ(img.at(c.x + c.w, c.y + 1), host::DESKTOP_COLOUR);
     EXPECT_EQ(img.at(c.x + 1, c.y - 1), host::DESKTOP_COLOUR);
-    // The prompt's text lies in its box at (8, 8), 424 x 24 units.
-    uint64_t text = 0;
-    for (uint64_t y = c.y + 8 * c.scale; y < c.y + 32 * c.scale; y++) {
-      for (uint64_t x = c.x + 8 * c.scale; x < c.x + 432 * c.scale; x++) text += img.at(x, y) != background;
+    // The prompt's text lies in the box its dump line gives: from x over its width (give or take
+    // a pixel of a glyph's edge), from a line's height above its baseline to below it, in the
+    // window at the traced origin.
+    const size_t prompt = r.find("gadra: text win=0 kind=1 ");
+    ASSERT_NE(prompt, std::string::npos) << r.log;
+    EXPECT_NE(r.lines[prompt].find(" t=Type the name"), std::string::npos) << r.lines[prompt];
+    const uint64_t px = r.number(r.lines[prompt], " x="), base = r.number(r.lines[prompt], " base=");
+    const uint64_t tw = r.number(r.lines[prompt], " tw="), ax = r.number(r.lines[prompt], " ax="),
+                   ay = r.number(r.lines[prompt], " ay=");
+    EXPECT_EQ(ax, c.x);
+    EXPECT_EQ(ay, c.y);
+    ASSERT_GT(base, 15 * c.scale);
+    uint64_t text = 0, outside = 0;
+    for (uint64_t y = ay + base - 15 * c.scale; y < ay + base + 4 * c.scale; y++) {
+      for (uint64_t x = ax + px - 3 * c.scale; x < ax + px + tw + 3 * c.scale; x++) {
+        const bool inside = x + c.scale >= ax + px && x < ax + px + tw + c.scale;
+        (inside ? text : outside) += img.at(x, y) != background;
+      }
     }
     EXPECT_GT(text, 100 * c.scale * c.scale) << "scale " << c.scale;
+    EXPECT_EQ(outside, 0u) << "scale " << c.scale;
     std::filesystem::remove(shot);
   }
 }
