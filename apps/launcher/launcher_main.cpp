@@ -26,6 +26,15 @@ namespace launcher {
 
 namespace {
 
+// "<label>[<text>]" and a line end.
+void trace_bracketed(const char* label, const char* text) {
+  launcher_trace(label);
+  launcher_trace("[");
+  launcher_trace(text);
+  launcher_trace("]");
+  launcher_trace_end();
+}
+
 bool open_failed() {
   launcher_trace("launcher: keine Flaeche");
   launcher_trace_end();
@@ -57,10 +66,7 @@ void choose_window_name(const uint64_t* start_block) {
     }
   }
   launcher_copy_text(s.window_name, name);
-  launcher_trace("launcher: name [");
-  launcher_trace(s.window_name);
-  launcher_trace("]");
-  launcher_trace_end();
+  trace_bracketed("launcher: name ", s.window_name);
 }
 
 // The window's size from the screen height, the taskbar and the UI scale; no work area is set
@@ -118,10 +124,7 @@ bool start_up(const uint64_t* start_block) {
   choose_window_name(start_block);
   if (args.preset) {
     launcher_copy_text(s.query, args.preset);
-    launcher_trace("launcher: vorgabe [");
-    launcher_trace(s.query);
-    launcher_trace("]");
-    launcher_trace_end();
+    trace_bracketed("launcher: vorgabe ", s.query);
   }
   launcher_taskbar_conf_load();
   launcher_startmenu_conf_load();
