@@ -1,5 +1,4 @@
-// The builders of rows, boxes, separators, labels and buttons, the accent (checked) button and
-// the icon button with its paint hook.
+// The builders of rows, boxes, separators, labels, buttons and the accent (checked) button.
 #include "tarn/form/form_build.h"
 
 #include <cstring>
@@ -7,6 +6,7 @@
 #include "tarn/form/form_context.h"
 #include "tarn/form/form_draw.h"
 #include "tarn/form/form_nodes.h"
+#include "theme/scenetheme.h"
 
 namespace tarn {
 namespace {
@@ -59,22 +59,20 @@ uint64_t form_add_button(uint64_t parent, const char* text, uint64_t id) {
   return node;
 }
 
-uint64_t form_add_checked_button(uint64_t, const char*, uint64_t) { return FORM_NONE; }
-uint64_t form_add_icon_button(uint64_t, uint64_t, const char*, uint64_t) { return FORM_NONE; }
-uint64_t form_add_canvas_widget(uint64_t, uint64_t, const char*, uint64_t, uint64_t, uint64_t,
-                                const form_paint_hook*) {
-  return FORM_NONE;
+uint64_t form_add_checked_button(uint64_t parent, const char* text, uint64_t id) {
+  const uint64_t node = form_add_button(parent, text, id);
+  if (form_is_none(node)) return FORM_NONE;
+  node_set_checked(scene_node_of(form_tree(), node), 1);
+  // Every call adds its own rule: the selector is this button's id.
+  style_selector selector;
+  sheet_selector_id(&selector, static_cast<int32_t>(id));
+  style_base plain, on_accent;
+  style_init(&plain);
+  style_with_text_colour(&on_accent, &plain, style_colour_palette(theme::SCENE_TEXT_ON_ACCENT));
+  sheet_add_rule(form_style_sheet(), &selector, &on_accent);
+  form_context& c = form_ctx();
+  if (c.focus_ring_count < FORM_MAX_FOCUS_RINGS) c.focus_ring_ids[c.focus_ring_count++] = id;
+  return node;
 }
-uint64_t form_add_tile(uint64_t, uint64_t, const char*, uint64_t, uint64_t, uint64_t,
-                       const form_paint_hook*) {
-  return FORM_NONE;
-}
-void form_draw_icon(uint64_t, int64_t, int64_t, uint64_t, const char*) {}
-uint64_t form_text_width(const char*, uint64_t) { return 0; }
-void form_draw_text(int64_t, int64_t, int64_t, const char*, uint64_t, bool, uint64_t) {}
-bool form_draw_run(int64_t, int64_t, int64_t, const char* text, uint64_t, bool, uint32_t) {
-  return text == nullptr || text[0] == 0;
-}
-uint32_t form_theme_colour(uint64_t) { return 0; }
 
 }  // namespace tarn

@@ -1,20 +1,17 @@
-// The builders of rows, boxes, separators, labels and buttons: the nodes they make, where the
-// layout puts them, and what they answer on a full tree or without a parent.
-#include <cstring>
-
-#include "life_fixture.h"
-#include "tarn/form/form_build.h"
+// The builders: the nodes they make, where the layout puts them, the accent button's rule and
+// focus ring, and what every builder answers on a full tree or without a parent.
+#include "build_fixture.h"
 
 namespace {
 
-using form_test::LifeHost;
+using form_test::BuildHost;
 using namespace tarn;
 
 constexpr uint64_t W = 320, H = 240;
 
 const tree_node* slot(uint64_t node) { return scene_tree_node(form_tree(), node); }
 
-TEST_F(LifeHost, BuildersMakeTheirNodes) {
+TEST_F(BuildHost, BuildersMakeTheirNodes) {
   static const char label_text[] = "Name";
   static const char button_text[] = "Run";
   uint64_t row = FORM_NONE, box = FORM_NONE, sep = FORM_NONE, label = FORM_NONE,
@@ -70,7 +67,7 @@ TEST_F(LifeHost, BuildersMakeTheirNodes) {
   EXPECT_GT(form_node_y(sep), form_node_y(box));
 }
 
-TEST_F(LifeHost, SmallLabelFlagMakesLabelsTwentyHigh) {
+TEST_F(BuildHost, SmallLabelFlagMakesLabelsTwentyHigh) {
   uint64_t label = FORM_NONE;
   build.fn = [&] { label = form_add_label(form_content_root(), "x"); };
   open_app(W, H);
@@ -79,7 +76,7 @@ TEST_F(LifeHost, SmallLabelFlagMakesLabelsTwentyHigh) {
   EXPECT_EQ(slot(label)->fixed_h, 20);
 }
 
-TEST_F(LifeHost, NullLabelTextMakesAnEmptyLabel) {
+TEST_F(BuildHost, NullLabelTextMakesAnEmptyLabel) {
   uint64_t label = FORM_NONE;
   build.fn = [&] { label = form_add_label(form_content_root(), nullptr); };
   open_app(W, H);
@@ -88,11 +85,61 @@ TEST_F(LifeHost, NullLabelTextMakesAnEmptyLabel) {
   EXPECT_EQ(slot(label)->node.text_len, 0u);
 }
 
+TEST_F(BuildHost, CheckedButtonsAddARuleEachAndRingsForEightAtMost) {
+  constexpr uint64_t BUTTONS = FORM_MAX_FOCUS_RINGS + 2;
+  uint64_t first = FORM_NONE;
+  build.fn = [&] {
+    for (uint64_t i = 0; i < BUTTONS; i++) {
+      const uint64_t node = form_add_checked_button(form_content_root(), "Go", 20 + i);
+      if (i == 0) first = node;
+    }
+  };
+  open_app(W, H * 2);
+  step_frame();
+  const style_sheet* sheet = form_style_sheet();
+  ASSERT_EQ(sheet_count(sheet), BUTTONS);
+  for (uint64_t i = 0; i < BUTTONS; i++) {
+    const style_rule* rule = sheet_rule_at(sheet, i);
+    EXPECT_EQ(rule->selector.user_id, static_cast<int32_t>(20 + i));
+    EXPECT_EQ(rule->block.base.text_colour, style_colour_palette(theme::SCENE_TEXT_ON_ACCENT));
+  }
+  const form_context& c = form_ctx();
+  ASSERT_EQ(c.focus_ring_count, FORM_MAX_FOCUS_RINGS);
+  for (uint64_t i = 0; i < FORM_MAX_FOCUS_RINGS; i++) EXPECT_EQ(c.focus_ring_ids[i], 20 + i);
+  // The ninth and tenth keep their checked look without a ring.
+  EXPECT_TRUE(node_is_checked(scene_node_of(form_tree(), first)));
+  EXPECT_TRUE(node_is_checked(&slot(form_find_node(20 + BUTTONS - 1))->node));
+  EXPECT_EQ(slot(form_find_node(20 + BUTTONS - 1))->node.style.base.text_colour,
+            style_colour_palette(theme::SCENE_TEXT_ON_ACCENT));
+}
+
+TEST_F(BuildHost, IconButtonKeepsItsCodePointAndName) {
+  static const char name[] = "Power";
+  uint64_t plain = FORM_NONE, accent = FORM_NONE;
+  build.fn = [&] {
+    plain = form_add_icon_button(form_content_root(), 0xE0AC, name, 4);
+    form_set_accent_icon_buttons(true);
+    accent = form_add_icon_button(form_content_root(), 0xE0AD, name, 5);
+    form_set_accent_icon_buttons(false);
+  };
+  open_app(W, H);
+  step_frame();
+  EXPECT_EQ(slot(plain)->node.kind, NODE_BUTTON);
+  EXPECT_EQ(slot(plain)->node.value, 0xE0AC);
+  EXPECT_EQ(slot(plain)->node.text, name);  // still its name for the accessibility export
+  EXPECT_EQ(slot(plain)->paint_hook, &form_icon_button_hook);
+  EXPECT_EQ(slot(plain)->hook_argument, 0u);
+  EXPECT_EQ(slot(accent)->hook_argument, 1u);
+}
+
 // Every builder, with the arguments that matter least.
 struct builder_case {
   const char* what;
   uint64_t (*make)(uint64_t parent);
 };
+
+const form_paint_hook no_paint{[](uint64_t, int64_t, int64_t, int64_t, int64_t, uint64_t,
+                                  const form_paint_hook*) {}};
 
 const builder_case BUILDERS[] = {
     {"row", [](uint64_t p) { return form_add_row(p); }},
@@ -100,9 +147,14 @@ const builder_case BUILDERS[] = {
     {"separator", [](uint64_t p) { return form_add_separator(p); }},
     {"label", [](uint64_t p) { return form_add_label(p, "a"); }},
     {"button", [](uint64_t p) { return form_add_button(p, "a", 3); }},
+    {"checked button", [](uint64_t p) { return form_add_checked_button(p, "a", 3); }},
+    {"icon button", [](uint64_t p) { return form_add_icon_button(p, 0xE0AC, "a", 3); }},
+    {"canvas widget",
+     [](uint64_t p) { return form_add_canvas_widget(p, 3, "a", 10, 10, 0, &no_paint); }},
+    {"tile", [](uint64_t p) { return form_add_tile(p, 3, "a", 10, 10, 0, &no_paint); }},
 };
 
-TEST_F(LifeHost, BuildersAnswerNoneOnAFullTree) {
+TEST_F(BuildHost, BuildersAnswerNoneOnAFullTree) {
   uint64_t rules_before = 0;
   build.fn = [&] {
     while (!scene_is_none(scene_create(form_tree(), form_content_root(), TREE_CONTAINER))) {
@@ -119,7 +171,7 @@ TEST_F(LifeHost, BuildersAnswerNoneOnAFullTree) {
   EXPECT_EQ(form_ctx().focus_ring_count, 0u);
 }
 
-TEST_F(LifeHost, BuildersWithoutParentMakeUnattachedNodes) {
+TEST_F(BuildHost, BuildersWithoutParentMakeUnattachedNodes) {
   build.fn = [&] {
     for (const builder_case& c : BUILDERS) {
       const uint64_t node = c.make(FORM_NONE);
