@@ -279,6 +279,27 @@ TEST_F(LauncherRun, KeysOfOneStepActInOrder) {
   }
 }
 
+// The run button, clicked in the same step as the letters before it, starts the first hit of
+// the query as typed; the button is found by its text in the dump.
+TEST_F(LauncherRun, TheRunButtonActsOnTheQueryAsTyped) {
+  const run_result layout = run("wait 200\n" + std::string(CLOSE), "liste");
+  const size_t at = layout.find("gadra: text win=0 kind=2 ");
+  size_t button = std::string::npos;
+  for (size_t i = at; i != std::string::npos; i = layout.find("gadra: text win=0 kind=2 ", i + 1)) {
+    if (layout.lines[i].ends_with(" t=Run")) button = i;
+  }
+  ASSERT_NE(button, std::string::npos) << layout.log;
+  const std::string& line = layout.lines[button];
+  const uint64_t x = layout.number(line, " ax=") + layout.number(line, " x=") + layout.number(line, " tw=") / 2;
+  const uint64_t y = layout.number(line, " ay=") + layout.number(line, " base=") - 5;
+  const run_result r = run("wait 200\ntype fi\nclick " + std::to_string(x) + " " + std::to_string(y) +
+                               "\nwait 200\n" + CLOSE, "liste");
+  EXPECT_TRUE(exited(r, 0)) << r.log;
+  const std::string path = hit_path(r, "fi", 0);
+  ASSERT_FALSE(path.empty()) << r.log;
+  EXPECT_NE(r.find("launcher: start " + path + " pid="), std::string::npos) << r.log;
+}
+
 // A start the host refuses is traced with its error and leaves the window shown.
 TEST_F(LauncherRun, ARefusedStartKeepsTheWindow) {
   const run_result r = run("wait 200\nfail-start 12\ntype fi\\r\nwait 200\n" + std::string(CLOSE), "liste");
