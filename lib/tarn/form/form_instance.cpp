@@ -4,4 +4,6 @@ namespace tarn {
 
 void form_instance_paint_hook() {}
 
+bool form_instance_event_hook(const form_event*) { return false; }
+
 }  // namespace tarn

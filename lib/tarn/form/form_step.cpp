@@ -3,14 +3,14 @@
 // rebuild and the repaint), so that a burst of events costs one rebuild and one frame.
 #include "tarn/form/form_step.h"
 
-#include <cstdio>
-
+#include "base/syscall.h"
 #include "gadra/caret.h"
 #include "gadra/conf.h"
 #include "gadra/loop.h"
 #include "tarn/form/form_context.h"
 #include "tarn/form/form_dialog.h"
 #include "tarn/form/form_fields.h"
+#include "tarn/form/form_instance.h"
 #include "tarn/form/form_life.h"
 #include "tarn/form/form_list.h"
 #include "tarn/form/form_popup.h"
@@ -32,6 +32,13 @@ void follow_resize() {
   if (!frame_resize()) return;
   c.rebuild_pending = 1;
   form_request_repaint();
+}
+
+// Written as the paint lines are, so that the two keep their order in one output stream.
+void say_down() {
+  base::sys_print_str("tarn: down n=");
+  base::sys_print_unsigned(form_ctx().paint_count);
+  base::sys_print_newline();
 }
 
 uint64_t route(const form_event* ev) {
@@ -61,10 +68,11 @@ uint64_t drain() {
   frame_event_clear(&ev);
   uint64_t result = 0;
   while (frame_next_event(&ev)) {
-    if (ev.kind == FORM_EVENT_PRESS && gadra::wconf_paintlog())
-      std::printf("tarn: down n=%llu\n", static_cast<unsigned long long>(form_ctx().paint_count));
+    if (ev.kind == FORM_EVENT_PRESS && gadra::wconf_paintlog()) say_down();
     // Stamped so the dispatcher's move coalescing sees time pass as it does on the host.
     input_set_event_time(form_dispatcher(), frame_clock_ms());
+    // A swallowed event leaves the result as it was.
+    if (form_instance_event_hook(&ev)) continue;
     uint64_t b = route(&ev);
     if (b == 0) b = result;
     const uint64_t activated = activated_id();

@@ -57,26 +57,16 @@ TEST_F(FieldShot, PlaceholderAndCaretAtBothScales) {
     const uint64_t typed = form_find_node(TYPED_ID);
     const scene_node* n = scene_node_of(form_tree(), typed);
     ASSERT_TRUE(node_is_focused(n));
-    scenepaint_ctx* ctx = frame_painter();
-    field_measure_ctx m;
-    scenepaint_field_measure_ctx(&m, ctx, n);
-    const double prefix =
-        scenepaint_field_measure(&m, reinterpret_cast<const uint8_t*>(TYPED), sizeof TYPED - 1,
-                                 &scenepaint_field_measure_cell);
-    double top = 0, height = 0;
-    scenepaint_text_baseline(ctx, n, top, height);
-    const double cx = scenepaint_text_x(ctx, n) + prefix;
-    const uint64_t mid = static_cast<uint64_t>(top + height / 2);
-    // The bar is one whole pixel column, at cx rounded.
-    const auto column = static_cast<uint64_t>(std::lround(cx));
+    const form_test::caret_place caret = form_test::caret_after(n, TYPED);
+    const uint64_t column = caret.column, mid = caret.mid, top = caret.top;
     const uint32_t field = px(column + 4 * s, mid);
     EXPECT_EQ(px(column, mid), on_screen(theme::SCENE_TEXT)) << "caret column " << column;
-    EXPECT_EQ(px(column, static_cast<uint64_t>(top)), on_screen(theme::SCENE_TEXT));
+    EXPECT_EQ(px(column, top), on_screen(theme::SCENE_TEXT));
     EXPECT_EQ(px(column - 1, mid), field);
     EXPECT_EQ(px(column + 1, mid), field);
     // Nothing of the caret in the field without the focus.
-    const uint64_t empty_tx =
-        static_cast<uint64_t>(scenepaint_text_x(ctx, scene_node_of(form_tree(), empty)));
+    const scene_node* empty_node = scene_node_of(form_tree(), empty);
+    const uint64_t empty_tx = static_cast<uint64_t>(scenepaint_text_x(frame_painter(), empty_node));
     EXPECT_EQ(count(empty_tx - 2 * s, ey + 8 * s, 3 * s, 20 * s, on_screen(theme::SCENE_TEXT)), 0u);
   }
 }

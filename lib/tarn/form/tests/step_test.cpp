@@ -97,25 +97,45 @@ INSTANTIATE_TEST_SUITE_P(Notches, StepWheel,
                                            wheel_case{-40, 32}, wheel_case{1, 7},
                                            wheel_case{0, 10}));
 
-TEST_F(StepHost, DeleteEditsAFieldAndIsDroppedOnAButton) {
+struct delete_case {
+  const char* name;
+  uint64_t focus;  // 0: nothing focused
+  const char* text_after;
+  bool repaints;
+};
+
+class StepDelete : public StepHost, public ::testing::WithParamInterface<delete_case> {};
+
+// Key 127 is counted wherever it goes: a field takes it as a backspace, and with anything else
+// focused it is no typed character, so nothing sees it.
+TEST_P(StepDelete, IsABackspaceInAFieldAndDroppedElsewhere) {
+  const delete_case& c = GetParam();
   start();
   focus_on(FIELD_ID);
   keys("ab");
   form_step();
-  uint64_t count = form_key_count();
+  if (c.focus == 0)
+    focus_set(focus(), -1);
+  else
+    form_focus_id(c.focus);
+  form_step();
+  const uint64_t count = form_key_count(), before = paints();
   key(127);
   EXPECT_EQ(form_step(), 0u);
-  EXPECT_EQ(field_text(), "a");
-  EXPECT_EQ(form_key_count(), count + 1);
-
-  focus_on(BUTTON_ID);
-  count = form_key_count();
-  key(127);
-  EXPECT_EQ(form_step(), 0u);
+  EXPECT_EQ(field_text(), c.text_after);
   EXPECT_EQ(form_key_count(), count + 1);
   EXPECT_EQ(form_last_key(), 127u);
-  EXPECT_EQ(form_focused_id(), BUTTON_ID);
+  EXPECT_EQ(form_focused_id(), c.focus);
+  EXPECT_EQ(paints(), before + (c.repaints ? 1 : 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(Focus, StepDelete,
+                         ::testing::Values(delete_case{"Field", FIELD_ID, "a", true},
+                                           delete_case{"Button", BUTTON_ID, "ab", false},
+                                           delete_case{"Nothing", 0, "ab", false}),
+                         [](const ::testing::TestParamInfo<delete_case>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST_F(StepHost, KeysTakenByTheDialogAreNotCounted) {
   start();
@@ -233,11 +253,21 @@ INSTANTIATE_TEST_SUITE_P(Switches, StepCaret,
                            return std::string(p.param.name);
                          });
 
-// Moves queued at one host time are more than the dispatcher handles at once; the step's end
-// still leaves the hover under the last one, going down the column and back up.
-TEST_F(StepHost, HoverFollowsTheLastOfManyMovesInOneMillisecond) {
+struct sweep_case {
+  const char* name;
+  int64_t moves_per_step;
+  uint64_t ms_between_steps;
+};
+
+class StepHover : public StepHost, public ::testing::WithParamInterface<sweep_case> {};
+
+// A hundred moves down a column of two buttons and back up, all in one millisecond of host time
+// (more than the dispatcher handles at one time) or each a millisecond after the last: either
+// way the hover ends under the last move.
+TEST_P(StepHover, FollowsTheLastOfAHundredMoves) {
   constexpr uint64_t TOP_ID = 10, BOTTOM_ID = 11;
-  constexpr int64_t MOVES = 30;  // with a wheel event each, a sweep fits the canvas queue
+  constexpr int64_t MOVES = 100;
+  const sweep_case& c = GetParam();
   const form_test::virtual_time frozen;
   build.fn = [] {
     control(NODE_BUTTON, TOP_ID, "Top", 100, 40);
@@ -253,14 +283,24 @@ TEST_F(StepHost, HoverFollowsTheLastOfManyMovesInOneMillisecond) {
       const uint64_t y = static_cast<uint64_t>(y0 + (y1 - y0) * i / last);
       move(x, y);
       wheel(x, y, 0);  // keeps the canvas queue from merging the moves; turns nothing
+      if ((i + 1) % c.moves_per_step != 0) continue;
+      EXPECT_EQ(form_step(), 0u);
+      host::clock_sleep_ns(c.ms_between_steps * 1000000);
     }
-    EXPECT_EQ(form_step(), 0u);
   };
   sweep(TOP_ID, BOTTOM_ID);
   EXPECT_EQ(focus()->hover, static_cast<int64_t>(form_find_node(BOTTOM_ID)));
   sweep(BOTTOM_ID, TOP_ID);
   EXPECT_EQ(focus()->hover, static_cast<int64_t>(form_find_node(TOP_ID)));
 }
+
+// 25 moves with their spacers fill most of the canvas queue.
+INSTANTIATE_TEST_SUITE_P(Timing, StepHover,
+                         ::testing::Values(sweep_case{"OneMillisecond", 25, 0},
+                                           sweep_case{"SpreadOverTime", 1, 1}),
+                         [](const ::testing::TestParamInfo<sweep_case>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST_F(StepHost, PressIsLoggedWithThePaintCountWhenThePaintLogIsOn) {
   write_file("/etc/paintlog", "", false);
