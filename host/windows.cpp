@@ -10,9 +10,11 @@
 
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "base/host_calls.h"
@@ -40,6 +42,8 @@ constexpr uint64_t HANDLE_BASE = 0x100;
 struct desktop_state {
   uint64_t area_top = 0, area_height = 0;
   bool caret_steady = false;
+  // Presents of any window so far, and after how many the run ends (0: never).
+  uint64_t presents = 0, exit_after = 0;
 };
 
 host_window table[MAX_WINDOWS];
@@ -142,6 +146,12 @@ void present(host_window& w, const host_rect& r, const uint32_t* src, uint64_t s
     memcpy(&w.surface[(r.y + row) * w.width + r.x], src + row * src_stride, r.w * PIXEL_BYTES);
   }
   w.presented[w.presented_count++ % WINDOW_PRESENTED_KEPT] = r;
+  if (desktop.exit_after != 0 && ++desktop.presents == desktop.exit_after) {
+    log("exit after present %llu", static_cast<unsigned long long>(desktop.presents));
+    fflush(stdout);
+    fflush(stderr);
+    _exit(0);
+  }
 }
 
 void free_window(host_window& w) {
@@ -430,6 +440,11 @@ void windows_set_area(uint64_t top, uint64_t height) {
 }
 
 void windows_set_caret_steady(bool steady) { desktop.caret_steady = steady; }
+
+void windows_set_exit_after_presents(uint64_t n) {
+  desktop.exit_after = n;
+  desktop.presents = 0;
+}
 
 void windows_reset() {
   for (host_window& w : table) {

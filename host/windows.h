@@ -114,6 +114,8 @@ bool window_act(uint64_t number, uint64_t id);
 // and whether the caret stays steady (property 10).
 void windows_set_area(uint64_t top, uint64_t height);
 void windows_set_caret_steady(bool steady);
+// Ends the run with status 0 right after the nth present (2141 or 1800) of any window; 0 never.
+void windows_set_exit_after_presents(uint64_t n);
 
 // Writes the table as text, one line per open or closing window, then the pointer shape and the
 // stacking; false when the file cannot be written. The format:

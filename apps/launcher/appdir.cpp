@@ -280,6 +280,8 @@ uint64_t appdir_icon_colour(uint64_t position) {
 
 bool appdir_hidden(uint64_t position) { return appdir_field(position, APPDIR_HIDDEN) != 0; }
 
+const uint8_t* appdir_icon_slots() { return &g_dir.slots[0][0]; }
+
 uint64_t appdir_icon(uint64_t position) {
   if (position >= g_dir.count) return 0;
   const uint64_t k = g_dir.order[position];

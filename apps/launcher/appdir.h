@@ -65,6 +65,9 @@ const char* appdir_text(uint64_t reference);
 uint64_t appdir_icon(uint64_t position);
 uint64_t appdir_icon_colour(uint64_t position);
 bool appdir_hidden(uint64_t position);
+// The icon slots, APPDIR_MAX_APPS of APPDIR_SLOT_BYTES each, where every record appdir_icon
+// answers lies.
+const uint8_t* appdir_icon_slots();
 
 // The app filter: positions of the apps whose title, info or keys contain query (ASCII letters
 // folded), ascending, at most max. The empty query lists the apps not hidden from the menu.

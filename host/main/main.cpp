@@ -18,6 +18,7 @@
 #include "host/session.h"
 #include "host/spawn.h"
 #include "host/start_block.h"
+#include "host/windows.h"
 #if SM_WINDOW_FRONT
 #include "host/window/front_window.h"
 #endif
@@ -44,6 +45,8 @@ const char* const USAGE =
     "  --index PATH|none  the folder of the root the file index holds, or none\n"
     "                 (default the session user's home in the root's /etc/passwd)\n"
     "  --power-refuses  reboot answers -1 (not permitted) instead of ending the run\n"
+    "  --exit-after-present N  end the run with status 0 right after the Nth\n"
+    "                 present of any window (2141 or 1800)\n"
     "  --window       show the screen 1:1 in a desktop window, in real time, with the\n"
     "                 desktop's keyboard, pointer and clipboard; script waits are\n"
     "                 real milliseconds%s\n"
@@ -123,6 +126,10 @@ bool parse(int argc, char** argv, options& o) {
       } else {
         host::file_index_set_folder(folder);
       }
+    } else if (strcmp(a, "--exit-after-present") == 0 && has_value) {
+      uint64_t n = 0;
+      if (!parse_number(argv[++i], &n) || n == 0) return false;
+      host::windows_set_exit_after_presents(n);
     } else if (strcmp(a, "--power-refuses") == 0) {
       host::power_set_refuses(true);
     } else if (strcmp(a, "--help") == 0) {

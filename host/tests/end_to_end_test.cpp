@@ -115,6 +115,24 @@ TEST_F(EndToEnd, SharedBufferAndBandShowTheSamePicture) {
   EXPECT_TRUE(a.pixels == b.pixels);
 }
 
+// The run ends with status 0 right after the nth present, by a shared buffer or band by band,
+// whatever the program or the script would still do.
+TEST_F(EndToEnd, ExitAfterTheNthPresent) {
+  struct row {
+    const char* mode;
+    uint64_t n;
+  } rows[] = {{"shm", 1}, {"band", 1}, {"band", 2}};
+  for (const row& c : rows) {
+    const run_result r = run("--screen 4096x300 --exit-after-present " + std::to_string(c.n),
+                             "wait 1000\n", std::string("window ") + c.mode + " 10 20 120 200 7 9 90 150");
+    EXPECT_EQ(r.status, 0) << c.mode << c.n << r.err;
+    EXPECT_NE(r.err.find("host: exit after present " + std::to_string(c.n) + "\n"), std::string::npos)
+        << c.mode << c.n << r.err;
+    // Band by band the window takes three pushes, so the probe never counts them.
+    EXPECT_EQ(r.out.find("probe: pushes="), std::string::npos) << c.mode << c.n << r.out;
+  }
+}
+
 TEST_F(EndToEnd, ScriptRunsBeforeAndDuringTheProgram) {
   const std::string before = root + "/before.png";
   const std::string after = root + "/after.png";
@@ -174,6 +192,8 @@ TEST_F(EndToEnd, BadOptionsAndScriptsAreRefused) {
       {"unknown option", "--bogus", ""},
       {"help after an unknown option", "--bogus --help", ""},
       {"refused key", "", "key f12\n"},
+      {"no presents to exit after", "--exit-after-present 0", ""},
+      {"presents not a number", "--exit-after-present one", ""},
   };
   for (const row& r : rows) {
     const run_result res = run(r.options, r.script, "");
