@@ -25,7 +25,8 @@ constexpr uint64_t BOX_NUDGE = 1;
 constexpr uint64_t FULL_RECORD_SIDE = 32, MAX_RECORD_SIDE = 64;
 constexpr uint64_t GLYPH_BIT = uint64_t{1} << 63, OWN_COLOUR_BIT = uint64_t{1} << 56;
 constexpr uint64_t CODE_POINT_MASK = 0xFFFF;
-constexpr unsigned OWN_COLOUR_SHIFT = 32;
+// The own colour's channels: red in bits 32..39, green in 40..47, blue in 48..55.
+constexpr unsigned OWN_RED_SHIFT = 32, OWN_GREEN_SHIFT = 40, OWN_BLUE_SHIFT = 48;
 // The longest UTF-8 character and its NUL.
 constexpr uint64_t LETTER_BYTES = 5;
 
@@ -39,7 +40,8 @@ double d(uint64_t v) { return static_cast<double>(v); }
 void draw_glyph(uint64_t icon, uint64_t x, uint64_t y, uint64_t side, bool selected) {
   const uint32_t colour =
       (icon & OWN_COLOUR_BIT)
-          ? painter_colour(icon >> OWN_COLOUR_SHIFT & 0xFFFFFF)
+          ? painter_colour((icon >> OWN_RED_SHIFT & 0xFF) << 16 | (icon >> OWN_GREEN_SHIFT & 0xFF) << 8 |
+                           (icon >> OWN_BLUE_SHIFT & 0xFF))
           : form_palette_opaque(selected ? theme::SCENE_SELECTION_TEXT : theme::SCENE_TEXT);
   frame_draw_icon(icon & CODE_POINT_MASK, d(x + form_scale(1)), d(y), d(side), colour);
 }
