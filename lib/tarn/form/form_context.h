@@ -152,10 +152,17 @@ struct form_values {
   uint64_t count;
 };
 
+struct fnode_draw_cell;
+struct fnode_user_paint_hook;
+struct fnode_field_box_hook;
+
 struct form_canvas_nodes {
   uint64_t count;
   uint64_t nodes[FORM_MAX_CANVAS_NODES];
-  uint64_t draw_cells[FORM_MAX_CANVAS_NODES];  // the address of each node's draw callback
+  const fnode_draw_cell* draw_cells[FORM_MAX_CANVAS_NODES];  // each node's draw callback
+  // The app's cells of the hooks no builder installs; null = nothing drawn.
+  const fnode_user_paint_hook* user_paint;
+  const fnode_field_box_hook* field_box_paint;
 };
 
 struct form_a11y_labels {
