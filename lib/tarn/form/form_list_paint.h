@@ -19,13 +19,12 @@ void list_draw_row_icon(uint64_t icon, uint64_t x, uint64_t top, uint64_t row_he
 // The text, or a copy cut before a character with "..." after it so that it fits the width; the
 // copy is overwritten by the next call. Unchanged when nothing fits beside the "...".
 const char* list_fit_text(const char* text, uint64_t width, uint64_t size);
-// A "gadra: text2" line for a drawn cell while the text dump is on; colours are palette words.
+// A "gadra: text2" line for a drawn cell while the text dump is on (form_dump_enabled); colours
+// are palette words.
 void list_dump_cell(uint64_t x, uint64_t baseline, uint32_t text_colour, uint32_t background,
                     uint64_t size, const char* text);
 // The baseline that centres one line of text of that pixel size in the box.
 uint64_t scroll_text_baseline(uint64_t top, uint64_t height, uint64_t size);
-// The text dump is on: tracing, and no blinking caret that would make runs differ.
-bool list_dump_enabled();
 
 // ---- progress cells ----
 // Values of rows 0..LIST_PROGRESS_ROWS - 1; later rows show none.
