@@ -22,8 +22,6 @@ namespace {
 // wider than the thumb, for a pointer that is not precise), how far below the node's top edge
 // it begins.
 constexpr uint64_t TRACK_SLACK = 6, TRACK_TOP = 2;
-// The node's border above the header and the rows, in pixels.
-constexpr uint64_t ROWS_INSET = 2;
 
 form_lists& lists() { return form_ctx().lists; }
 
@@ -211,7 +209,8 @@ uint64_t list_click(uint64_t slot, uint64_t x, uint64_t y, uint64_t flags) {
     list_scrollbar_to(slot, y);
     return 0;
   }
-  if (lists().header[slot] && y < b.y + list_header_height() + ROWS_INSET) {
+  // With a header the rows area starts right below it.
+  if (lists().header[slot] && y < b.top) {
     return header_press(slot, b, x);
   }
   return row_press(slot, b, y, flags);

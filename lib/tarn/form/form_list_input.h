@@ -12,13 +12,6 @@ namespace tarn {
 constexpr uint64_t LIST_BORDER_REACH = 4;
 // Presses closer together than this on one row number make a double click.
 constexpr uint64_t LIST_DOUBLE_CLICK_MS = 1000;
-// Pointer shapes as the host numbers them.
-enum list_pointer_shape : uint64_t {
-  POINTER_ARROW = 0,
-  POINTER_TEXT = 1,
-  POINTER_HAND = 2,
-  POINTER_COLUMN_RESIZE = 3,
-};
 
 // A press inside the slot's node: the list's id when it activates (a header press too), else 0.
 uint64_t list_click(uint64_t slot, uint64_t x, uint64_t y, uint64_t flags);
@@ -42,12 +35,13 @@ void list_column_resize_start(uint64_t slot, uint64_t column, uint64_t x);
 
 void list_hover_track(uint64_t x, uint64_t y);
 void list_drop_target_track(uint64_t x, uint64_t y);
-// Chooses the pointer shape over the point and hands it to the host.
+// Chooses the pointer shape (base::pointer_shape) over the point and hands it to the host.
 void form_pointer_shape(uint64_t x, uint64_t y);
 
 // Tests only: switches and tables no operation of the system sets.
 void list_set_column_resize_for_tests(uint64_t slot, bool on);
-// Adds a pair to the pointer-shape table; false when it is full.
+// Adds a pair of user id and base::pointer_shape to the pointer-shape table; false when it is
+// full.
 bool form_pointer_shape_add_for_tests(uint64_t id, uint64_t shape);
 // Tests only: no resize running and every resize switch off; the shape table empty.
 void list_column_resize_forget_for_tests();

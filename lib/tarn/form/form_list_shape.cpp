@@ -2,6 +2,7 @@
 // arrow on a header border, else the text beam over fields and editors and the hand over rows
 // that highlight under the pointer. The form layer sets the shape itself on every move, so the
 // surface is told to leave it alone.
+#include "base/host_calls.h"
 #include "base/surface.h"
 #include "tarn/form/form_context.h"
 #include "tarn/form/form_list_geometry.h"
@@ -58,12 +59,12 @@ bool over_hover_row(uint64_t x, uint64_t y) {
 }
 
 uint64_t shape_at(uint64_t x, uint64_t y) {
-  if (list_column_resizing() || list_column_border_at(x, y)) return POINTER_COLUMN_RESIZE;
+  if (list_column_resizing() || list_column_border_at(x, y)) return base::POINTER_COLUMN;
   const uint64_t own = table_shape(x, y);
   if (!form_is_none(own)) return own;
-  if (over_text(x, y)) return POINTER_TEXT;
-  if (over_hover_row(x, y)) return POINTER_HAND;
-  return POINTER_ARROW;
+  if (over_text(x, y)) return base::POINTER_TEXT;
+  if (over_hover_row(x, y)) return base::POINTER_HAND;
+  return base::POINTER_ARROW;
 }
 
 }  // namespace

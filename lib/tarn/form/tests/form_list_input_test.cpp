@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/host_calls.h"
 #include "gadra/keys.h"
 #include "host/clock.h"
 #include "host/display.h"
@@ -428,12 +429,12 @@ TEST_F(ListInput, PointerShapeFollowsWhatIsUnderThePoint) {
     uint64_t x, y, shape;
   };
   for (const shape_case& k : {
-           shape_case{"field", form_node_x(field) + 10, form_node_y(field) + 10, POINTER_TEXT},
-           shape_case{"launcher rows", left(OTHER) + 20, row_y(1, OTHER), POINTER_ARROW},
-           shape_case{"hover rows", left(LIST) + 20, row_y(1, LIST), POINTER_HAND},
-           shape_case{"header border", left(LIST) + 201, header_y, POINTER_COLUMN_RESIZE},
-           shape_case{"header", left(LIST) + 100, header_y, POINTER_ARROW},
-           shape_case{"nothing", W - 5, H - 5, POINTER_ARROW},
+           shape_case{"field", form_node_x(field) + 10, form_node_y(field) + 10, base::POINTER_TEXT},
+           shape_case{"launcher rows", left(OTHER) + 20, row_y(1, OTHER), base::POINTER_ARROW},
+           shape_case{"hover rows", left(LIST) + 20, row_y(1, LIST), base::POINTER_HAND},
+           shape_case{"header border", left(LIST) + 201, header_y, base::POINTER_COLUMN},
+           shape_case{"header", left(LIST) + 100, header_y, base::POINTER_ARROW},
+           shape_case{"nothing", W - 5, H - 5, base::POINTER_ARROW},
        }) {
     SCOPED_TRACE(k.where);
     form_pointer_shape(k.x, k.y);
@@ -441,13 +442,13 @@ TEST_F(ListInput, PointerShapeFollowsWhatIsUnderThePoint) {
     EXPECT_TRUE(base::surface_cursor_held());
   }
   // The app's table: the last pair for the id wins, and a resize under way wins over it.
-  ASSERT_TRUE(form_pointer_shape_add_for_tests(OTHER, POINTER_TEXT));
-  ASSERT_TRUE(form_pointer_shape_add_for_tests(OTHER, POINTER_HAND));
+  ASSERT_TRUE(form_pointer_shape_add_for_tests(OTHER, base::POINTER_TEXT));
+  ASSERT_TRUE(form_pointer_shape_add_for_tests(OTHER, base::POINTER_HAND));
   form_pointer_shape(left(OTHER) + 20, row_y(1, OTHER));
-  EXPECT_EQ(host::display_pointer_shape(), POINTER_HAND);
+  EXPECT_EQ(host::display_pointer_shape(), base::POINTER_HAND);
   list_click(slot(LIST), left(LIST) + 200, header_y, HELD);
   form_pointer_shape(left(OTHER) + 20, row_y(1, OTHER));
-  EXPECT_EQ(host::display_pointer_shape(), POINTER_COLUMN_RESIZE);
+  EXPECT_EQ(host::display_pointer_shape(), base::POINTER_COLUMN);
 }
 
 TEST_F(ListInput, StepRoutesPressesMovesAndReleasesToTheList) {
@@ -467,7 +468,7 @@ TEST_F(ListInput, StepRoutesPressesMovesAndReleasesToTheList) {
   EXPECT_EQ(form_step(), 0u);
   EXPECT_EQ(lists().first_row[slot()], 90u);
   EXPECT_EQ(lists().scrollbar_drag_list, FORM_NONE);
-  EXPECT_EQ(host::display_pointer_shape(), POINTER_ARROW);
+  EXPECT_EQ(host::display_pointer_shape(), base::POINTER_ARROW);
 }
 
 }  // namespace
