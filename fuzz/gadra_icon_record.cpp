@@ -4,11 +4,11 @@
 // the block it claims on the band.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "base/surface.h"
 #include "fuzz_band.h"
+#include "fuzz_symbol_record.h"
 #include "base/symbol_image.h"
 #include "gadra/icons.h"
 
@@ -29,13 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t w = data[0] % 68, h = data[1] % 68;
   const uint64_t scale = data[2] % 16;
   const int64_t x = static_cast<int8_t>(data[3]), y = static_cast<int8_t>(data[4]);
-  std::vector<uint8_t> record(base::SYMBOL_IMAGE_HEADER_BYTES);
-  std::memcpy(record.data(), base::SYMBOL_IMAGE_MAGIC, base::SYMBOL_IMAGE_MAGIC_BYTES);
-  for (uint64_t i = 0; i < 4; ++i) {
-    record[base::SYMBOL_IMAGE_WIDTH_OFFSET + i] = static_cast<uint8_t>(w >> 8 * i);
-    record[base::SYMBOL_IMAGE_HEIGHT_OFFSET + i] = static_cast<uint8_t>(h >> 8 * i);
-  }
-  record.insert(record.end(), data + PREFIX, data + size);
+  const std::vector<uint8_t> record = fuzz_symbol_record(w, h, data + PREFIX, data + size);
 
   std::vector<uint32_t> band(BAND_W * BAND_H, GROUND);
   fuzz_lay_band(band.data(), BAND_W, BAND_H);

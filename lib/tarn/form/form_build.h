@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "tarn/scene/scene_node.h"
 #include "tarn/scene/scene_tree.h"
 
 namespace tarn {
@@ -36,6 +37,36 @@ uint64_t form_add_canvas_widget(uint64_t parent, uint64_t id, const char* text, 
 uint64_t form_add_tile(uint64_t parent, uint64_t id, const char* text, uint64_t w, uint64_t h,
                        uint64_t value, const form_paint_hook* cell);
 
+// Icon buttons take palette word 13 (text on the accent) while this is set; nothing in the
+// system sets it.
+void form_set_accent_icon_buttons(bool on);
+
+// The paint hooks, each called by the scene painter after the node's own box. The builders
+// install the first two; the others are offered for apps that install them themselves.
+// An icon button: its face without text, its glyph centred on it.
+void form_paint_icon_button(uint64_t accent, scenepaint_ctx* ctx, scene_node* node,
+                            const scene_paint_hook_cell* cell);
+extern const scene_paint_hook_cell form_icon_button_hook;
+// The app's cell with state 2 hover | 4 pressed | 8 focused.
+void form_canvas_widget_hook(uint64_t value, scenepaint_ctx* ctx, scene_node* node,
+                             const scene_paint_hook_cell* cell);
+extern const scene_paint_hook_cell form_canvas_widget_hook_cell;
+// The app's cell with 1 checked and 0x10 disabled reported too; the boxed one paints the node's
+// face (without text) first.
+void form_canvas_widget_hook_full(uint64_t value, scenepaint_ctx* ctx, scene_node* node,
+                                  const scene_paint_hook_cell* cell);
+extern const scene_paint_hook_cell form_canvas_widget_full_hook_cell;
+void form_canvas_widget_hook_boxed(uint64_t value, scenepaint_ctx* ctx, scene_node* node,
+                                   const scene_paint_hook_cell* cell);
+extern const scene_paint_hook_cell form_canvas_widget_boxed_hook_cell;
+// The toolkit's generic painting of the node with its text left out: face, state colours and
+// focus look.
+void form_paint_node_without_text(scenepaint_ctx* ctx, scene_node* node);
+// A button without a face of its own until hovered, its text centred on the accent's text colour.
+void form_paint_flat_button(uint64_t ignored, scenepaint_ctx* ctx, scene_node* node,
+                            const scene_paint_hook_cell* cell);
+extern const scene_paint_hook_cell form_flat_button_hook;
+
 // An icon word (0 none; bit 63 an icon-font glyph; a registered symbol record; else a colour
 // tile 0xRRGGBB) in the square (x, y, side); label's first character on a colour tile.
 void form_draw_icon(uint64_t icon, int64_t x, int64_t y, uint64_t side, const char* label);
@@ -48,5 +79,8 @@ bool form_draw_run(int64_t x, int64_t baseline, int64_t w, const char* text, uin
                    bool bold, uint32_t colour);
 // 0xRRGGBB: 1 text, 2 secondary text, 3 selection, 4 selection text, 5 header, else the list.
 uint32_t form_theme_colour(uint64_t role);
+
+// Tests only: the shared words (callback cell, rule stamps, accent flag) back at their start.
+void form_build_forget_for_tests();
 
 }  // namespace tarn
