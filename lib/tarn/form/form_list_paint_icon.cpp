@@ -7,6 +7,7 @@
 #include "base/utf8.h"
 #include "gadra/icons.h"
 #include "tarn/form/form_build.h"
+#include "tarn/form/form_colour.h"
 #include "tarn/form/form_context.h"
 #include "tarn/form/form_draw.h"
 #include "tarn/form/form_list_paint.h"
@@ -24,24 +25,16 @@ constexpr uint64_t BOX_NUDGE = 1;
 // A record this big on both sides fills the box; a smaller one is scaled by whole factors.
 constexpr uint64_t FULL_RECORD_SIDE = 32, MAX_RECORD_SIDE = 64;
 constexpr uint64_t GLYPH_BIT = uint64_t{1} << 63, OWN_COLOUR_BIT = uint64_t{1} << 56;
-constexpr uint64_t CODE_POINT_MASK = 0xFFFF;
-// The own colour's channels: red in bits 32..39, green in 40..47, blue in 48..55.
-constexpr unsigned OWN_RED_SHIFT = 32, OWN_GREEN_SHIFT = 40, OWN_BLUE_SHIFT = 48;
+constexpr uint64_t CODE_POINT_MASK = 0xFFFF, TILE_RGB = 0xFFFFFF, OPAQUE = 0xFF;
 // The longest UTF-8 character and its NUL.
 constexpr uint64_t LETTER_BYTES = 5;
-
-// 0xRRGGBB as an app gives it, as the painter's opaque colour word.
-uint32_t painter_colour(uint64_t rgb) {
-  return 0xFF000000 | static_cast<uint32_t>((rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF));
-}
 
 double d(uint64_t v) { return static_cast<double>(v); }
 
 void draw_glyph(uint64_t icon, uint64_t x, uint64_t y, uint64_t side, bool selected) {
   const uint32_t colour =
       (icon & OWN_COLOUR_BIT)
-          ? painter_colour((icon >> OWN_RED_SHIFT & 0xFF) << 16 | (icon >> OWN_GREEN_SHIFT & 0xFF) << 8 |
-                           (icon >> OWN_BLUE_SHIFT & 0xFF))
+          ? form_icon_word_colour(icon)
           : form_palette_opaque(selected ? theme::SCENE_SELECTION_TEXT : theme::SCENE_TEXT);
   frame_draw_icon(icon & CODE_POINT_MASK, d(x + form_scale(1)), d(y), d(side), colour);
 }
@@ -67,7 +60,7 @@ void first_letter(const char* label, char (&out)[LETTER_BYTES]) {
 }
 
 void draw_tile(uint64_t icon, uint64_t x, uint64_t y, uint64_t side, const char* label) {
-  painter_fill_rrect(*frame_painter()->paint, painter_colour(icon & 0xFFFFFF), d(x + BOX_NUDGE),
+  painter_fill_rrect(*frame_painter()->paint, form_rgba_word(icon & TILE_RGB, OPAQUE), d(x + BOX_NUDGE),
                      d(y), d(side), d(side), form_radius_button());
   if (!label || !label[0]) return;
   char letter[LETTER_BYTES];

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "base/symbol_image.h"
 #include "gadra/caret.h"
+#include "gadra/icons.h"
 #include "gadra/trace.h"
 #include "host/display.h"
 #include "shot_fixture.h"
+#include "tarn/form/form_colour.h"
 #include "tarn/form/form_list.h"
 #include "tarn/form/form_list_geometry.h"
 #include "tarn/form/form_list_paint.h"
@@ -33,8 +36,8 @@ constexpr uint64_t LIST = 2;
 constexpr uint64_t TILE_BLUE = 0x3366CC, TILE_GREEN = 0x22AA44;
 constexpr uint64_t GLYPH = uint64_t{1} << 63, OWN_COLOUR = uint64_t{1} << 56;
 constexpr uint64_t ICON_POWER = 0xE0AC;  // a glyph of the demo root's icon font
-// An own glyph colour of 0xRRGGBB = 0xCC2200: red in bits 32..39, green 40..47, blue 48..55.
-constexpr uint64_t RED_GLYPH = GLYPH | OWN_COLOUR | uint64_t{0xCC} << 32 | uint64_t{0x22} << 40 |
+// A glyph in its own colour: 0xCC in bits 32..39, 0x22 in bits 40..47.
+constexpr uint64_t OWN_GLYPH = GLYPH | OWN_COLOUR | uint64_t{0xCC} << 32 | uint64_t{0x22} << 40 |
                                ICON_POWER;
 
 constexpr char SIX_ROWS[] =
@@ -103,7 +106,7 @@ class ListPaint : public ShotHost {
 };
 
 TEST_F(ListPaint, TwoLineRowsWithIconsSelectionAndThumbAtBothScales) {
-  static const uint64_t row_icons[6] = {TILE_BLUE, GLYPH | ICON_POWER, RED_GLYPH,
+  static const uint64_t row_icons[6] = {TILE_BLUE, GLYPH | ICON_POWER, OWN_GLYPH,
                                         TILE_GREEN, TILE_BLUE, TILE_GREEN};
   for (const uint64_t s : {1u, 2u}) {
     SCOPED_TRACE(s);
@@ -127,14 +130,51 @@ TEST_F(ListPaint, TwoLineRowsWithIconsSelectionAndThumbAtBothScales) {
     EXPECT_EQ(px(x() + nw() / 2, top + r + 3 * s), seen(SCENE_SELECTION));
     EXPECT_EQ(px(x() + 4 * s + s + s, top + r + r / 2), seen(SCENE_ACCENT));
     // Row 2's glyph in its own colour somewhere inside its box.
-    const uint64_t red = count_where(x() + 8 * s, top + 2 * r + 10 * s, 34 * s, 32 * s,
-                                     [](uint32_t p) { return p == 0xCC2200; });
-    EXPECT_GT(red, 10u * s * s);
+    const uint32_t own = as_seen(form_icon_word_colour(OWN_GLYPH));
+    const uint64_t inked = count_where(x() + 8 * s, top + 2 * r + 10 * s, 34 * s, 32 * s,
+                                       [own](uint32_t p) { return p == own; });
+    EXPECT_GT(inked, 10u * s * s);
     // The thumb at the top of the track, half of it long (3 of 6 rows), and the border.
     const uint64_t thumb_x = x() + nw() - 4 * s;
     EXPECT_NE(px(thumb_x, top + 10 * s), seen(SCENE_FIELD));
     EXPECT_EQ(px(thumb_x, top + 3 * r - 10 * s), seen(SCENE_FIELD));
     EXPECT_NE(px(x() + nw() / 2, y()), seen(SCENE_FIELD));
+  }
+}
+
+TEST_F(ListPaint, TwoLinesSitOnTheirBaselinesRightOfTheIcons) {
+  static const uint64_t row_icons[6] = {TILE_BLUE, TILE_BLUE, TILE_BLUE,
+                                        TILE_BLUE, TILE_BLUE, TILE_BLUE};
+  struct line_case {
+    const char* what;
+    const uint64_t* icons;
+    uint64_t text_x;  // from the node's left edge
+  };
+  for (const line_case& k : {line_case{"with icons", row_icons, 10 + 46},
+                             line_case{"without", nullptr, 10}}) {
+    SCOPED_TRACE(k.what);
+    TearDown();
+    SetUp();
+    text = "Hill\tHall\n";  // no descenders: the ink ends on the baseline
+    icons = k.icons;
+    start();
+    lists().selected[slot()] = FORM_NONE;
+    form_paint_frame();
+    const uint64_t top = list_rows_area_top(slot());
+    // Ink of the row's texts: any pixel right of the icon box that is not the background.
+    uint64_t x0 = ~uint64_t{0}, first_bottom = 0, second_bottom = 0;
+    for (uint64_t py = top; py < top + 52; py++) {
+      for (uint64_t qx = x() + k.text_x - 4; qx < x() + nw() - 20; qx++) {
+        if (at(qx, py) == seen(SCENE_FIELD)) continue;
+        x0 = std::min(x0, qx);
+        (py <= top + 26 ? first_bottom : second_bottom) = py;
+      }
+    }
+    EXPECT_GE(x0, x() + k.text_x);
+    EXPECT_LE(x0, x() + k.text_x + 3);
+    // The last inked row touches the baseline; smoothing may spill one row onto it.
+    EXPECT_NEAR(static_cast<double>(first_bottom), static_cast<double>(top + 20), 1.0);
+    EXPECT_NEAR(static_cast<double>(second_bottom), static_cast<double>(top + 46), 1.0);
   }
 }
 
@@ -325,6 +365,64 @@ TEST_F(ListPaint, RowIconsDrawInTheirBox) {
   const std::vector<uint32_t> clear(back(), back() + W * H);
   list_draw_row_icon(0, 40, 100, 52, "x", false);
   EXPECT_TRUE(std::equal(clear.begin(), clear.end(), back()));
+}
+
+// A symbol record of one colour in bytes of its own, registered as icon bytes.
+struct one_colour_record {
+  std::vector<uint8_t> bytes;
+  one_colour_record(uint32_t w, uint32_t h, uint32_t rgb)
+      : bytes(base::SYMBOL_IMAGE_HEADER_BYTES + uint64_t{4} * w * h) {
+    std::memcpy(bytes.data(), base::SYMBOL_IMAGE_MAGIC, base::SYMBOL_IMAGE_MAGIC_BYTES);
+    std::memcpy(bytes.data() + base::SYMBOL_IMAGE_WIDTH_OFFSET, &w, 4);
+    std::memcpy(bytes.data() + base::SYMBOL_IMAGE_HEIGHT_OFFSET, &h, 4);
+    for (uint64_t i = base::SYMBOL_IMAGE_HEADER_BYTES; i < bytes.size(); i += 4) {
+      const uint8_t rgba[4] = {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                               static_cast<uint8_t>(rgb), 0xFF};
+      std::memcpy(bytes.data() + i, rgba, 4);
+    }
+    EXPECT_TRUE(gadra::icon_register_range(bytes.data(), bytes.size()));
+  }
+  uint64_t word() const { return reinterpret_cast<uint64_t>(bytes.data()); }
+};
+
+TEST_F(ListPaint, RecordsFillTheBoxOrScaleByWholeFactors) {
+  start();
+  constexpr uint32_t GREEN = 0x00FF00;
+  constexpr uint64_t LEFT = 40, TOP = 100, NONE = 0;
+  struct record_case {
+    uint32_t w, h;
+    uint64_t x0, y0, x1, y1;  // the green box from the column's edge and the row's top; 0: none
+  };
+  // A 52-pixel row at scale 1: a box of 32 from 10 below the row's top, a pixel in.
+  for (const record_case& k : {
+           record_case{48, 48, 5, 10, 37, 42},  // full size: drawn 32 x 32, 4 further in
+           record_case{16, 16, 1, 10, 33, 42},  // doubled
+           record_case{48, 20, 1, 16, 49, 36},  // factor 1, centred down only
+           record_case{65, 65, NONE, NONE, NONE, NONE},
+       }) {
+    SCOPED_TRACE(std::to_string(k.w) + " x " + std::to_string(k.h));
+    const one_colour_record r(k.w, k.h, GREEN);
+    frame_clear();
+    list_draw_row_icon(r.word(), LEFT, TOP, 52, "label", false);
+    uint64_t x0 = ~uint64_t{0}, y0 = ~uint64_t{0}, x1 = 0, y1 = 0;
+    for (uint64_t py = 0; py < H; py++) {
+      for (uint64_t qx = 0; qx < W; qx++) {
+        if (at(qx, py) != GREEN) continue;
+        x0 = std::min(x0, qx);
+        y0 = std::min(y0, py);
+        x1 = std::max(x1, qx + 1);
+        y1 = std::max(y1, py + 1);
+      }
+    }
+    if (k.x1 == NONE) {
+      EXPECT_EQ(x1, 0u);
+      continue;
+    }
+    EXPECT_EQ(x0, LEFT + k.x0);
+    EXPECT_EQ(y0, TOP + k.y0);
+    EXPECT_EQ(x1, LEFT + k.x1);
+    EXPECT_EQ(y1, TOP + k.y1);
+  }
 }
 
 TEST_F(ListPaint, TileLetterIsTheWholeFirstCharacterUpperCased) {
