@@ -71,21 +71,26 @@ struct list_view {
   const uint64_t* icons;
 };
 
+bool right_aligned(uint64_t slot, uint64_t column) {
+  return (lists().right_aligned[slot] >> column & 1) != 0;  // columns stay below 6
+}
+
 // Cell (r, c) of a list in the centred-baseline style, cut to the column.
 void centred_cell(const list_view& v, uint64_t r, uint64_t c, int64_t cx, int64_t width,
                   int64_t offset, int64_t top, bool selected) {
-  const uint32_t colour = opaque(selected ? SCENE_SELECTION_TEXT
-                                          : (c == 0 ? SCENE_TEXT : SCENE_TEXT_SECONDARY));
+  const uint32_t colour =
+      opaque(selected ? SCENE_SELECTION_TEXT : (c == 0 ? SCENE_TEXT : SCENE_TEXT_SECONDARY));
   const char* text =
-      list_fit_text(list_cell_text(v.slot, r, c), u(std::max<int64_t>(1, width - sc(CELL_TRIM) - offset)),
-                    u(sc(TEXT_SIZE)));
+      list_fit_text(list_cell_text(v.slot, r, c),
+                    u(std::max<int64_t>(1, width - sc(CELL_TRIM) - offset)), u(sc(TEXT_SIZE)));
   int64_t x = cx + sc(TEXT_INSET) + offset, limit = width - sc(CELL_TRIM) - offset;
   const int64_t tw = text_width(text, sc(TEXT_SIZE));
-  if (c < 64 && (lists().right_aligned[v.slot] >> c & 1) && tw + sc(RIGHT_INSET) + offset < width) {
+  if (right_aligned(v.slot, c) && tw + sc(RIGHT_INSET) + offset < width) {
     x = cx + width - sc(RIGHT_INSET) - tw;
     limit = tw + sc(RIGHT_INSET);
   }
-  form_draw_run(x, static_cast<int64_t>(form_text_baseline(u(top), u(v.row_height), u(sc(TEXT_SIZE)))),
+  form_draw_run(x,
+                static_cast<int64_t>(form_text_baseline(u(top), u(v.row_height), u(sc(TEXT_SIZE)))),
                 std::max<int64_t>(1, limit), text, u(sc(TEXT_SIZE)), false, colour);
 }
 
@@ -98,17 +103,19 @@ void paint_header(const list_view& v) {
   int64_t cx = v.x;
   for (uint64_t c = 0; c < lists().columns[v.slot]; c++) {
     const int64_t width = static_cast<int64_t>(list_column_width(v.slot, c, u(v.w)));
-    const int64_t a = c == 0 && v.icons ? static_cast<int64_t>(list_icon_column_width(u(v.row_height))) : 0;
+    const int64_t a =
+        c == 0 && v.icons ? static_cast<int64_t>(list_icon_column_width(u(v.row_height))) : 0;
     const int64_t text_w = std::max<int64_t>(1, width - sc(CELL_TRIM) - a);
     const char* text = list_cell_text(v.slot, FORM_NONE, c);
     int64_t x = cx + sc(TEXT_INSET) + a, baseline;
     if (centred) {
       const int64_t tw = text_width(text, sc(TEXT_SIZE));
-      if (c < 64 && (lists().right_aligned[v.slot] >> c & 1) && tw < width - sc(RIGHT_INSET) - a) {
+      if (right_aligned(v.slot, c) && tw < width - sc(RIGHT_INSET) - a) {
         x = cx + width - sc(RIGHT_INSET) - tw;
       }
       baseline = static_cast<int64_t>(form_text_baseline(u(v.y), u(hh), u(sc(TEXT_SIZE))));
-      form_draw_run(x, baseline, text_w, text, u(sc(TEXT_SIZE)), false, opaque(SCENE_TEXT_SECONDARY));
+      form_draw_run(x, baseline, text_w, text, u(sc(TEXT_SIZE)), false,
+                    opaque(SCENE_TEXT_SECONDARY));
     } else {
       const int64_t line = sc(FORM_LABEL_HEIGHT);
       form_draw_label_text(d(x), d(v.y + (hh - line) / 2 - sc(1)), d(text_w), text,
@@ -137,19 +144,20 @@ void paint_progress(const list_view& v, uint64_t r, int64_t top, bool selected) 
         const int64_t track = width > sc(2 * BAR_INSET) ? width - sc(2 * BAR_INSET) : 0;
         const int64_t bar_y = top + v.row_height - sc(BAR_RISE);
         fill(SCENE_BORDER, cx + sc(BAR_INSET), bar_y, track, sc(BAR_HEIGHT), d(sc(BAR_RADIUS)));
-        int64_t length = static_cast<int64_t>(per_mille) * track / static_cast<int64_t>(PROGRESS_FULL);
+        int64_t length =
+            static_cast<int64_t>(per_mille) * track / static_cast<int64_t>(PROGRESS_FULL);
         if (per_mille > 0) length = std::max(length, sc(BAR_HEIGHT));
         if (length > 0) {
           fill(per_mille > PROGRESS_DANGER ? SCENE_DANGER : SCENE_ACCENT, cx + sc(BAR_INSET), bar_y,
                length, sc(BAR_HEIGHT), d(sc(BAR_RADIUS)));
         }
       } else {
-        const uint64_t alpha = std::min(value, PROGRESS_FULL) * TINT_ALPHA_SPAN / PROGRESS_FULL +
-                               TINT_ALPHA_MIN;
-        painter_fill_rrect(app_painter(), static_cast<uint32_t>(alpha << 24) | palette(SCENE_ACCENT),
-                           d(cx + sc(TINT_INSET_X)), d(top + sc(TINT_INSET_Y)),
-                           d(width - sc(2 * TINT_INSET_X)), d(v.row_height - sc(2 * TINT_INSET_Y)),
-                           d(sc(TINT_RADIUS)));
+        const uint64_t alpha =
+            std::min(value, PROGRESS_FULL) * TINT_ALPHA_SPAN / PROGRESS_FULL + TINT_ALPHA_MIN;
+        painter_fill_rrect(
+            app_painter(), static_cast<uint32_t>(alpha << 24) | palette(SCENE_ACCENT),
+            d(cx + sc(TINT_INSET_X)), d(top + sc(TINT_INSET_Y)), d(width - sc(2 * TINT_INSET_X)),
+            d(v.row_height - sc(2 * TINT_INSET_Y)), d(sc(TINT_RADIUS)));
       }
     }
     cx += width;
@@ -165,7 +173,8 @@ void paint_two_lines(const list_view& v, uint64_t r, int64_t top, int64_t offset
   form_draw_run(x, top + sc(SECOND_LINE_DROP), width, second, u(sc(SECOND_LINE_SIZE)), false,
                 opaque(colour));
   list_dump_cell(u(x), u(top + sc(SECOND_LINE_DROP)), palette(colour),
-                 palette(selected ? SCENE_SELECTION : SCENE_FIELD), u(sc(SECOND_LINE_SIZE)), second);
+                 palette(selected ? SCENE_SELECTION : SCENE_FIELD), u(sc(SECOND_LINE_SIZE)),
+                 second);
 }
 
 void paint_one_line(const list_view& v, uint64_t r, int64_t top, int64_t offset, bool selected) {
@@ -178,11 +187,11 @@ void paint_one_line(const list_view& v, uint64_t r, int64_t top, int64_t offset,
       centred_cell(v, r, c, cx, width, g, top, selected);
     } else {
       // The label node cuts its own text.
-      form_draw_label_text(d(cx + sc(TEXT_INSET) + g),
-                           d(top + static_cast<int64_t>(list_label_offset(u(v.row_height))) - sc(1)),
-                           d(std::max<int64_t>(1, width - sc(CELL_TRIM) - g)),
-                           list_cell_text(v.slot, r, c),
-                           selected ? SCENE_SELECTION_TEXT : SCENE_TEXT);
+      form_draw_label_text(
+          d(cx + sc(TEXT_INSET) + g),
+          d(top + static_cast<int64_t>(list_label_offset(u(v.row_height))) - sc(1)),
+          d(std::max<int64_t>(1, width - sc(CELL_TRIM) - g)), list_cell_text(v.slot, r, c),
+          selected ? SCENE_SELECTION_TEXT : SCENE_TEXT);
     }
     cx += width;
   }
@@ -191,12 +200,12 @@ void paint_one_line(const list_view& v, uint64_t r, int64_t top, int64_t offset,
 void paint_row(const list_view& v, uint64_t r, int64_t top, bool marked_mode) {
   const form_lists& l = lists();
   if (list_is_separator(v.slot, r)) {
-    form_draw_run(v.x + sc(CAPTION_INSET),
-                  static_cast<int64_t>(scroll_text_baseline(u(top + sc(CAPTION_DROP)),
-                                                            u(v.row_height - sc(CAPTION_DROP)),
-                                                            u(sc(CAPTION_SIZE)))),
-                  v.w - 2 * sc(CAPTION_INSET), list_cell_text(v.slot, r, 0), u(sc(CAPTION_SIZE)),
-                  true, opaque(SCENE_TEXT_SECONDARY));
+    form_draw_run(
+        v.x + sc(CAPTION_INSET),
+        static_cast<int64_t>(scroll_text_baseline(
+            u(top + sc(CAPTION_DROP)), u(v.row_height - sc(CAPTION_DROP)), u(sc(CAPTION_SIZE)))),
+        v.w - 2 * sc(CAPTION_INSET), list_cell_text(v.slot, r, 0), u(sc(CAPTION_SIZE)), true,
+        opaque(SCENE_TEXT_SECONDARY));
     return;
   }
   const bool selected = marked_mode ? list_mark_get(v.slot, r) : r == l.selected[v.slot];
@@ -239,8 +248,7 @@ void paint_thumb(const list_view& v) {
                       list_slot_at(c.keys.pointer_x, c.keys.pointer_y) == v.slot;
   scroll_draw_overlay_thumb(app_painter(), v.rows, v.visible, v.first,
                             THUMB_ALPHA | palette(SCENE_TEXT_SECONDARY), active, d(v.x), d(v.top),
-                            d(v.w), d(static_cast<int64_t>(v.visible) * v.row_height),
-                            d(sc(1)));
+                            d(v.w), d(static_cast<int64_t>(v.visible) * v.row_height), d(sc(1)));
 }
 
 // The slot whose node in this build is the painted node.
@@ -294,7 +302,9 @@ const scene_paint_hook_cell list_paint_hook{list_paint};
 namespace {
 // No list shows progress, and neither column is one, until a test says otherwise.
 constexpr list_progress_cells NO_PROGRESS{
-    .list_id = 0, .columns = {LIST_PROGRESS_NO_COLUMN, LIST_PROGRESS_NO_COLUMN}, .values = {},
+    .list_id = 0,
+    .columns = {LIST_PROGRESS_NO_COLUMN, LIST_PROGRESS_NO_COLUMN},
+    .values = {},
     .bar_mode = 0};
 list_progress_cells progress = NO_PROGRESS;
 }  // namespace

@@ -60,8 +60,8 @@ void first_letter(const char* label, char (&out)[LETTER_BYTES]) {
 }
 
 void draw_tile(uint64_t icon, uint64_t x, uint64_t y, uint64_t side, const char* label) {
-  painter_fill_rrect(*frame_painter()->paint, form_rgba_word(icon & TILE_RGB, OPAQUE), d(x + BOX_NUDGE),
-                     d(y), d(side), d(side), form_radius_button());
+  painter_fill_rrect(*frame_painter()->paint, form_rgba_word(icon & TILE_RGB, OPAQUE),
+                     d(x + BOX_NUDGE), d(y), d(side), d(side), form_radius_button());
   if (!label || !label[0]) return;
   char letter[LETTER_BYTES];
   first_letter(label, letter);

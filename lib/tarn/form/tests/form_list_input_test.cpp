@@ -429,7 +429,8 @@ TEST_F(ListInput, PointerShapeFollowsWhatIsUnderThePoint) {
     uint64_t x, y, shape;
   };
   for (const shape_case& k : {
-           shape_case{"field", form_node_x(field) + 10, form_node_y(field) + 10, base::POINTER_TEXT},
+           shape_case{"field", form_node_x(field) + 10, form_node_y(field) + 10,
+                      base::POINTER_TEXT},
            shape_case{"launcher rows", left(OTHER) + 20, row_y(1, OTHER), base::POINTER_ARROW},
            shape_case{"hover rows", left(LIST) + 20, row_y(1, LIST), base::POINTER_HAND},
            shape_case{"header border", left(LIST) + 201, header_y, base::POINTER_COLUMN},

@@ -178,6 +178,38 @@ TEST_F(ListPaint, TwoLinesSitOnTheirBaselinesRightOfTheIcons) {
   }
 }
 
+TEST_F(ListPaint, CentredStyleRightAlignsItsMarkedColumns) {
+  two_line = false;
+  text = "Hill\tHill\n";
+  w = 242;  // two columns of 120
+  h = 2 * 28;
+  start();
+  lists().selected[slot()] = FORM_NONE;
+  lists().centred_baseline[slot()] = 1;
+  lists().right_aligned[slot()] = 0x2;
+  form_paint_frame();
+  const uint64_t top = list_rows_area_top(slot());
+  // The inked columns of each cell.
+  const auto ink = [&](uint64_t from, uint64_t to, uint64_t* first, uint64_t* last) {
+    *first = ~uint64_t{0};
+    *last = 0;
+    for (uint64_t py = top; py < top + 28; py++) {
+      for (uint64_t qx = from; qx < to; qx++) {
+        if (at(qx, py) == seen(SCENE_FIELD)) continue;
+        *first = std::min(*first, qx);
+        *last = std::max(*last, qx);
+      }
+    }
+  };
+  uint64_t first = 0, last = 0;
+  ink(x() + 2, x() + 120, &first, &last);
+  EXPECT_GE(first, x() + 10);
+  EXPECT_LE(first, x() + 12);
+  ink(x() + 120, x() + 236, &first, &last);
+  EXPECT_GE(last, x() + 240 - 14 - 3);
+  EXPECT_LT(last, x() + 240 - 14);
+}
+
 TEST_F(ListPaint, RowStatesChooseTheirFill) {
   two_line = false;
   text = "a\nb\nc\nd\n";
@@ -458,7 +490,8 @@ TEST_F(ListPaint, SecondLinesAndHeadersWriteTraceLines) {
   const char* seconds[3] = {"Browse the disk", "Read your mail", "Write things down"};
   std::string want;
   for (uint64_t r = 0; r < 3; r++) {
-    const uint32_t fg = frame_theme()->palette[r == 1 ? SCENE_SELECTION_TEXT : SCENE_TEXT_SECONDARY];
+    const uint32_t fg =
+        frame_theme()->palette[r == 1 ? SCENE_SELECTION_TEXT : SCENE_TEXT_SECONDARY];
     const uint32_t bg = frame_theme()->palette[r == 1 ? SCENE_SELECTION : SCENE_FIELD];
     const int64_t tw = glyph_text_width(FAMILY_SANS, 12, seconds[r], std::strlen(seconds[r]));
     // The text starts 46 pixels right of a list without icons; the second line 46 below the top.
@@ -550,7 +583,9 @@ double freetype_width(const std::string& text, uint64_t px) {
         FT_Get_Kerning(face, previous, glyph, FT_KERNING_UNFITTED, &k);
         w += k.x / 64.0;
       }
-      if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING) == 0) w += face->glyph->linearHoriAdvance / 65536.0;
+      if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING) == 0) {
+        w += face->glyph->linearHoriAdvance / 65536.0;
+      }
       previous = glyph;
     }
   }
