@@ -85,6 +85,27 @@ class ListPaint : public ShotHost {
     return back()[py * frame_width() + px] & FRAME_COLOUR_MASK;
   }
   static uint32_t seen(uint64_t word) { return on_screen(word); }
+  // The bounds (ends exclusive; x1 0 when none) of the back buffer's pixels in the box for which
+  // keep holds.
+  struct ink {
+    uint64_t x0 = ~uint64_t{0}, y0 = ~uint64_t{0}, x1 = 0, y1 = 0;
+  };
+  template <class Keep>
+  static ink ink_in(uint64_t x, uint64_t y, uint64_t w, uint64_t h, Keep keep) {
+    ink k;
+    for (uint64_t py = y; py < y + h; py++) {
+      for (uint64_t qx = x; qx < x + w; qx++) {
+        if (!keep(at(qx, py))) continue;
+        k.x0 = std::min(k.x0, qx);
+        k.y0 = std::min(k.y0, py);
+        k.x1 = std::max(k.x1, qx + 1);
+        k.y1 = std::max(k.y1, py + 1);
+      }
+    }
+    return k;
+  }
+  // Pixels that are not the list's background.
+  static bool inked(uint32_t p) { return p != on_screen(SCENE_FIELD); }
   // The caret stops blinking with tracing on: the text dump then writes.
   static void trace_on() {
     gadra::wconf_set_trace(true);
@@ -161,20 +182,15 @@ TEST_F(ListPaint, TwoLinesSitOnTheirBaselinesRightOfTheIcons) {
     lists().selected[slot()] = FORM_NONE;
     form_paint_frame();
     const uint64_t top = list_rows_area_top(slot());
-    // Ink of the row's texts: any pixel right of the icon box that is not the background.
-    uint64_t x0 = ~uint64_t{0}, first_bottom = 0, second_bottom = 0;
-    for (uint64_t py = top; py < top + 52; py++) {
-      for (uint64_t qx = x() + k.text_x - 4; qx < x() + nw() - 20; qx++) {
-        if (at(qx, py) == seen(SCENE_FIELD)) continue;
-        x0 = std::min(x0, qx);
-        (py <= top + 26 ? first_bottom : second_bottom) = py;
-      }
-    }
-    EXPECT_GE(x0, x() + k.text_x);
-    EXPECT_LE(x0, x() + k.text_x + 3);
+    // Ink of the row's two lines right of the icon box.
+    const uint64_t from = x() + k.text_x - 4, width = nw() - k.text_x - 16;
+    const ink first = ink_in(from, top, width, 27, inked);
+    const ink second = ink_in(from, top + 27, width, 25, inked);
+    EXPECT_GE(first.x0, x() + k.text_x);
+    EXPECT_LE(first.x0, x() + k.text_x + 3);
     // The last inked row touches the baseline; smoothing may spill one row onto it.
-    EXPECT_NEAR(static_cast<double>(first_bottom), static_cast<double>(top + 20), 1.0);
-    EXPECT_NEAR(static_cast<double>(second_bottom), static_cast<double>(top + 46), 1.0);
+    EXPECT_NEAR(static_cast<double>(first.y1 - 1), static_cast<double>(top + 20), 1.0);
+    EXPECT_NEAR(static_cast<double>(second.y1 - 1), static_cast<double>(top + 46), 1.0);
   }
 }
 
@@ -189,25 +205,13 @@ TEST_F(ListPaint, CentredStyleRightAlignsItsMarkedColumns) {
   lists().right_aligned[slot()] = 0x2;
   form_paint_frame();
   const uint64_t top = list_rows_area_top(slot());
-  // The inked columns of each cell.
-  const auto ink = [&](uint64_t from, uint64_t to, uint64_t* first, uint64_t* last) {
-    *first = ~uint64_t{0};
-    *last = 0;
-    for (uint64_t py = top; py < top + 28; py++) {
-      for (uint64_t qx = from; qx < to; qx++) {
-        if (at(qx, py) == seen(SCENE_FIELD)) continue;
-        *first = std::min(*first, qx);
-        *last = std::max(*last, qx);
-      }
-    }
-  };
-  uint64_t first = 0, last = 0;
-  ink(x() + 2, x() + 120, &first, &last);
-  EXPECT_GE(first, x() + 10);
-  EXPECT_LE(first, x() + 12);
-  ink(x() + 120, x() + 236, &first, &last);
-  EXPECT_GE(last, x() + 240 - 14 - 3);
-  EXPECT_LT(last, x() + 240 - 14);
+  const ink left = ink_in(x() + 2, top, 118, 28, inked);
+  EXPECT_GE(left.x0, x() + 10);
+  EXPECT_LE(left.x0, x() + 12);
+  // The right-aligned text ends 14 pixels before its column's right edge.
+  const ink right = ink_in(x() + 120, top, 116, 28, inked);
+  EXPECT_GE(right.x1, x() + 240 - 14 - 2);
+  EXPECT_LE(right.x1, x() + 240 - 14);
 }
 
 TEST_F(ListPaint, RowStatesChooseTheirFill) {
@@ -436,24 +440,15 @@ TEST_F(ListPaint, RecordsFillTheBoxOrScaleByWholeFactors) {
     const one_colour_record r(k.w, k.h, GREEN);
     frame_clear();
     list_draw_row_icon(r.word(), LEFT, TOP, 52, "label", false);
-    uint64_t x0 = ~uint64_t{0}, y0 = ~uint64_t{0}, x1 = 0, y1 = 0;
-    for (uint64_t py = 0; py < H; py++) {
-      for (uint64_t qx = 0; qx < W; qx++) {
-        if (at(qx, py) != GREEN) continue;
-        x0 = std::min(x0, qx);
-        y0 = std::min(y0, py);
-        x1 = std::max(x1, qx + 1);
-        y1 = std::max(y1, py + 1);
-      }
-    }
+    const ink g = ink_in(0, 0, W, H, [](uint32_t p) { return p == GREEN; });
     if (k.x1 == NONE) {
-      EXPECT_EQ(x1, 0u);
+      EXPECT_EQ(g.x1, 0u);
       continue;
     }
-    EXPECT_EQ(x0, LEFT + k.x0);
-    EXPECT_EQ(y0, TOP + k.y0);
-    EXPECT_EQ(x1, LEFT + k.x1);
-    EXPECT_EQ(y1, TOP + k.y1);
+    EXPECT_EQ(g.x0, LEFT + k.x0);
+    EXPECT_EQ(g.y0, TOP + k.y0);
+    EXPECT_EQ(g.x1, LEFT + k.x1);
+    EXPECT_EQ(g.y1, TOP + k.y1);
   }
 }
 
