@@ -75,6 +75,15 @@ class ListPaint : public ShotHost {
     open_app(W * scale, H * scale);
     step_frame();
   }
+  // A one-line text list of that width showing that many rows, nothing selected.
+  void start_one_line(const char* rows_text, uint64_t width, uint64_t shown) {
+    two_line = false;
+    text = rows_text;
+    w = width;
+    h = shown * 28;
+    start();
+    lists().selected[slot()] = FORM_NONE;
+  }
   static form_lists& lists() { return form_ctx().lists; }
   static uint64_t slot() { return list_slot_of_id(LIST); }
   uint64_t x() const { return form_node_x(node); }
@@ -195,12 +204,7 @@ TEST_F(ListPaint, TwoLinesSitOnTheirBaselinesRightOfTheIcons) {
 }
 
 TEST_F(ListPaint, CentredStyleRightAlignsItsMarkedColumns) {
-  two_line = false;
-  text = "Hill\tHill\n";
-  w = 242;  // two columns of 120
-  h = 2 * 28;
-  start();
-  lists().selected[slot()] = FORM_NONE;
+  start_one_line("Hill\tHill\n", 242, 2);  // two columns of 120
   lists().centred_baseline[slot()] = 1;
   lists().right_aligned[slot()] = 0x2;
   form_paint_frame();
@@ -326,11 +330,7 @@ TEST_F(ListPaint, NodeLowerThanItsHeaderShowsNoRows) {
 }
 
 TEST_F(ListPaint, DropTargetOutlinesItsRowWhileVisible) {
-  two_line = false;
-  text = "a\nb\nc\nd\ne\nf\n";
-  h = 4 * 28;
-  start();
-  lists().selected[slot()] = FORM_NONE;
+  start_one_line("a\nb\nc\nd\ne\nf\n", 260, 4);
   const uint64_t top = list_rows_area_top(slot());
   struct target_case {
     uint64_t first, row;
@@ -351,12 +351,7 @@ TEST_F(ListPaint, DropTargetOutlinesItsRowWhileVisible) {
 }
 
 TEST_F(ListPaint, ProgressCellsShowAsBarsOrTints) {
-  two_line = false;
-  text = "a\tb\nc\td\n";
-  w = 242;  // two columns of 120
-  h = 4 * 28;
-  start();
-  lists().selected[slot()] = FORM_NONE;
+  start_one_line("a\tb\nc\td\n", 242, 4);  // two columns of 120
   list_progress_cells& p = list_progress_for_tests();
   p.list_id = LIST;
   p.columns[0] = 1;
