@@ -15,6 +15,7 @@
 #include "gadra/tables.h"
 #include "gadra/widgets.h"
 #include "gadra/windows.h"
+#include "gallery_editor.h"
 #include "host/program.h"
 #include "theme/roles.h"
 
@@ -82,7 +83,8 @@ void print_field(const char* label, uint64_t value) {
 
 }  // namespace
 
-int64_t program_main(uint64_t) {
+int64_t program_main(uint64_t start_block) {
+  if (const int64_t r = gallery_editor_run(start_block); r != GALLERY_EDITOR_NOT_ASKED) return r;
   if (!wconf_init(false, true)) return 1;
   const uint64_t s = base::surface_ui_scale();
   const uint64_t window = win_create(WIN_X, WIN_Y, WIN_W * s, WIN_H * s, "gallery", WTYPE_NORMAL);

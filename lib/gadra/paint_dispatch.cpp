@@ -3,6 +3,7 @@
 
 #include "gadra/bridge.h"
 #include "gadra/canvas.h"
+#include "gadra/editor_paint.h"
 #include "gadra/events.h"
 #include "gadra/paint.h"
 #include "gadra/paint_controls.h"
@@ -44,6 +45,7 @@ constexpr kind_painter PAINTERS[] = {
     {KIND_CARD, wpaint_card},
     {KIND_CANVAS, wpaint_canvas},
     {KIND_SLIDER, wpaint_slider},
+    {KIND_EDITOR, editor_paint},
 };
 
 constexpr uint64_t DROP_RING_WIDTH = 2;
