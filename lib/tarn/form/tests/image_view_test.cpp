@@ -1,5 +1,8 @@
 // Image-view nodes through the step: placement at zoom and rotation, the pixel under a point,
 // selections, pans, and the picture's own colours on the screen's pixels.
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "step_fixture.h"
@@ -202,6 +205,67 @@ TEST_F(ImageView, RebuildsUnlinkTheNodesAndKeepTheViews) {
   EXPECT_TRUE(fnode_image_set_pixels(slot, nullptr, 0, 0));
   EXPECT_EQ(v.pixels[slot], nullptr);
   EXPECT_FALSE(fnode_image_set_pixels(99, pixels.data(), IW, IH));
+}
+
+// Python's imaging library turns and shrinks the same picture (Debian's python3-pil, hence the
+// system interpreter); the painted view agrees wherever the turned picture is one colour around
+// a pixel, away from the edges of its 10-pixel blocks that filtering may blend.
+const char PIL_TURN[] = R"(
+import sys
+from PIL import Image
+w, h, turns, dw, dh = map(int, sys.argv[2:7])
+img = Image.frombytes('RGBA', (w, h), open(sys.argv[1], 'rb').read()).convert('RGB')
+turn = {1: Image.ROTATE_270, 2: Image.ROTATE_180, 3: Image.ROTATE_90}[turns]
+sys.stdout.buffer.write(img.transpose(turn).resize((dw, dh), Image.NEAREST).tobytes())
+)";
+
+TEST_F(ImageView, TurnsAgreeWithPythonsImagingLibrary) {
+  // Blocks of 10 x 10 in colours of their own: the block's column and row in red and green.
+  std::vector<uint8_t> blocks(IW * IH * 4);
+  for (uint64_t py = 0; py < IH; py++)
+    for (uint64_t px = 0; px < IW; px++) {
+      uint8_t* p = &blocks[(py * IW + px) * 4];
+      p[0] = uint8_t(px / 10 * 12), p[1] = uint8_t(py / 10 * 25), p[2] = 200, p[3] = 255;
+    }
+  ASSERT_TRUE(fnode_image_set_pixels(slot, blocks.data(), IW, IH));
+  const std::string dir = testing::TempDir();
+  std::ofstream(dir + "turn.py") << PIL_TURN;
+  std::ofstream(dir + "turn.rgba", std::ios::binary)
+      .write(reinterpret_cast<const char*>(blocks.data()), std::streamsize(blocks.size()));
+  for (uint64_t turns : {1u, 2u, 3u}) {
+    SCOPED_TRACE(turns);
+    fnode_image_set_rotation(slot, turns);
+    form_paint_frame();
+    const uint64_t dw = fnode_image_disp_w(slot) / 2, dh = fnode_image_disp_h(slot) / 2;
+    const std::string command = "/usr/bin/python3 " + dir + "turn.py " + dir + "turn.rgba " +
+                                std::to_string(IW) + " " + std::to_string(IH) + " " +
+                                std::to_string(turns) + " " + std::to_string(dw) + " " +
+                                std::to_string(dh);
+    std::vector<uint8_t> theirs(dw * dh * 3);
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    const size_t got = std::fread(theirs.data(), 1, theirs.size(), p);
+    pclose(p);
+    ASSERT_EQ(got, theirs.size()) << "/usr/bin/python3 with python3-pil runs the oracle";
+    const auto colour = [&](uint64_t u, uint64_t v) {
+      const uint8_t* c = &theirs[(v * dw + u) * 3];
+      return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+    };
+    const uint64_t l = x + (nw - dw) / 2, t = y + (nh - dh) / 2;
+    uint64_t compared = 0, differ = 0;
+    for (uint64_t v = 1; v + 1 < dh; v++)
+      for (uint64_t u = 1; u + 1 < dw; u++) {
+        const uint32_t c = colour(u, v);
+        bool uniform = true;
+        for (int dv = -1; dv <= 1; dv++)
+          for (int du = -1; du <= 1; du++) uniform = uniform && colour(u + du, v + dv) == c;
+        if (!uniform) continue;
+        compared++;
+        differ += shown(l + u, t + v) != c;
+      }
+    EXPECT_GT(compared, dw * dh / 4);
+    EXPECT_EQ(differ, 0u);
+  }
 }
 
 TEST(FormRgba, CanvasOrderExchangesRedAndBlue) {
