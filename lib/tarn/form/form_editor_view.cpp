@@ -7,6 +7,7 @@
 #include "base/surface.h"
 #include "gadra/editor_paint.h"
 #include "gadra/editor_store.h"
+#include "tarn/canvas.h"
 #include "tarn/form/form_editor.h"
 #include "tarn/form/frame.h"
 #include "tarn/scene/scenepaint.h"
@@ -195,6 +196,11 @@ void editor2_paint(uint64_t e, uint64_t x, uint64_t y, uint64_t w, uint64_t h, b
                words[ED_FIRST_COLUMN],
                editor_lines_of(editor2_set(), e),
                uint64_t(std::max<int64_t>(glyph_ascent(FAMILY_MONO, font_px), 0))};
+  // Tokens, band, caret and thumbs are kept to the columns and tracks in view, but a box narrower
+  // than its gutter and bar would still have them drawn over the nodes beside it: the box's clip
+  // holds everything in.
+  const bool clipped = p->target && canvas_clip_push(*p->target, double(x), double(y),
+                                                     double(x + w), double(y + h));
   painter_fill_rrect(*p, v.word(SCENE_FIELD) | OPAQUE, double(x), double(y), double(w), double(h),
                      BOX_RADIUS);
   if (v.gw > 0) {
@@ -209,6 +215,7 @@ void editor2_paint(uint64_t e, uint64_t x, uint64_t y, uint64_t w, uint64_t h, b
   }
   painter_stroke_rrect(*p, v.word(SCENE_BORDER) | OPAQUE, double(x), double(y), double(w),
                        double(h), BOX_RADIUS, 1);
+  if (clipped) canvas_clip_pop(*p->target);
 }
 
 void editor2_fill(painter& p, uint64_t x, uint64_t y, uint64_t w, uint64_t h, uint32_t colour) {

@@ -1,7 +1,7 @@
 // The form layer's editor in an editor node's box: sized to the box before each paint, painted
 // with the scene painter in the scene theme's palette, and placed by pointer presses and drags.
-// Positions and sizes are whole canvas pixels; nothing here sets a clip, so everything drawn is
-// kept inside the box (tokens shortened to the columns in view, thumbs held on their tracks).
+// Positions and sizes are whole canvas pixels. Tokens are shortened to the columns in view and
+// thumbs held on their tracks, and the paint stays inside the box's clip, however narrow.
 #pragma once
 
 #include <cstdint>

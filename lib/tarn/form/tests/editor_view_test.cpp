@@ -266,6 +266,27 @@ TEST_F(EditorView, ThumbsStayOnTheirTracks) {
   }
 }
 
+TEST_F(EditorView, ABoxNarrowerThanItsGutterAndBarDrawsNothingBesideIt) {
+  open();
+  load(numbered(30) + std::string(90, 'w'));
+  const uint32_t window = at(W - 1, H - 1);
+  const struct {
+    uint64_t w, h;
+  } boxes[] = {{30, 60}, {10, 10}, {60, 20}, {1, 200}};
+  for (const auto& b : boxes) {
+    form_paint_frame();
+    editor2_layout(0, b.w, b.h);
+    editor2_paint(0, BX, BY, b.w, b.h, true, true);
+    uint64_t outside = 0;
+    for (uint64_t py = 0; py < H; py++)
+      for (uint64_t px = 0; px < W; px++) {
+        const bool in = px >= BX && px < BX + b.w && py >= BY && py < BY + b.h;
+        outside += !in && at(px, py) != window;
+      }
+    EXPECT_EQ(outside, 0u) << b.w << " x " << b.h;
+  }
+}
+
 TEST_F(EditorView, NeverLoadedEditorShowsOnlyItsFrame) {
   open();
   paint(true, true);
