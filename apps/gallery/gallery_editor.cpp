@@ -1,7 +1,9 @@
 // The gallery's editor page: two editor widgets side by side in one band-painted window, editor 0
 // with a sample in the system's language (syntax 1) and editor 1 with a shell script (syntax 2),
 // the first focused with a selection over two lines. Keys, presses and drags reach them as in any
-// window; it prints each editor's rectangle and runs the pump until its window is closed:
+// window; it prints the colours of the roles an editor is painted in and each editor's rectangle,
+// then runs the pump until its window is closed:
+//   "gallery: role NAME=0xRRGGBB"
 //   "gallery: widget N kind=20 x=X y=Y w=W h=H" (screen pixels)
 #include "gallery_editor.h"
 
@@ -19,6 +21,7 @@
 #include "gadra/tables.h"
 #include "gadra/widgets.h"
 #include "gadra/windows.h"
+#include "theme/roles.h"
 
 namespace {
 
@@ -39,7 +42,16 @@ const char LANGUAGE_SAMPLE[] =
     "pub fn main() {\n"
     "    let text = \"one two \\\"three\\\"\";\n"
     "    say(words(text));  // prints 3, the quoted word counts once\n"
-    "}\n";
+    "    for i in 0..10 {\n"
+    "        say(i * 0x10);\n"
+    "    }\n"
+    "    let done = true;\n"
+    "    if done and not false { say(\"done\"); }\n"
+    "    return;\n"
+    "}\n"
+    "\n"
+    "// The end of the sample: enough lines for the vertical bar.\n"
+    "fn spare() { }\n";
 
 const char SHELL_SAMPLE[] =
     "#!/bin/sh\n"
@@ -63,6 +75,25 @@ const page_editor EDITORS[] = {
     {350, 10, 200, 340, SYNTAX_SHELL, SHELL_SAMPLE},
 };
 
+struct role_name {
+  const char* name;
+  uint64_t role;
+};
+const role_name ROLES[] = {
+    {"window-text", theme::ROLE_WINDOW_TEXT},   {"text-muted", theme::ROLE_TEXT_MUTED},
+    {"input-bg", theme::ROLE_INPUT_BG},         {"header-bg", theme::ROLE_HEADER_BG},
+    {"select-bg", theme::ROLE_SELECT_BG},       {"accent", theme::ROLE_ACCENT},
+    {"scroll-thumb", theme::ROLE_SCROLL_THUMB}, {"scroll-track", theme::ROLE_SCROLL_TRACK},
+};
+
+void print_hex(uint64_t v) {
+  static const char DIGITS[] = "0123456789ABCDEF";
+  char out[9] = "0x";
+  for (int i = 0; i < 6; ++i) out[2 + i] = DIGITS[(v >> (20 - 4 * i)) & 0xF];
+  out[8] = 0;
+  base::sys_print_str(out);
+}
+
 void print_field(const char* label, uint64_t value) {
   base::sys_print_str(label);
   base::sys_print_unsigned(value);
@@ -81,6 +112,13 @@ int64_t gallery_editor_run(uint64_t start_block) {
       win_create(WIN_X, WIN_Y, WIN_W * s, WIN_H * s, "gallery editor", WTYPE_NORMAL);
   if (win_is_none(window)) return 1;
   widget_set_current_window(window);
+  for (const role_name& r : ROLES) {
+    base::sys_print_str("gallery: role ");
+    base::sys_print_str(r.name);
+    base::sys_print_str("=");
+    print_hex(theme::role_get_colour(r.role));
+    base::sys_print_newline();
+  }
   editor_use_widget_view();
   uint64_t e = 0;
   for (const page_editor& p : EDITORS) {
