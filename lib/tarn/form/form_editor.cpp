@@ -19,9 +19,6 @@ using namespace gadra;
 constexpr uint64_t SCROLLBAR = 12;
 constexpr uint64_t GUTTER_MARGIN = 10;
 constexpr uint64_t LINE_PAD = 2;
-// The line numbers take 3 to 7 digits, as in the classic editor.
-constexpr uint64_t GUTTER_MIN_DIGITS = 3;
-constexpr uint64_t GUTTER_MAX_DIGITS = 7;
 
 // Strings and numbers lean toward these, six eighths of the way from the text colour. They are
 // written as the palette holds its words (red in the low byte), so on screen strings lean to
@@ -42,12 +39,6 @@ bool node_view(const editor_set& s, uint64_t e, uint64_t* rows, uint64_t* column
 editor_tables tables{};
 const editor_policy policy{.state_words = EDITOR2_STATE_WORDS, .view = node_view};
 const editor_set set{&tables, &policy};
-
-uint64_t decimal_digits(uint64_t v) {
-  uint64_t digits = 1;
-  for (; v >= 10; v /= 10) digits++;
-  return digits;
-}
 
 }  // namespace
 
@@ -70,10 +61,7 @@ uint64_t editor2_char_width() { return editor_char_width(); }
 
 uint64_t editor2_gutter_width(uint64_t e) {
   if (editor2_state_get(e, ED_SYNTAX) == SYNTAX_NO_GUTTER) return 0;
-  uint64_t digits = decimal_digits(editor2_state_get(e, ED_LINE_COUNT));
-  if (digits < GUTTER_MIN_DIGITS) digits = GUTTER_MIN_DIGITS;
-  if (digits > GUTTER_MAX_DIGITS) digits = GUTTER_MAX_DIGITS;
-  return digits * editor2_char_width() + GUTTER_MARGIN * editor2_scale();
+  return editor_gutter_digits(set, e) * editor2_char_width() + GUTTER_MARGIN * editor2_scale();
 }
 
 uint64_t editor2_scrollbar_width() { return SCROLLBAR * editor2_scale(); }

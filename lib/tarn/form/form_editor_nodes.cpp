@@ -6,6 +6,7 @@
 #include "tarn/form/form_context.h"
 #include "tarn/form/form_editor.h"
 #include "tarn/form/form_editor_view.h"
+#include "tarn/form/form_image_view.h"
 #include "tarn/form/form_life.h"
 #include "tarn/form/form_nodes.h"
 #include "tarn/form/form_step.h"
@@ -22,11 +23,6 @@ uint64_t slot_of_editor(uint64_t e) {
   for (uint64_t i = 0; i < n.count && i < FORM_MAX_EDITORS; i++)
     if (n.editors[i] == e) return i;
   return FORM_NONE;
-}
-
-bool inside(uint64_t node, uint64_t x, uint64_t y) {
-  const uint64_t nx = form_node_x(node), ny = form_node_y(node);
-  return x >= nx && x < nx + form_node_w(node) && y >= ny && y < ny + form_node_h(node);
 }
 
 }  // namespace
@@ -64,11 +60,8 @@ uint64_t fnode_editor_slot_of(uint64_t node) {
 
 uint64_t fnode_editor_at(uint64_t x, uint64_t y) {
   const form_editor_nodes& n = editors();
-  const uint64_t nodes = scene_node_count(form_tree());
-  for (uint64_t i = 0; i < n.count && i < FORM_MAX_EDITORS; i++) {
-    const uint64_t node = n.nodes[i];
-    if (!form_is_none(node) && node < nodes && inside(node, x, y)) return i;
-  }
+  for (uint64_t i = 0; i < n.count && i < FORM_MAX_EDITORS; i++)
+    if (fnode_box_holds(n.nodes[i], x, y)) return i;
   return FORM_NONE;
 }
 

@@ -199,15 +199,16 @@ uint64_t fnode_image_of(uint64_t node) {
   return FORM_NONE;
 }
 
+bool fnode_box_holds(uint64_t node, uint64_t x, uint64_t y) {
+  if (form_is_none(node) || node >= scene_node_count(form_tree())) return false;
+  const uint64_t nx = form_node_x(node), ny = form_node_y(node);
+  return x >= nx && x < nx + form_node_w(node) && y >= ny && y < ny + form_node_h(node);
+}
+
 uint64_t fnode_image_at(uint64_t x, uint64_t y) {
   const form_image_views& v = views();
-  const uint64_t nodes = scene_node_count(form_tree());
-  for (uint64_t i = 0; i < v.count && i < FORM_MAX_IMAGE_VIEWS; i++) {
-    const uint64_t node = v.nodes[i];
-    if (form_is_none(node) || node >= nodes) continue;
-    const uint64_t nx = form_node_x(node), ny = form_node_y(node);
-    if (x >= nx && x < nx + form_node_w(node) && y >= ny && y < ny + form_node_h(node)) return i;
-  }
+  for (uint64_t i = 0; i < v.count && i < FORM_MAX_IMAGE_VIEWS; i++)
+    if (fnode_box_holds(v.nodes[i], x, y)) return i;
   return FORM_NONE;
 }
 

@@ -36,6 +36,9 @@ void form_rgba_to_canvas(const uint8_t* rgba, uint8_t* out, uint64_t pixels);
 
 // ---- for the step ----
 
+// Whether the node (not none, below the node count) holds the point in its laid-out box.
+bool fnode_box_holds(uint64_t node, uint64_t x, uint64_t y);
+
 uint64_t fnode_image_of(uint64_t node);
 uint64_t fnode_image_at(uint64_t x, uint64_t y);
 uint64_t fnode_image_disp_w(uint64_t slot);
