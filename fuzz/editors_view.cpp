@@ -82,12 +82,17 @@ struct box {
   uint64_t x, y, w, h;
 };
 
+// Row by row against untouched ground, so that the check costs little beside the paint.
 bool untouched_outside(const std::vector<uint32_t>& px, const box& b) {
-  for (uint64_t y = 0; y < AREA_H; y++)
-    for (uint64_t x = 0; x < AREA_W; x++) {
-      const bool inside = x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
-      if (!inside && px[y * AREA_W + x] != GROUND) return false;
-    }
+  static const std::vector<uint32_t> ground(AREA_W, GROUND);
+  const auto same = [&](uint64_t y, uint64_t from, uint64_t to) {
+    return from >= to ||
+           std::memcmp(&px[y * AREA_W + from], ground.data(), (to - from) * sizeof(uint32_t)) == 0;
+  };
+  for (uint64_t y = 0; y < AREA_H; y++) {
+    const bool rows = y >= b.y && y < b.y + b.h;
+    if (!(rows ? same(y, 0, b.x) && same(y, b.x + b.w, AREA_W) : same(y, 0, AREA_W))) return false;
+  }
   return true;
 }
 
