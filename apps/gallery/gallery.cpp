@@ -20,8 +20,9 @@
 #include "gadra/tables.h"
 #include "gadra/widgets.h"
 #include "gadra/windows.h"
-#include "host/program.h"
+#include "gallery_editor.h"
 #include "gallery_page.h"
+#include "host/program.h"
 #include "theme/roles.h"
 
 namespace {
@@ -141,6 +142,7 @@ void run(bool menu) {
 }  // namespace
 
 int64_t program_main(uint64_t start_block) {
+  if (const int64_t r = gallery_editor_run(start_block); r != GALLERY_EDITOR_NOT_ASKED) return r;
   const auto* block = reinterpret_cast<const uint64_t*>(start_block);
   const uint64_t argc = base::sys_arg_count(block);
   const bool views = argc >= 2 && base::str_equal(base::sys_arg(block, 1), "views");

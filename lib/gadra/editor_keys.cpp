@@ -253,8 +253,9 @@ bool editor_key(const editor_set& s, uint64_t e, const editor_key_input& in) {
       editor_delete_selection(s, e);
       edit_end(s, e);
       return true;
-    case KEY_CTRL_Z: return editor_undo(s, e);
-    case KEY_CTRL_Y: return editor_redo(s, e);
+    // Undo and redo change the text too: a read-only editor keeps what it shows.
+    case KEY_CTRL_Z: return w[ED_READ_ONLY] == 0 && editor_undo(s, e);
+    case KEY_CTRL_Y: return w[ED_READ_ONLY] == 0 && editor_redo(s, e);
     case KEY_UP:
     case KEY_DOWN:
       if (in.ctrl) {

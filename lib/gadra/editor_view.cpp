@@ -51,12 +51,16 @@ uint64_t editor_visible_lines(uint64_t widget) {
   return n == 0 ? 1 : n;
 }
 
-uint64_t editor_gutter_width(uint64_t e) {
-  if (editor_state_get(e, ED_SYNTAX) == SYNTAX_PLAIN) return 0;
-  uint64_t digits = decimal_digits(editor_state_get(e, ED_LINE_COUNT));
+uint64_t editor_gutter_digits(const editor_set& s, uint64_t e) {
+  uint64_t digits = decimal_digits(editor_state_get(s, e, ED_LINE_COUNT));
   if (digits < GUTTER_MIN_DIGITS) digits = GUTTER_MIN_DIGITS;
   if (digits > GUTTER_MAX_DIGITS) digits = GUTTER_MAX_DIGITS;
-  return digits * editor_char_width() + GUTTER_MARGIN;
+  return digits;
+}
+
+uint64_t editor_gutter_width(uint64_t e) {
+  if (editor_state_get(e, ED_SYNTAX) == SYNTAX_PLAIN) return 0;
+  return editor_gutter_digits(editor_classic(), e) * editor_char_width() + GUTTER_MARGIN;
 }
 
 uint64_t editor_visible_columns(uint64_t widget, uint64_t e) {

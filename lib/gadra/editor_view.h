@@ -14,6 +14,8 @@ uint64_t editor_char_width();
 // At least 1.
 uint64_t editor_visible_lines(uint64_t widget);
 uint64_t editor_gutter_width(uint64_t e);
+// The digits the gutter has room for: the line count's, 3 to 7.
+uint64_t editor_gutter_digits(const editor_set& s, uint64_t e);
 // 1 when the widget is too narrow for any text; may be 0 when it is only a little wider.
 uint64_t editor_visible_columns(uint64_t widget, uint64_t e);
 

@@ -3,6 +3,7 @@
 
 #include "gadra/bridge.h"
 #include "gadra/canvas.h"
+#include "gadra/editor_paint.h"
 #include "gadra/events.h"
 #include "gadra/paint.h"
 #include "gadra/paint_chart.h"
@@ -49,6 +50,7 @@ constexpr kind_painter PAINTERS[] = {
     {KIND_CANVAS, wpaint_canvas},
     {KIND_IMAGE_VIEW, wpaint_image_view},
     {KIND_SLIDER, wpaint_slider},
+    {KIND_EDITOR, editor_paint},
 };
 
 constexpr uint64_t DROP_RING_WIDTH = 2;

@@ -263,6 +263,25 @@ TEST_F(EditorKeys, ReadOnlyRefusesEditsButMovesAndCopies) {
   EXPECT_EQ(anchor(), 0u) << "and leaves the selection";
 }
 
+TEST_F(EditorKeys, ReadOnlyRefusesUndoAndRedo) {
+  load("abc");
+  set_cursor(0, 3);
+  set(ED_ANCHOR_COLUMN, 3);
+  type(" de f");
+  key(KEY_CTRL_Z);
+  ASSERT_EQ(text(), "abc de");
+  set(ED_READ_ONLY, 1);
+  const uint64_t p = word(ED_UNDO_POSITION);
+  for (uint64_t k : {uint64_t{KEY_CTRL_Z}, uint64_t{KEY_CTRL_Y}}) {
+    EXPECT_FALSE(key(k)) << k;
+    EXPECT_EQ(text(), "abc de") << k;
+    EXPECT_EQ(word(ED_UNDO_POSITION), p) << k;
+  }
+  set(ED_READ_ONLY, 0);
+  EXPECT_TRUE(key(KEY_CTRL_Y));
+  EXPECT_EQ(text(), "abc de f");
+}
+
 TEST_F(EditorKeys, ControlArrowsScrollTheViewAndKeepTheCursor) {
   load(lines_of(10));
   EXPECT_TRUE(key(KEY_UP, false, true));

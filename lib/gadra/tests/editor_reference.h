@@ -355,8 +355,12 @@ class reference_editor {
         delete_selection();
         edit_end();
         return;
-      case 26: undo(); return;
-      case 25: redo(); return;
+      case 26:
+        if (!read_only) undo();
+        return;
+      case 25:
+        if (!read_only) redo();
+        return;
       case 257:
         if (ctrl) {
           if (fl > 0) fl--;

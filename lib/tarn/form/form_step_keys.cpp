@@ -5,6 +5,7 @@
 
 #include "gadra/keys.h"
 #include "tarn/form/form_context.h"
+#include "tarn/form/form_editor_nodes.h"
 #include "tarn/form/form_fields.h"
 #include "tarn/form/form_line_edit.h"
 #include "tarn/form/form_list.h"
@@ -67,6 +68,7 @@ uint64_t form_route_key(const form_event* ev) {
   }
   const uint64_t node = input_focused_index(form_dispatcher());
   if (!scene_is_none(node) && key != KEY_TAB) {
+    if (fnode_editor_key(node, key)) return 0;
     const uint64_t list = list_slot_of_node(node);
     if (!form_is_none(list)) return list_key(list, key);
     const uint64_t field = form_field_slot_of_node(node);

@@ -6,7 +6,9 @@
 
 #include "base/osapi.h"
 #include "tarn/form/form_context.h"
+#include "tarn/form/form_editor_nodes.h"
 #include "tarn/form/form_fields.h"
+#include "tarn/form/form_image_view.h"
 #include "tarn/form/form_life.h"
 #include "tarn/form/form_list.h"
 #include "tarn/form/form_list_geometry.h"
@@ -30,8 +32,10 @@ void keep_pointer(const form_event* ev) {
 }
 
 uint64_t move(const form_event* ev) {
+  fnode_image_drag(ev->x, ev->y);
   input_pointer_move(form_dispatcher(), px(ev->x), px(ev->y));
   keep_pointer(ev);
+  fnode_editor_drag(ev->x, ev->y, ev->flags);
   const uint64_t b = list_pointer_move(ev->x, ev->y, ev->flags);
   if (form_ctx().lists.item_dragging || base::osapi_drag_active()) {
     list_drop_target_track(ev->x, ev->y);
@@ -51,9 +55,12 @@ uint64_t press(const form_event* ev) {
   input_pointer_move(d, px(ev->x), px(ev->y));
   input_button(d, BUTTON_PRIMARY, px(ev->x), px(ev->y));
   form_field_click(ev->x, ev->y);
+  const uint64_t image = fnode_image_press(ev->x, ev->y);
+  fnode_editor_press(ev->x, ev->y, ev->flags);
   const uint64_t list = list_slot_at(ev->x, ev->y);
-  if (form_is_none(list)) return 0;
-  return list_click(list, ev->x, ev->y, ev->flags);
+  if (form_is_none(list)) return image;
+  const uint64_t b = list_click(list, ev->x, ev->y, ev->flags);
+  return b ? b : image;
 }
 
 void end_list_presses() {
@@ -82,6 +89,7 @@ uint64_t drop(const form_event* ev) {
 }
 
 void release(const form_event* ev) {
+  fnode_image_release();
   end_list_presses();
   list_column_resize_end();
   form_context& c = form_ctx();
