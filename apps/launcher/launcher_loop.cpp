@@ -11,6 +11,7 @@
 #include "gadra/anim.h"
 #include "gadra/loop.h"
 #include "launcher/launcher_home.h"
+#include "launcher/launcher_launch.h"
 #include "launcher/launcher_main.h"
 #include "launcher/launcher_place.h"
 #include "launcher/launcher_power.h"
