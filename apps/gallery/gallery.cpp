@@ -59,11 +59,7 @@ uint8_t table_bits[1] = {0b10};
 char field_text[64] = "hello";
 char secret_text[64] = "secret";
 
-struct role_name {
-  const char* name;
-  uint64_t role;
-};
-const role_name ROLES[] = {
+const gallery::role_name ROLES[] = {
     {"window-bg", theme::ROLE_WINDOW_BG},     {"window-text", theme::ROLE_WINDOW_TEXT},
     {"text-muted", theme::ROLE_TEXT_MUTED},   {"button-face", theme::ROLE_BUTTON_FACE},
     {"border", theme::ROLE_BORDER},           {"select-bg", theme::ROLE_SELECT_BG},
@@ -73,14 +69,6 @@ const role_name ROLES[] = {
     {"panel-bg", theme::ROLE_PANEL_BG},       {"menu-bg", theme::ROLE_MENU_BG},
     {"select-text", theme::ROLE_SELECT_TEXT},
 };
-
-void print_hex(uint64_t v) {
-  static const char DIGITS[] = "0123456789ABCDEF";
-  char out[9] = "0x";
-  for (int i = 0; i < 6; ++i) out[2 + i] = DIGITS[(v >> (20 - 4 * i)) & 0xF];
-  out[8] = 0;
-  base::sys_print_str(out);
-}
 
 // The first page's samples with the words of their kinds.
 bool build_first(uint64_t window, uint64_t s) {
@@ -153,13 +141,7 @@ int64_t program_main(uint64_t start_block) {
   const uint64_t window = win_create(WIN_X, WIN_Y, w * s, h * s, "gallery", WTYPE_NORMAL);
   if (win_is_none(window)) return 1;
   widget_set_current_window(window);
-  for (const role_name& r : ROLES) {
-    base::sys_print_str("gallery: role ");
-    base::sys_print_str(r.name);
-    base::sys_print_str("=");
-    print_hex(theme::role_get_colour(r.role));
-    base::sys_print_newline();
-  }
+  gallery::print_roles(ROLES);
   if (!(views ? gallery::build_views(window, s, menu) : build_first(window, s))) return 1;
   run(menu);
   return 0;

@@ -12,6 +12,7 @@
 //   "gallery: palette N=0xRRGGBB"
 //   "gallery: node ID x=X y=Y w=W h=H" (screen pixels)
 #include "gallery_editor.h"
+#include "gallery_page.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -90,29 +91,12 @@ const page_editor EDITORS[] = {
     {350, 10, 200, 340, SYNTAX_SHELL, SHELL_SAMPLE},
 };
 
-struct role_name {
-  const char* name;
-  uint64_t role;
-};
-const role_name ROLES[] = {
+const gallery::role_name ROLES[] = {
     {"window-text", theme::ROLE_WINDOW_TEXT},   {"text-muted", theme::ROLE_TEXT_MUTED},
     {"input-bg", theme::ROLE_INPUT_BG},         {"header-bg", theme::ROLE_HEADER_BG},
     {"select-bg", theme::ROLE_SELECT_BG},       {"accent", theme::ROLE_ACCENT},
     {"scroll-thumb", theme::ROLE_SCROLL_THUMB}, {"scroll-track", theme::ROLE_SCROLL_TRACK},
 };
-
-void print_hex(uint64_t v) {
-  static const char DIGITS[] = "0123456789ABCDEF";
-  char out[9] = "0x";
-  for (int i = 0; i < 6; ++i) out[2 + i] = DIGITS[(v >> (20 - 4 * i)) & 0xF];
-  out[8] = 0;
-  base::sys_print_str(out);
-}
-
-void print_field(const char* label, uint64_t value) {
-  base::sys_print_str(label);
-  base::sys_print_unsigned(value);
-}
 
 // ---- the form layer's page ----
 
@@ -154,11 +138,11 @@ void print_nodes() {
   const uint64_t window = tarn::form_window_index();
   for (uint64_t id : {EDITOR_NODE_0, EDITOR_NODE_1, IMAGE_NODE}) {
     const uint64_t n = tarn::form_find_node(id);
-    print_field("gallery: node ", id);
-    print_field(" x=", win_get(window, WIN_SCREEN_X) + tarn::form_node_x(n));
-    print_field(" y=", win_get(window, WIN_SCREEN_Y) + tarn::form_node_y(n));
-    print_field(" w=", tarn::form_node_w(n));
-    print_field(" h=", tarn::form_node_h(n));
+    gallery::print_field("gallery: node ", id);
+    gallery::print_field(" x=", win_get(window, WIN_SCREEN_X) + tarn::form_node_x(n));
+    gallery::print_field(" y=", win_get(window, WIN_SCREEN_Y) + tarn::form_node_y(n));
+    gallery::print_field(" w=", tarn::form_node_w(n));
+    gallery::print_field(" h=", tarn::form_node_h(n));
     base::sys_print_newline();
   }
 }
@@ -183,9 +167,9 @@ int64_t run_form_page() {
   tarn::form_step();
   for (uint64_t i : PALETTE_SHOWN) {
     const uint32_t c = tarn::frame_theme()->palette[i];
-    print_field("gallery: palette ", i);
+    gallery::print_field("gallery: palette ", i);
     base::sys_print_str("=");
-    print_hex((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
+    gallery::print_hex((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
     base::sys_print_newline();
   }
   print_nodes();
@@ -208,13 +192,7 @@ int64_t gallery_editor_run(uint64_t start_block) {
       win_create(WIN_X, WIN_Y, WIN_W * s, WIN_H * s, "gallery editor", WTYPE_NORMAL);
   if (win_is_none(window)) return 1;
   widget_set_current_window(window);
-  for (const role_name& r : ROLES) {
-    base::sys_print_str("gallery: role ");
-    base::sys_print_str(r.name);
-    base::sys_print_str("=");
-    print_hex(theme::role_get_colour(r.role));
-    base::sys_print_newline();
-  }
+  gallery::print_roles(ROLES);
   editor_use_widget_view();
   uint64_t e = 0;
   for (const page_editor& p : EDITORS) {
@@ -226,12 +204,12 @@ int64_t gallery_editor_run(uint64_t start_block) {
     editor_widget_set(e, id);
     editor_state_set(e, ED_SYNTAX, p.syntax);
     editor_load(e, reinterpret_cast<const uint8_t*>(p.text), std::strlen(p.text));
-    print_field("gallery: widget ", e);
-    print_field(" kind=", KIND_EDITOR);
-    print_field(" x=", win_get(window, WIN_SCREEN_X) + p.x * s);
-    print_field(" y=", win_get(window, WIN_SCREEN_Y) + p.y * s);
-    print_field(" w=", p.w * s);
-    print_field(" h=", p.h * s);
+    gallery::print_field("gallery: widget ", e);
+    gallery::print_field(" kind=", KIND_EDITOR);
+    gallery::print_field(" x=", win_get(window, WIN_SCREEN_X) + p.x * s);
+    gallery::print_field(" y=", win_get(window, WIN_SCREEN_Y) + p.y * s);
+    gallery::print_field(" w=", p.w * s);
+    gallery::print_field(" h=", p.h * s);
     base::sys_print_newline();
     e++;
   }

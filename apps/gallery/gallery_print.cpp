@@ -4,6 +4,7 @@
 #include "gadra/widgets.h"
 #include "gadra/windows.h"
 #include "gallery_page.h"
+#include "theme/roles.h"
 
 namespace gallery {
 
@@ -12,6 +13,24 @@ using namespace gadra;
 void print_field(const char* label, uint64_t value) {
   base::sys_print_str(label);
   base::sys_print_unsigned(value);
+}
+
+void print_hex(uint64_t colour) {
+  static const char DIGITS[] = "0123456789ABCDEF";
+  char out[9] = "0x";
+  for (int i = 0; i < 6; ++i) out[2 + i] = DIGITS[(colour >> (20 - 4 * i)) & 0xF];
+  out[8] = 0;
+  base::sys_print_str(out);
+}
+
+void print_roles(const role_name* roles, uint64_t count) {
+  for (uint64_t i = 0; i < count; i++) {
+    base::sys_print_str("gallery: role ");
+    base::sys_print_str(roles[i].name);
+    base::sys_print_str("=");
+    print_hex(theme::role_get_colour(roles[i].role));
+    base::sys_print_newline();
+  }
 }
 
 uint64_t add(const sample& p, uint64_t scale) {
