@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/surface.h"
+#include "toolkit_host.h"
 #include "gadra/bridge.h"
 #include "gadra/conf.h"
 #include "gadra/editor_model.h"
@@ -35,10 +36,7 @@ using namespace gadra;
 
 constexpr uint64_t ROWS = 40, COLUMNS = 120, LINES = 9999;
 
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "bench_editor_paint: %s\n", what);
-  std::abort();
-}
+[[noreturn]] void fail(const char* what) { bench_host::fail("bench_editor_paint", what); }
 
 std::string sample_text() {
   std::string text;
@@ -57,14 +55,7 @@ struct views {
   std::vector<uint32_t> band, canvas;
 
   views() {
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
-    const std::string root = (exe.parent_path().parent_path() / "demo-root").string();
-    if (!host::root_set(root.c_str())) fail("no demo root beside the build's bench folder");
-    host::install();
-    host::windows_reset();
-    host::display_reset();
-    host::display_set_screen(1920, 1080);
-    if (!wconf_init(true, true)) fail("the toolkit does not start");
+    bench_host::start_toolkit("bench_editor_paint", 1920, 1080);
     const std::string text = sample_text();
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     editor_state_set(0, ED_SYNTAX, SYNTAX_LANGUAGE);

@@ -21,6 +21,7 @@
 #include <pixman.h>
 
 #include "base/surface.h"
+#include "toolkit_host.h"
 #include "gadra/conf.h"
 #include "gadra/paint.h"
 #include "gadra/paint_chart.h"
@@ -41,10 +42,7 @@ constexpr uint64_t SCREEN_W = 1280, SCREEN_H = 800;
 // One cell of the page's grid holds one widget.
 constexpr uint64_t CELL_W = 200, CELL_H = 100, MARGIN = 10;
 
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "bench_gadra_painters: %s\n", what);
-  std::abort();
-}
+[[noreturn]] void fail(const char* what) { bench_host::fail("bench_gadra_painters", what); }
 
 struct kind_sample {
   uint64_t kind, flags, h;
@@ -95,14 +93,7 @@ struct page {
   std::vector<const char*> texts;
 
   page() {
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
-    const std::string root = (exe.parent_path().parent_path() / "demo-root").string();
-    if (!host::root_set(root.c_str())) fail("no demo root beside the build's bench folder");
-    host::install();
-    host::windows_reset();
-    host::display_reset();
-    host::display_set_screen(SCREEN_W, SCREEN_H);
-    if (!wconf_init(true, true)) fail("the toolkit does not start");
+    bench_host::start_toolkit("bench_gadra_painters", SCREEN_W, SCREEN_H);
     make_arrays();
     window = win_create(0, 0, SCREEN_W, SCREEN_H, "painters", WTYPE_NORMAL);
     if (win_is_none(window)) fail("the host refused the window");
