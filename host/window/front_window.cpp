@@ -6,7 +6,6 @@
 // is made of changed (see picture_inputs) and the last one is at least 16 ms old.
 #include "host/window/front_window.h"
 
-#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,11 +27,15 @@
 #include "host/log.h"
 #include "host/power.h"
 #include "host/window/desktop_keys.h"
+#include "host/window/sdl_library.h"
 #include "host/window_stack.h"
 #include "host/windows.h"
 
 namespace host {
 namespace {
+
+// Opened with the desktop window; null before, and when SDL2 cannot be had.
+const sdl_library* sdl = nullptr;
 
 // The desktop shows 60 frames a second at most; a program that paints faster is not slowed
 // down by the upload of every frame.
@@ -113,16 +116,16 @@ std::vector<uint64_t> picture_inputs() {
 
 bool fit_texture(uint64_t width, uint64_t height) {
   if (front.texture && front.texture_width == width && front.texture_height == height) return true;
-  if (front.texture) SDL_DestroyTexture(front.texture);
+  if (front.texture) sdl->DestroyTexture(front.texture);
   // RGB888 is SDL's 0x00RRGGBB word: the compositor's pixels as they are.
-  front.texture = SDL_CreateTexture(front.renderer, SDL_PIXELFORMAT_RGB888,
+  front.texture = sdl->CreateTexture(front.renderer, SDL_PIXELFORMAT_RGB888,
                                     SDL_TEXTUREACCESS_STREAMING, static_cast<int>(width),
                                     static_cast<int>(height));
   front.texture_width = front.texture ? width : 0;
   front.texture_height = front.texture ? height : 0;
   if (!front.texture) {
     log("window front end: no texture of %llux%llu: %s", static_cast<unsigned long long>(width),
-        static_cast<unsigned long long>(height), SDL_GetError());
+        static_cast<unsigned long long>(height), sdl->GetError());
   }
   return front.texture != nullptr;
 }
@@ -132,11 +135,11 @@ void redraw() {
   const uint64_t height = display_height();
   if (!fit_texture(width, height)) return;
   const std::vector<uint32_t> screen = compositor_screen();
-  SDL_UpdateTexture(front.texture, nullptr, screen.data(), static_cast<int>(width * PIXEL_BYTES));
+  sdl->UpdateTexture(front.texture, nullptr, screen.data(), static_cast<int>(width * PIXEL_BYTES));
   const SDL_Rect whole{0, 0, static_cast<int>(width), static_cast<int>(height)};
-  SDL_RenderClear(front.renderer);
-  SDL_RenderCopy(front.renderer, front.texture, &whole, &whole);
-  SDL_RenderPresent(front.renderer);
+  sdl->RenderClear(front.renderer);
+  sdl->RenderCopy(front.renderer, front.texture, &whole, &whole);
+  sdl->RenderPresent(front.renderer);
 }
 
 void redraw_if_due() {
@@ -156,14 +159,14 @@ void follow_screen() {
   if (front.closed || (width == front.window_width && height == front.window_height)) return;
   front.window_width = width;
   front.window_height = height;
-  SDL_SetWindowSize(front.window, static_cast<int>(width), static_cast<int>(height));
+  sdl->SetWindowSize(front.window, static_cast<int>(width), static_cast<int>(height));
 }
 
 void show_pointer_shape() {
   const uint64_t shape = display_pointer_shape();
   if (shape == front.shape_shown || shape >= CURSOR_COUNT) return;
   front.shape_shown = shape;
-  if (front.cursors[shape]) SDL_SetCursor(front.cursors[shape]);
+  if (front.cursors[shape]) sdl->SetCursor(front.cursors[shape]);
 }
 
 // --- The desktop's events -----------------------------------------------------------------
@@ -248,7 +251,7 @@ void desktop_closed() {
     const host_window* w = window_row(i);
     if (w->handle != 0 && w->open) window_close(w->number);
   }
-  SDL_HideWindow(front.window);
+  sdl->HideWindow(front.window);
 }
 
 void window_event(const SDL_WindowEvent& e) {
@@ -295,7 +298,7 @@ void serve() {
   if (front.serving || !front.window) return;
   front.serving = true;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) desktop_event(e);
+  while (sdl->PollEvent(&e)) desktop_event(e);
   follow_screen();
   show_pointer_shape();
   redraw_if_due();
@@ -312,18 +315,18 @@ int64_t front_entry(uint64_t nr, uint64_t a0, uint64_t a1, uint64_t a2, uint64_t
 // --- The desktop's clipboard --------------------------------------------------------------
 
 void put_desktop_text(clipboard_desktop*, const std::string& text) {
-  if (SDL_SetClipboardText(text.c_str()) != 0) {
-    log("window front end: the desktop clipboard refused the text: %s", SDL_GetError());
+  if (sdl->SetClipboardText(text.c_str()) != 0) {
+    log("window front end: the desktop clipboard refused the text: %s", sdl->GetError());
   }
   // SDL leaves the requests that take the desktop's clipboard unsent until it next reads the
   // desktop; reading now sends them, so that a desktop program that asks at once finds the text.
-  SDL_PumpEvents();
+  sdl->PumpEvents();
 }
 
 std::string desktop_text(clipboard_desktop*) {
-  char* text = SDL_GetClipboardText();
+  char* text = sdl->GetClipboardText();
   std::string s = text ? text : "";
-  SDL_free(text);
+  sdl->free(text);
   return s;
 }
 
@@ -333,20 +336,22 @@ clipboard_desktop desktop_clipboard = {put_desktop_text, desktop_text};
 bool open_desktop() {
   // The host ends the run on its own terms; SDL turning SIGINT into a quit event would make
   // Ctrl-C in the terminal a close of the desktop window instead.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  sdl = sdl_library_open();
+  if (sdl == nullptr) return false;
+  sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (sdl->Init(SDL_INIT_VIDEO) != 0) return false;
   front.window_width = display_width();
   front.window_height = display_height();
-  front.window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+  front.window = sdl->CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                   static_cast<int>(front.window_width),
                                   static_cast<int>(front.window_height), SDL_WINDOW_RESIZABLE);
   if (!front.window) return false;
-  front.renderer = SDL_CreateRenderer(front.window, -1, 0);
+  front.renderer = sdl->CreateRenderer(front.window, -1, 0);
   if (!front.renderer) return false;
-  for (const cursor_row& row : CURSORS) front.cursors[row.shape] = SDL_CreateSystemCursor(row.cursor);
-  SDL_StartTextInput();
-  front.modifiers = static_cast<uint16_t>(SDL_GetModState());
+  for (const cursor_row& row : CURSORS) front.cursors[row.shape] = sdl->CreateSystemCursor(row.cursor);
+  sdl->StartTextInput();
+  front.modifiers = static_cast<uint16_t>(sdl->GetModState());
   return true;
 }
 
@@ -354,7 +359,8 @@ bool open_desktop() {
 
 bool front_window_open() {
   if (!open_desktop()) {
-    log("window front end: cannot open the desktop window: %s", SDL_GetError());
+    log("window front end: cannot open the desktop window: %s",
+        sdl ? sdl->GetError() : "no SDL2 library");
     front_window_close();
     return false;
   }
@@ -374,13 +380,17 @@ void front_window_close() {
   if (front.clock_was_virtual) clock_set_virtual(true);
   clock_set_real_time_hook(nullptr);
   clipboard_set_desktop(nullptr);
-  for (SDL_Cursor* c : front.cursors) {
-    if (c) SDL_FreeCursor(c);
+  if (sdl == nullptr) {
+    front = front_state{};
+    return;
   }
-  if (front.texture) SDL_DestroyTexture(front.texture);
-  if (front.renderer) SDL_DestroyRenderer(front.renderer);
-  if (front.window) SDL_DestroyWindow(front.window);
-  SDL_Quit();
+  for (SDL_Cursor* c : front.cursors) {
+    if (c) sdl->FreeCursor(c);
+  }
+  if (front.texture) sdl->DestroyTexture(front.texture);
+  if (front.renderer) sdl->DestroyRenderer(front.renderer);
+  if (front.window) sdl->DestroyWindow(front.window);
+  sdl->Quit();
   front = front_state{};
 }
 
