@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/utf8.h"
 #include "gadra/keys.h"
 #include "tarn/form/form_life.h"
 #include "tarn/form/form_line_edit.h"
@@ -14,13 +15,14 @@
 namespace tarn {
 namespace {
 
+// A UTF-8 continuation byte: no character starts there.
+bool continues(char byte) { return base::utf8_is_cont(static_cast<uint8_t>(byte)); }
+
 constexpr char LF = '\n';
 // The longest UTF-8 sequence: a cut moves back over at most its continuation bytes.
 constexpr uint64_t UTF8_MAX_SEQ = 4;
 
 form_textarea& area() { return form_ctx().textarea; }
-
-bool is_continuation(char byte) { return (static_cast<uint8_t>(byte) & 0xC0) == 0x80; }
 
 // A line break at the caret, when the text has room for it.
 void insert_line_break() {
@@ -109,14 +111,14 @@ void form_textarea_set_caret(uint64_t line, uint64_t column) {
   const uint64_t start = form_textarea_line_start(line);
   const uint64_t length = form_textarea_line_length(start);
   uint64_t c = std::min(column, length);
-  while (c > 0 && c < length && is_continuation(a.text[start + c])) c--;
+  while (c > 0 && c < length && continues(a.text[start + c])) c--;
   a.caret = start + c;
 }
 
 uint64_t form_textarea_whole_prefix(const char* text, uint64_t length, uint64_t max) {
   if (length <= max) return length;
   uint64_t k = max;
-  for (uint64_t back = 0; back < UTF8_MAX_SEQ - 1 && k > 0 && is_continuation(text[k]); back++) k--;
+  for (uint64_t back = 0; back < UTF8_MAX_SEQ - 1 && k > 0 && continues(text[k]); back++) k--;
   return k;
 }
 

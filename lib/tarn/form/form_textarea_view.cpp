@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/utf8.h"
 #include "tarn/form/form_draw.h"
 #include "tarn/form/form_nodes.h"
 #include "tarn/form/form_step.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr double CARET_WIDTH = 1;
 constexpr double OUTLINE_WIDTH = 1;
 constexpr double RIGHT_GAP = 6;
-
-bool is_continuation(char byte) { return (static_cast<uint8_t>(byte) & 0xC0) == 0x80; }
 
 // The line from start into the scratch, NUL-ended: at most FORM_TEXTAREA_LINE_MAX bytes, a cut
 // moved back to a character's start so that no broken tail is drawn or measured. Its length.
@@ -58,7 +57,7 @@ uint64_t nearest_column(scenepaint_ctx* ctx, const scene_node* line, uint64_t n,
   uint64_t best = 0;
   double best_distance = std::fabs(rel);
   for (uint64_t j = 1; j <= n; j++) {
-    if (j < n && is_continuation(text[j])) continue;
+    if (j < n && base::utf8_is_cont(static_cast<uint8_t>(text[j]))) continue;
     const double d = std::fabs(prefix_width(ctx, line, j) - rel);
     if (d < best_distance) {
       best = j;
