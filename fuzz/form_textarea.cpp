@@ -12,15 +12,11 @@
 // character of itself and the next byte, byte by byte as the keyboard hands them over.
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
 
 #include "fuzz_clipboard.h"
+#include "fuzz_form_window.h"
 #include "fuzz_input.h"
 #include "gadra/keys.h"
-#include "host/clock.h"
-#include "host/display.h"
 #include "host/test_root.h"
 #include "tarn/form/form_context.h"
 #include "tarn/form/form_life.h"
@@ -36,7 +32,6 @@ namespace {
 
 constexpr uint64_t W = 320, H = 200;
 constexpr uint64_t AREA_ID = 9, AREA_W = 300, AREA_H = 180;
-constexpr uint64_t LAUNCHER = 4;
 constexpr uint64_t POINTER_STEP = 2;
 // Past the text's room, so that the preset's cut is reached.
 constexpr uint64_t MAX_PRESET_BYTES = FORM_TEXTAREA_BYTES + 200;
@@ -59,15 +54,7 @@ struct app {
   }};
 
   app() {
-    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    const std::string sans((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    check(!sans.empty());
-    root.write("/lib/sans.ttf", sans);
-    host::display_set_screen(1024, 768);
-    host::clock_set_virtual(true);
-    frame_set_double_buffer(true);
-    check(form_open_window(10, 10, W, H, "Fuzz", LAUNCHER, &build));
-    form_step();
+    check(fuzz::open_form_window(root, W, H, &build));
     check(!form_is_none(form_ctx().textarea.node));
   }
 };
