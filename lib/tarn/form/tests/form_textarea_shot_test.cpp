@@ -26,9 +26,6 @@ constexpr uint64_t CARET = 18;
 
 class TextAreaShot : public ShotHost {
  protected:
-  uint64_t count(uint64_t x, uint64_t y, uint64_t w, uint64_t h, uint32_t colour) const {
-    return count_where(x, y, w, h, [colour](uint32_t p) { return p == colour; });
-  }
   // The one-off node a line k of the area is measured in.
   static scene_node line_node(uint64_t area, uint64_t k, uint64_t s) {
     scene_node n;
