@@ -127,6 +127,11 @@ void form_textarea_key(uint64_t key, uint64_t h) {
   const uint64_t line = form_textarea_caret_line();
   const uint64_t start = form_textarea_line_start(line);
   const uint64_t column = a.caret - start;
+  // Nothing shows the whole text selected here: a key the editor never sees must still end
+  // select all, or the next typed character would replace every line unseen.
+  if (key == gadra::KEY_ENTER || key == gadra::KEY_UP || key == gadra::KEY_DOWN ||
+      key == gadra::KEY_HOME || key == gadra::KEY_END)
+    form_select_all_clear();
   switch (key) {
     case gadra::KEY_ENTER: insert_line_break(); break;
     case gadra::KEY_UP:

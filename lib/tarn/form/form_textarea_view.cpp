@@ -7,6 +7,7 @@
 
 #include "base/utf8.h"
 #include "tarn/form/form_draw.h"
+#include "tarn/form/form_line_edit.h"
 #include "tarn/form/form_nodes.h"
 #include "tarn/form/form_step.h"
 #include "tarn/form/form_textarea.h"
@@ -108,6 +109,8 @@ void form_textarea_click(uint64_t px, uint64_t py) {
       line_node(static_cast<double>(x), static_cast<double>(y), static_cast<double>(form_node_w(node)));
   const double rel = static_cast<double>(px) - scenepaint_text_x(ctx, &ln);
   a.caret = start + nearest_column(ctx, &ln, n, rel);
+  // A caret placed by hand ends select all, which nothing here shows.
+  form_select_all_clear();
   form_show_caret();
 }
 

@@ -7,6 +7,7 @@
 
 #include "gadra/keys.h"
 #include "step_fixture.h"
+#include "tarn/form/form_line_edit.h"
 #include "tarn/form/form_textarea.h"
 #include "tarn/scene/scenepaint_field.h"
 
@@ -23,6 +24,7 @@ class TextArea : public StepHost {
  protected:
   void SetUp() override {
     StepHost::SetUp();
+    form_select_all_clear();
     build.fn = [this] {
       if (with_area) form_add_textarea(form_content_root(), AREA_ID, AREA_W, AREA_H);
       form_add_field(form_content_root(), form_test::FIELD_ID, 200, nullptr);
@@ -86,6 +88,12 @@ TEST_F(TextArea, KeysEditMoveAndKeepTheCaretInSight) {
       {"4,094 bytes take one more line", one_short, 10, 0, {KEY_ENTER}, AREA_H,
        one_short.substr(0, 10) + "\n" + one_short.substr(10), 11, 0},
       {"a full text takes no character", full, 0, 0, {'x'}, AREA_H, full, 0, 0},
+      {"select all then a character replaces every line", "ab\ncd", 1, 0, {KEY_CTRL_A, 'x'},
+       AREA_H, "x", 1, 0},
+      {"select all then Home ends it: the text stays", "ab\ncd", 1, 0, {KEY_CTRL_A, KEY_HOME, 'x'},
+       AREA_H, "ab\nxcd", 4, 0},
+      {"select all then Enter ends it", "ab", 0, 0, {KEY_CTRL_A, KEY_ENTER, 'x'}, AREA_H,
+       "ab\nx", 4, 0},
   };
   for (const key_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -148,6 +156,16 @@ TEST_F(TextArea, PressPlacesTheCaretOnTheLineAndCharacterUnderIt) {
     form_textarea_click(px, py);
     EXPECT_EQ(caret(), 3u) << px << ", " << py;
   }
+}
+
+TEST_F(TextArea, PressEndsSelectAll) {
+  preset("ab\ncd", 0);
+  form_textarea_key(gadra::KEY_CTRL_A, AREA_H);
+  const uint64_t node = area_node();
+  form_textarea_click(form_node_x(node) + 1, form_node_y(node) + 6 + 22 + 5);
+  form_textarea_key('x', AREA_H);
+  EXPECT_EQ(text(), "ab\nxcd");
+  EXPECT_FALSE(form_select_all_active());
 }
 
 TEST_F(TextArea, PressFindsTheNearestCharacterStart) {
