@@ -74,9 +74,9 @@ void paint_line(scenepaint_ctx* ctx, const scene_node* node, uint64_t k, uint64_
   const uint64_t start = form_textarea_line_start(line);
   const uint64_t n = copy_line(start);
   const double x = node_x(node);
-  const scene_node ln = line_node(
-      x, node_y(node) + form_scale_f(FORM_TEXTAREA_INSET) + static_cast<double>(k * form_textarea_line_height()),
-      node_w(node));
+  const double top_of_line = node_y(node) + form_scale_f(FORM_TEXTAREA_INSET) +
+                             static_cast<double>(k * form_textarea_line_height());
+  const scene_node ln = line_node(x, top_of_line, node_w(node));
   const double size = scenepaint_text_size(ctx, &ln), tx = scenepaint_text_x(ctx, &ln);
   double top = 0, height = 0;
   const double baseline = scenepaint_text_baseline(ctx, &ln, top, height);
@@ -105,8 +105,8 @@ void form_textarea_click(uint64_t px, uint64_t py) {
   const uint64_t start = form_textarea_line_start(line);
   const uint64_t n = copy_line(start);
   scenepaint_ctx* ctx = frame_painter();
-  const scene_node ln =
-      line_node(static_cast<double>(x), static_cast<double>(y), static_cast<double>(form_node_w(node)));
+  const scene_node ln = line_node(static_cast<double>(x), static_cast<double>(y),
+                                  static_cast<double>(form_node_w(node)));
   const double rel = static_cast<double>(px) - scenepaint_text_x(ctx, &ln);
   a.caret = start + nearest_column(ctx, &ln, n, rel);
   // A caret placed by hand ends select all, which nothing here shows.

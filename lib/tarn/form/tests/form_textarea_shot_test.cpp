@@ -123,8 +123,9 @@ TEST_F(TextAreaShot, CaretPastTheDrawnPartOfALongLineStandsAtItsEnd) {
     img = host_test::read_png(shot("long.png"));
     const uint64_t area = form_find_node(AREA_ID);
     const scene_node first = line_node(area, 0, 1);
-    const form_test::caret_place at = form_test::caret_after(&first, c.line.substr(0, c.drawn).c_str());
-    const form_test::caret_place past = form_test::caret_after(&first, c.line.substr(0, c.caret).c_str());
+    const std::string drawn = c.line.substr(0, c.drawn), before = c.line.substr(0, c.caret);
+    const form_test::caret_place at = form_test::caret_after(&first, drawn.c_str());
+    const form_test::caret_place past = form_test::caret_after(&first, before.c_str());
     ASSERT_LT(past.column, wide - 30);
     // Above the dots, the bar is all there is in the line box.
     EXPECT_EQ(px(at.column, at.top), on_screen(theme::SCENE_TEXT)) << "column " << at.column;

@@ -145,7 +145,8 @@ TEST_F(TextArea, PressPlacesTheCaretOnTheLineAndCharacterUnderIt) {
   for (const press_case& c : cases) {
     SCOPED_TRACE(c.what);
     preset(two, 3, c.first_line);
-    const uint64_t py = c.dy < 0 ? y + h - static_cast<uint64_t>(-c.dy) : y + static_cast<uint64_t>(c.dy);
+    const uint64_t py =
+        c.dy < 0 ? y + h - static_cast<uint64_t>(-c.dy) : y + static_cast<uint64_t>(c.dy);
     form_textarea_click(x + static_cast<uint64_t>(c.dx), py);
     EXPECT_EQ(caret(), c.expect_caret);
   }
