@@ -1,7 +1,9 @@
 // Arabic shaping of 4096 code points of Arabic words on DejaVu Sans: shape_run through the font's
 // GSUB plan and through the presentation-form fallback, from code points with their bidi classes
 // and levels already resolved; and the plan build alone. FriBidi's joining and Arabic shaping of
-// the same text (code points to presentation forms, no font) is timed beside the fallback.
+// the same text (code points to presentation forms, no font) is timed beside the fallback, and
+// HarfBuzz's hb_shape of the same text and face beside the GSUB path. Repetitions are interleaved
+// at random unless flags say otherwise.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -20,8 +22,13 @@
 #include "tarn/text/ttf_font.h"
 #include "tarn/text_style.h"
 
+#include "interleaved_main.h"
+
 #ifdef SM_HAVE_FRIBIDI
 #include <fribidi.h>
+#endif
+#ifdef SM_HAVE_HARFBUZZ
+#include <hb.h>
 #endif
 
 namespace {
@@ -127,6 +134,36 @@ void BM_fribidi_join_and_shape(benchmark::State& state) {
 BENCHMARK(BM_fribidi_join_and_shape);
 #endif
 
+#ifdef SM_HAVE_HARFBUZZ
+// The font made once, as the GSUB plan is; each pass fills a buffer with the code points and
+// shapes it right to left as Arabic (HarfBuzz also positions the glyphs, which shape_run leaves
+// to the advances).
+void BM_hb_shape(benchmark::State& state) {
+  fixture& f = shared();
+  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(f.font_data.data()),
+                                   static_cast<unsigned>(f.font_data.size()), HB_MEMORY_MODE_READONLY,
+                                   nullptr, nullptr);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_font_t* font = hb_font_create(face);
+  hb_buffer_t* buf = hb_buffer_create();
+  const int n = static_cast<int>(kRun);
+  for (auto _ : state) {
+    hb_buffer_clear_contents(buf);
+    hb_buffer_add_utf32(buf, f.text.data(), n, 0, n);
+    hb_buffer_set_direction(buf, HB_DIRECTION_RTL);
+    hb_buffer_set_script(buf, HB_SCRIPT_ARABIC);
+    hb_shape(font, buf, nullptr, 0);
+    benchmark::DoNotOptimize(hb_buffer_get_glyph_infos(buf, nullptr));
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRun));
+  hb_buffer_destroy(buf);
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+}
+BENCHMARK(BM_hb_shape);
+#endif
+
 // The whole complex-text preparation of a label's run: decoding, bidi levels, plan check, shaping
 // and advances, through a bound painter as the text entries call it.
 void BM_ctext_prepare(benchmark::State& state) {
@@ -166,4 +203,4 @@ BENCHMARK(BM_ctext_prepare);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench_interleaved_main(argc, argv); }

@@ -149,7 +149,8 @@ BENCHMARK(BM_IcuLineBreak8K);
 #endif
 
 // Not a timing: fills the glyph-mask cache with the glyphs of Latin text at 11 to 16 px until
-// just before it would flush and reports what its budget (requested bytes) costs in whole pages.
+// just before it would flush and reports what its budget (requested bytes) costs in the pages
+// its blocks hold.
 void BM_MaskCacheFootprint(benchmark::State& st) {
   setup& t = s();
   tarn::runcache_set_budget_for_tests(0);
@@ -157,7 +158,6 @@ void BM_MaskCacheFootprint(benchmark::State& st) {
   double entries = 0, requested = 0, pages = 0;
   for (auto _ : st) {
     tarn::maskcache_flush();
-    uint64_t real = 0;
     const uint64_t flushes = tarn::maskcache_statistics().flushes;
     for (double size = 11; size <= 16.5; size += 0.5) {
       tarn::text_style style;
@@ -168,16 +168,13 @@ void BM_MaskCacheFootprint(benchmark::State& st) {
         if (n == 1) u[0] = char(cp);
         else u[0] = char(0xC0 | cp >> 6), u[1] = char(0x80 | (cp & 63));
         for (int phase = 0; phase < 8; phase++) {
-          const tarn::maskcache_stats before = tarn::maskcache_statistics();
           int64_t base;
           tarn::text_mask_glyphs(t.p, style, u, n, 20 + phase / 8.0, 60, base);
           const tarn::maskcache_stats after = tarn::maskcache_statistics();
           if (after.flushes != flushes) goto full;
-          if (after.entries > before.entries)
-            real += base::page_round_up(after.bytes_used - before.bytes_used);
           entries = double(after.entries);
           requested = double(after.bytes_used);
-          pages = double(real);
+          pages = double(after.block_bytes);
         }
       }
     }
@@ -186,6 +183,7 @@ void BM_MaskCacheFootprint(benchmark::State& st) {
   st.counters["entries"] = entries;
   st.counters["requested_MiB"] = requested / 1048576;
   st.counters["pages_MiB"] = pages / 1048576;
+  st.counters["pages_per_budget"] = pages / double(tarn::MASKCACHE_BUDGET);
   tarn::runcache_set_budget_for_tests(tarn::RUNCACHE_BUDGET);
 }
 BENCHMARK(BM_MaskCacheFootprint)->Iterations(1);

@@ -1,5 +1,7 @@
-// Glyph masks in a hash of singly linked buckets (newest first). Entries come whole from the page
-// allocator, so each takes whole pages although the budget counts only the requested bytes.
+// Glyph masks in a hash of singly linked buckets (newest first). A mask is a few hundred bytes, so
+// a page of its own would cost many times what the budget counts: masks are packed one after
+// another into shared blocks from the page allocator instead, and since nothing is ever evicted
+// alone, the blocks go back only at the flush, all together.
 #include "tarn/glyph_mask_cache.h"
 
 #include <bit>
@@ -13,7 +15,24 @@ namespace {
 constexpr uint64_t FNV_BASIS = 0xcbf29ce484222325ull;
 constexpr uint64_t FNV_PRIME = 0x100000001b3ull;
 
+// 16 pages, the largest block the page allocator keeps for reuse, so that the first blocks a
+// refill asks for after a flush are recycled rather than mapped again. Its tail that a mask does
+// not fit is the only waste, at most one mask in a block.
+constexpr uint64_t BLOCK_BYTES = 65536;
+// Entries start on word boundaries: their headers are words.
+constexpr uint64_t ENTRY_ALIGN = alignof(maskcache_entry);
+
+// The head of every block: the chain the flush frees, and the block's size for page_free.
+struct mask_block {
+  mask_block* next;
+  uint64_t bytes;
+};
+constexpr uint64_t BLOCK_HEADER_BYTES = sizeof(mask_block);
+static_assert(BLOCK_HEADER_BYTES % ENTRY_ALIGN == 0);
+
 maskcache_entry** g_buckets = nullptr;
+mask_block* g_blocks = nullptr;  // newest first; entries are placed in the head block
+uint64_t g_block_used = 0;       // bytes of the head block taken, its header included
 uint64_t g_budget = MASKCACHE_BUDGET;
 maskcache_stats g_stats{};
 uint64_t g_generation = 0;
@@ -40,6 +59,32 @@ bool same_key(const maskcache_entry* e, uint64_t h, const uint64_t* key) {
   return true;
 }
 
+// Room for one entry of `bytes`: the tail of the newest block when it fits, else a new block.
+// A mask too large for a shared block (a glyph near the largest size the mask path takes) gets a
+// block of its own, chained behind the newest so that the shared tail stays in use.
+void* place_entry(uint64_t bytes) {
+  const uint64_t need = (bytes + ENTRY_ALIGN - 1) / ENTRY_ALIGN * ENTRY_ALIGN;
+  if (g_blocks != nullptr && g_block_used + need <= g_blocks->bytes) {
+    void* at = reinterpret_cast<uint8_t*>(g_blocks) + g_block_used;
+    g_block_used += need;
+    return at;
+  }
+  const bool own = BLOCK_HEADER_BYTES + need > BLOCK_BYTES;
+  const uint64_t block_bytes = own ? base::page_round_up(BLOCK_HEADER_BYTES + need) : BLOCK_BYTES;
+  auto* b = static_cast<mask_block*>(base::page_alloc(block_bytes));
+  if (b == nullptr) return nullptr;
+  b->bytes = block_bytes;
+  g_stats.block_bytes += block_bytes;
+  if (own && g_blocks != nullptr) {
+    b->next = g_blocks->next;
+    g_blocks->next = b;
+  } else {
+    b->next = g_blocks;
+    g_blocks = b;
+    g_block_used = own ? block_bytes : BLOCK_HEADER_BYTES + need;
+  }
+  return reinterpret_cast<uint8_t*>(b) + BLOCK_HEADER_BYTES;
+}
 
 }  // namespace
 
@@ -74,7 +119,7 @@ const maskcache_entry* maskcache_store(const void* font, uint32_t glyph, double 
   const uint64_t w = cov_box_x1(raster) - x0, h = cov_box_y1(raster) - y0;
   const uint64_t size_bytes = MASKCACHE_HEADER_BYTES + w * h;
   if (g_stats.bytes_used + size_bytes > g_budget) maskcache_flush();
-  auto* e = static_cast<maskcache_entry*>(base::page_alloc(size_bytes));
+  auto* e = static_cast<maskcache_entry*>(place_entry(size_bytes));
   if (e == nullptr) return nullptr;
   make_key(e->key, font, glyph, size, style, phase);
   e->hash = hash_key(e->key);
@@ -125,14 +170,15 @@ void maskcache_draw(const maskcache_entry* e, cov_raster& r, int64_t origin_x, i
 
 void maskcache_flush() {
   if (g_buckets == nullptr) return;
-  for (uint64_t b = 0; b < MASKCACHE_BUCKETS; b++) {
-    for (maskcache_entry* e = g_buckets[b]; e != nullptr;) {
-      maskcache_entry* next = e->next;
-      base::page_free(e, e->alloc_size);
-      e = next;
-    }
-    g_buckets[b] = nullptr;
+  for (uint64_t b = 0; b < MASKCACHE_BUCKETS; b++) g_buckets[b] = nullptr;
+  for (mask_block* b = g_blocks; b != nullptr;) {
+    mask_block* next = b->next;
+    base::page_free(b, b->bytes);
+    b = next;
   }
+  g_blocks = nullptr;
+  g_block_used = 0;
+  g_stats.block_bytes = 0;
   if (g_stats.entries != 0) {
     g_generation++;
     g_stats.flushes++;

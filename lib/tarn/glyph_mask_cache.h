@@ -16,7 +16,7 @@ constexpr uint64_t MASKCACHE_BUCKETS = 2048;
 constexpr uint64_t MASKCACHE_KEY_WORDS = 5;
 constexpr uint64_t MASKCACHE_HEADER_BYTES = 96;
 
-// Layout is the allocation itself: the header words, then width x height coverage bytes.
+// Layout is the entry's place in its block: the header words, then width x height coverage bytes.
 struct maskcache_entry {
   maskcache_entry* next;
   uint64_t hash;
@@ -30,6 +30,7 @@ static_assert(sizeof(maskcache_entry) == MASKCACHE_HEADER_BYTES);
 
 struct maskcache_stats {
   uint64_t bytes_used, entries, hits, misses, flushes;
+  uint64_t block_bytes;  // pages held for the entries (what the budget's bytes really cost)
 };
 
 bool maskcache_enabled();

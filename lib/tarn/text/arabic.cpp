@@ -68,6 +68,43 @@ namespace {
 constexpr uint32_t LAM = 0x0644;
 constexpr uint32_t ANY_LIGATURE_FEATURE = SHAPE_RLIG | SHAPE_LIGA | SHAPE_REQUIRED;
 
+// A run repeats a few dozen letters many times over, and each cmap lookup is a search of the
+// font's segments: runs this long look each code point up once. Shorter ones look up directly,
+// since emptying the memo costs about as much as this many lookups.
+constexpr uint64_t GLYPH_MEMO_MIN_RUN = 32;
+// Direct-mapped by the low bits of the code point, which tell apart the letters of one block
+// (the Arabic letters, their presentation forms, the punctuation and digits among them).
+constexpr uint32_t GLYPH_MEMO_SLOTS = 256;
+// Above every code point, so no lookup asks for it; a slot holding it holds glyph 0, which is
+// also what the font gives for it.
+constexpr uint32_t NO_CODE_POINT = 0xFFFFFFFF;
+
+bool g_glyph_memo = true;
+
+// The glyph ids of one font for the code points of one run: the slot of a code point holds the
+// last code point that fell into it.
+struct glyph_lookup {
+  const ttf_font* font;
+  bool memo;
+  uint32_t code_point[GLYPH_MEMO_SLOTS];
+  uint32_t glyph[GLYPH_MEMO_SLOTS];
+
+  glyph_lookup(const ttf_font* f, uint64_t run) : font(f), memo(g_glyph_memo && run >= GLYPH_MEMO_MIN_RUN) {
+    if (!memo) return;
+    for (uint32_t i = 0; i < GLYPH_MEMO_SLOTS; i++) code_point[i] = NO_CODE_POINT, glyph[i] = 0;
+  }
+
+  uint32_t operator()(uint32_t cp) {
+    if (!memo) return ttf_glyph_index(font, cp);
+    const uint32_t slot = cp % GLYPH_MEMO_SLOTS;
+    if (code_point[slot] != cp) {
+      code_point[slot] = cp;
+      glyph[slot] = ttf_glyph_index(font, cp);
+    }
+    return glyph[slot];
+  }
+};
+
 void apply_plan(const ttf_font* font, const shape_plan* plan, uint64_t count, uint32_t* glyphs,
                 uint8_t* consumed, const uint8_t* forms, uint32_t* components) {
   for (uint64_t i = 0; i < plan->lookup_count; i++) {
@@ -98,7 +135,7 @@ void apply_plan(const ttf_font* font, const shape_plan* plan, uint64_t count, ui
 // letters only when that letter ends the join (its own form is final): a ligature in front of a
 // dual-joining partner that joins onward (meem, alef maksura or yeh in mid-word) would cut the
 // word. Lam-alef always qualifies, as alef never joins onward.
-bool lam_ligature(const ucd_block* block, const ttf_font* font, const uint32_t* code_points,
+bool lam_ligature(const ucd_block* block, glyph_lookup& glyph_of, const uint32_t* code_points,
                   uint64_t count, uint64_t p, uint32_t* glyphs, uint8_t* consumed,
                   const uint8_t* forms, uint64_t* missing) {
   uint64_t partner = p + 1;
@@ -107,7 +144,7 @@ bool lam_ligature(const ucd_block* block, const ttf_font* font, const uint32_t* 
   const uint32_t which = forms[p] == FORM_INITIAL ? 0 : 1;
   const uint32_t ligature = ucd_ligature(block, LAM, code_points[partner], which);
   if (ligature == 0) return false;
-  const uint32_t glyph = ttf_glyph_index(font, ligature);
+  const uint32_t glyph = glyph_of(ligature);
   if (glyph == 0) {
     ++*missing;
     return false;
@@ -117,19 +154,19 @@ bool lam_ligature(const ucd_block* block, const ttf_font* font, const uint32_t* 
   return true;
 }
 
-void apply_fallback(const ucd_block* block, const ttf_font* font, const uint32_t* code_points,
+void apply_fallback(const ucd_block* block, glyph_lookup& glyph_of, const uint32_t* code_points,
                     uint64_t count, uint32_t* glyphs, uint8_t* consumed, const uint8_t* forms,
                     uint64_t* missing) {
   for (uint64_t p = 0; p < count; p++) {
     const uint8_t form = forms[p];
     if (form > FORM_MEDIAL || consumed[p] != 0) continue;
     if (code_points[p] == LAM && (form == FORM_INITIAL || form == FORM_MEDIAL) &&
-        lam_ligature(block, font, code_points, count, p, glyphs, consumed, forms, missing)) {
+        lam_ligature(block, glyph_of, code_points, count, p, glyphs, consumed, forms, missing)) {
       continue;
     }
     if (form == FORM_ISOLATED) continue;
     const uint32_t presentation = ucd_presentation_form(block, code_points[p], form);
-    const uint32_t glyph = presentation != 0 ? ttf_glyph_index(font, presentation) : 0;
+    const uint32_t glyph = presentation != 0 ? glyph_of(presentation) : 0;
     if (glyph == 0) {
       ++*missing;
       continue;
@@ -145,13 +182,14 @@ uint32_t shape_run(const ucd_block* block, const ttf_font* font, const shape_pla
                    uint64_t count, uint32_t* glyphs, uint8_t* consumed, uint8_t* forms,
                    uint32_t* components, uint64_t* missing) {
   *missing = 0;
+  glyph_lookup glyph_of(font, count);
   for (uint64_t i = 0; i < count; i++) {
     uint32_t cp = code_points[i];
     if ((levels[i] & 1) != 0) {
       uint32_t mirrored = ucd_mirror(block, cp);
-      if (mirrored != 0 && mirrored != cp && ttf_glyph_index(font, mirrored) != 0) cp = mirrored;
+      if (mirrored != 0 && mirrored != cp && glyph_of(mirrored) != 0) cp = mirrored;
     }
-    glyphs[i] = ttf_glyph_index(font, cp);
+    glyphs[i] = glyph_of(cp);
     consumed[i] = 0;
   }
   if (shape_joining_forms(block, code_points, classes, count, forms) == 0) return SHAPE_NO_ARABIC;
@@ -159,8 +197,10 @@ uint32_t shape_run(const ucd_block* block, const ttf_font* font, const shape_pla
     apply_plan(font, plan, count, glyphs, consumed, forms, components);
     return SHAPE_BY_PLAN;
   }
-  apply_fallback(block, font, code_points, count, glyphs, consumed, forms, missing);
+  apply_fallback(block, glyph_of, code_points, count, glyphs, consumed, forms, missing);
   return SHAPE_BY_FALLBACK;
 }
+
+void shape_glyph_memo_for_tests(bool enabled) { g_glyph_memo = enabled; }
 
 }  // namespace tarn

@@ -38,6 +38,10 @@ uint32_t shape_run(const ucd_block* block, const ttf_font* font, const shape_pla
                    uint64_t count, uint32_t* glyphs, uint8_t* consumed, uint8_t* forms,
                    uint32_t* components, uint64_t* missing);
 
+// Test seam: whether shape_run looks a long run's glyphs up through its memo (on by default),
+// so that the tests can hold it to the direct lookups.
+void shape_glyph_memo_for_tests(bool enabled);
+
 // The feature bit of a form: isolated 1, final 2, initial 4, medial 8; anything else 0.
 uint32_t shape_form_mask(uint8_t form);
 // Joining types L, D, C can join the character after them; R, D, C the one before.
