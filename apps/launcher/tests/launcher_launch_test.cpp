@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "host/file_index.h"
+#include "host/open_file.h"
 #include "host/session.h"
 #include "host/spawn.h"
 #include "host/tests/host_fixture.h"
 #include "launcher/appdir.h"
+#include "launcher/fileindex.h"
 #include "launcher/launcher_state.h"
 #include "launcher/tests/launcher_fixture.h"
 #include "launcher/users.h"
@@ -160,6 +163,35 @@ TEST_F(LauncherStart, ARefusedStartShowsItsBox) {
     EXPECT_EQ(launcher::state().closed, 0) << c.name;
     EXPECT_EQ(launcher::state().recent_count, 0u) << c.name;
   }
+}
+
+// A file row asks the host to open the file's full path in the root with a zeroed record; the
+// window stays shown and nothing is started.
+TEST_F(LauncherStart, AFileRowOpensItsPath) {
+  write_file("/users/anna/Documents/recipes/pancakes.txt", "eggs\n", false);
+  write_file("/users/anna/notes.txt", "", false);
+  host::file_index_set_folder("/users/anna");
+  ASSERT_GT(launcher::fileindex_load(), 0u);
+  uint64_t found[2];
+  ASSERT_EQ(launcher::fileindex_search("pancakes", found, 2), 1u);
+  launcher::launcher_state& s = launcher::state();
+  s.trace_on = 1;
+  s.app_hits[0] = app("Mail");
+  s.app_hit_count = 1;
+  s.file_hits[0] = found[0];
+  s.row_count = 2;
+  test::trace_catcher out;
+  launcher::launcher_open_row(1);
+  ASSERT_EQ(host::open_file_records().size(), 1u);
+  const host::open_record& r = host::open_file_records()[0];
+  EXPECT_EQ(r.path, "/users/anna/Documents/recipes/pancakes.txt");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.record), sizeof r.record), std::string(sizeof r.record, '\0'));
+  EXPECT_EQ(out.text(), "launcher: oeffne datei [/users/anna/Documents/recipes/pancakes.txt] pid=" +
+                            std::to_string(r.pid) + "\n");
+  EXPECT_STREQ(s.path_buffer, "/users/anna/Documents/recipes/pancakes.txt");
+  EXPECT_TRUE(host::spawn_records().empty());
+  EXPECT_EQ(s.visible, 1);
+  EXPECT_EQ(s.closed, 0);
 }
 
 // Rows past the count, as row 0 of an empty list after Enter, start and open nothing.
