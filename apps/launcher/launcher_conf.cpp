@@ -1,6 +1,7 @@
 #include "launcher/launcher_conf.h"
 
 #include "base/file.h"
+#include "launcher/appdir_info.h"
 #include "launcher/launcher_state.h"
 
 namespace launcher {
@@ -52,10 +53,7 @@ void apply_line(const char* line, uint64_t n, taskbar_conf* conf) {
 }  // namespace
 
 bool launcher_key_equals(const char* data, uint64_t n, const char* word) {
-  for (uint64_t i = 0; i < n; i++) {
-    if (word[i] == '\0' || word[i] != data[i]) return false;
-  }
-  return word[n] == '\0';
+  return appdir_key_equals(data, n, word);
 }
 
 void launcher_taskbar_conf_parse(const char* data, uint64_t n, taskbar_conf* conf) {

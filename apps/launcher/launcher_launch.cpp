@@ -19,8 +19,6 @@ namespace launcher {
 
 namespace {
 
-// The mode words the wrapper takes, by network-view mode.
-constexpr const char* NETVIEW_WORDS[NETVIEW_MODES] = {"real", "filtered", "faked", "none"};
 constexpr uint64_t NETVIEW_ARGS = 3;
 // The host's answers for a start refused for want of memory or processes.
 constexpr int64_t START_AGAIN = -11, START_NO_MEMORY = -12;
@@ -44,10 +42,11 @@ int64_t start(uint64_t app, const char* path) {
   if (!users_name_of(users_current_uid(), user, sizeof user)) user[0] = '\0';
   const uint64_t mode = appdir_netview_for(user, app, appdir_title(app));
   if (mode == 0) return base::sys_start_app(path, nullptr, 0);
-  const char* const argv[NETVIEW_ARGS] = {LAUNCHER_NETVIEW_PROGRAM, NETVIEW_WORDS[mode], path};
+  const char* word = appdir_netview_word(mode);
+  const char* const argv[NETVIEW_ARGS] = {LAUNCHER_NETVIEW_PROGRAM, word, path};
   const int64_t pid = base::sys_start_app(LAUNCHER_NETVIEW_PROGRAM, argv, NETVIEW_ARGS);
   launcher_trace("launcher: netview ");
-  launcher_trace(NETVIEW_WORDS[mode]);
+  launcher_trace(word);
   launcher_trace_end();
   return pid;
 }
