@@ -185,7 +185,8 @@ TEST_F(LauncherStart, AFileRowOpensItsPath) {
   ASSERT_EQ(host::open_file_records().size(), 1u);
   const host::open_record& r = host::open_file_records()[0];
   EXPECT_EQ(r.path, "/users/anna/Documents/recipes/pancakes.txt");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.record), sizeof r.record), std::string(sizeof r.record, '\0'));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.record), sizeof r.record),
+            std::string(sizeof r.record, '\0'));
   EXPECT_EQ(out.text(), "launcher: oeffne datei [/users/anna/Documents/recipes/pancakes.txt] pid=" +
                             std::to_string(r.pid) + "\n");
   EXPECT_STREQ(s.path_buffer, "/users/anna/Documents/recipes/pancakes.txt");

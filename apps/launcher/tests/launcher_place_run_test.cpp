@@ -32,8 +32,10 @@ TEST_F(LauncherPlaceRun, TheGeometryLineFollowsTheFilesAndHeads) {
       {"Height400AtScale2", "height=400\n", std::nullopt, "liste", "--scale 2", "x=8 y=88 w=880 h=904 "},
       {"HeightOfLetters", "height=abc\n", std::nullopt, "liste", "", "x=8 y=580 w=440 h=452 "},
       {"DigitsAroundALetter", "height=6a4\n", std::nullopt, "liste", "", "x=8 y=556 w=440 h=452 "},
-      {"DigitsAroundALetterAtScale2", "height=6a4\n", std::nullopt, "liste", "--scale 2", "x=8 y=40 w=880 h=904 "},
-      {"BlanksAroundTheEquals", "align = center\nheight = 64\n", std::nullopt, "liste", "", "x=8 y=580 w=440 h=452 "},
+      {"DigitsAroundALetterAtScale2", "height=6a4\n", std::nullopt, "liste", "--scale 2",
+       "x=8 y=40 w=880 h=904 "},
+      {"BlanksAroundTheEquals", "align = center\nheight = 64\n", std::nullopt, "liste", "",
+       "x=8 y=580 w=440 h=452 "},
       // The tile style's height comes from the taskbar too.
       {"TilesUnderAHigherTaskbar", "height=64\n", std::nullopt, "", "", "x=8 y=368 w=640 h=640 "},
       {"ListStyleInACommentAtByte100", std::nullopt, "# " + std::string(98, '-') + "style=list\n", "", "",
@@ -85,7 +87,8 @@ TEST_F(LauncherPlaceRun, TheHostsAreaMovesTheWindow) {
     const run_result r = run(std::string(c.area) + "wait 200\n" + test::CLOSE_AND_END, "liste", c.host_args);
     EXPECT_TRUE(exited(r, 0)) << c.name << "\n" << r.log;
     size_t last = std::string::npos;
-    for (size_t i = r.find("gadra: win id=256 "); i != std::string::npos; i = r.find("gadra: win id=256 ", i + 1)) last = i;
+    const std::string win = "gadra: win id=256 ";
+    for (size_t i = r.find(win); i != std::string::npos; i = r.find(win, i + 1)) last = i;
     ASSERT_NE(last, std::string::npos) << c.name << "\n" << r.log;
     EXPECT_EQ(r.lines[last].substr(0, r.lines[last].find(" cx=") + 1), std::string("gadra: win id=256 ") + c.win)
         << c.name;

@@ -36,7 +36,8 @@ TEST_F(LauncherStartRun, TheHostLogsEachStart) {
        {"host: start /apps/installer.kpa/start args=1 elevated=0 pid="}},
       {"OlderCallAfterMinus38", "installer", "--uid 0",
        {"host: start /apps/installer.kpa/start refused: -38 (as set)",
-        "host: start /apps/installer.kpa/start args=1 elevated=0 pid=", "launcher: start /apps/installer.kpa/start pid=",
+        "host: start /apps/installer.kpa/start args=1 elevated=0 pid=",
+        "launcher: start /apps/installer.kpa/start pid=",
         "launcher: zugemacht"}},
   };
   for (const auto& c : cases) {
