@@ -13,5 +13,7 @@ void launcher_grid_fit(uint64_t app_count, uint64_t available);
 void launcher_home_fill();
 void launcher_ctx_open(uint64_t tile, uint64_t x, uint64_t y);
 void launcher_ctx_pick(uint64_t item);
+// Records a started app as the most recent one.
+void launcher_recent_push(uint64_t app);
 
 }  // namespace launcher
