@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "apps/formgallery/formgallery_page.h"
-#include "host/tests/host_fixture.h"
+#include "gadra/tests/gallery_fixture.h"
 #include "theme/scenetheme.h"
 
 namespace {
@@ -67,15 +67,10 @@ struct gallery_case {
   uint64_t scale;
 };
 
-class FormGalleryEndToEnd : public host_test::HostTest,
+// The widget gallery's root on a copy of the demo root in the mode serves this gallery too.
+class FormGalleryEndToEnd : public gallery_test::GalleryEndToEnd,
                             public ::testing::WithParamInterface<gallery_case> {
  protected:
-  void make_root(const std::string& mode) {
-    std::filesystem::copy(std::string(SM_BINARY_DIR) + "/demo-root", root,
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
-    std::ofstream(root + "/etc/theme.conf", std::ios::app) << "mode=" << mode << "\n";
-  }
   gallery_log run(uint64_t scale, const std::string& script_text, bool& ok) {
     const std::string script = root + ".script", out = root + ".out";
     std::ofstream(script) << script_text;
@@ -85,10 +80,7 @@ class FormGalleryEndToEnd : public host_test::HostTest,
                             " --script " + script + " >" + out + " 2>&1";
     const int status = std::system(cmd.c_str());
     ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    std::ifstream f(out);
-    std::stringstream s;
-    s << f.rdbuf();
-    return parse(s.str());
+    return parse(gallery_test::slurp(out));
   }
   // A shot's pixel at canvas (x, y).
   static uint32_t px(const host_test::image& img, uint64_t x, uint64_t y) {
