@@ -107,13 +107,17 @@ TEST_P(FormGalleryEndToEnd, SwitchSliderAndTooltip) {
   const std::string name = std::string(SM_BINARY_DIR) + "/gallery/formgallery_" + c.mode + "_" +
                            std::to_string(s);
   std::filesystem::create_directories(std::string(SM_BINARY_DIR) + "/gallery");
+  const box plain_chip = first.nodes.at(CHIP_FIRST);
+  const std::string hover = name + "_chip_hover.png";
   const std::string start = name + "_start.png", clicked = name + "_switch.png",
                     dragged = name + "_slider.png", tip = name + "_tooltip.png",
                     gone = name + "_pressed.png";
   const uint64_t track_y = slider.y + slider.h / 2;
   const uint64_t pointer_x = help.x + help.w / 2, pointer_y = help.y + help.h / 2;
   std::ostringstream script;
-  script << "wait 300\nshot " << start << "\nclick " << at(sw.x + sw.w / 2, sw.y + sw.h / 2)
+  script << "wait 300\nshot " << start << "\nmove "
+         << at(plain_chip.x + plain_chip.w / 2, plain_chip.y + plain_chip.h / 2)
+         << "\nwait 100\nshot " << hover << "\nclick " << at(sw.x + sw.w / 2, sw.y + sw.h / 2)
          << "\nwait 100\nshot " << clicked << "\npress " << at(slider.x + slider.w * 4 / 10, track_y)
          << "\nwait 50\nmove " << at(slider.x + slider.w * 6 / 10, track_y) << "\nwait 50\nmove "
          << at(slider.x + slider.w * 8 / 10, track_y) << "\nwait 50\nrelease "
@@ -155,6 +159,28 @@ TEST_P(FormGalleryEndToEnd, SwitchSliderAndTooltip) {
   const box chosen = first.nodes.at(CHIP_FIRST + 1), other = first.nodes.at(CHIP_FIRST);
   EXPECT_EQ(px(a, chosen.x + 4 * s, chosen.y + chosen.h / 2), word(theme::SCENE_ACCENT));
   EXPECT_EQ(px(a, other.x + 4 * s, other.y + other.h / 2), word(theme::SCENE_FIELD));
+
+  // The hovered chip under a faint white overlay: every channel lighter than the field's.
+  const host_test::image hv = host_test::read_png(hover);
+  ASSERT_GT(hv.width, 0u);
+  const uint32_t field = word(theme::SCENE_FIELD);
+  const uint32_t lit = px(hv, plain_chip.x + 4 * s, plain_chip.y + plain_chip.h / 2);
+  EXPECT_NE(lit, field);
+  for (const int shift : {0, 8, 16}) EXPECT_GE(lit >> shift & 0xFF, field >> shift & 0xFF);
+
+  // The wrapped switch's label in two lines around the row's middle, nothing on a third.
+  const box wrapped = first.nodes.at(SWITCH_WRAPPED);
+  const uint64_t room = wrapped.w - 52 * s, first_baseline = wrapped.y + wrapped.h / 2 - 2 * s;
+  const auto ink_between = [&](uint64_t top, uint64_t bottom) {
+    uint64_t n = 0;
+    for (uint64_t y = top; y < bottom; y++)
+      for (uint64_t x = wrapped.x + 4 * s; x < wrapped.x + 4 * s + room; x++)
+        n += px(a, x, y) != word(theme::SCENE_PANEL);
+    return n;
+  };
+  EXPECT_GT(ink_between(first_baseline - 9 * s, first_baseline), 30 * s * s);
+  EXPECT_GT(ink_between(first_baseline + 5 * s, first_baseline + 14 * s), 30 * s * s);
+  EXPECT_EQ(ink_between(first_baseline + 19 * s, wrapped.y + wrapped.h), 0u);
 
   // The label beside the slider: drawn at start, and changed once dragged.
   const host_test::image d = host_test::read_png(dragged);
