@@ -108,7 +108,8 @@ TEST_P(FormGalleryEndToEnd, SwitchSliderAndTooltip) {
                            std::to_string(s);
   std::filesystem::create_directories(std::string(SM_BINARY_DIR) + "/gallery");
   const box plain_chip = first.nodes.at(CHIP_FIRST);
-  const std::string hover = name + "_chip_hover.png";
+  const box large = first.nodes.at(CHIP_FIRST + 2);
+  const std::string hover = name + "_chip_hover.png", chose = name + "_chip_chosen.png";
   const std::string start = name + "_start.png", clicked = name + "_switch.png",
                     dragged = name + "_slider.png", tip = name + "_tooltip.png",
                     gone = name + "_pressed.png";
@@ -124,7 +125,8 @@ TEST_P(FormGalleryEndToEnd, SwitchSliderAndTooltip) {
          << at(slider.x + slider.w * 8 / 10, track_y) << "\nwait 100\nshot " << dragged
          << "\nmove " << at(pointer_x, pointer_y) << "\nwait 500\nshot " << tip << "\nclick "
          << at(pointer_x, help.y + help.h + 60 * s) << "\nwait 100\nshot " << gone
-         << "\nclose 1\nwait 100\n";
+         << "\nclick " << at(large.x + large.w / 2, large.y + large.h / 2)
+         << "\nwait 100\nshot " << chose << "\nclose 1\nwait 100\n";
   const gallery_log g = run(s, script.str(), ok);
   ASSERT_TRUE(ok) << g.text;
 
@@ -181,6 +183,14 @@ TEST_P(FormGalleryEndToEnd, SwitchSliderAndTooltip) {
   EXPECT_GT(ink_between(first_baseline - 9 * s, first_baseline), 30 * s * s);
   EXPECT_GT(ink_between(first_baseline + 5 * s, first_baseline + 14 * s), 30 * s * s);
   EXPECT_EQ(ink_between(first_baseline + 19 * s, wrapped.y + wrapped.h), 0u);
+
+  // A click on another chip answers its id; the app makes it the group's choice.
+  EXPECT_EQ(g.codes.back().code, static_cast<int64_t>(CHIP_FIRST + 2)) << g.text;
+  EXPECT_EQ(g.codes.back().choice, 2u);
+  const host_test::image ch = host_test::read_png(chose);
+  ASSERT_GT(ch.width, 0u);
+  EXPECT_EQ(px(ch, large.x + 4 * s, large.y + large.h / 2), word(theme::SCENE_ACCENT));
+  EXPECT_EQ(px(ch, chosen.x + 4 * s, chosen.y + chosen.h / 2), field);
 
   // The label beside the slider: drawn at start, and changed once dragged.
   const host_test::image d = host_test::read_png(dragged);
