@@ -48,7 +48,11 @@ struct app {
 bool whole_characters(const char* text, uint64_t n) {
   for (uint64_t i = 0; i < n;) {
     const auto lead = static_cast<uint8_t>(text[i]);
-    const uint64_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    const uint64_t len = lead < 0x80    ? 1
+                         : lead >= 0xF0 ? 4
+                         : lead >= 0xE0 ? 3
+                         : lead >= 0xC0 ? 2
+                                        : 0;
     if (len == 0 || i + len > n) return false;
     for (uint64_t k = 1; k < len; k++)
       if (!base::utf8_is_cont(static_cast<uint8_t>(text[i + k]))) return false;

@@ -15,8 +15,6 @@ constexpr uint64_t WHITE = 0xFFFFFF, HOVER_ALPHA = 30;
 // The input background; on the accent it is the chosen chip's text.
 constexpr uint64_t FORM_COLOUR_INPUT = 0, FORM_COLOUR_ON_ACCENT = 7;
 
-int64_t sc(int64_t n) { return static_cast<int64_t>(form_scale(static_cast<uint64_t>(n))); }
-
 }  // namespace
 
 uint64_t fnode_add_chip(uint64_t parent, uint64_t id, const char* text, uint64_t w, uint64_t h,
@@ -32,9 +30,8 @@ uint64_t fnode_add_chip(uint64_t parent, uint64_t id, const char* text, uint64_t
 void fnode_paint_chip(uint64_t argument, scenepaint_ctx*, scene_node* node,
                       const scene_paint_hook_cell*) {
   if (form_node_unplaced(node)) return;
-  const int64_t x = static_cast<int64_t>(node_x(node)), y = static_cast<int64_t>(node_y(node));
-  const int64_t w = static_cast<int64_t>(node_w(node)), h = static_cast<int64_t>(node_h(node));
-  const int64_t r = sc(RADIUS);
+  const auto [x, y, w, h] = fnode_box_of(node);
+  const int64_t r = fnode_scaled(RADIUS);
   const bool chosen = (argument & BYTE) == (argument >> CHOICE_SHIFT & BYTE);
   if (chosen) {
     form_fill_rounded(x, y, w, h, r, FORM_COLOUR_ACCENT);
@@ -48,8 +45,8 @@ void fnode_paint_chip(uint64_t argument, scenepaint_ctx*, scene_node* node,
   const char* text = node_text(node);
   const uint64_t size = form_scale(TEXT_SIZE);
   const int64_t t = static_cast<int64_t>(form_text_width(text, size));
-  form_draw_text(t >= w ? x : x + (w - t) / 2, y + h / 2 + sc(BASELINE_DROP), w, text, size,
-                 chosen, chosen ? FORM_COLOUR_ON_ACCENT : FORM_COLOUR_TEXT);
+  form_draw_text(t >= w ? x : x + (w - t) / 2, y + h / 2 + fnode_scaled(BASELINE_DROP), w, text,
+                 size, chosen, chosen ? FORM_COLOUR_ON_ACCENT : FORM_COLOUR_TEXT);
 }
 
 const scene_paint_hook_cell fnode_chip_hook{fnode_paint_chip};

@@ -24,8 +24,6 @@ constexpr int64_t BASELINE_DROP = 5, LINE_STEP = 14, HALF_LINE = 7;
 constexpr uint64_t WHITE = 0xFFFFFF;
 constexpr uint64_t WRAP_ARGUMENT = 1;  // the hook's argument that wraps the label
 
-int64_t sc(int64_t n) { return static_cast<int64_t>(form_scale(static_cast<uint64_t>(n))); }
-
 // A cut at n moved back to the start of the code point it falls in.
 uint64_t on_boundary(const char* text, uint64_t n) {
   while (n > 0 && base::utf8_is_cont(static_cast<uint8_t>(text[n]))) n--;
@@ -87,13 +85,13 @@ uint64_t fnode_add_switch(uint64_t parent, uint64_t key, const char* text, uint6
 void fnode_paint_switch(uint64_t argument, scenepaint_ctx*, scene_node* node,
                         const scene_paint_hook_cell*) {
   if (form_node_unplaced(node)) return;
-  const int64_t x = static_cast<int64_t>(node_x(node)), y = static_cast<int64_t>(node_y(node));
-  const int64_t w = static_cast<int64_t>(node_w(node)), h = static_cast<int64_t>(node_h(node));
+  const auto [x, y, w, h] = fnode_box_of(node);
   const bool on = node_value(node) != 0;
   form_fill_rect(x, y, w, h, FORM_COLOUR_PANEL);
 
-  const int64_t tw = sc(TRACK_W), th = sc(TRACK_H), r = sc(TRACK_H / 2);
-  const int64_t tx = x + std::max<int64_t>(0, w - sc(TRACK_W + TRACK_RIGHT));
+  const int64_t tw = fnode_scaled(TRACK_W), th = fnode_scaled(TRACK_H),
+                r = fnode_scaled(TRACK_H / 2);
+  const int64_t tx = x + std::max<int64_t>(0, w - fnode_scaled(TRACK_W + TRACK_RIGHT));
   const int64_t ty = y + (h - th) / 2;
   if (on) {
     form_fill_rounded(tx, ty, tw, th, r, FORM_COLOUR_ACCENT);
@@ -101,24 +99,30 @@ void fnode_paint_switch(uint64_t argument, scenepaint_ctx*, scene_node* node,
     form_fill_rounded(tx, ty, tw, th, r, FORM_COLOUR_BORDER);
     form_fill_rounded(tx + 1, ty + 1, tw - 2, th - 2, r, FORM_COLOUR_PANEL);
   }
-  const int64_t k = sc(TRACK_H - 2 * KNOB_INSET), ky = ty + sc(KNOB_INSET);
-  if (on) form_fill_rounded_rgb(tx + tw - sc(KNOB_INSET) - k, ky, k, k, k / 2, WHITE);
-  else form_fill_rounded(tx + sc(KNOB_INSET), ky, k, k, k / 2, FORM_COLOUR_MUTED);
+  const int64_t k = fnode_scaled(TRACK_H - 2 * KNOB_INSET), ky = ty + fnode_scaled(KNOB_INSET);
+  if (on) {
+    form_fill_rounded_rgb(tx + tw - fnode_scaled(KNOB_INSET) - k, ky, k, k, k / 2, WHITE);
+  } else {
+    form_fill_rounded(tx + fnode_scaled(KNOB_INSET), ky, k, k, k / 2, FORM_COLOUR_MUTED);
+  }
   if (node_is_focused(node))
     form_stroke_rounded(tx - 2, ty - 2, tw + 4, th + 4, (th + 4) / 2, FORM_COLOUR_ACCENT);
 
-  const int64_t room = std::max<int64_t>(0, w - sc(LABEL_ROOM));
+  const int64_t room = std::max<int64_t>(0, w - fnode_scaled(LABEL_ROOM));
   const uint64_t size = form_scale(LABEL_SIZE);
-  const int64_t middle = y + h / 2 + sc(BASELINE_DROP);
+  const int64_t middle = y + h / 2 + fnode_scaled(BASELINE_DROP);
   if (argument != WRAP_ARGUMENT) {
-    form_draw_text(x + sc(LABEL_X), middle, room, node_text(node), size, false, FORM_COLOUR_TEXT);
+    form_draw_text(x + fnode_scaled(LABEL_X), middle, room, node_text(node), size, false,
+                   FORM_COLOUR_TEXT);
     return;
   }
   char lines[FORM_WRAP_LINES][FORM_WRAP_LINE_BYTES];
   const uint64_t n = form_wrap_label(node_text(node), static_cast<uint64_t>(room), lines);
-  int64_t baseline = middle - sc(HALF_LINE) * (static_cast<int64_t>(n) - 1);
-  for (uint64_t i = 0; i < n; i++, baseline += sc(LINE_STEP))
-    form_draw_text(x + sc(LABEL_X), baseline, room, lines[i], size, false, FORM_COLOUR_TEXT);
+  int64_t baseline = middle - fnode_scaled(HALF_LINE) * (static_cast<int64_t>(n) - 1);
+  for (uint64_t i = 0; i < n; i++, baseline += fnode_scaled(LINE_STEP)) {
+    form_draw_text(x + fnode_scaled(LABEL_X), baseline, room, lines[i], size, false,
+                   FORM_COLOUR_TEXT);
+  }
 }
 
 const scene_paint_hook_cell fnode_switch_hook{fnode_paint_switch};

@@ -66,8 +66,7 @@ void form_tooltip_hide() {
 
 void form_tooltip_tick() {
   const form_context& c = form_ctx();
-  if (tip.hover_id == 0 || tip.shown || c.paint_count == 0 || form_popup_is_open() ||
-      c.dialog.open)
+  if (tip.hover_id == 0 || tip.shown || c.paint_count == 0 || form_popup_is_open() || c.dialog.open)
     return;
   if (frame_clock_ms() < tip.hover_start + FORM_TOOLTIP_DELAY_MS) return;
   if (form_tooltip_text(tip.hover_id) == nullptr) return;
@@ -91,7 +90,9 @@ form_tooltip_box form_tooltip_place(uint64_t pointer_x, uint64_t pointer_y, uint
   uint64_t x = pointer_x + OFFSET_X * scale;
   if (canvas_w < x + w) x = w < canvas_w ? canvas_w - w : 0;
   uint64_t y = pointer_y + OFFSET_Y * scale;
-  if (canvas_h < y + h) y = h + GAP_ABOVE * scale < pointer_y ? pointer_y - h - GAP_ABOVE * scale : 0;
+  if (canvas_h < y + h) {
+    y = h + GAP_ABOVE * scale < pointer_y ? pointer_y - h - GAP_ABOVE * scale : 0;
+  }
   return {x, y, w, h};
 }
 
@@ -102,9 +103,9 @@ void form_paint_tooltip() {
   const uint64_t s = form_ctx().ui_scale;
   const uint64_t size = TEXT_SIZE * s;
   const int64_t t = glyph_text_width(FAMILY_SANS, size, text, std::strlen(text));
-  const form_tooltip_box b = form_tooltip_place(tip.pointer_x, tip.pointer_y,
-                                                t > 0 ? static_cast<uint64_t>(t) : 0,
-                                                frame_width(), frame_height(), s);
+  const form_tooltip_box b =
+      form_tooltip_place(tip.pointer_x, tip.pointer_y, t > 0 ? static_cast<uint64_t>(t) : 0,
+                         frame_width(), frame_height(), s);
   frame_draw_card(static_cast<double>(b.x), static_cast<double>(b.y), static_cast<double>(b.w),
                   static_cast<double>(b.h));
   form_draw_run(static_cast<int64_t>(b.x + TEXT_X * s),

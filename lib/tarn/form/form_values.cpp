@@ -75,6 +75,13 @@ uint64_t fnode_take_held_value_key() {
   return key;
 }
 
+fnode_pixel_box fnode_box_of(const scene_node* node) {
+  return {static_cast<int64_t>(node_x(node)), static_cast<int64_t>(node_y(node)),
+          static_cast<int64_t>(node_w(node)), static_cast<int64_t>(node_h(node))};
+}
+
+int64_t fnode_scaled(int64_t n) { return n * static_cast<int64_t>(form_ctx().ui_scale); }
+
 uint64_t fnode_bind_value(uint64_t key, uint64_t node, int64_t initial) {
   form_values& t = table();
   uint64_t slot = fnode_value_slot(key);

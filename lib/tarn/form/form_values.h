@@ -45,6 +45,14 @@ uint64_t fnode_bind_value(uint64_t key, uint64_t node, int64_t initial);
 // number of lines.
 uint64_t form_wrap_label(const char* text, uint64_t width, char out[][FORM_WRAP_LINE_BYTES]);
 
+// The painters' view of a node: its laid-out box in whole pixels, and logical units at the UI
+// scale.
+struct fnode_pixel_box {
+  int64_t x, y, w, h;
+};
+fnode_pixel_box fnode_box_of(const scene_node* node);
+int64_t fnode_scaled(int64_t n);
+
 // A switch row of the app's logical size with its label; wrap 1 wraps the label. Its value is
 // bound to the key, which is also its user id.
 uint64_t fnode_add_switch(uint64_t parent, uint64_t key, const char* text, uint64_t w, uint64_t h,

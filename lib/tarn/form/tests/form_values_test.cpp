@@ -23,10 +23,10 @@ class ValueHost : public StepHost {
     StepHost::SetUp();
     fnode_slider_labels_forget_for_tests();
     build.fn = [this] {
-      const uint64_t root = form_content_root();
-      fnode_add_switch(root, FIRST, "First", 300, 32, false, 0);
-      if (with_second) fnode_add_switch(root, SECOND, "Second", 300, 32, false, 1);
-      fnode_add_slider(root, SLIDER, 200, 250);
+      const uint64_t content = form_content_root();
+      fnode_add_switch(content, FIRST, "First", 300, 32, false, 0);
+      if (with_second) fnode_add_switch(content, SECOND, "Second", 300, 32, false, 1);
+      fnode_add_slider(content, SLIDER, 200, 250);
       control(NODE_BUTTON, BUTTON_ID, "OK", 80, 28);
     };
   }

@@ -54,8 +54,9 @@ gallery_log parse(const std::string& text) {
     } else if (std::sscanf(line.c_str(), "formgallery: node %lu x=%lu y=%lu w=%lu h=%lu", &a, &x,
                            &y, &w, &h) == 5) {
       g.nodes[a] = {x, y, w, h};
-    } else if (std::sscanf(line.c_str(), "formgallery: code=%ld value=%ld label=[%63[^]]] choice=%lu",
-                           &code, &value, label, &k) == 4) {
+    } else if (std::sscanf(line.c_str(),
+                           "formgallery: code=%ld value=%ld label=[%63[^]]] choice=%lu", &code,
+                           &value, label, &k) == 4) {
       g.codes.push_back({code, value, label, k});
     }
   }
@@ -74,9 +75,8 @@ class FormGalleryEndToEnd : public gallery_test::GalleryEndToEnd,
   gallery_log run(uint64_t scale, const std::string& script_text, bool& ok) {
     const std::string script = root + ".script", out = root + ".out";
     std::ofstream(script) << script_text;
-    const std::string cmd = std::string(SM_BINARY_DIR) +
-                            "/apps/formgallery/formgallery --root " + root +
-                            " --screen 1200x1100 --scale " + std::to_string(scale) +
+    const std::string cmd = std::string(SM_BINARY_DIR) + "/apps/formgallery/formgallery --root " +
+                            root + " --screen 1200x1100 --scale " + std::to_string(scale) +
                             " --script " + script + " >" + out + " 2>&1";
     const int status = std::system(cmd.c_str());
     ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -104,8 +104,8 @@ TEST_P(FormGalleryEndToEnd, SwitchSliderAndTooltip) {
   const box help = first.nodes.at(HELP_BUTTON);
   const auto word = [&](uint64_t w) { return first.palette.at(w); };
 
-  const std::string name = std::string(SM_BINARY_DIR) + "/gallery/formgallery_" + c.mode + "_" +
-                           std::to_string(s);
+  const std::string name =
+      std::string(SM_BINARY_DIR) + "/gallery/formgallery_" + c.mode + "_" + std::to_string(s);
   std::filesystem::create_directories(std::string(SM_BINARY_DIR) + "/gallery");
   const box plain_chip = first.nodes.at(CHIP_FIRST);
   const box large = first.nodes.at(CHIP_FIRST + 2);
@@ -119,14 +119,15 @@ TEST_P(FormGalleryEndToEnd, SwitchSliderAndTooltip) {
   script << "wait 300\nshot " << start << "\nmove "
          << at(plain_chip.x + plain_chip.w / 2, plain_chip.y + plain_chip.h / 2)
          << "\nwait 100\nshot " << hover << "\nclick " << at(sw.x + sw.w / 2, sw.y + sw.h / 2)
-         << "\nwait 100\nshot " << clicked << "\npress " << at(slider.x + slider.w * 4 / 10, track_y)
-         << "\nwait 50\nmove " << at(slider.x + slider.w * 6 / 10, track_y) << "\nwait 50\nmove "
+         << "\nwait 100\nshot " << clicked << "\npress "
+         << at(slider.x + slider.w * 4 / 10, track_y) << "\nwait 50\nmove "
+         << at(slider.x + slider.w * 6 / 10, track_y) << "\nwait 50\nmove "
          << at(slider.x + slider.w * 8 / 10, track_y) << "\nwait 50\nrelease "
-         << at(slider.x + slider.w * 8 / 10, track_y) << "\nwait 100\nshot " << dragged
-         << "\nmove " << at(pointer_x, pointer_y) << "\nwait 500\nshot " << tip << "\nclick "
-         << at(pointer_x, help.y + help.h + 60 * s) << "\nwait 100\nshot " << gone
-         << "\nclick " << at(large.x + large.w / 2, large.y + large.h / 2)
-         << "\nwait 100\nshot " << chose << "\nclose 1\nwait 100\n";
+         << at(slider.x + slider.w * 8 / 10, track_y) << "\nwait 100\nshot " << dragged << "\nmove "
+         << at(pointer_x, pointer_y) << "\nwait 500\nshot " << tip << "\nclick "
+         << at(pointer_x, help.y + help.h + 60 * s) << "\nwait 100\nshot " << gone << "\nclick "
+         << at(large.x + large.w / 2, large.y + large.h / 2) << "\nwait 100\nshot " << chose
+         << "\nclose 1\nwait 100\n";
   const gallery_log g = run(s, script.str(), ok);
   ASSERT_TRUE(ok) << g.text;
 
