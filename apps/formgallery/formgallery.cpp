@@ -1,5 +1,5 @@
-// The form gallery: the form layer's value nodes, chips and tooltips in a form window of 560 x 500
-// logical units at 10, 10, run step by step until the window is closed. At start it prints the
+// The form gallery: the form layer's value nodes, chips, tooltips and text area in a form window
+// of 560 x 500 logical units at 10, 10, run step by step until the window is closed. At start it prints the
 // theme's palette as the screen shows it and each node's box in canvas pixels,
 //   formgallery: palette W=0xRRGGBB
 //   formgallery: node ID x=X y=Y w=W h=H

@@ -4,6 +4,7 @@
 #include "tarn/form/form_context.h"
 #include "tarn/form/form_life.h"
 #include "tarn/form/form_nodes.h"
+#include "tarn/form/form_textarea.h"
 #include "tarn/form/form_tooltip.h"
 #include "tarn/form/form_values.h"
 
@@ -54,9 +55,7 @@ void build_page() {
   fnode_add_slider(row_under(root), SLIDER_RANGE, SLIDER_W, 500);
   const uint64_t button = form_add_button(row_under(root), "Help", HELP_BUTTON);
   form_node_set_size(button, BUTTON_W, BUTTON_H);
-  // The text area's place until the page has one.
-  const uint64_t area = form_add_box(row_under(root), AREA_W, AREA_H);
-  scene_set_id(form_tree(), area, static_cast<uint32_t>(TEXT_AREA_SLOT));
+  form_add_textarea(row_under(root), TEXT_AREA, AREA_W, AREA_H);
 }
 
 bool take_code(uint64_t code) {

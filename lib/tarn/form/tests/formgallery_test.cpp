@@ -109,7 +109,9 @@ TEST_P(FormGalleryEndToEnd, SwitchSliderAndTooltip) {
   std::filesystem::create_directories(std::string(SM_BINARY_DIR) + "/gallery");
   const box plain_chip = first.nodes.at(CHIP_FIRST);
   const box large = first.nodes.at(CHIP_FIRST + 2);
+  const box area = first.nodes.at(TEXT_AREA);
   const std::string hover = name + "_chip_hover.png", chose = name + "_chip_chosen.png";
+  const std::string typed = name + "_typed.png";
   const std::string start = name + "_start.png", clicked = name + "_switch.png",
                     dragged = name + "_slider.png", tip = name + "_tooltip.png",
                     gone = name + "_pressed.png";
@@ -127,7 +129,9 @@ TEST_P(FormGalleryEndToEnd, SwitchSliderAndTooltip) {
          << at(pointer_x, pointer_y) << "\nwait 500\nshot " << tip << "\nclick "
          << at(pointer_x, help.y + help.h + 60 * s) << "\nwait 100\nshot " << gone << "\nclick "
          << at(large.x + large.w / 2, large.y + large.h / 2) << "\nwait 100\nshot " << chose
-         << "\nclose 1\nwait 100\n";
+         << "\nclick " << at(area.x + area.w / 2, area.y + area.h / 2)
+         << "\nwait 100\ntype ab\nkey enter\ntype cd\nkey up\nkey end\ntype e\nwait 100\nshot "
+         << typed << "\nclose 1\nwait 100\n";
   const gallery_log g = run(s, script.str(), ok);
   ASSERT_TRUE(ok) << g.text;
 
@@ -192,6 +196,23 @@ TEST_P(FormGalleryEndToEnd, SwitchSliderAndTooltip) {
   ASSERT_GT(ch.width, 0u);
   EXPECT_EQ(px(ch, large.x + 4 * s, large.y + large.h / 2), word(theme::SCENE_ACCENT));
   EXPECT_EQ(px(ch, chosen.x + 4 * s, chosen.y + chosen.h / 2), field);
+
+  // The text area: two typed lines, the first with the letter typed after Up and End, nothing
+  // on a third.
+  const host_test::image notes = host_test::read_png(typed);
+  ASSERT_GT(notes.width, 0u);
+  const auto area_ink = [&](uint64_t line, uint64_t x0, uint64_t x1) {
+    const uint64_t top = area.y + 6 * s + 22 * s * line;
+    uint64_t n = 0;
+    for (uint64_t y = top + 4 * s; y < top + 18 * s; y++)
+      for (uint64_t x = area.x + x0 * s; x < area.x + x1 * s; x++)
+        n += px(notes, x, y) != word(theme::SCENE_FIELD);
+    return n;
+  };
+  EXPECT_GT(area_ink(0, 6, 40), 20 * s * s) << "first line";
+  EXPECT_GT(area_ink(1, 6, 40), 20 * s * s) << "second line";
+  EXPECT_GT(area_ink(0, 6, 40), area_ink(1, 6, 40)) << "the first line has three letters";
+  EXPECT_EQ(area_ink(2, 6, 100), 0u) << "a third line";
 
   // The label beside the slider: drawn at start, and changed once dragged.
   const host_test::image d = host_test::read_png(dragged);
