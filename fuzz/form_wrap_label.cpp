@@ -8,16 +8,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "base/utf8.h"
+#include "fuzz_form_window.h"
 #include "fuzz_input.h"
-#include "host/display.h"
 #include "host/test_root.h"
 #include "tarn/form/form_context.h"
-#include "tarn/form/form_life.h"
 #include "tarn/form/form_values.h"
 
 #define FUZZ_TARGET_NAME "form wrap label"
@@ -27,21 +24,13 @@ using namespace tarn;
 namespace {
 
 constexpr uint64_t PREFIX = 2, WIDTH_STEP = 4, SCALES = 4;
-constexpr uint64_t LAUNCHER = 4;
 
 const form_build_hook NO_BUILD{[](const form_build_hook*) {}};
 
 // A window open, so that the font set is loaded from a root that holds the sans font.
 struct app {
   host::test_root root;
-  app() {
-    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    const std::string sans((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    check(!sans.empty());
-    root.write("/lib/sans.ttf", sans);
-    host::display_set_screen(640, 480);
-    check(form_open_window(10, 10, 320, 200, "Fuzz", LAUNCHER, &NO_BUILD));
-  }
+  app() { check(fuzz::open_form_window(root, 320, 200, &NO_BUILD)); }
 };
 
 // Every lead byte followed by as many continuation bytes as it announces, and no stray ones.
