@@ -233,7 +233,9 @@ namespace {
   const uint64_t len = c->len;
   linebreak_context& ctx = c->ctx;
   uint8_t& prev = c->prev;
-  const uint8_t props = props_of(c, linebreak_decode_utf8(text, len, at, &c->step));
+  uint64_t step;  // a local, so that the map's loop can keep the whole cursor in registers
+  const uint8_t props = props_of(c, linebreak_decode_utf8(text, len, at, &step));
+  c->step = step;
   const uint8_t cur = props & LB_PROP_CLASS_MASK;
   *pos = at;
   if (linebreak_is_alpha(prev) && linebreak_is_alpha(cur)) {
@@ -287,8 +289,9 @@ bool linebreak_cursor_next(linebreak_cursor* c, uint64_t* pos, uint8_t* value) {
 void linebreak_map(const linebreak_table* table, const uint8_t* text, uint64_t len, uint8_t* out) {
   std::memset(out, 0, len + 1);
   if (len == 0) return;
-  linebreak_cursor c;
-  linebreak_cursor_start(&c, table, text, len);
+  linebreak_cursor started;
+  linebreak_cursor_start(&started, table, text, len);
+  linebreak_cursor c = started;
   uint64_t pos;
   uint8_t value;
   while (cursor_step(&c, &pos, &value)) out[pos] = value;
