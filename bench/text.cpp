@@ -134,6 +134,25 @@ void BM_WrapFirstLine(benchmark::State& st) {
 }
 BENCHMARK(BM_WrapFirstLine)->Arg(1024)->Arg(8192)->Arg(32768);
 
+// The same for Hebrew words, which the complex-script path takes while the paragraph holds at
+// most its 4096 code points: each line prepares all of them (the 16 KB paragraph is declined).
+void BM_WrapHebrewFirstLine(benchmark::State& st) {
+  setup& t = s();
+  std::string text;
+  const char* words[] = {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D",
+                         "\xD7\x9E\xD7\x97\xD7\xA9\xD7\x91"};
+  for (unsigned i = 0; text.size() < uint64_t(st.range(0)) - 16; i++) {
+    text += words[i % 3];
+    text += ' ';
+  }
+  for (auto _ : st) {
+    uint64_t next;
+    benchmark::DoNotOptimize(tarn::text_break_line(t.p, t.style, text.data(), text.size(), next, 300));
+  }
+  st.SetItemsProcessed(int64_t(st.iterations()));
+}
+BENCHMARK(BM_WrapHebrewFirstLine)->Arg(1024)->Arg(4096)->Arg(16384);
+
 void BM_LineBreakMap8K(benchmark::State& st) {
   setup& t = s();
   const tarn::linebreak_table* table = tarn::text_break_table();
