@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/gate.h"
+#include "interleaved_main.h"
 #include "tarn/canvas.h"
 #include "tarn/ctext.h"
 #include "tarn/painter.h"
@@ -219,4 +220,4 @@ BENCHMARK(BM_fribidi_levels_and_hb_shape);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench_interleaved_main(argc, argv); }
