@@ -80,16 +80,16 @@ uint64_t ascii_prefix(const uint8_t* bytes) {
   return high == 0 ? 8 : static_cast<uint64_t>(std::countr_zero(high)) / 8;
 }
 
-// Whether this path takes the run, answered before anything is written to the scratch: at most N
-// code points, and bidi_needed over them. Most runs are declined (a wrapped paragraph of Latin
-// text asks once a line), so ASCII, which is never right-to-left, is counted eight bytes at a
-// time and only the other code points go to bidi_needed, a batch at a time.
-bool takes_run(const ucd_block* block, const uint8_t* bytes, uint64_t len, uint8_t mode) {
+// False when this path surely declines the run, answered before anything is written to the
+// scratch: more than N code points, or bidi_needed false over all of them. Most runs are declined
+// (a wrapped paragraph of Latin text asks once a line), so ASCII, which is never right-to-left, is
+// counted eight bytes at a time and only the other code points go to bidi_needed, a batch at a
+// time. Once bidi is needed the decoding into the scratch counts the rest itself.
+bool may_take_run(const ucd_block* block, const uint8_t* bytes, uint64_t len, uint8_t mode) {
   constexpr uint64_t BATCH = 64;
   uint32_t batch[BATCH];
   uint64_t batched = 0;
-  bool needed = bidi_needed(block, batch, 0, mode);
-  if (bytes == nullptr) return needed;  // decoded as one U+0000, which is not right-to-left
+  if (bidi_needed(block, batch, 0, mode) || bytes == nullptr) return true;
   uint64_t n = 0, pos = 0, step;
   while (pos < len) {
     if (n > N) return false;
@@ -102,15 +102,14 @@ bool takes_run(const ucd_block* block, const uint8_t* bytes, uint64_t len, uint8
     const uint32_t cp = painter_decode_utf8(bytes, len, pos, step);
     pos += step;
     n++;
-    if (cp < 0x80 || needed) continue;
+    if (cp < 0x80) continue;
     batch[batched++] = cp;
     if (batched == BATCH) {
-      needed = bidi_needed(block, batch, batched, mode);
+      if (bidi_needed(block, batch, batched, mode)) return true;
       batched = 0;
     }
   }
-  if (n > N) return false;
-  return needed || bidi_needed(block, batch, batched, mode);
+  return n <= N && bidi_needed(block, batch, batched, mode);
 }
 
 }  // namespace
@@ -143,7 +142,7 @@ uint64_t ctext_prepare(painter& p, const text_style& style, const char* text, ui
     return 0;
   const auto* bytes = reinterpret_cast<const uint8_t*>(text);
   const auto mode = static_cast<uint8_t>(style.direction);
-  if (!takes_run(p.unicode, bytes, len, mode)) return 0;
+  if (!may_take_run(p.unicode, bytes, len, mode)) return 0;
   uint32_t* cps = code_points(p);
   uint32_t* offs = byte_offsets(p);
   uint64_t n = 0, step;
@@ -154,6 +153,7 @@ uint64_t ctext_prepare(painter& p, const text_style& style, const char* text, ui
     if (step == 0) break;
   }
   offs[n] = static_cast<uint32_t>(len);
+  if (!bidi_needed(p.unicode, cps, n, mode)) return 0;
 
   p.ctext_count = n;
   bidi_context ctx = ctext_bidi_context(p);
