@@ -121,35 +121,34 @@ void BM_WrapParagraph8K(benchmark::State& st) {
 }
 BENCHMARK(BM_WrapParagraph8K);
 
-// What one line costs at the start of paragraphs of 1, 8 and 32 KB: the same wherever the
-// paragraph ends. Items are lines.
-void BM_WrapFirstLine(benchmark::State& st) {
+// One line from the start of text, timed; items are lines.
+void time_first_line(benchmark::State& st, const std::string& text) {
   setup& t = s();
-  const std::string text = setup::paragraph_of(uint64_t(st.range(0)));
   for (auto _ : st) {
     uint64_t next;
     benchmark::DoNotOptimize(tarn::text_break_line(t.p, t.style, text.data(), text.size(), next, 300));
   }
   st.SetItemsProcessed(int64_t(st.iterations()));
 }
+
+// What one line costs at the start of paragraphs of 1, 8 and 32 KB: the same wherever the
+// paragraph ends.
+void BM_WrapFirstLine(benchmark::State& st) {
+  time_first_line(st, setup::paragraph_of(uint64_t(st.range(0))));
+}
 BENCHMARK(BM_WrapFirstLine)->Arg(1024)->Arg(8192)->Arg(32768);
 
 // The same for Hebrew words, which the complex-script path takes while the paragraph holds at
 // most its 4096 code points: each line prepares all of them (the 16 KB paragraph is declined).
 void BM_WrapHebrewFirstLine(benchmark::State& st) {
-  setup& t = s();
-  std::string text;
   const char* words[] = {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D",
                          "\xD7\x9E\xD7\x97\xD7\xA9\xD7\x91"};
+  std::string text;
   for (unsigned i = 0; text.size() < uint64_t(st.range(0)) - 16; i++) {
     text += words[i % 3];
     text += ' ';
   }
-  for (auto _ : st) {
-    uint64_t next;
-    benchmark::DoNotOptimize(tarn::text_break_line(t.p, t.style, text.data(), text.size(), next, 300));
-  }
-  st.SetItemsProcessed(int64_t(st.iterations()));
+  time_first_line(st, text);
 }
 BENCHMARK(BM_WrapHebrewFirstLine)->Arg(1024)->Arg(4096)->Arg(16384);
 
