@@ -2,8 +2,9 @@
 // GSUB plan and through the presentation-form fallback, from code points with their bidi classes
 // and levels already resolved; and the plan build alone. FriBidi's joining and Arabic shaping of
 // the same text (code points to presentation forms, no font) is timed beside the fallback, and
-// HarfBuzz's hb_shape of the same text and face beside the GSUB path. Repetitions are interleaved
-// at random unless flags say otherwise.
+// HarfBuzz's hb_shape of the same text and face beside the GSUB path, and FriBidi's levels with
+// HarfBuzz's shaping beside the whole complex-text preparation. Repetitions are interleaved at
+// random unless flags say otherwise.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "host/gate.h"
+#include "interleaved_main.h"
 #include "tarn/canvas.h"
 #include "tarn/ctext.h"
 #include "tarn/painter.h"
@@ -21,8 +23,6 @@
 #include "tarn/text/ttf_face.h"
 #include "tarn/text/ttf_font.h"
 #include "tarn/text_style.h"
-
-#include "interleaved_main.h"
 
 #ifdef SM_HAVE_FRIBIDI
 #include <fribidi.h>
@@ -166,10 +166,9 @@ BENCHMARK(BM_hb_shape);
 
 // The whole complex-text preparation of a label's run: decoding, bidi levels, plan check, shaping
 // and advances, through a bound painter as the text entries call it.
-void BM_ctext_prepare(benchmark::State& state) {
-  fixture& f = shared();
+std::string utf8_of(const std::vector<uint32_t>& text) {
   std::string utf8;
-  for (uint32_t cp : f.text) {
+  for (uint32_t cp : text) {
     if (cp < 0x80) {
       utf8 += char(cp);
     } else {
@@ -177,6 +176,12 @@ void BM_ctext_prepare(benchmark::State& state) {
       utf8 += char(0x80 | (cp & 0x3F));
     }
   }
+  return utf8;
+}
+
+void BM_ctext_prepare(benchmark::State& state) {
+  fixture& f = shared();
+  const std::string utf8 = utf8_of(f.text);
   tarn::ttf_face face;
   tarn::ttf_face_init(&face);
   tarn::ttf_parse(&face.font, f.font_data.data(), f.font_data.size());
@@ -200,6 +205,50 @@ void BM_ctext_prepare(benchmark::State& state) {
   tarn::canvas_free(c);
 }
 BENCHMARK(BM_ctext_prepare);
+
+#if defined(SM_HAVE_FRIBIDI) && defined(SM_HAVE_HARFBUZZ)
+// The peers doing what ctext_prepare does, from the same UTF-8 on the same face: FriBidi's
+// paragraph levels (its decoding to UTF-32 included) and HarfBuzz's shaping with positions.
+void BM_fribidi_levels_and_hb_shape(benchmark::State& state) {
+  fixture& f = shared();
+  const std::string utf8 = utf8_of(f.text);
+  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(f.font_data.data()),
+                                   static_cast<unsigned>(f.font_data.size()), HB_MEMORY_MODE_READONLY,
+                                   nullptr, nullptr);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_font_t* font = hb_font_create(face);
+  hb_buffer_t* buffer = hb_buffer_create();
+  std::vector<FriBidiChar> str(kRun);
+  std::vector<FriBidiCharType> types(kRun);
+  std::vector<FriBidiBracketType> brackets(kRun);
+  std::vector<FriBidiLevel> levels(kRun);
+  unsigned glyphs = 0;
+  for (auto _ : state) {
+    const FriBidiStrIndex n = fribidi_charset_to_unicode(FRIBIDI_CHAR_SET_UTF8, utf8.data(),
+                                                         static_cast<FriBidiStrIndex>(utf8.size()),
+                                                         str.data());
+    fribidi_get_bidi_types(str.data(), n, types.data());
+    fribidi_get_bracket_types(str.data(), n, types.data(), brackets.data());
+    FriBidiParType direction = FRIBIDI_PAR_ON;
+    benchmark::DoNotOptimize(fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n,
+                                                                 &direction, levels.data()));
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_utf8(buffer, utf8.data(), static_cast<int>(utf8.size()), 0, -1);
+    hb_buffer_set_direction(buffer, HB_DIRECTION_RTL);
+    hb_buffer_set_script(buffer, HB_SCRIPT_ARABIC);
+    hb_buffer_set_language(buffer, hb_language_from_string("ar", -1));
+    hb_shape(font, buffer, nullptr, 0);
+    benchmark::DoNotOptimize(hb_buffer_get_glyph_positions(buffer, &glyphs));
+  }
+  if (glyphs == 0) state.SkipWithError("nothing shaped");
+  state.SetItemsProcessed(int64_t(state.iterations() * kRun));
+  hb_buffer_destroy(buffer);
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+}
+BENCHMARK(BM_fribidi_levels_and_hb_shape);
+#endif
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Text: text_draw of a 20-character label cold (no caches), with a warm run cache, and through
-// the glyph-mask path; text_width of a 200-byte string; wrapping an 8 KB paragraph; and the
-// line-break map beside ICU's line BreakIterator over the same text in the same run. DejaVu Sans.
+// the glyph-mask path; text_width of a 200-byte string; wrapping an 8 KB paragraph, and the first
+// line of paragraphs of three sizes; and the line-break map beside ICU's line BreakIterator over
+// the same text in the same run. DejaVu Sans.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -52,13 +53,18 @@ struct setup {
     tarn::painter_set_font(p, &face);
     tarn::text_style_init(style, 15);
     tarn::textgamma_set(0, 0);
+    paragraph = paragraph_of(8192);
+  }
+  static std::string paragraph_of(uint64_t size) {
     const char* words[] = {"the", "launcher", "shows", "applications,", "folders", "and",
                            "recent", "files;", "(see", "page", "12)", "\xE2\x80\x94", "caf\xC3\xA9",
                            "na\xC3\xAFve", "1,024", "items", "per", "row."};
-    for (unsigned i = 0; paragraph.size() < 8192 - 16; i++) {
-      paragraph += words[i * 7 % 18];
-      paragraph += ' ';
+    std::string text;
+    for (unsigned i = 0; text.size() < size - 16; i++) {
+      text += words[i * 7 % 18];
+      text += ' ';
     }
+    return text;
   }
 };
 setup& s() {
@@ -114,6 +120,37 @@ void BM_WrapParagraph8K(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_WrapParagraph8K);
+
+// One line from the start of text, timed; items are lines.
+void time_first_line(benchmark::State& st, const std::string& text) {
+  setup& t = s();
+  for (auto _ : st) {
+    uint64_t next;
+    benchmark::DoNotOptimize(tarn::text_break_line(t.p, t.style, text.data(), text.size(), next, 300));
+  }
+  st.SetItemsProcessed(int64_t(st.iterations()));
+}
+
+// What one line costs at the start of paragraphs of 1, 8 and 32 KB: the same wherever the
+// paragraph ends.
+void BM_WrapFirstLine(benchmark::State& st) {
+  time_first_line(st, setup::paragraph_of(uint64_t(st.range(0))));
+}
+BENCHMARK(BM_WrapFirstLine)->Arg(1024)->Arg(8192)->Arg(32768);
+
+// The same for Hebrew words, which the complex-script path takes while the paragraph holds at
+// most its 4096 code points: each line prepares all of them (the 16 KB paragraph is declined).
+void BM_WrapHebrewFirstLine(benchmark::State& st) {
+  const char* words[] = {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D",
+                         "\xD7\x9E\xD7\x97\xD7\xA9\xD7\x91"};
+  std::string text;
+  for (unsigned i = 0; text.size() < uint64_t(st.range(0)) - 16; i++) {
+    text += words[i % 3];
+    text += ' ';
+  }
+  time_first_line(st, text);
+}
+BENCHMARK(BM_WrapHebrewFirstLine)->Arg(1024)->Arg(4096)->Arg(16384);
 
 void BM_LineBreakMap8K(benchmark::State& st) {
   setup& t = s();

@@ -1,7 +1,7 @@
 // Fuzzes line breaking and wrapping of arbitrary bytes: the break map must have its fixed shape
 // (0 at byte 0 and on continuation bytes of well-formed characters, 2 at the end, values 0..2),
-// and wrapping must always make progress, never cut inside the remaining text's bounds, and count
-// at most the lines it was allowed.
+// and wrapping must always make progress, never cut inside the remaining text's bounds, count at
+// most the lines it was allowed, and cut where a wrapper over each remainder's whole map cuts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "tarn/canvas.h"
 #include "tarn/painter.h"
 #include "tarn/text/linebreak.h"
+#include "tarn/tests/wrap_reference.h"
 #include "tarn/text/ttf_face.h"
 #include "tarn/text_style.h"
 #include "tarn/text_wrap.h"
@@ -79,5 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lines++;
   }
   check(tarn::text_count_lines(p, style, text, size, 5, width + 1) <= 5);
+
+  // The simple path line by line against a wrapper that maps each remainder whole first.
+  const tarn::ucd_block* unicode = p.unicode;
+  p.unicode = nullptr;
+  const std::string s(text, size);
+  pos = 0;
+  for (const tarn::wrap_reference::line& want : tarn::wrap_reference::greedy(p, style, s, width)) {
+    uint64_t next = 0;
+    check(tarn::text_break_line(p, style, text + pos, size - pos, next, width) == want.len);
+    check(next == want.next);
+    pos += next;
+  }
+  p.unicode = unicode;
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "tarn/ctext.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -70,6 +71,47 @@ double whole_pixel(double x) { return std::trunc(x + 0.5); }
 
 bool is_separator(const painter& p, uint64_t i) { return classes(p)[i] == BIDI_B; }
 
+// How many of the eight bytes at bytes are ASCII before the first that is not (8: all of them).
+uint64_t ascii_prefix(const uint8_t* bytes) {
+  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+  uint64_t w;
+  std::memcpy(&w, bytes, 8);
+  const uint64_t high = w & 0x8080808080808080u;
+  return high == 0 ? 8 : static_cast<uint64_t>(std::countr_zero(high)) / 8;
+}
+
+// False when this path surely declines the run, answered before anything is written to the
+// scratch: more than N code points, or bidi_needed false over all of them. Most runs are declined
+// (a wrapped paragraph of Latin text asks once a line), so ASCII, which is never right-to-left, is
+// counted eight bytes at a time and only the other code points go to bidi_needed, a batch at a
+// time. Once bidi is needed the decoding into the scratch counts the rest itself.
+bool may_take_run(const ucd_block* block, const uint8_t* bytes, uint64_t len, uint8_t mode) {
+  constexpr uint64_t BATCH = 64;
+  uint32_t batch[BATCH];
+  uint64_t batched = 0;
+  if (bidi_needed(block, batch, 0, mode) || bytes == nullptr) return true;
+  uint64_t n = 0, pos = 0, step;
+  while (pos < len) {
+    if (n > N) return false;
+    if (pos + 8 <= len) {
+      const uint64_t k = ascii_prefix(bytes + pos);
+      pos += k;
+      n += k;
+      if (k > 0) continue;
+    }
+    const uint32_t cp = painter_decode_utf8(bytes, len, pos, step);
+    pos += step;
+    n++;
+    if (cp < 0x80) continue;
+    batch[batched++] = cp;
+    if (batched == BATCH) {
+      if (bidi_needed(block, batch, batched, mode)) return true;
+      batched = 0;
+    }
+  }
+  return n <= N && bidi_needed(block, batch, batched, mode);
+}
+
 }  // namespace
 
 uint64_t ctext_scratch_size() { return OFF_BIDI + bidi_scratch_size(N); }
@@ -99,6 +141,8 @@ uint64_t ctext_prepare(painter& p, const text_style& style, const char* text, ui
   if (p.unicode == nullptr || p.ctext_scratch == nullptr || len == 0 || !ttf_face_loaded(p.font))
     return 0;
   const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+  const auto mode = static_cast<uint8_t>(style.direction);
+  if (!may_take_run(p.unicode, bytes, len, mode)) return 0;
   uint32_t* cps = code_points(p);
   uint32_t* offs = byte_offsets(p);
   uint64_t n = 0, step;
@@ -109,7 +153,6 @@ uint64_t ctext_prepare(painter& p, const text_style& style, const char* text, ui
     if (step == 0) break;
   }
   offs[n] = static_cast<uint32_t>(len);
-  const auto mode = static_cast<uint8_t>(style.direction);
   if (!bidi_needed(p.unicode, cps, n, mode)) return 0;
 
   p.ctext_count = n;

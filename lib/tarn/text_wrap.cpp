@@ -3,7 +3,6 @@
 // on the line they follow and are trimmed from it.
 #include "tarn/text_wrap.h"
 
-#include "base/page_alloc.h"
 #include "tarn/ctext.h"
 #include "tarn/text/ttf_face.h"
 #include "tarn/text_measure.h"
@@ -24,6 +23,29 @@ uint64_t map_limit(const char* text, uint64_t len) {
   while (limit > 0 && (bytes_of(text)[limit] & 0xC0) == 0x80) limit--;
   return limit;
 }
+
+// The break map of the first limit bytes, computed up to the position asked and no further. The
+// walk asks at the starts of its own (lenient) characters, in increasing order; a position the
+// map's strict decoder does not start a character at has no break, as in a whole map.
+class lazy_map {
+ public:
+  lazy_map(const linebreak_table* table, const uint8_t* text, uint64_t limit) {
+    linebreak_cursor_start(&cursor_, table, text, limit);
+    read();
+  }
+  uint8_t at(uint64_t pos) {
+    while (pos_ < pos) read();
+    return pos_ == pos ? value_ : LB_NO_BREAK;
+  }
+
+ private:
+  void read() {
+    if (!linebreak_cursor_next(&cursor_, &pos_, &value_)) pos_ = UINT64_MAX;
+  }
+  linebreak_cursor cursor_;
+  uint64_t pos_ = 0;
+  uint8_t value_ = LB_NO_BREAK;
+};
 
 bool is_trimmed(uint8_t b) { return b == 0x20 || (b >= 0x0A && b <= 0x0D); }
 
@@ -62,45 +84,39 @@ uint64_t text_break_line(painter& p, const text_style& style, const char* text, 
     return ctext_byte_offset(p, end);
   }
 
+  // The map is read only as far as the walk goes: a line costs what it holds, not what follows.
   const uint64_t limit = map_limit(text, len);
   const linebreak_table* table = text_break_table();
-  uint8_t* map = nullptr;
-  if (table != nullptr) {
-    map = static_cast<uint8_t*>(base::page_alloc(limit + 1));
-    if (map != nullptr) linebreak_map(table, bytes_of(text), limit, map);
-  }
+  lazy_map map(table, bytes_of(text), limit);
   auto done = [&](uint64_t next_start, uint64_t line) {
-    if (map != nullptr) base::page_free(map, limit + 1);
     next = next_start;
     return line;
   };
 
   double total = 0;
   uint64_t last_break = 0;
-  uint64_t step;
-  for (uint64_t pos = 0; pos < len; pos += step) {
-    const uint32_t cp = painter_decode_utf8(bytes_of(text), len, pos, step);
-    const uint32_t after = text_next_code_point(text, len, pos, step);
-    if (map != nullptr) {
-      if (pos > 0 && pos < limit && map[pos] != LB_NO_BREAK) {
-        // A break with only blanks before it would make an empty line: ignore it.
-        const uint64_t trimmed = text_trim_end(text, pos);
-        if (trimmed > 0) {
-          last_break = pos;
-          if (map[pos] == LB_MANDATORY) return done(pos, trimmed);
-        }
+  bool ink = false;  // text_trim_end (text, pos) > 0: a break here would not make an empty line
+  for (text_walk w(p, style, text, len); w.more(); w.step_on()) {
+    const uint64_t pos = w.pos;
+    if (table != nullptr) {
+      const uint8_t value = pos > 0 && pos < limit ? map.at(pos) : LB_NO_BREAK;
+      // A break with only blanks before it would make an empty line: ignore it.
+      if (value != LB_NO_BREAK && ink) {
+        last_break = pos;
+        if (value == LB_MANDATORY) return done(pos, text_trim_end(text, pos));
       }
-    } else if (cp == 0x20 && pos > 0 && text_trim_end(text, pos) > 0) {
+    } else if (w.cp == 0x20 && pos > 0 && ink) {
       // Same rule without a map, so that counting and drawing agree on leading spaces.
-      last_break = pos + step;
+      last_break = pos + w.step;
     }
-    const double adv = text_advance(p, style, cp, after);
-    if (cp != 0x20 && total + adv > width) {
+    const double adv = w.advance();
+    if (w.cp != 0x20 && total + adv > width) {
       if (last_break > 0) return done(last_break, text_trim_end(text, last_break));
       if (pos > 0) return done(pos, pos);
-      return done(step, step);
+      return done(w.step, w.step);
     }
     total += adv;
+    for (uint64_t i = pos; i < pos + w.step && !ink; i++) ink = !is_trimmed(bytes_of(text)[i]);
   }
   return done(len, len);
 }

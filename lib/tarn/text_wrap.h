@@ -1,6 +1,7 @@
 // Breaking text into lines at a width with the Unicode line-break map, and counting wrapped
-// lines. A map covers at most the first TEXT_BREAK_MAP_LIMIT bytes of what remains; without the
-// break table (or pages for the map) lines break only after spaces.
+// lines. A line's break map covers at most the first TEXT_BREAK_MAP_LIMIT bytes of what remains
+// and is read only as far as the line reaches; without the break table lines break only after
+// spaces.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 namespace tarn {
 
-// Bounds the map (and its pages) per line; a line is rarely a fraction of this long.
+// Bounds how far a line's break map reaches; a line is rarely a fraction of this long.
 constexpr uint64_t TEXT_BREAK_MAP_LIMIT = 8192;
 
 // The line's byte length; next gets the offset where the next line starts.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,48 @@ TEST_F(Ctext, KerningOnlyAtEvenLevels) {
   EXPECT_EQ(ctext_level(p, 1), 1);
   EXPECT_DOUBLE_EQ(ctext_advance(p, 1), plain);
   EXPECT_EQ(ctext_advance(p, 0), 0);  // RLO is removed by the bidi rules
+}
+
+// Whether a run is taken is decided without decoding it into the scratch; the plain decision
+// decodes every code point and asks bidi_needed of all of them. Texts near the code-point limit
+// mix ASCII with right-to-left letters at any byte offset, and with malformed bytes, some of which
+// the lenient step reads as right-to-left code points ("\xD7" then "a" is U+05E1).
+TEST_F(Ctext, TakesTheRunsThePlainDecisionTakes) {
+  const char* plain[] = {"word ", "a", "  ", "\n", "\xC3\xA9", "\xE4\xB8\x80", "\xF0\x9F\x98\x80",
+                         "\x80", "\xFF", "12345678"};
+  const char* rtl[] = {"\xD7\xA9", "\xD9\x85", "\xD9\xA3", "\xE2\x80\x8F", "\xE2\x80\xAE", "\xD7" "a"};
+  std::mt19937 rng(51);
+  uint64_t taken = 0, declined = 0;
+  for (int round = 0; round < 200; round++) {
+    // Mostly plain pieces, so that the right-to-left ones are rare and land at any byte offset;
+    // every other text has none.
+    std::string s;
+    const uint64_t target = round % 4 == 0 ? rng() % 64 : CTEXT_MAX_CODE_POINTS - 40 + rng() % 80;
+    const bool mixed = round % 2 == 0;
+    while (s.size() < target) {
+      if (mixed && rng() % 200 == 0) s += rtl[rng() % std::size(rtl)];
+      else s += plain[rng() % std::size(plain)];
+    }
+    if (round % 3 == 0) s.push_back(char(0xD7));  // a lead byte cut off at the end
+    const uint32_t mode = rng() % 3;
+    std::vector<uint32_t> cps;
+    const auto* b = reinterpret_cast<const uint8_t*>(s.data());
+    for (uint64_t pos = 0, step; pos < s.size(); pos += step) cps.push_back(painter_decode_utf8(b, s.size(), pos, step));
+    const bool want_taken = !s.empty() && cps.size() <= CTEXT_MAX_CODE_POINTS &&
+                            bidi_needed(p.unicode, cps.data(), cps.size(), static_cast<uint8_t>(mode));
+    style.direction = mode;
+    const uint64_t got = prep(s);
+    ASSERT_EQ(got, want_taken ? cps.size() : 0) << "round " << round << ", mode " << mode;
+    if (got == 0) {
+      declined++;
+      continue;
+    }
+    taken++;
+    for (uint64_t i = 0; i < got; i++) ASSERT_EQ(ctext_code_point(p, i), cps[i]) << "round " << round;
+  }
+  // Both answers occur often enough for the table of pieces to matter.
+  EXPECT_GT(taken, 30u);
+  EXPECT_GT(declined, 30u);
 }
 
 // Glyph indices, byte offsets and the line entries that use them.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tarn/tests/text_fixture.h"
+#include "tarn/tests/wrap_reference.h"
 #include "tarn/text_measure.h"
 
 namespace tarn {
@@ -100,53 +101,11 @@ TEST_F(Wrap, CountLines) {
         << k.name;
 }
 
-// A plain greedy wrapper: all break opportunities and advances first, then lines filled one by
-// one. It must cut the text exactly where text_break_line does.
-struct ref_line { uint64_t len, next; };
-std::vector<ref_line> greedy(painter& p, const text_style& st, const std::string& s, double width) {
-  std::vector<ref_line> out;
-  uint64_t start = 0;
-  while (start < s.size()) {
-    const char* t = s.data() + start;
-    const uint64_t n = s.size() - start;
-    uint64_t limit = n <= TEXT_BREAK_MAP_LIMIT ? n : TEXT_BREAK_MAP_LIMIT;
-    while (limit < n && limit > 0 && (uint8_t(t[limit]) & 0xC0) == 0x80) limit--;
-    std::vector<uint8_t> map(limit + 1);
-    linebreak_map(text_break_table(), reinterpret_cast<const uint8_t*>(t), limit, map.data());
-    std::vector<uint64_t> starts;
-    std::vector<uint32_t> cps;
-    for (uint64_t i = 0, k; i < n; i += k) {
-      cps.push_back(painter_decode_utf8(reinterpret_cast<const uint8_t*>(t), n, i, k));
-      starts.push_back(i);
-    }
-    starts.push_back(n);
-    ref_line r{n, n};
-    double total = 0;
-    uint64_t last = 0;
-    for (size_t i = 0; i < cps.size(); i++) {
-      const uint64_t pos = starts[i];
-      const bool breakable = pos > 0 && pos < limit && map[pos] != 0 && text_trim_end(t, pos) > 0;
-      if (breakable) last = pos;
-      if (breakable && map[pos] == 2) { r = {text_trim_end(t, pos), pos}; break; }
-      const double adv = text_advance(p, st, cps[i], i + 1 < cps.size() ? cps[i + 1] : 0);
-      if (cps[i] != ' ' && total + adv > width) {
-        if (last > 0) r = {text_trim_end(t, last), last};
-        else if (pos > 0) r = {pos, pos};
-        else r = {starts[1], starts[1]};
-        break;
-      }
-      total += adv;
-    }
-    out.push_back(r);
-    start += r.next;
-  }
-  return out;
-}
-
 TEST_F(Wrap, MatchesGreedyReferenceOnRandomTexts) {
   const char* pieces[] = {"a", "word", " ", "  ", "\n", "-", "(", ")", "1", "2,5", "$", "%",
                           "\xE4\xB8\x80", "\xC3\xA9", "\xE2\x80\x8B", "\xCC\x81", "\t", "\r\n",
-                          "\xF0\x9F\x98\x80", "\xC2\xA0", "\x80", "\xFF", "W"};
+                          "\xF0\x9F\x98\x80", "\xC2\xA0", "\x80", "\xFF", "W",
+                          "\xF0\x9F\x87\xA6", "\xE2\x80\x8D"};
   std::mt19937 rng(9);
   uint64_t lines_checked = 0;
   // The reference is the simple path's; malformed bytes can decode to right-to-left code points,
@@ -158,9 +117,9 @@ TEST_F(Wrap, MatchesGreedyReferenceOnRandomTexts) {
     const uint64_t target = round < 5 ? 8192 + rng() % 2000 : rng() % 600;
     while (s.size() < target) s += pieces[rng() % std::size(pieces)];
     const double width = 5 + rng() % 300;
-    const std::vector<ref_line> want = greedy(p, style, s, width);
+    const std::vector<wrap_reference::line> want = wrap_reference::greedy(p, style, s, width);
     uint64_t start = 0;
-    for (const ref_line& r : want) {
+    for (const wrap_reference::line& r : want) {
       uint64_t next;
       const uint64_t l = text_break_line(p, style, s.data() + start, s.size() - start, next, width);
       ASSERT_EQ(l, r.len) << "round " << round << " at " << start;

@@ -58,6 +58,24 @@ struct linebreak_context {
 // rules have been applied by the caller), else 0.
 uint8_t linebreak_pair(uint8_t prev, uint8_t cur, const linebreak_context& ctx);
 
+// The break map read one character at a time, in the order linebreak_map writes it, so that a
+// reader who stops early (a wrapper at the end of its line) pays only for what it read.
+struct linebreak_cursor {
+  const linebreak_table* table;
+  const uint8_t* text;
+  uint64_t len;
+  uint64_t pos, step;  // the character last read and its length
+  linebreak_context ctx;
+  uint8_t prev, prev_raw;
+  uint32_t range_first, range_last;  // the table range last looked up
+  uint8_t range_props;
+};
+// Reads the first character, which has no map byte.
+void linebreak_cursor_start(linebreak_cursor* c, const linebreak_table* table, const uint8_t* text,
+                            uint64_t len);
+// The next character's start and its map byte; false at the end of the text.
+bool linebreak_cursor_next(linebreak_cursor* c, uint64_t* pos, uint8_t* value);
+
 // The class of the first character at or after pos that is neither CM nor ZWJ; LB_NONE at the end.
 uint8_t linebreak_peek_class(const linebreak_table* table, const uint8_t* text, uint64_t len,
                              uint64_t pos);
