@@ -2,13 +2,14 @@
 // the rest is the file. The reader is checked against a plain split of the first pins line; the
 // editor's answer must hold the old bytes with only ",name", "name" or a new line put in, the
 // name once among at most 10, and be 0 only when the name was there or the line was full.
+#include "launcher/launcher_pins.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_pins.h"
 #include "launcher/launcher_state.h"
 
 namespace {
@@ -30,7 +31,8 @@ size_t pins_value(const std::string& text) {
 
 std::vector<std::string> value_names(const std::string& text, size_t value) {
   const size_t end = text.find('\n', value);
-  const std::string line = text.substr(value, end == std::string::npos ? std::string::npos : end - value);
+  const std::string line =
+      text.substr(value, end == std::string::npos ? std::string::npos : end - value);
   std::vector<std::string> names;
   size_t from = 0;
   for (size_t k = 0; k <= line.size(); k++) {
@@ -49,7 +51,8 @@ void check_reader(const std::string& text) {
   std::vector<std::string> want;
   if (found) {
     for (const std::string& name : value_names(text, value)) {
-      for (size_t at = 0; at < name.size(); at += NAME_MAX) want.push_back(name.substr(at, NAME_MAX));
+      for (size_t at = 0; at < name.size(); at += NAME_MAX)
+        want.push_back(name.substr(at, NAME_MAX));
     }
     if (want.size() > launcher::LAUNCHER_PIN_NAMES) want.resize(launcher::LAUNCHER_PIN_NAMES);
   }
@@ -71,10 +74,12 @@ void check_editor(const std::string& text) {
   if (file.size() > TASKBAR_READ) return;
   std::vector<char> buf(TASKBAR_BUFFER, 0);
   std::memcpy(buf.data(), file.data(), file.size());
-  const uint64_t n = launcher::launcher_taskbar_add(buf.data(), file.size(), buf.size(), name.c_str());
+  const uint64_t n =
+      launcher::launcher_taskbar_add(buf.data(), file.size(), buf.size(), name.c_str());
   const size_t value = pins_value(file);
   std::vector<std::string> before;
-  if (value != std::string::npos && value < file.size() && file[value] != '\n') before = value_names(file, value);
+  if (value != std::string::npos && value < file.size() && file[value] != '\n')
+    before = value_names(file, value);
   bool present = false;
   for (const std::string& b : before) present = present || b == name;
   if (n == 0) {
@@ -92,7 +97,8 @@ void check_editor(const std::string& text) {
   std::string undone = after;
   if (value == std::string::npos) {
     const std::string line = "pins=" + name + "\n";
-    check(undone.size() >= line.size() && undone.compare(undone.size() - line.size(), line.size(), line) == 0);
+    check(undone.size() >= line.size() &&
+          undone.compare(undone.size() - line.size(), line.size(), line) == 0);
     undone.resize(undone.size() - line.size());
     if (!file.empty() && file.back() != '\n') {
       check(!undone.empty() && undone.back() == '\n');

@@ -81,7 +81,8 @@ int64_t root_rename(const char* from, const char* to) {
   const parent_and_name b = open_parent(to);
   int64_t result = b.fd;
   if (b.fd >= 0) {
-    result = renameat(static_cast<int>(a.fd), a.name, static_cast<int>(b.fd), b.name) < 0 ? -errno : 0;
+    const int r = renameat(static_cast<int>(a.fd), a.name, static_cast<int>(b.fd), b.name);
+    result = r < 0 ? -errno : 0;
     close(static_cast<int>(b.fd));
   }
   close(static_cast<int>(a.fd));

@@ -47,7 +47,8 @@ void fill_pinned(uint64_t limit) {
   launcher_state& s = state();
   s.pinned_count = 0;
   if (!s.pins_loaded) {
-    for (; s.pinned_count < limit; s.pinned_count++) s.pinned[s.pinned_count] = s.all_apps[s.pinned_count];
+    for (; s.pinned_count < limit; s.pinned_count++)
+      s.pinned[s.pinned_count] = s.all_apps[s.pinned_count];
     return;
   }
   for (uint64_t k = 0; k < s.pin_count && s.pinned_count < limit; k++) {
@@ -64,7 +65,8 @@ void fill_recommended(uint64_t limit) {
     s.recommended[s.recommended_count++] = s.recents[k];
   for (uint64_t k = 0; k < s.all_app_count && s.recommended_count < limit; k++) {
     const uint64_t app = s.all_apps[k];
-    if (held(s.recommended, s.recommended_count, app) || held(s.pinned, s.pinned_count, app)) continue;
+    if (held(s.recommended, s.recommended_count, app) || held(s.pinned, s.pinned_count, app))
+      continue;
     s.recommended[s.recommended_count++] = app;
   }
 }
@@ -100,7 +102,7 @@ void launcher_home_fill() {
   for (uint64_t k = 0; k < s.pinned_count; k++) s.pinned_icons[k] = appdir_icon(s.pinned[k]);
   const uint64_t recommended_limit = RECOMMENDED_COLUMNS * s.recommended_rows;
   fill_recommended(recommended_limit < LAUNCHER_RECOMMENDED_SLOTS ? recommended_limit
-                                                              : LAUNCHER_RECOMMENDED_SLOTS);
+                                                                  : LAUNCHER_RECOMMENDED_SLOTS);
   for (uint64_t k = 0; k < s.recommended_count; k++)
     s.recommended_icons[k] = appdir_icon(s.recommended[k]);
 }

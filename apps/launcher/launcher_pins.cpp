@@ -55,7 +55,6 @@ int64_t read_head(const char* path, char* buf, uint64_t max) {
   return n;
 }
 
-
 void copy_name(char* out, const char* name) {
   uint64_t k = 0;
   for (; name[k] && k < NAME_MAX; k++) out[k] = name[k];

@@ -78,10 +78,11 @@ void launcher_power_confirm(uint64_t kind) {
   launcher_state& s = state();
   if (s.power_question != 0) return;
   const bool off = kind == LAUNCHER_POWER_OFF;
-  tarn::dialog_show_message(locale_translate(off ? "power.ask.off.title" : "power.ask.reboot.title"),
-                            locale_translate(off ? "power.ask.off" : "power.ask.reboot"),
-                            locale_translate(off ? "power.btn.off" : "power.btn.reboot"),
-                            locale_translate("power.btn.cancel"));
+  tarn::dialog_show_message(
+      locale_translate(off ? "power.ask.off.title" : "power.ask.reboot.title"),
+      locale_translate(off ? "power.ask.off" : "power.ask.reboot"),
+      locale_translate(off ? "power.btn.off" : "power.btn.reboot"),
+      locale_translate("power.btn.cancel"));
   // A stray Enter must not power the machine off.
   tarn::dialog_focus_button(CANCEL_BUTTON);
   s.power_question = kind;

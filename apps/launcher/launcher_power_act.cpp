@@ -47,7 +47,8 @@ void launcher_power_direct(bool restart) {
   launcher_trace_end();
   base::sys_call(base::NR_SYNC, 0, 0, 0);
   // The host takes the command word alone; a refusal leaves the launcher running.
-  base::sys_call(base::NR_REBOOT, restart ? base::REBOOT_CMD_RESTART : base::REBOOT_CMD_POWER_OFF, 0, 0);
+  base::sys_call(base::NR_REBOOT, restart ? base::REBOOT_CMD_RESTART : base::REBOOT_CMD_POWER_OFF,
+                 0, 0);
 }
 
 }  // namespace launcher

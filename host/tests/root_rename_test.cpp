@@ -16,7 +16,8 @@
 namespace {
 
 int64_t call(uint64_t nr, const char* a, const char* b = nullptr) {
-  return host::host_entry(nr, reinterpret_cast<uint64_t>(a), reinterpret_cast<uint64_t>(b), 0, 0, 0, 0);
+  return host::host_entry(nr, reinterpret_cast<uint64_t>(a), reinterpret_cast<uint64_t>(b), 0, 0, 0,
+                          0);
 }
 
 TEST(RootRename, RenamesAndRemovesOnlyInsideTheRoot) {
@@ -49,7 +50,8 @@ TEST(RootRename, RenamesAndRemovesOnlyInsideTheRoot) {
   EXPECT_EQ(root.read("/etc/a"), "new");
   EXPECT_FALSE(std::filesystem::exists(root.real("/etc/a.new")));
   EXPECT_FALSE(std::filesystem::is_symlink(root.real("/etc/out")));
-  EXPECT_EQ(root.read("/../" + std::filesystem::path(outside).filename().string() + "/x"), "outside");
+  EXPECT_EQ(root.read("/../" + std::filesystem::path(outside).filename().string() + "/x"),
+            "outside");
   std::filesystem::remove_all(outside);
 }
 

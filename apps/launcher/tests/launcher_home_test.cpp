@@ -21,18 +21,15 @@ TEST(LauncherGrid, FitGivesUpRecommendedRowsFirst) {
   struct {
     uint64_t apps, height;
     uint64_t pinned, recommended, grid;
-  } cases[] = {
-      {0, 416, 1, 2, 416},   // max(176, 88 + 104) + 224
-      {7, 1000, 2, 2, 504},  // 176 + 104 + 224
-      {13, 1000, 3, 3, 644},
-      {20, 1024, 3, 3, 644},
-      {20, 600, 3, 2, 592},
-      {20, 500, 2, 1, 452},
-      {20, 0, 1, 1, 400},
-      {0, 0, 1, 1, 400},
-      {12, 1000, 2, 2, 504},  // a third recommended row only above 12 apps
-      {200, 1000, 3, 3, 644},
-  };
+  } cases[] =
+      {
+          {0, 416, 1, 2, 416},   // max(176, 88 + 104) + 224
+          {7, 1000, 2, 2, 504},  // 176 + 104 + 224
+          {13, 1000, 3, 3, 644},  {20, 1024, 3, 3, 644}, {20, 600, 3, 2, 592},
+          {20, 500, 2, 1, 452},   {20, 0, 1, 1, 400},    {0, 0, 1, 1, 400},
+          {12, 1000, 2, 2, 504},  // a third recommended row only above 12 apps
+          {200, 1000, 3, 3, 644},
+      };
   for (const auto& c : cases) {
     launcher::launcher_state_reset();
     launcher::launcher_grid_fit(c.apps, c.height);
@@ -65,7 +62,8 @@ class LauncherHome : public test::LauncherTest {
       root.write("/apps/" + b + "/INFO", "name=" + title + "\n");
     }
     launcher::appdir_scan("/apps", false);
-    state().all_app_count = launcher::appdir_search("", state().all_apps, launcher::APPDIR_MAX_APPS);
+    state().all_app_count =
+        launcher::appdir_search("", state().all_apps, launcher::APPDIR_MAX_APPS);
   }
   void pins(const std::vector<const char*>& names) {
     std::string line = "pins=";

@@ -19,8 +19,8 @@
 #include "launcher/launcher_state.h"
 #include "launcher/locale.h"
 #include "launcher/tests/launcher_fixture.h"
+#include "launcher/tests/launcher_window_fixture.h"
 #include "tarn/form/form_context.h"
-#include "tarn/form/tests/life_fixture.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ using strings = std::vector<std::string>;
 
 strings pin_names() {
   strings out;
-  for (uint64_t k = 0; k < launcher::state().pin_count; k++) out.push_back(launcher::state().pin_names[k]);
+  for (uint64_t k = 0; k < launcher::state().pin_count; k++)
+    out.push_back(launcher::state().pin_names[k]);
   return out;
 }
 
@@ -37,7 +38,8 @@ void scan(const host::test_root& root, const strings& bundles) {
   launcher::locale_load_english("", 0);
   for (const std::string& b : bundles) root.write("/apps/" + b + "/INFO", "name=" + b + "\n");
   launcher::appdir_scan("/apps", false);
-  launcher::state().all_app_count = launcher::appdir_search("", launcher::state().all_apps, launcher::APPDIR_MAX_APPS);
+  launcher::state().all_app_count =
+      launcher::appdir_search("", launcher::state().all_apps, launcher::APPDIR_MAX_APPS);
 }
 
 uint64_t app(const char* bundle) {
@@ -74,7 +76,10 @@ TEST_F(LauncherPins, TheReaderTakesTheFirstPinsLineAtALineStart) {
       {"AfterALineFeed", "# pins\npins=a,b", true, {"a", "b"}},
       {"OnlyTheFirstLine", "pins=a\npins=b\n", true, {"a"}},
       {"CrStaysInTheLastName", "pins=a,b\r\n", true, {"a", "b\r"}},
-      {"LongNamesSplit", "pins=" + long_name + ",x\n", true, {std::string(23, 'n'), "nnnnnnn", "x"}},
+      {"LongNamesSplit",
+       "pins=" + long_name + ",x\n",
+       true,
+       {std::string(23, 'n'), "nnnnnnn", "x"}},
       {"AtMost24", thirty, true, first24},
       {"EmptyLineLoads", "pins=\n", true, {}},
       {"ShorterThanSix", "pins=", false, {}},
@@ -109,11 +114,13 @@ TEST_F(LauncherPins, UnpinRewritesTheFileAsOneLine) {
   scan(root, {"calc.kpa", "files.kpa", "mail.app.kpa", "term.kpa", "x,y.kpa", "x\ny.kpa"});
   for (const auto& c : cases) {
     launcher::launcher_state_reset();
-    launcher::state().all_app_count = launcher::appdir_search("", launcher::state().all_apps, launcher::APPDIR_MAX_APPS);
+    launcher::state().all_app_count =
+        launcher::appdir_search("", launcher::state().all_apps, launcher::APPDIR_MAX_APPS);
     std::filesystem::remove(root.real("/etc/startpins.conf"));
     if (c.before != "-") root.write("/etc/startpins.conf", c.before);
     launcher::launcher_pins_load();
-    launcher::launcher_unpin(app(std::string(c.unpin) == "mail" ? "mail.app.kpa" : (std::string(c.unpin) + ".kpa").c_str()));
+    launcher::launcher_unpin(app(
+        std::string(c.unpin) == "mail" ? "mail.app.kpa" : (std::string(c.unpin) + ".kpa").c_str()));
     EXPECT_EQ(root.read("/etc/startpins.conf"), c.after) << c.name;
     EXPECT_FALSE(exists("/etc/startpins.conf.new")) << c.name;
     EXPECT_TRUE(launcher::state().pins_loaded) << c.name;
@@ -127,7 +134,8 @@ TEST_F(LauncherPins, SeedingTakesAllAppsInNameOrder) {
   ASSERT_EQ(launcher::state().all_app_count, 24u);
   std::filesystem::create_directories(root.real("/etc"));
   launcher::launcher_unpin(app("c.kpa"));
-  EXPECT_EQ(root.read("/etc/startpins.conf"), "pins=a,b,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x\n");
+  EXPECT_EQ(root.read("/etc/startpins.conf"),
+            "pins=a,b,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x\n");
 }
 
 // Golden files: the taskbar's file after pinning c; every other byte stays.
@@ -188,18 +196,16 @@ TEST_F(LauncherPins, AFailedRewriteKeepsTheOldFile) {
     uint64_t nr;
     int64_t answer;
   } cases[] = {
-      {"CreateRefused", base::NR_OPEN, -13},
-      {"DiskFull", base::NR_WRITE, -28},
-      {"NothingWritten", base::NR_WRITE, 0},
-      {"SyncFails", base::NR_FSYNC, -5},
-      {"CloseFails", base::NR_CLOSE, -5},
-      {"RenameFails", base::NR_RENAME, -18},
+      {"CreateRefused", base::NR_OPEN, -13}, {"DiskFull", base::NR_WRITE, -28},
+      {"NothingWritten", base::NR_WRITE, 0}, {"SyncFails", base::NR_FSYNC, -5},
+      {"CloseFails", base::NR_CLOSE, -5},    {"RenameFails", base::NR_RENAME, -18},
   };
   scan(root, {"a.kpa", "b.kpa"});
   const std::string old = "# keep\npins=a,b\n";
   for (const auto& c : cases) {
     launcher::launcher_state_reset();
-    launcher::state().all_app_count = launcher::appdir_search("", launcher::state().all_apps, launcher::APPDIR_MAX_APPS);
+    launcher::state().all_app_count =
+        launcher::appdir_search("", launcher::state().all_apps, launcher::APPDIR_MAX_APPS);
     launcher::state().trace_on = 1;
     root.write("/etc/startpins.conf", old);
     launcher::launcher_pins_load();
@@ -230,30 +236,19 @@ TEST_F(LauncherPins, AFailedRewriteKeepsTheOldFile) {
   }
 }
 
-class LauncherPinsMenu : public form_test::LifeHost {
+class LauncherPinsMenu : public test::launcher_window {
  protected:
   void SetUp() override {
-    LifeHost::SetUp();
-    launcher::launcher_state_reset();
-    launcher::locale_load_english("", 0);
-    open_app(600, 450);
-    for (const char* b : {"a.kpa", "b.kpa", "c.kpa"}) write_file(std::string("/apps/") + b + "/INFO", "name=" + std::string(b) + "\n", false);
+    launcher_window::SetUp();
+    for (const char* b : {"a.kpa", "b.kpa", "c.kpa"})
+      write_file(std::string("/apps/") + b + "/INFO", "name=" + std::string(b) + "\n", false);
     launcher::appdir_scan("/apps", false);
-    launcher::state().all_app_count = launcher::appdir_search("", launcher::state().all_apps, launcher::APPDIR_MAX_APPS);
+    launcher::state().all_app_count =
+        launcher::appdir_search("", launcher::state().all_apps, launcher::APPDIR_MAX_APPS);
     write_file("/etc/startpins.conf", "pins=c,a\n", false);
     write_file("/etc/taskbar.conf", "align=left\n", false);
     launcher::launcher_pins_load();
     launcher::launcher_home_fill();
-    launcher::state().trace_on = 1;
-  }
-  void TearDown() override {
-    launcher::appdir_clear(false);
-    launcher::launcher_state_reset();
-    LifeHost::TearDown();
-  }
-  std::string read_file(const std::string& path) const {
-    std::ifstream in(root + path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 };
 
@@ -285,9 +280,9 @@ TEST_F(LauncherPinsMenu, PicksStartUnpinOrPinToTheTaskbar) {
   EXPECT_EQ(read_file("/etc/startpins.conf"), "pins=a\n");
   ASSERT_EQ(launcher::state().pinned_count, 1u);
   EXPECT_STREQ(launcher::appdir_bundle_name(launcher::state().pinned[0]), "a.kpa");
-  for (const char* line : {"launcher: ctx open i=1\n", "launcher: ctx pick i=0\n", "launcher: ctx pick i=3\n",
-                           "launcher: pin taskbar a.kpa\n", "launcher: ctx open i=0\n",
-                           "launcher: unpin start c.kpa\n"}) {
+  for (const char* line : {"launcher: ctx open i=1\n", "launcher: ctx pick i=0\n",
+                           "launcher: ctx pick i=3\n", "launcher: pin taskbar a.kpa\n",
+                           "launcher: ctx open i=0\n", "launcher: unpin start c.kpa\n"}) {
     EXPECT_NE(trace.text().find(line), std::string::npos) << line << trace.text();
   }
 }

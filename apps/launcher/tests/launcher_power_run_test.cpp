@@ -39,9 +39,9 @@ TEST_F(LauncherPowerRun, AConfirmedActionHandsOverThenPowersOffHalfASecondLater)
   for (const auto& c : cases) {
     const test::run_result r = run(std::string(OPEN_MENU) + c.pick + CONFIRM + "mark never\n", "");
     ASSERT_TRUE(exited(r, 0)) << c.name << "\n" << r.log;
-    EXPECT_TRUE(in_order(r, {"launcher: energie auf", "launcher: energie frage=", "host: create /run/svc.cmd t=",
-                             "launcher: energie tat ", "launcher: energie selbst aus", "host: sync t=",
-                             c.action}))
+    EXPECT_TRUE(in_order(
+        r, {"launcher: energie auf", "launcher: energie frage=", "host: create /run/svc.cmd t=",
+            "launcher: energie tat ", "launcher: energie selbst aus", "host: sync t=", c.action}))
         << c.name;
     EXPECT_EQ(r.find("host: mark never"), std::string::npos) << c.name << ": the run ended";
     EXPECT_GE(time_of(r, "host: sync"), time_of(r, "host: create /run/svc.cmd") + 500) << c.name;
@@ -51,12 +51,13 @@ TEST_F(LauncherPowerRun, AConfirmedActionHandsOverThenPowersOffHalfASecondLater)
 
 TEST_F(LauncherPowerRun, CancelAndEscapeAskAgainNextTime) {
   for (const char* answer : {"key enter\n", "key escape\n"}) {
-    const test::run_result r = run(std::string(OPEN_MENU) + "key enter\nwait 100\n" + answer +
-                                       "wait 100\n" + OPEN_MENU + "key enter\nwait 100\n" + CLOSE_AND_END,
-                                   "");
+    const test::run_result r =
+        run(std::string(OPEN_MENU) + "key enter\nwait 100\n" + answer + "wait 100\n" + OPEN_MENU +
+                "key enter\nwait 100\n" + CLOSE_AND_END,
+            "");
     ASSERT_TRUE(exited(r, 0)) << r.log;
-    EXPECT_TRUE(in_order(r, {"launcher: energie frage=1", "launcher: energie abbruch", "launcher: energie auf",
-                             "launcher: energie frage=1"}))
+    EXPECT_TRUE(in_order(r, {"launcher: energie frage=1", "launcher: energie abbruch",
+                             "launcher: energie auf", "launcher: energie frage=1"}))
         << answer;
     EXPECT_EQ(r.find("launcher: energie tat"), std::string::npos) << answer;
     EXPECT_FALSE(std::filesystem::exists(root + "/run/svc.cmd")) << answer;
@@ -67,22 +68,26 @@ TEST_F(LauncherPowerRun, CancelAndEscapeAskAgainNextTime) {
 // the host refuses that as well, the launcher carries on as it was.
 TEST_F(LauncherPowerRun, WithoutTheCommandFileThePowerActionIsDirect) {
   std::filesystem::remove_all(root + "/run");
-  const std::string script = std::string(OPEN_MENU) + "key enter\n" + CONFIRM + "mark a\nkey m\nwait 200\n";
+  const std::string script =
+      std::string(OPEN_MENU) + "key enter\n" + CONFIRM + "mark a\nkey m\nwait 200\n";
   const test::run_result off = run(script + "mark never\n", "");
   ASSERT_TRUE(exited(off, 0)) << off.log;
-  EXPECT_TRUE(in_order(off, {"launcher: energie tat 1", "launcher: energie FEHLER cmd",
-                             "launcher: energie selbst aus", "host: sync t=", "host: power off t="}));
+  EXPECT_TRUE(
+      in_order(off, {"launcher: energie tat 1", "launcher: energie FEHLER cmd",
+                     "launcher: energie selbst aus", "host: sync t=", "host: power off t="}));
   EXPECT_EQ(off.find("host: create /run/svc.cmd"), std::string::npos);
   EXPECT_EQ(off.find("host: mark never"), std::string::npos);
 
   const test::run_result refused = run(script + CLOSE_AND_END, "", "--power-refuses");
   ASSERT_TRUE(exited(refused, 0)) << refused.log;
-  EXPECT_TRUE(in_order(refused, {"launcher: energie FEHLER cmd", "host: sync t=", "host: power off refused t=",
-                                 "host: mark a", "launcher: suche [m]"}));
+  EXPECT_TRUE(in_order(refused, {"launcher: energie FEHLER cmd",
+                                 "host: sync t=", "host: power off refused t=", "host: mark a",
+                                 "launcher: suche [m]"}));
 }
 
 TEST_F(LauncherPowerRun, ThePowerKeyShowsTheHiddenLauncherWithItsMenu) {
-  const test::run_result r = run("wait 200\nmark a\npower\nwait 200\n" + std::string(CLOSE_AND_END), "versteckt");
+  const test::run_result r =
+      run("wait 200\nmark a\npower\nwait 200\n" + std::string(CLOSE_AND_END), "versteckt");
   ASSERT_TRUE(exited(r, 0)) << r.log;
   EXPECT_TRUE(in_order(r, {"host: mark a", "launcher: einschalttaste", "launcher: energie auf",
                            "launcher: loop s=125830200 offen=1"}));
@@ -91,14 +96,15 @@ TEST_F(LauncherPowerRun, ThePowerKeyShowsTheHiddenLauncherWithItsMenu) {
 TEST_F(LauncherPowerRun, StandbyIsPolledUntilTheHostAnswers) {
   for (const char* result : {"0", "1", "2", "3", "4"}) {
     const bool waits = std::string(result) == "0";
-    const test::run_result r = run(std::string(OPEN_MENU) + "standby " + result +
-                                       "\nkey down 3\nkey enter\nwait 1500\nmark a\nkey m\nwait 200\n" +
-                                       CLOSE_AND_END,
-                                   "");
+    const test::run_result r =
+        run(std::string(OPEN_MENU) + "standby " + result +
+                "\nkey down 3\nkey enter\nwait 1500\nmark a\nkey m\nwait 200\n" + CLOSE_AND_END,
+            "");
     ASSERT_TRUE(exited(r, 0)) << result << "\n" << r.log;
     EXPECT_EQ(r.count("host: standby request"), 1u) << result;
     EXPECT_EQ(r.count("launcher: energie wahl=3"), 1u) << result;
-    EXPECT_EQ(r.find("host: standby result") != std::string::npos, !waits) << result << "\n" << r.log;
+    EXPECT_EQ(r.find("host: standby result") != std::string::npos, !waits) << result << "\n"
+                                                                           << r.log;
     // A failure's box takes the keys until it is answered; the other results leave the field.
     const bool boxed = !waits && std::string(result) != "1";
     EXPECT_EQ(r.find("launcher: suche [m]") != std::string::npos, !boxed) << result;
@@ -107,7 +113,8 @@ TEST_F(LauncherPowerRun, StandbyIsPolledUntilTheHostAnswers) {
 
 TEST_F(LauncherPowerRun, AUserChangedWhileHiddenShowsAfterTheReShow) {
   const test::run_result r =
-      run("wait 200\nkey escape\nwait 100\nuid 0\nwait 100\nmark a\nfocus 1\nwait 200\n" + std::string(CLOSE_AND_END),
+      run("wait 200\nkey escape\nwait 100\nuid 0\nwait 100\nmark a\nfocus 1\nwait 200\n" +
+              std::string(CLOSE_AND_END),
           "liste");
   ASSERT_TRUE(exited(r, 0)) << r.log;
   EXPECT_TRUE(in_order(r, {"launcher: uid=1000 user=anna", "launcher: zugemacht", "host: mark a",
@@ -118,7 +125,8 @@ TEST_F(LauncherPowerRun, AUserChangedWhileHiddenShowsAfterTheReShow) {
 // At scale 2 the card opens at the doubled anchor, 440 pixels wide, and holds its doubled rows.
 TEST_F(LauncherPowerRun, AtScaleTwoTheCardOpensAtTheScaledAnchor) {
   const std::string shot = root + ".png";
-  const test::run_result r = run(std::string(OPEN_MENU) + "shot " + shot + "\n" + CLOSE_AND_END, "", "--scale 2");
+  const test::run_result r =
+      run(std::string(OPEN_MENU) + "shot " + shot + "\n" + CLOSE_AND_END, "", "--scale 2");
   ASSERT_TRUE(exited(r, 0)) << r.log;
   const uint64_t wx = r.number("launcher: geom ", "x="), wy = r.number("launcher: geom ", "y="),
                  wh = r.number("launcher: geom ", "h=");

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,33 +14,14 @@
 #include "base/tests/fake_host.h"
 #include "launcher/launcher_state.h"
 #include "launcher/locale.h"
+#include "launcher/tests/launcher_window_fixture.h"
 #include "tarn/form/form_context.h"
 #include "tarn/form/form_dialog.h"
-#include "tarn/form/tests/life_fixture.h"
 
 namespace {
 
-
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-class LauncherPower : public form_test::LifeHost {
+class LauncherPower : public test::launcher_window {
  protected:
-  void SetUp() override {
-    LifeHost::SetUp();
-    launcher::launcher_state_reset();
-    launcher::locale_load_english("", 0);
-    open_app(600, 450);
-    launcher::state().trace_on = 1;
-  }
-  void TearDown() override {
-    launcher::launcher_state_reset();
-    LifeHost::TearDown();
-  }
   // Trace lines caught, every other call answered by answer (PASS_ON hands it to the host).
   test::fake_host gate(std::function<int64_t(const test::host_call&)> answer) {
     return test::fake_host([this, answer](const test::host_call& c) -> int64_t {
@@ -125,7 +104,8 @@ TEST_F(LauncherPower, StandbyResultsEndThePollOrShowTheirBox) {
     tarn::form_ctx().dialog.open = 0;
     launcher::state().standby_pending = 1;
     auto host = gate([&](const test::host_call& call) -> int64_t {
-      if (call.nr == base::CALL_SESSION && call.a[0] == base::SESSION_SUB_STANDBY_RESULT) return c.result;
+      if (call.nr == base::CALL_SESSION && call.a[0] == base::SESSION_SUB_STANDBY_RESULT)
+        return c.result;
       return test::PASS_ON;
     });
     launcher::launcher_standby_poll();
@@ -145,7 +125,7 @@ TEST_F(LauncherPower, StandbyResultsEndThePollOrShowTheirBox) {
 TEST_F(LauncherPower, TheCommandCountsAsHandedOverOnlyWhenWrittenWhole) {
   struct {
     const char* name;
-    int64_t open_answer;   // PASS_ON: the real open
+    int64_t open_answer;                // PASS_ON: the real open
     int64_t first_write, later_writes;  // PASS_ON: the real write
     bool handed;
   } cases[] = {
@@ -161,7 +141,8 @@ TEST_F(LauncherPower, TheCommandCountsAsHandedOverOnlyWhenWrittenWhole) {
     uint64_t sleeps = 0, writes = 0;
     std::vector<uint64_t> power;
     auto host = gate([&](const test::host_call& call) -> int64_t {
-      if (call.nr == base::NR_OPEN && std::string(reinterpret_cast<const char*>(call.a[0])) == "/run/svc.cmd") {
+      if (call.nr == base::NR_OPEN &&
+          std::string(reinterpret_cast<const char*>(call.a[0])) == "/run/svc.cmd") {
         EXPECT_EQ(call.a[1], 0x241u);
         return c.open_answer;
       }
@@ -183,7 +164,7 @@ TEST_F(LauncherPower, TheCommandCountsAsHandedOverOnlyWhenWrittenWhole) {
                              (c.handed ? "" : "launcher: energie FEHLER cmd\n") +
                              "launcher: energie selbst aus\n";
     EXPECT_EQ(out, want) << c.name;
-    if (c.handed) EXPECT_EQ(slurp(root + "/run/svc.cmd"), "shutdown\n");
+    if (c.handed) EXPECT_EQ(read_file("/run/svc.cmd"), "shutdown\n");
   }
 }
 
