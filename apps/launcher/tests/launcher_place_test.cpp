@@ -18,11 +18,14 @@ TEST_F(LauncherPlace, AboveTheTaskbarOrAtTheTop) {
   struct {
     uint64_t screen_h, scale, taskbar, height, y;
   } cases[] = {
-      {1080, 1, 40, 452, 580}, {1080, 2, 40, 904, 88},
-      {1024, 1, 40, 452, 524}, {501, 1, 40, 452, 1},  // 461 above the taskbar: one pixel to spare
-      {500, 1, 40, 452, 0},                           // 460: the gap does not fit
-      {40, 1, 40, 100, 0},                            // no room above the taskbar at all
-      {30, 1, 40, 10, 0},      {1080, 3, 64, 452, 1080 - 192 - 452 - 8},
+      {1080, 1, 40, 452, 580},
+      {1080, 2, 40, 904, 88},
+      {1024, 1, 40, 452, 524},
+      {501, 1, 40, 452, 1},   // 461 above the taskbar: one pixel to spare
+      {500, 1, 40, 452, 0},   // 460: the gap does not fit
+      {40, 1, 40, 100, 0},    // no room above the taskbar at all
+      {30, 1, 40, 10, 0},
+      {1080, 3, 64, 452, 1080 - 192 - 452 - 8},
   };
   for (const auto& c : cases) {
     host::test_root root;
