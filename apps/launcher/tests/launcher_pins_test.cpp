@@ -101,14 +101,14 @@ TEST_F(LauncherPins, UnpinRewritesTheFileAsOneLine) {
   struct {
     const char* name;
     std::string before;  // "-": no file
-    const char* unpin;
+    const char* unpin;  // the bundle
     std::string after;
   } cases[] = {
-      {"FromTheFile", "# mine\npins=files,,term,files\nrest\n", "files", "pins=term\n"},
-      {"NoPinsLineSeedsTheApps", "x pins=a\n", "calc", "pins=files,mail,term\n"},
-      {"NoFileSeedsTheApps", "-", "files", "pins=calc,mail,term\n"},
-      {"UnknownPinsStay", "pins=gone,mail,a\r\n", "mail", "pins=gone,a\r\n"},
-      {"LastPinLeavesAnEmptyLine", "pins=term\n", "term", "pins=\n"},
+      {"FromTheFile", "# mine\npins=files,,term,files\nrest\n", "files.kpa", "pins=term\n"},
+      {"NoPinsLineSeedsTheApps", "x pins=a\n", "calc.kpa", "pins=files,mail,term\n"},
+      {"NoFileSeedsTheApps", "-", "files.kpa", "pins=calc,mail,term\n"},
+      {"UnknownPinsStay", "pins=gone,mail,a\r\n", "mail.app.kpa", "pins=gone,a\r\n"},
+      {"LastPinLeavesAnEmptyLine", "pins=term\n", "term.kpa", "pins=\n"},
   };
   // "mail.app.kpa" is mail; a ',' or a LF in a bundle's name would split a pin or start a line.
   scan(root, {"calc.kpa", "files.kpa", "mail.app.kpa", "term.kpa", "x,y.kpa", "x\ny.kpa"});
@@ -119,8 +119,7 @@ TEST_F(LauncherPins, UnpinRewritesTheFileAsOneLine) {
     std::filesystem::remove(root.real("/etc/startpins.conf"));
     if (c.before != "-") root.write("/etc/startpins.conf", c.before);
     launcher::launcher_pins_load();
-    launcher::launcher_unpin(app(
-        std::string(c.unpin) == "mail" ? "mail.app.kpa" : (std::string(c.unpin) + ".kpa").c_str()));
+    launcher::launcher_unpin(app(c.unpin));
     EXPECT_EQ(root.read("/etc/startpins.conf"), c.after) << c.name;
     EXPECT_FALSE(exists("/etc/startpins.conf.new")) << c.name;
     EXPECT_TRUE(launcher::state().pins_loaded) << c.name;
