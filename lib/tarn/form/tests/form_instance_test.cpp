@@ -274,6 +274,13 @@ TEST_F(FormInstance, TwoWindowsStepInTurnAndExportTogether) {
   ASSERT_NE(first_frame.front, nullptr) << "each window shows its own shared buffer";
   ASSERT_NE(second_frame.front, nullptr);
   EXPECT_NE(first_frame.front, second_frame.front);
+  const host::host_window* first_host = host::window_by_handle(gadra::win_handle(first_window));
+  const host::host_window* second_host = host::window_by_handle(gadra::win_handle(second_window));
+  ASSERT_NE(first_host, nullptr);
+  ASSERT_NE(second_host, nullptr);
+  EXPECT_NE(first_host->buffer, nullptr);
+  EXPECT_NE(second_host->buffer, nullptr);
+  EXPECT_NE(first_host->buffer, second_host->buffer);
 
   // A press queued for the second window waits for its instance's step.
   ASSERT_TRUE(inst_switch(1));
