@@ -95,7 +95,8 @@ form_event_hook_slot* form_event_hook_cell() { return &hooks.event; }
 const form_app_paint_hook** form_paint_hook_cell() { return &hooks.paint; }
 void form_set_event_hook(const form_app_event_hook* cell) { hooks.event.cell = cell; }
 void form_set_paint_hook(const form_app_paint_hook* cell) { hooks.paint = cell; }
-void form_hook_nop() {}
+void form_hook_nop(uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, const form_app_event_hook*) {}
+void form_hook_nop(const form_app_paint_hook*) {}
 
 void form_instance_paint_hook() {
   if (hooked() && hooks.paint) hooks.paint->paint(hooks.paint);

@@ -71,8 +71,10 @@ const form_app_paint_hook** form_paint_hook_cell();
 // Null takes a hook away.
 void form_set_event_hook(const form_app_event_hook* cell);
 void form_set_paint_hook(const form_app_paint_hook* cell);
-// A hook that does nothing, for an app that wants a cell bound and nothing drawn.
-void form_hook_nop();
+// A hook that does nothing, for either cell: a bound cell that watches nothing.
+void form_hook_nop(uint64_t kind, uint64_t x, uint64_t y, uint64_t flags, uint64_t key,
+                   const form_app_event_hook* cell);
+void form_hook_nop(const form_app_paint_hook* cell);
 
 // The app's paint hook, after the scene and before the overlays, when the current instance is
 // the hook's.

@@ -208,13 +208,27 @@ TEST_F(FormInstance, HooksRunOnlyForTheHookInstance) {
   EXPECT_EQ(events.seen[0].flags & FORM_FLAG_PRIMARY, FORM_FLAG_PRIMARY);
 }
 
-TEST_F(FormInstance, AHookInstanceWithoutHooksSwallowsNothing) {
+TEST_F(FormInstance, EmptyHooksSwallowNothing) {
   start();
   inst_set_hook_instance(0);
   focus_on(form_test::BUTTON_ID);
-  key('\r');
-  EXPECT_EQ(form_step(), form_test::BUTTON_ID);
-  form_paint_frame();
+  const form_app_event_hook nop_events{form_hook_nop};
+  const form_app_paint_hook nop_paint{form_hook_nop};
+  struct row {
+    const char* what;
+    const form_app_event_hook* events;
+    const form_app_paint_hook* paint;
+  } rows[] = {
+      {"no hooks installed", nullptr, nullptr},
+      {"the empty hooks", &nop_events, &nop_paint},
+  };
+  for (const row& r : rows) {
+    form_set_event_hook(r.events);
+    form_set_paint_hook(r.paint);
+    key('\r');
+    EXPECT_EQ(form_step(), form_test::BUTTON_ID) << r.what;
+    form_paint_frame();
+  }
 }
 
 TEST_F(FormInstance, HookPixelsLieUnderTheOverlays) {
