@@ -14,17 +14,14 @@
 // the button (next byte); 14 a release while a drag runs, which is a drop; 15 several steps.
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
 
 #include "apps/form_probe/probe_form.h"
+#include "fuzz_form_window.h"
 #include "fuzz_input.h"
 #include "gadra/events.h"
 #include "gadra/keys.h"
 #include "gadra/windows.h"
 #include "host/clock.h"
-#include "host/display.h"
 #include "host/drag.h"
 #include "host/test_root.h"
 #include "host/windows.h"
@@ -42,7 +39,6 @@ using namespace tarn;
 namespace {
 
 constexpr uint64_t W = 640, H = 480;
-constexpr uint64_t LAUNCHER = 4;
 // Pointer bytes reach a little past the window on either axis.
 constexpr uint64_t POINTER_STEP = 3, SIZE_STEP = 4;
 constexpr uint64_t TIME_STEP_MS = 10;
@@ -66,16 +62,8 @@ struct app {
   tarn::form_build_hook build{[](const tarn::form_build_hook*) { form_probe::build_form(); }};
 
   app() {
-    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    const std::string sans((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    check(!sans.empty());
-    root.write("/lib/sans.ttf", sans);
-    host::display_set_screen(1024, 768);
-    host::clock_set_virtual(true);
     gadra::wevent_set_drag_drop_for_tests(true);
-    frame_set_double_buffer(true);
-    check(form_open_window(10, 10, W, H, "Fuzz", LAUNCHER, &build));
-    form_step();
+    check(fuzz::open_form_window(root, W, H, &build));
     window = host::window_by_handle(gadra::win_handle(frame_window()))->number;
   }
 };

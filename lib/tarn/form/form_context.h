@@ -145,11 +145,14 @@ struct form_lists {
   char cell_buffer[FORM_LIST_CELL_BYTES];
 };
 
+// Values of nodes bound to the app's keys; keys and values outlive rebuilds, nodes do not.
 struct form_values {
-  const char* keys[FORM_MAX_VALUES];
-  const char* values[FORM_MAX_VALUES];
+  uint64_t keys[FORM_MAX_VALUES];
+  int64_t values[FORM_MAX_VALUES];
   uint64_t nodes[FORM_MAX_VALUES];
   uint64_t count;
+  // A changed key that a step with a result of its own could not report; 0 = none.
+  uint64_t held_key;
 };
 
 struct fnode_draw_cell;

@@ -111,9 +111,16 @@ uint64_t final_code(uint64_t result) {
   form_context& c = form_ctx();
   const uint64_t a11y = c.a11y_labels.activated_id;
   c.a11y_labels.activated_id = 0;
-  if (result) return result;
-  if (const uint64_t key = fnode_poll_values()) return key;
-  return a11y;
+  // Polled every step, so that a rebuild this step asked for makes the node from its new value.
+  const uint64_t key = fnode_poll_values();
+  if (result) {
+    // A switch's own activation answers its key already.
+    if (key != result) fnode_hold_value_key(key);
+    return result;
+  }
+  if (key) return key;
+  if (a11y) return a11y;
+  return fnode_take_held_value_key();
 }
 
 }  // namespace

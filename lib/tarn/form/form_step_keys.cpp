@@ -10,6 +10,8 @@
 #include "tarn/form/form_line_edit.h"
 #include "tarn/form/form_list.h"
 #include "tarn/form/form_list_input.h"
+#include "tarn/form/form_nodes.h"
+#include "tarn/form/form_textarea.h"
 
 namespace tarn {
 namespace {
@@ -71,6 +73,10 @@ uint64_t form_route_key(const form_event* ev) {
     if (fnode_editor_key(node, key)) return 0;
     const uint64_t list = list_slot_of_node(node);
     if (!form_is_none(list)) return list_key(list, key);
+    if (node == form_ctx().textarea.node) {
+      form_textarea_key(key, form_node_h(node));
+      return 0;
+    }
     const uint64_t field = form_field_slot_of_node(node);
     if (!form_is_none(field)) return field_key(field, key);
   }

@@ -14,6 +14,7 @@
 #include "tarn/form/form_list_geometry.h"
 #include "tarn/form/form_list_input.h"
 #include "tarn/form/form_nodes.h"
+#include "tarn/form/form_textarea.h"
 #include "tarn/form/form_tooltip.h"
 
 namespace tarn {
@@ -55,6 +56,7 @@ uint64_t press(const form_event* ev) {
   input_pointer_move(d, px(ev->x), px(ev->y));
   input_button(d, BUTTON_PRIMARY, px(ev->x), px(ev->y));
   form_field_click(ev->x, ev->y);
+  form_textarea_click(ev->x, ev->y);
   const uint64_t image = fnode_image_press(ev->x, ev->y);
   fnode_editor_press(ev->x, ev->y, ev->flags);
   const uint64_t list = list_slot_at(ev->x, ev->y);

@@ -20,12 +20,7 @@ constexpr uint64_t EMPTY_ID = 60, TYPED_ID = 61;
 // The caret after the space, away from the glyphs' ink.
 constexpr char TYPED[] = "ab ";
 
-class FieldShot : public ShotHost {
- protected:
-  uint64_t count(uint64_t x, uint64_t y, uint64_t w, uint64_t h, uint32_t colour) const {
-    return count_where(x, y, w, h, [colour](uint32_t p) { return p == colour; });
-  }
-};
+class FieldShot : public ShotHost {};
 
 TEST_F(FieldShot, PlaceholderAndCaretAtBothScales) {
   for (const uint64_t s : {1u, 2u}) {

@@ -52,6 +52,10 @@ class ShotHost : public LifeHost {
       for (uint64_t qx = x; qx < x + w; qx++) n += keep(px(qx, py)) ? 1 : 0;
     return n;
   }
+  // Pixels of the box in exactly that colour.
+  uint64_t count(uint64_t x, uint64_t y, uint64_t w, uint64_t h, uint32_t colour) const {
+    return count_where(x, y, w, h, [colour](uint32_t p) { return p == colour; });
+  }
   host_test::image img;
 };
 
