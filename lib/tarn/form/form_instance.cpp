@@ -1,5 +1,7 @@
 #include "tarn/form/form_instance.h"
 
+#include <cstring>
+
 #include "base/page_alloc.h"
 
 namespace tarn {
@@ -36,9 +38,8 @@ form_context* inst_context() { return &form_ctx(); }
 uint64_t inst_slot_size() { return sizeof(form_context); }
 
 void inst_copy_words(void* destination, const void* source, uint64_t bytes) {
-  auto* to = static_cast<uint64_t*>(destination);
-  const auto* from = static_cast<const uint64_t*>(source);
-  for (uint64_t i = 0; i * sizeof(uint64_t) < bytes; i++) to[i] = from[i];
+  const uint64_t words = (bytes + sizeof(uint64_t) - 1) / sizeof(uint64_t);
+  std::memcpy(destination, source, words * sizeof(uint64_t));
 }
 
 form_context* inst_slot(uint64_t n) {

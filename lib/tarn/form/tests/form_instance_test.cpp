@@ -78,12 +78,17 @@ TEST_F(FormInstance, SlotsAreMadeOnceAndOnlyBelowTheLimit) {
 TEST_F(FormInstance, ContextSizeIsWholeWords) {
   EXPECT_EQ(inst_slot_size(), sizeof(form_context));
   EXPECT_EQ(inst_slot_size() % 8, 0u);
-  // Only the words below the byte count are copied.
-  uint64_t to[3] = {0, 0, 0};
-  const uint64_t from[3] = {1, 2, 3};
-  inst_copy_words(to, from, 16);
-  EXPECT_EQ(to[1], 2u);
-  EXPECT_EQ(to[2], 0u);
+  // Whole words, each one that starts below the byte count.
+  struct row {
+    uint64_t bytes, last_copied;
+  } rows[] = {{0, 0}, {8, 1}, {16, 2}, {17, 3}};
+  for (const row& r : rows) {
+    uint64_t to[4] = {0, 0, 0, 0};
+    const uint64_t from[4] = {1, 2, 3, 4};
+    inst_copy_words(to, from, r.bytes);
+    for (uint64_t i = 0; i < 4; i++)
+      EXPECT_EQ(to[i], i < r.last_copied ? from[i] : 0u) << r.bytes << " bytes, word " << i;
+  }
 }
 
 TEST_F(FormInstance, AddingStopsAtTheLimit) {
