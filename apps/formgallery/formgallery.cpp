@@ -6,10 +6,12 @@
 // and after every step that answered a code
 //   formgallery: code=C value=V label=[TEXT] choice=K
 // with the code as a signed 32-bit number, the value stored under it (0 for no value key), the
-// first slider's label and the chip group's choice.
+// first slider's label and the chip group's choice. With the argument "two" a second window, a
+// form instance of its own with the app's hooks, opens right of the first and is stepped in turn.
 #include "base/surface.h"
 #include "base/syscall.h"
 #include "formgallery_page.h"
+#include "formgallery_second.h"
 #include "host/program.h"
 #include "tarn/form/form_context.h"
 #include "tarn/form/form_life.h"
@@ -21,6 +23,8 @@
 namespace {
 
 constexpr uint64_t X = 10, Y = 10, W = 560, H = 500;
+// With "two" as its argument: the second window, right of the first.
+constexpr uint64_t SECOND_X = 590, SECOND_W = 240, SECOND_H = 160;
 constexpr uint64_t LAUNCHER = 4;
 constexpr uint64_t FIRST_LABEL = 0;  // the percent slider's label entry
 
@@ -80,7 +84,9 @@ void say_code(uint64_t code) {
 
 }  // namespace
 
-int64_t program_main(uint64_t) {
+int64_t program_main(uint64_t start_block) {
+  const auto* block = reinterpret_cast<const uint64_t*>(start_block);
+  const bool two = base::sys_arg_count(block) >= 2 && base::str_equal(base::sys_arg(block, 1), "two");
   tarn::frame_set_double_buffer(true);
   const uint64_t s = base::surface_ui_scale();
   if (!tarn::form_open_window(X, Y, W * s, H * s, "form gallery", LAUNCHER, &BUILD)) return 1;
@@ -88,7 +94,9 @@ int64_t program_main(uint64_t) {
   tarn::form_step();
   say_palette();
   say_nodes();
+  if (two) formgallery::open_second(SECOND_X * s, Y, SECOND_W * s, SECOND_H * s);
   while (tarn::form_window_open()) {
+    if (two) formgallery::step_second();
     const uint64_t code = tarn::form_step();
     if (code == 0) continue;
     formgallery::take_code(code);
