@@ -38,22 +38,17 @@ uint64_t get_le(const uint8_t* p, unsigned n) {
 }
 // The searches read whole words and the property walk halfwords; on a little-endian machine each
 // is one load.
-uint64_t get_le64(const uint8_t* p) {
+template <typename Word>
+uint64_t get_le_word(const uint8_t* p) {
   if constexpr (std::endian::native == std::endian::little) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
+    Word v;
+    std::memcpy(&v, p, sizeof v);
     return v;
   }
-  return get_le(p, 8);
+  return get_le(p, sizeof(Word));
 }
-uint64_t get_le16(const uint8_t* p) {
-  if constexpr (std::endian::native == std::endian::little) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-  }
-  return get_le(p, 2);
-}
+uint64_t get_le64(const uint8_t* p) { return get_le_word<uint64_t>(p); }
+uint64_t get_le16(const uint8_t* p) { return get_le_word<uint16_t>(p); }
 
 uint64_t pair_at(const ucd_block* b, uint64_t i) { return get_le64(bytes(b) + UCD_PAIRS_OFFSET + 8 * i); }
 uint64_t form_word(const ucd_block* b, uint64_t i) { return get_le64(bytes(b) + UCD_FORMS_OFFSET + 8 * i); }
@@ -115,6 +110,14 @@ constexpr uint32_t FORM_FIRST = UCD_FORMS[0] & 0xFFFF;
 constexpr uint32_t FORM_LAST = UCD_FORMS[2 * (UCD_FORM_COUNT - 1)] & 0xFFFF;
 constexpr uint32_t FORM_SPAN = FORM_LAST - FORM_FIRST + 1;
 static_assert(UCD_FORM_COUNT < 255 && FORM_SPAN <= 1024, "the form index is a small byte table");
+
+constexpr bool forms_ascend() {
+  for (uint64_t r = 1; r < UCD_FORM_COUNT; r++) {
+    if ((UCD_FORMS[2 * (r - 1)] & 0xFFFF) >= (UCD_FORMS[2 * r] & 0xFFFF)) return false;
+  }
+  return true;
+}
+static_assert(forms_ascend(), "the first and last letters bound the span only in letter order");
 
 struct form_index {
   uint8_t record_plus_one[FORM_SPAN];
