@@ -37,25 +37,26 @@ uint64_t shape_joining_forms(const ucd_block* block, const uint32_t* code_points
   }
   if (letters == 0) return 0;
 
-  // The previous non-transparent joining type is carried along; the next one is looked up once
-  // and reused until the walk passes it, so long runs of marks cost one scan.
+  // The walk goes from one non-transparent character to the next: the scan past the marks that
+  // finds a letter's following neighbour also finds where the walk goes on, so each joining type
+  // is looked up once.
   uint8_t previous = JOIN_U;
-  uint64_t next_at = 0;
-  uint8_t next = JOIN_U;
-  for (uint64_t i = 0; i < count; i++) {
-    uint8_t t = ucd_joining_type(block, code_points[i]);
-    if (t == JOIN_T) continue;
+  uint64_t i = 0;
+  uint8_t t = JOIN_T;
+  while (i < count && (t = ucd_joining_type(block, code_points[i])) == JOIN_T) i++;
+  while (i < count) {
+    uint64_t next_at = i + 1;
+    uint8_t next = JOIN_U;
+    while (next_at < count && (next = ucd_joining_type(block, code_points[next_at])) == JOIN_T) next_at++;
+    if (next_at >= count) next = JOIN_U;
     if (forms[i] != FORM_OUTSIDE && (t == JOIN_R || t == JOIN_L || t == JOIN_D)) {
-      if (next_at <= i) {
-        next_at = i + 1;
-        while (next_at < count && ucd_joining_type(block, code_points[next_at]) == JOIN_T) next_at++;
-        next = next_at < count ? ucd_joining_type(block, code_points[next_at]) : JOIN_U;
-      }
       bool backward = shape_joins_preceding(t) && shape_joins_following(previous);
       bool forward = shape_joins_following(t) && shape_joins_preceding(next);
       forms[i] = form_of(backward, forward);
     }
     previous = t;
+    i = next_at;
+    t = next;
   }
   return letters;
 }

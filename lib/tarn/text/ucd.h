@@ -66,6 +66,10 @@ uint32_t ucd_mirror(const ucd_block* block, uint32_t cp);
 uint8_t ucd_bracket_type(const ucd_block* block, uint32_t cp);
 uint32_t ucd_paired_bracket(const ucd_block* block, uint32_t cp);
 uint32_t ucd_canonical(const ucd_block* block, uint32_t cp);
+// Test seam: whether ucd_pair_entry skips the search for code points far from any entry and
+// ucd_presentation_form finds its letter by index (on by default), so that the tests can hold
+// both to the plain searches.
+void ucd_direct_lookups_for_tests(bool enabled);
 // form: FORM_ISOLATED .. FORM_MEDIAL. 0 when the letter or the form does not exist.
 uint32_t ucd_presentation_form(const ucd_block* block, uint32_t letter, uint32_t form);
 // which 0: the isolated ligature, 1: the final one; 0 for anything else or an unknown pair.

@@ -7,6 +7,7 @@
 #include <fribidi.h>
 
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -145,6 +146,77 @@ TEST(ArabicJoining, AgreesWithFribidiOnArabicLetters) {
               static_cast<unsigned long long>(differing));
   EXPECT_GT(compared, 50000u);
   EXPECT_EQ(differing, 0u);
+}
+
+// The joining rule read plainly: each letter looks for its nearest non-transparent neighbours on
+// either side with a scan of its own, and every character's joining type is looked up afresh.
+std::vector<uint8_t> plain_forms(const std::vector<uint32_t>& text) {
+  const ucd_block* b = shared_block();
+  const uint64_t n = text.size();
+  std::vector<uint8_t> forms(n, O);
+  bool after_letter = false;
+  for (uint64_t i = 0; i < n; i++) {
+    if (ucd_bidi_class(b, text[i]) == BIDI_AL) {
+      forms[i] = X;
+      after_letter = true;
+    } else if (after_letter && ucd_joining_type(b, text[i]) == JOIN_T) {
+      forms[i] = X;
+    } else {
+      after_letter = false;
+    }
+  }
+  for (uint64_t i = 0; i < n; i++) {
+    const uint8_t t = ucd_joining_type(b, text[i]);
+    if (forms[i] == O || (t != JOIN_R && t != JOIN_L && t != JOIN_D)) continue;
+    uint8_t before = JOIN_U, after = JOIN_U;
+    for (uint64_t j = i; j-- > 0;) {
+      if (ucd_joining_type(b, text[j]) != JOIN_T) {
+        before = ucd_joining_type(b, text[j]);
+        break;
+      }
+    }
+    for (uint64_t j = i + 1; j < n; j++) {
+      if (ucd_joining_type(b, text[j]) != JOIN_T) {
+        after = ucd_joining_type(b, text[j]);
+        break;
+      }
+    }
+    const bool backward = shape_joins_preceding(t) && shape_joins_following(before);
+    const bool forward = shape_joins_following(t) && shape_joins_preceding(after);
+    forms[i] = backward && forward ? M : backward ? F : forward ? N : I;
+  }
+  return forms;
+}
+
+// Seeded texts over the Arabic, Syriac and NKo blocks, the Arabic supplement and presentation
+// forms, combining marks of other scripts, the joiners, Latin and any code point at all, from one
+// character to a few hundred, and often opening or closing on a run of marks.
+TEST(ArabicJoining, OneWalkMatchesThePlainRule) {
+  const uint32_t marks[] = {0x064B, 0x064E, 0x0651, 0x0670, 0x0300, 0x0711, 0x07EB, 0xFE20};
+  std::mt19937 rng(51);
+  auto pick = [&]() -> uint32_t {
+    switch (rng() % 8) {
+      case 0: return marks[rng() % std::size(marks)];
+      case 1: return 0x0700 + rng() % 0x100;
+      case 2: return 0x0750 + rng() % 0x30;
+      case 3: return 0xFB50 + rng() % 0x4B0;
+      case 4: return (rng() % 2) ? (rng() % 2 ? ZWJ : ZWNJ) : 'a' + rng() % 26;
+      case 5: return rng() % UCD_CODE_POINT_LIMIT;
+      default: return 0x0600 + rng() % 0x100;
+    }
+  };
+  int shown = 0;
+  for (int w = 0; w < 20000; w++) {
+    std::vector<uint32_t> text(1 + rng() % ((w % 10 == 0) ? 400 : 12));
+    for (auto& cp : text) cp = pick();
+    if (rng() % 4 == 0) text.front() = marks[rng() % std::size(marks)];
+    if (rng() % 4 == 0) text.back() = marks[rng() % std::size(marks)];
+    if (forms_of(text) != plain_forms(text) && shown++ < 10) {
+      std::string s;
+      for (uint32_t cp : text) s += " " + std::to_string(cp);
+      ADD_FAILURE() << "forms differ in" << s;
+    }
+  }
 }
 
 bool is_alef(uint32_t cp) { return cp == 0x0622 || cp == 0x0623 || cp == 0x0625 || cp == ALEF; }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -70,6 +71,39 @@ TEST_F(UcdTest, PairsAndBrackets) {
   EXPECT_EQ(ucd_canonical(block_, 0x41), 0x41u);
   EXPECT_EQ(ucd_pair_entry(block_, 0x41), 0u);
   EXPECT_EQ(ucd_pair_entry(block_, 0x28) & 0x1FFFFF, 0x28u);
+}
+
+// The pair lookup skips code points far from every entry and the form lookup indexes its letters;
+// with both turned off they search. Both ways must agree on every code point, every form number
+// (and one past the last) and seeded words past the last code point.
+TEST_F(UcdTest, DirectLookupsMatchThePlainSearches) {
+  std::mt19937 rng(51);
+  std::vector<uint32_t> beyond(4096);
+  for (auto& cp : beyond) cp = UCD_CODE_POINT_LIMIT + rng() % (0xFFFFFFFFu - UCD_CODE_POINT_LIMIT);
+  beyond.front() = UCD_CODE_POINT_LIMIT;
+  beyond.back() = 0xFFFFFFFF;
+  auto answers = [&](bool direct) {
+    ucd_direct_lookups_for_tests(direct);
+    std::vector<uint64_t> a;
+    for (uint32_t cp = 0; cp < UCD_CODE_POINT_LIMIT; cp++) {
+      a.push_back(ucd_pair_entry(block_, cp));
+      for (uint32_t f = 0; f <= FORM_MEDIAL + 1; f++) a.push_back(ucd_presentation_form(block_, cp, f));
+    }
+    for (uint32_t cp : beyond) {
+      a.push_back(ucd_pair_entry(block_, cp));
+      a.push_back(ucd_presentation_form(block_, cp, FORM_FINAL));
+    }
+    ucd_direct_lookups_for_tests(true);
+    return a;
+  };
+  const std::vector<uint64_t> direct = answers(true), plain = answers(false);
+  ASSERT_EQ(direct.size(), plain.size());
+  for (size_t i = 0; i < direct.size(); i++) {
+    if (direct[i] != plain[i]) {
+      ADD_FAILURE() << "answer " << i << " direct " << std::hex << direct[i] << " plain " << plain[i];
+      break;
+    }
+  }
 }
 
 TEST_F(UcdTest, PresentationFormsAndLigatures) {
