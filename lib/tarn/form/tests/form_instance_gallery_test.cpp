@@ -152,6 +152,15 @@ TEST_P(FormGallerySecond, HooksAnswerInTheSecondWindowAndTheUploadHoldsBoth) {
     EXPECT_LT(id_of(line), PAST_SECOND) << line;
   }
   EXPECT_NE(text.find("name=[Press]"), std::string::npos) << text;
+  // The first page's sliders carry the values bound to them (the page starts them at 400 and
+  // 500 per mille).
+  std::vector<std::string> slider_values;
+  for (const std::string& line : ones) {
+    if (line.find("slider id=") == std::string::npos) continue;
+    const size_t at = line.find(" value=");
+    slider_values.push_back(line.substr(at + 7, line.find(' ', at + 7) - at - 7));
+  }
+  EXPECT_EQ(slider_values, (std::vector<std::string>{"400", "500"})) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, FormGallerySecond, ::testing::ValuesIn(gallery_test::LOOKS),
