@@ -11,6 +11,8 @@ namespace launcher {
 void launcher_pins_load();
 void launcher_grid_fit(uint64_t app_count, uint64_t available);
 void launcher_home_fill();
+// The unscaled height of the two groups: a row of tiles is 88 high, a recommended row 52.
+uint64_t launcher_grid_height(uint64_t pinned_rows, uint64_t recommended_rows);
 void launcher_ctx_open(uint64_t tile, uint64_t x, uint64_t y);
 void launcher_ctx_pick(uint64_t item);
 
