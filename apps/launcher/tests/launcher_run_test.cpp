@@ -3,84 +3,19 @@
 // power key and closing do to it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/compositor.h"
-#include "host/tests/host_fixture.h"
+#include "launcher/tests/launcher_run.h"
 
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-struct run_result {
-  std::string log;
-  std::vector<std::string> lines;
-  int status = -1;
-  // The index of the first line at or after from that starts with prefix; npos for none.
-  size_t find(const std::string& prefix, size_t from = 0) const {
-    for (size_t i = from; i < lines.size(); i++) {
-      if (lines[i].compare(0, prefix.size(), prefix) == 0) return i;
-    }
-    return std::string::npos;
-  }
-  size_t count(const std::string& prefix) const {
-    size_t n = 0;
-    for (const std::string& l : lines) n += l.compare(0, prefix.size(), prefix) == 0;
-    return n;
-  }
-  // The value behind "key" in the first line starting with prefix (0 without one).
-  uint64_t number(const std::string& prefix, const std::string& key) const {
-    const size_t i = find(prefix);
-    if (i == std::string::npos) return 0;
-    const size_t at = lines[i].find(key);
-    return at == std::string::npos ? 0 : std::strtoull(lines[i].c_str() + at + key.size(), nullptr, 10);
-  }
-};
-
-class LauncherRun : public host_test::HostTest {
- protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    std::filesystem::copy(std::string(SM_BINARY_DIR) + "/demo-root", root,
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
-    std::ofstream(root + "/etc/uitrace") << "";
-  }
-
-  run_result run(const std::string& script_text, const std::string& args,
-                 const std::string& host_args = "") {
-    const std::string script = root + ".script", out = root + ".out";
-    std::ofstream(script) << script_text;
-    const std::string cmd = std::string(SM_BINARY_DIR) + "/apps/launcher/launcher --root " + root +
-                            " --no-spawn " + host_args + " --script " + script + " -- " + args +
-                            " >" + out + " 2>&1";
-    run_result r;
-    r.status = std::system(cmd.c_str());
-    r.log = slurp(out);
-    std::istringstream lines(r.log);
-    for (std::string line; std::getline(lines, line);) r.lines.push_back(line);
-    std::filesystem::remove(script);
-    std::filesystem::remove(out);
-    return r;
-  }
-
-  static ::testing::AssertionResult exited(const run_result& r, int code) {
-    if (WIFEXITED(r.status) && WEXITSTATUS(r.status) == code) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "status " << r.status << ", not exit " << code;
-  }
-};
-
-constexpr const char* CLOSE = "close 1\nwait 100\n";
+using test::CLOSE;
+using test::LauncherRun;
+using test::hit_path;
+using test::run_result;
 
 // The lines of start-up in their order, the first loop line, and the shot: the window's
 // background fills the traced box and the desktop begins one pixel out.
@@ -239,17 +174,6 @@ TEST_F(LauncherRun, HiddenWindowsAreOffTheShot) {
     EXPECT_EQ(img.at(9, 581), host::DESKTOP_COLOUR) << args;
     std::filesystem::remove(shot);
   }
-}
-
-// The exec path of result i of the search of query, from the trace; "" when there is none.
-std::string hit_path(const run_result& r, const std::string& query, uint64_t i) {
-  const size_t at = r.find("launcher: suche [" + query + "] ");
-  if (at == std::string::npos) return "";
-  const size_t hit = r.find("launcher: treffer i=" + std::to_string(i) + " ", at);
-  if (hit == std::string::npos) return "";
-  const std::string& line = r.lines[hit];
-  const size_t from = line.find("exec=[") + 6;
-  return line.substr(from, line.size() - from - 1);
 }
 
 // Keys queued with no wait between them reach one step together: the launcher acts on each in
