@@ -1,11 +1,9 @@
 #include "launcher/launcher_search.h"
 
-#include <cstring>
-
-#include "base/utf8.h"
 #include "launcher/appdir.h"
 #include "launcher/fileindex.h"
 #include "launcher/launcher_home.h"
+#include "launcher/launcher_search_rows.h"
 #include "launcher/launcher_state.h"
 #include "launcher/launcher_trace.h"
 #include "launcher/launcher_views.h"
@@ -16,54 +14,6 @@
 namespace launcher {
 
 namespace {
-
-// Appends text a whole character at a time while the character ends at or below end; the new
-// position. Names and titles are outside text: a byte below 0x20 would add a cell or a row and
-// shift every row after it against its hit, so it goes in as a blank.
-uint64_t put_text(char* rows, uint64_t at, const char* text, uint64_t len, uint64_t end) {
-  for (uint64_t i = 0; i < len;) {
-    uint64_t n = base::utf8_seq_len(text, len, i);
-    if (n == 0) n = 1;
-    if (at + n > end) break;
-    for (uint64_t b = 0; b < n; b++) {
-      const char c = text[i + b];
-      rows[at++] = static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
-    }
-    i += n;
-  }
-  return at;
-}
-
-uint64_t put_text(char* rows, uint64_t at, const char* text, uint64_t end) {
-  return put_text(rows, at, text, std::strlen(text), end);
-}
-
-uint64_t put_app_row(char* rows, uint64_t at, uint64_t app) {
-  at = put_text(rows, at, appdir_title(app), LAUNCHER_APP_TEXT_END);
-  if (at < LAUNCHER_APP_TEXT_END) rows[at++] = '\t';
-  at = put_text(rows, at, appdir_info(app), LAUNCHER_APP_TEXT_END);
-  rows[at++] = '\n';
-  return at;
-}
-
-// The folder of a full path: the bytes before its last '/', the root's own "/" for a file in it.
-uint64_t folder_length(const char* path, uint64_t len) {
-  uint64_t slash = len;
-  for (uint64_t i = 0; i < len; i++) {
-    if (path[i] == '/') slash = i;
-  }
-  if (slash == len) return 0;
-  return slash == 0 ? 1 : slash;
-}
-
-uint64_t put_file_row(char* rows, uint64_t at, uint64_t entry, char* path) {
-  const uint64_t len = fileindex_path(entry, path, LAUNCHER_PATH_MAX);
-  at = put_text(rows, at, fileindex_name(entry), LAUNCHER_FILE_ROW_END);
-  if (at < LAUNCHER_FILE_ROW_END) rows[at++] = '\t';
-  at = put_text(rows, at, path, folder_length(path, len), LAUNCHER_FOLDER_TEXT_END);
-  rows[at++] = '\n';
-  return at;
-}
 
 void trace_bracketed(const char* text) {
   launcher_trace(text);
@@ -112,7 +62,7 @@ void launcher_search() {
   uint64_t at = 0;
   for (uint64_t j = 0; j < s.app_hit_count; j++) {
     s.row_icons[j] = appdir_icon(s.app_hits[j]);
-    at = put_app_row(s.rows_text, at, s.app_hits[j]);
+    at = launcher_rows_put_app(s.rows_text, at, appdir_title(s.app_hits[j]), appdir_info(s.app_hits[j]));
   }
   s.file_hits_shown = 0;
   if (!s.no_index && s.query[0] != 0) {
@@ -122,7 +72,9 @@ void launcher_search() {
     const uint64_t muted = theme::role_get_colour(theme::ROLE_TEXT_MUTED);
     while (s.file_hits_shown < shown && at < LAUNCHER_FILE_ROW_END) {
       s.row_icons[s.app_hit_count + s.file_hits_shown] = muted;
-      at = put_file_row(s.rows_text, at, s.file_hits[s.file_hits_shown], s.path_buffer);
+      const uint64_t entry = s.file_hits[s.file_hits_shown];
+      fileindex_path(entry, s.path_buffer, LAUNCHER_PATH_MAX);
+      at = launcher_rows_put_file(s.rows_text, at, fileindex_name(entry), s.path_buffer);
       s.file_hits_shown++;
     }
   }

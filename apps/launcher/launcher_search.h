@@ -7,12 +7,6 @@
 
 namespace launcher {
 
-// Row text positions: app cells are copied, and their TAB written, only below the first; a file
-// row starts, and its name and TAB are copied, only below the second; its folder only below the
-// third. Every row's LF is always written, and 24 + 12 rows of them stay inside the 4 KiB text.
-constexpr uint64_t LAUNCHER_APP_TEXT_END = 3900;
-constexpr uint64_t LAUNCHER_FILE_ROW_END = 3800;
-constexpr uint64_t LAUNCHER_FOLDER_TEXT_END = 3880;
 // What a file hit's full path may take of the path buffer.
 constexpr uint64_t LAUNCHER_PATH_MAX = 250;
 

@@ -2,6 +2,7 @@
 // trace lines, the caps and budgets, the views it decides, outside text in titles and names, and
 // grep as the oracle of which apps and files a query finds.
 #include "launcher/launcher_search.h"
+#include "launcher/launcher_search_rows.h"
 
 #include <gtest/gtest.h>
 
