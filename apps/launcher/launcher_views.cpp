@@ -85,13 +85,19 @@ void add_entry_rows(uint64_t parent, uint64_t rows, uint64_t per_row, uint64_t c
   }
 }
 
+// The caption, and at the row's right end the view's button unless key is null.
+void add_caption_row(uint64_t root, const tarn::fnode_draw_cell* caption, const char* key,
+                     uint64_t id, uint64_t w) {
+  const uint64_t row = add_flat_row(root);
+  tarn::fnode_add_canvas(row, DRAWN_NODE, CAPTION_WIDTH, CAPTION_HEIGHT, caption);
+  add_grow_spacer(row);
+  if (key) add_sized_button(row, key, id, w);
+}
+
 void add_home_view(uint64_t root) {
   const launcher_state& s = state();
-  const uint64_t caption = add_flat_row(root);
-  tarn::fnode_add_canvas(caption, DRAWN_NODE, CAPTION_WIDTH, CAPTION_HEIGHT,
-                         &launcher_pinned_header_cell);
-  add_grow_spacer(caption);
-  add_sized_button(caption, "launcher.all", LAUNCHER_ID_ALL_APPS, ALL_APPS_WIDTH);
+  add_caption_row(root, &launcher_pinned_header_cell, "launcher.all", LAUNCHER_ID_ALL_APPS,
+                  ALL_APPS_WIDTH);
   add_entry_rows(root, s.pinned_rows, TILES_PER_ROW, s.pinned_count, LAUNCHER_ID_PINNED, 0,
                  s.pinned, TILE_WIDTH, TILE_HEIGHT, true);
   tarn::form_add_box(root, TILE_CONTENT_WIDTH, GROUP_GAP_HEIGHT);
@@ -109,11 +115,8 @@ void add_home_view(uint64_t root) {
 
 void add_results_view(uint64_t root) {
   const launcher_state& s = state();
-  const uint64_t caption = add_flat_row(root);
-  tarn::fnode_add_canvas(caption, DRAWN_NODE, CAPTION_WIDTH, CAPTION_HEIGHT,
-                         &launcher_results_header_cell);
-  add_grow_spacer(caption);
-  if (s.all_apps_view) add_sized_button(caption, "launcher.back", LAUNCHER_ID_BACK, BACK_WIDTH);
+  add_caption_row(root, &launcher_results_header_cell, s.all_apps_view ? "launcher.back" : nullptr,
+                  LAUNCHER_ID_BACK, BACK_WIDTH);
   add_result_list(root, TILE_CONTENT_WIDTH,
                   launcher_grid_height(s.pinned_rows, s.recommended_rows) + LIST_EXTRA_HEIGHT);
 }
