@@ -15,5 +15,7 @@ void launcher_home_fill();
 uint64_t launcher_grid_height(uint64_t pinned_rows, uint64_t recommended_rows);
 void launcher_ctx_open(uint64_t tile, uint64_t x, uint64_t y);
 void launcher_ctx_pick(uint64_t item);
+// Records a started app as the most recent one.
+void launcher_recent_push(uint64_t app);
 
 }  // namespace launcher

@@ -8,6 +8,7 @@
 #include "launcher/appdir.h"
 #include "launcher/fileindex.h"
 #include "launcher/launcher_args.h"
+#include "launcher/launcher_conf.h"
 #include "launcher/launcher_home.h"
 #include "launcher/launcher_place.h"
 #include "launcher/launcher_power.h"

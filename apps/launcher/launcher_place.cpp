@@ -1,5 +1,6 @@
 #include "launcher/launcher_place.h"
 
+#include "base/host_calls.h"
 #include "base/surface.h"
 #include "gadra/windows.h"
 #include "launcher/launcher_state.h"
@@ -8,15 +9,16 @@
 
 namespace launcher {
 
-// The taskbar and start-menu files give their defaults for now.
-void launcher_taskbar_conf_load() {}
-void launcher_startmenu_conf_load() {}
-
 uint64_t launcher_screen_word() {
   return base::surface_screen_width() << 16 | base::surface_screen_height();
 }
 
-uint64_t launcher_place_x(uint64_t) { return base::surface_work_x() + LAUNCHER_PLACE_GAP; }
+uint64_t launcher_place_x(uint64_t width) {
+  const uint64_t x = base::surface_work_x();
+  if (!state().taskbar_centred) return x + LAUNCHER_PLACE_GAP;
+  const uint64_t area = base::surface_work_width();
+  return area > width ? x + (area - width) / 2 : x;
+}
 
 uint64_t launcher_place_y(uint64_t height) {
   const uint64_t bottom = base::surface_work_y() + base::surface_work_height();
@@ -26,7 +28,15 @@ uint64_t launcher_place_y(uint64_t height) {
   return 0;
 }
 
-void launcher_use_head(uint64_t) { base::surface_set_work_area(0, 0, 0, 0); }
+void launcher_use_head(uint64_t head) {
+  if (base::surface_head_count() <= 1 || !base::surface_head_valid(head)) {
+    base::surface_set_work_area(0, 0, 0, 0);
+    return;
+  }
+  const auto field = [head](uint64_t f) { return static_cast<uint64_t>(base::surface_head_field(head, f)); };
+  base::surface_set_work_area(field(base::HEAD_X), field(base::HEAD_Y), field(base::HEAD_WIDTH),
+                              field(base::HEAD_HEIGHT));
+}
 
 void launcher_place_by_host(uint64_t width, uint64_t height) {
   const uint64_t handle = tarn::form_window_handle();

@@ -59,6 +59,8 @@ uint64_t appdir_netview_parse(const char* bytes, uint64_t n, const char* title) 
   return NETVIEW_NONE;
 }
 
+const char* appdir_netview_word(uint64_t mode) { return MODE_WORDS[mode]; }
+
 uint64_t appdir_user_netview(const char* user, const char* title) {
   if (!user || user[0] == '\0' || base::str_len(user) > NETVIEW_USER_MAX) return NETVIEW_NONE;
   char path[PATH_BYTES];

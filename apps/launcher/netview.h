@@ -17,6 +17,8 @@ constexpr uint64_t NETVIEW_USER_MAX = 63;
 
 // The mode for the app at position with its display title; always 0..3.
 uint64_t appdir_netview_for(const char* user, uint64_t position, const char* title);
+// The mode's word ("real", "filtered", "faked", "none"); mode must be 0..3.
+const char* appdir_netview_word(uint64_t mode);
 // Each source alone: 0..3, or NETVIEW_NONE.
 uint64_t appdir_user_netview(const char* user, const char* title);
 uint64_t appdir_info_netview(uint64_t position);

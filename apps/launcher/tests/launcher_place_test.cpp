@@ -43,6 +43,40 @@ TEST_F(LauncherPlace, AboveTheTaskbarOrAtTheTop) {
   }
 }
 
+// With several heads a valid one is the work area; one head, or a head that is not there, leaves
+// the whole screen. A centred taskbar centres the window in the area unless it is too wide.
+TEST_F(LauncherPlace, TheHeadsAreaAndACentredTaskbar) {
+  const host::head_geometry two[] = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+  struct {
+    const char* name;
+    uint64_t heads, head;
+    bool centred;
+    uint64_t width, x, y;
+  } cases[] = {
+      {"OneHead", 1, 0, false, 440, 8, 580},
+      {"SecondHead", 2, 1, false, 440, 1928, 524},
+      {"FirstOfTwo", 2, 0, false, 440, 8, 580},
+      {"HeadNotThere", 2, 5, false, 440, 8, 580},
+      {"CentredOnOneHead", 1, 0, true, 440, 740, 580},
+      {"CentredOnTheSecondHead", 2, 1, true, 440, 1920 + 420, 524},
+      {"CentredOddRest", 2, 1, true, 441, 1920 + 419, 524},
+      {"CentredButAsWideAsTheHead", 2, 1, true, 1280, 1920, 524},
+      {"CentredAndWider", 2, 1, true, 1500, 1920, 524},
+  };
+  for (const auto& c : cases) {
+    host::test_root root;
+    base::surface_forget_for_tests();
+    if (c.heads == 2) ASSERT_TRUE(host::display_set_heads(two, 2));
+    ASSERT_NE(base::surface_init(true), 0);
+    launcher::state().taskbar_centred = c.centred ? 1 : 0;
+    launcher::launcher_use_head(c.head);
+    EXPECT_EQ(launcher::launcher_place_x(c.width), c.x) << c.name;
+    EXPECT_EQ(launcher::launcher_place_y(452), c.y) << c.name;
+    base::surface_forget_for_tests();
+    host::display_reset();
+  }
+}
+
 // Hiding a shown window marks it closed once; a hidden one stays as it is.
 TEST_F(LauncherPlace, HideTwiceHidesOnce) {
   launcher::launcher_state& s = launcher::state();

@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "host/compositor.h"
-#include "launcher/tests/launcher_run.h"
+#include "launcher/tests/launcher_run_fixture.h"
 
 namespace {
 
-using test::CLOSE;
-using test::LauncherRun;
-using test::hit_path;
 using test::run_result;
+
+class LauncherRun : public test::launcher_run {};
+
+constexpr const char* CLOSE = test::CLOSE_AND_END;
 
 // The lines of start-up in their order, the first loop line, and the shot: the window's
 // background fills the traced box and the desktop begins one pixel out.
@@ -174,6 +175,17 @@ TEST_F(LauncherRun, HiddenWindowsAreOffTheShot) {
     EXPECT_EQ(img.at(9, 581), host::DESKTOP_COLOUR) << args;
     std::filesystem::remove(shot);
   }
+}
+
+// The exec path of result i of the search of query, from the trace; "" when there is none.
+std::string hit_path(const run_result& r, const std::string& query, uint64_t i) {
+  const size_t at = r.find("launcher: suche [" + query + "] ");
+  if (at == std::string::npos) return "";
+  const size_t hit = r.find("launcher: treffer i=" + std::to_string(i) + " ", at);
+  if (hit == std::string::npos) return "";
+  const std::string& line = r.lines[hit];
+  const size_t from = line.find("exec=[") + 6;
+  return line.substr(from, line.size() - from - 1);
 }
 
 // Keys queued with no wait between them reach one step together: the launcher acts on each in

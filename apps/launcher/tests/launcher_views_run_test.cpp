@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "host/tests/host_fixture.h"
-#include "launcher/tests/launcher_run.h"
+#include "launcher/tests/launcher_run_fixture.h"
 
 namespace {
 
-using test::CLOSE;
-using test::LauncherRun;
 using test::run_result;
+
+class LauncherViewsRun : public test::launcher_run {};
+
+constexpr const char* CLOSE = test::CLOSE_AND_END;
 
 std::string n(uint64_t v) { return std::to_string(v); }
 
@@ -42,17 +44,6 @@ rect rect_of(const run_result& r, uint64_t id) {
   return out;
 }
 
-// Lines that must appear in this order.
-::testing::AssertionResult in_order(const run_result& r, const std::vector<std::string>& want) {
-  size_t at = 0;
-  for (const std::string& line : want) {
-    const size_t i = r.find(line, at);
-    if (i == std::string::npos) return ::testing::AssertionFailure() << "missing: " << line << "\n" << r.log;
-    at = i + 1;
-  }
-  return ::testing::AssertionSuccess();
-}
-
 std::string rect_line(uint64_t id, uint64_t kind, uint64_t x, uint64_t y, uint64_t w, uint64_t h) {
   return "launcher: rect id=" + n(id) + " kind=" + n(kind) + " x=" + n(x) + " y=" + n(y) + " w=" + n(w) +
          " h=" + n(h) + " ";
@@ -61,7 +52,7 @@ std::string rect_line(uint64_t id, uint64_t kind, uint64_t x, uint64_t y, uint64
 // The tile window's content sits in a padding of 20: the field on top, a caption row 8 below it,
 // then the view, whose list is as tall as the home view's groups (3 rows of tiles, 3 of
 // recommendations) and its caption strip, and the bottom bar.
-TEST_F(LauncherRun, LayoutTraceOfEachViewAtBothScales) {
+TEST_F(LauncherViewsRun, LayoutTraceOfEachViewAtBothScales) {
   for (uint64_t s : {1, 2}) {
     const std::string scale = "--scale " + n(s);
     const run_result home = run("wait 300\n" + std::string(CLOSE), "", scale);
@@ -113,7 +104,7 @@ TEST_F(LauncherRun, LayoutTraceOfEachViewAtBothScales) {
 // What the launcher paints of its own: the user's badge (an accent circle with the name's first
 // letter), the selected row's fill and bar in the accent, and the thumb only when the rows pass
 // the list's height.
-TEST_F(LauncherRun, BadgeSelectedRowAndThumbPixels) {
+TEST_F(LauncherViewsRun, BadgeSelectedRowAndThumbPixels) {
   for (uint64_t s : {1, 2}) {
     // The tile window of scale 2 is 1280 pixels high: a screen it fits on.
     const std::string scale = "--scale " + n(s) + " --screen 1920x1600", shot = root + ".png",
@@ -179,14 +170,16 @@ TEST_F(LauncherRun, BadgeSelectedRowAndThumbPixels) {
 
 // A click on row 2 that reaches the launcher in one batch with typed letters starts the app the
 // row showed, not the one the letters' search puts there.
-TEST_F(LauncherRun, AClickDrainedWithLettersActsOnTheShownRow) {
+TEST_F(LauncherViewsRun, AClickDrainedWithLettersActsOnTheShownRow) {
   const run_result layout = run("wait 300\n" + std::string(CLOSE), "liste");
   ASSERT_TRUE(exited(layout, 0)) << layout.log;
   const uint64_t ax = layout.number("gadra: texts ", " ax="), ay = layout.number("gadra: texts ", " ay=");
   const uint64_t base = layout.number("launcher: rows ", " base="), zh = layout.number("launcher: rows ", " zh=");
   const rect list = rect_of(layout, 2);
-  const std::string shown = test::hit_path(layout, "", 2);
-  ASSERT_FALSE(shown.empty()) << layout.log;
+  const size_t row2 = layout.find("launcher: treffer i=2 ");
+  ASSERT_NE(row2, std::string::npos) << layout.log;
+  const std::string& hit = layout.lines[row2];
+  const std::string shown = hit.substr(hit.find("exec=[") + 6, hit.size() - hit.find("exec=[") - 7);
   const run_result r = run("wait 300\nclick " + n(ax + list.x + 100) + " " + n(ay + base + 2 * zh - 6) +
                                "\ntype e\nwait 300\n" + CLOSE,
                            "liste");

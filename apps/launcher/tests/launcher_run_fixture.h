@@ -1,8 +1,9 @@
-// The launcher run through the real host on a copy of the demo root with tracing on: the log's
-// lines and the numbers in them, and whether the program ended as it should.
+// The launcher program run through the real host on a copy of the demo root with tracing on:
+// the script and arguments in, the log (trace lines and host lines together) and the exit out.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +15,6 @@
 #include "host/tests/host_fixture.h"
 
 namespace test {
-
 
 inline std::string slurp(const std::string& path) {
   std::ifstream f(path);
@@ -48,7 +48,7 @@ struct run_result {
   }
 };
 
-class LauncherRun : public host_test::HostTest {
+class launcher_run : public host_test::HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
@@ -79,19 +79,19 @@ class LauncherRun : public host_test::HostTest {
     if (WIFEXITED(r.status) && WEXITSTATUS(r.status) == code) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "status " << r.status << ", not exit " << code;
   }
+
+  // The lines starting with each of want, in that order; the first missing one otherwise.
+  static ::testing::AssertionResult in_order(const run_result& r, const std::vector<std::string>& want) {
+    size_t at = 0;
+    for (const std::string& line : want) {
+      const size_t i = r.find(line, at);
+      if (i == std::string::npos) return ::testing::AssertionFailure() << "no " << line << "\n" << r.log;
+      at = i + 1;
+    }
+    return ::testing::AssertionSuccess();
+  }
 };
 
-inline constexpr const char* CLOSE = "close 1\nwait 100\n";
-
-// The exec path of result i of the search of query, from the trace; "" when there is none.
-inline std::string hit_path(const run_result& r, const std::string& query, uint64_t i) {
-  const size_t at = r.find("launcher: suche [" + query + "] ");
-  if (at == std::string::npos) return "";
-  const size_t hit = r.find("launcher: treffer i=" + std::to_string(i) + " ", at);
-  if (hit == std::string::npos) return "";
-  const std::string& line = r.lines[hit];
-  const size_t from = line.find("exec=[") + 6;
-  return line.substr(from, line.size() - from - 1);
-}
+constexpr const char* CLOSE_AND_END = "close 1\nwait 100\n";
 
 }  // namespace test
