@@ -188,4 +188,29 @@ TEST_F(LauncherViewsRun, AClickDrainedWithLettersActsOnTheShownRow) {
   EXPECT_NE(r.find("launcher: start " + shown + " pid="), std::string::npos) << r.log;
 }
 
+// The tile style's empty field shows the hint; the list style's has none, its prompt says it.
+TEST_F(LauncherViewsRun, OnlyTheTileFieldShowsAHint) {
+  for (const char* args : {"", "liste"}) {
+    const std::string shot = root + ".png";
+    const run_result r = run("wait 300\nshot " + shot + "\n" + CLOSE, args);
+    ASSERT_TRUE(exited(r, 0)) << r.log;
+    const uint64_t ax = r.number("gadra: texts ", " ax="), ay = r.number("gadra: texts ", " ay=");
+    const rect field = rect_of(r, 1);
+    const host_test::image img = host_test::read_png(shot);
+    ASSERT_EQ(img.width, 1920u);
+    // Right of the caret, across the field's middle third.
+    const uint32_t face = img.at(ax + field.x + field.w - 20, ay + field.y + field.h / 2);
+    uint64_t ink = 0;
+    for (uint64_t y = ay + field.y + field.h / 3; y < ay + field.y + 2 * field.h / 3; y++) {
+      for (uint64_t x = ax + field.x + 16; x < ax + field.x + 200; x++) ink += img.at(x, y) != face;
+    }
+    if (*args) {
+      EXPECT_EQ(ink, 0u) << r.log;
+    } else {
+      EXPECT_GT(ink, 100u) << r.log;
+    }
+    std::filesystem::remove(shot);
+  }
+}
+
 }  // namespace
