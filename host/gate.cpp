@@ -60,6 +60,22 @@ int64_t do_open(const call_args& c) {
   return fd;
 }
 
+// The atomic rewrite of the pin files shows in the log as a create and a rename.
+int64_t do_rename(const call_args& c) {
+  const auto* from = reinterpret_cast<const char*>(c.a[0]);
+  const auto* to = reinterpret_cast<const char*>(c.a[1]);
+  const int64_t r = root_rename(from, to);
+  if (r == 0) log("rename %s %s t=%llu", log_text(from).c_str(), log_text(to).c_str(), now_ms());
+  return r;
+}
+
+int64_t do_unlink(const call_args& c) {
+  const auto* path = reinterpret_cast<const char*>(c.a[0]);
+  const int64_t r = root_unlink(path);
+  if (r == 0) log("unlink %s t=%llu", log_text(path).c_str(), now_ms());
+  return r;
+}
+
 int64_t do_nanosleep(const call_args& c) {
   const auto* interval = reinterpret_cast<const uint64_t*>(c.a[0]);
   if (!interval) return -EFAULT;
@@ -124,6 +140,8 @@ int64_t linux_call(uint64_t nr, const call_args& c) {
     case NR_MEMFD_CREATE: return do_memfd_create(c);
     case NR_REBOOT: return do_reboot(c);
     case NR_SYNC: return do_sync();
+    case NR_RENAME: return do_rename(c);
+    case NR_UNLINK: return do_unlink(c);
     case NR_READ:
     case NR_WRITE:
     case NR_CLOSE:
@@ -132,6 +150,7 @@ int64_t linux_call(uint64_t nr, const call_args& c) {
     case NR_RT_SIGACTION:
     case NR_GETPID:
     case NR_FTRUNCATE:
+    case NR_FSYNC:
     case NR_GETDENTS64: return pass(static_cast<long>(nr), c);
     default: return base::ENOSYS_RESULT;
   }

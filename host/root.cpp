@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace host {
 namespace {
@@ -26,6 +27,22 @@ int64_t open_in_root(const char* path, uint64_t flags, uint64_t mode) {
   how.resolve = RESOLVE_IN_ROOT;
   long fd = syscall(SYS_openat2, root_descriptor, path, &how, sizeof how);
   return fd < 0 ? -errno : fd;
+}
+
+// The folder holding path's last name, opened inside the root, and that name. "." and ".." are
+// no names to rename or remove.
+struct parent_and_name {
+  int64_t fd;
+  const char* name;
+};
+
+parent_and_name open_parent(const char* path) {
+  const char* slash = strrchr(path, '/');
+  const char* name = slash ? slash + 1 : path;
+  if (*name == 0 || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return {-EINVAL, name};
+  std::string folder = slash ? std::string(path, slash) : std::string(".");
+  if (folder.empty()) folder = "/";
+  return {open_in_root(folder.c_str(), O_PATH | O_DIRECTORY, 0), name};
 }
 
 }  // namespace
@@ -54,6 +71,30 @@ int64_t root_stat(const char* path, void* record) {
   long r = syscall(SYS_fstat, static_cast<int>(fd), record);
   int64_t result = r < 0 ? -errno : 0;
   close(static_cast<int>(fd));
+  return result;
+}
+
+int64_t root_rename(const char* from, const char* to) {
+  if (!from || !to) return -EFAULT;
+  const parent_and_name a = open_parent(from);
+  if (a.fd < 0) return a.fd;
+  const parent_and_name b = open_parent(to);
+  int64_t result = b.fd;
+  if (b.fd >= 0) {
+    const int r = renameat(static_cast<int>(a.fd), a.name, static_cast<int>(b.fd), b.name);
+    result = r < 0 ? -errno : 0;
+    close(static_cast<int>(b.fd));
+  }
+  close(static_cast<int>(a.fd));
+  return result;
+}
+
+int64_t root_unlink(const char* path) {
+  if (!path) return -EFAULT;
+  const parent_and_name p = open_parent(path);
+  if (p.fd < 0) return p.fd;
+  const int64_t result = unlinkat(static_cast<int>(p.fd), p.name, 0) < 0 ? -errno : 0;
+  close(static_cast<int>(p.fd));
   return result;
 }
 

@@ -17,5 +17,9 @@ const char* root_path();
 int64_t root_open(const char* path, uint64_t flags, uint64_t mode);
 // stat inside the root into a 144-byte record: 0 or a negated error number.
 int64_t root_stat(const char* path, void* record);
+// rename and unlink inside the root: the folders are resolved there, the last names are taken
+// as they are (a link is renamed or removed, never followed). 0 or a negated error number.
+int64_t root_rename(const char* from, const char* to);
+int64_t root_unlink(const char* path);
 
 }  // namespace host

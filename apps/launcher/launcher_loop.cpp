@@ -13,6 +13,7 @@
 #include "launcher/launcher_home.h"
 #include "launcher/launcher_launch.h"
 #include "launcher/launcher_main.h"
+#include "launcher/launcher_pins.h"
 #include "launcher/launcher_place.h"
 #include "launcher/launcher_power.h"
 #include "launcher/launcher_search.h"

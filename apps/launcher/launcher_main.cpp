@@ -10,6 +10,7 @@
 #include "launcher/launcher_args.h"
 #include "launcher/launcher_conf.h"
 #include "launcher/launcher_home.h"
+#include "launcher/launcher_pins.h"
 #include "launcher/launcher_place.h"
 #include "launcher/launcher_power.h"
 #include "launcher/launcher_search.h"

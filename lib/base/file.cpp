@@ -45,6 +45,18 @@ int64_t dir_read(int64_t fd, void* buf, uint64_t n) {
       sys_trap3(NR_GETDENTS64, static_cast<uint64_t>(fd), sys_word(buf), n));
 }
 
+int64_t file_rename(const char* from, const char* to) {
+  return sys_result_or_minus1(sys_trap2(NR_RENAME, sys_word(from), sys_word(to)));
+}
+
+int64_t file_sync(int64_t fd) {
+  return sys_result_or_minus1(sys_trap1(NR_FSYNC, static_cast<uint64_t>(fd)));
+}
+
+int64_t file_unlink(const char* path) {
+  return sys_result_or_minus1(sys_trap1(NR_UNLINK, sys_word(path)));
+}
+
 int64_t file_write_all(int64_t fd, const void* data, uint64_t n) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   uint64_t done = 0;

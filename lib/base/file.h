@@ -35,6 +35,10 @@ int64_t file_read(int64_t fd, void* buf, uint64_t n);
 int64_t file_write(int64_t fd, const void* buf, uint64_t n);
 int64_t file_stat(const char* path, void* record);
 int64_t dir_read(int64_t fd, void* buf, uint64_t n);
+// A file is replaced whole by writing a neighbour, syncing it and renaming it over the file.
+int64_t file_rename(const char* from, const char* to);
+int64_t file_sync(int64_t fd);
+int64_t file_unlink(const char* path);
 
 // Loops over short transfers: the count moved, or -1 at the first failing call.
 int64_t file_write_all(int64_t fd, const void* data, uint64_t n);

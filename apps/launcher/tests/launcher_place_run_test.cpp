@@ -37,18 +37,18 @@ TEST_F(LauncherPlaceRun, TheGeometryLineFollowsTheFilesAndHeads) {
       {"BlanksAroundTheEquals", "align = center\nheight = 64\n", std::nullopt, "liste", "",
        "x=8 y=580 w=440 h=452 "},
       // The tile style's height comes from the taskbar too.
-      {"TilesUnderAHigherTaskbar", "height=64\n", std::nullopt, "", "", "x=8 y=368 w=640 h=640 "},
+      {"TilesUnderAHigherTaskbar", "height=64\n", std::nullopt, "", "", "x=8 y=364 w=640 h=644 "},
       {"ListStyleInACommentAtByte100", std::nullopt, "# " + std::string(98, '-') + "style=list\n", "", "",
        "x=8 y=580 w=440 h=452 "},
       {"ListStyleAtBytes120To129", std::nullopt, std::string(120, '#') + "style=list\n", "", "",
-       "x=8 y=392 w=640 h=640 "},
-      {"NineByteFile", std::nullopt, "style=lis", "", "", "x=8 y=392 w=640 h=640 "},
+       "x=8 y=388 w=640 h=644 "},
+      {"NineByteFile", std::nullopt, "style=lis", "", "", "x=8 y=388 w=640 h=644 "},
       {"SecondHead", std::nullopt, std::nullopt, "liste --head 1", TWO_HEADS, "x=1928 y=524 w=440 h=452 "},
       {"SecondHeadCentredAtScale2", "align=center\n", std::nullopt, "liste --head 1",
        std::string(TWO_HEADS) + " --scale 2", "x=2120 y=32 w=880 h=904 "},
       // The tiles are sized from the screen's height and placed in the lower head.
       {"TilesOnALowerHead", std::nullopt, std::nullopt, "--head 1", "--heads 1920x1080+0+0,1280x900+1920+0",
-       "x=1928 y=212 w=640 h=640 "},
+       "x=1928 y=208 w=640 h=644 "},
   };
   for (const auto& c : cases) {
     if (c.taskbar) write_file("/etc/taskbar.conf", *c.taskbar, false);

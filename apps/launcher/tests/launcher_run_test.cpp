@@ -93,8 +93,8 @@ TEST_F(LauncherRun, StartUpLinesAndTheShotInTheListStyle) {
 TEST_F(LauncherRun, TileStyleGeometryIsTheHostsWindow) {
   const run_result r = run(std::string("wait 200\n") + CLOSE, "");
   ASSERT_TRUE(exited(r, 0)) << r.log;
-  EXPECT_NE(r.find("launcher: geom x=8 y=392 w=640 h=640 "), std::string::npos) << r.log;
-  EXPECT_NE(r.find("host: window 256 created 640x640 at 8,392 [Start menu]"), std::string::npos) << r.log;
+  EXPECT_NE(r.find("launcher: geom x=8 y=388 w=640 h=644 "), std::string::npos) << r.log;
+  EXPECT_NE(r.find("host: window 256 created 640x644 at 8,388 [Start menu]"), std::string::npos) << r.log;
 }
 
 // What happens between two marks of the host's log.

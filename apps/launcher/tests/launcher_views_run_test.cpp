@@ -1,8 +1,12 @@
 // The launcher's views through the real host at UI scales 1 and 2: the layout trace of the home
-// view, the results, the all-apps view and the list style, the pixels the launcher paints itself
-// (the badge, the selected row, the scrollbar's thumb), and a click drained with typed letters.
+// view, the results, the all-apps view and the list style, where the pinned tiles lie, the
+// pixels the launcher paints itself (the badge, the selected row, the scrollbar's thumb, a tile's
+// symbol and its focus outline), and a click drained with typed letters.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,7 +58,8 @@ std::string rect_line(uint64_t id, uint64_t kind, uint64_t x, uint64_t y, uint64
 // recommendations) and its caption strip, and the bottom bar.
 TEST_F(LauncherViewsRun, LayoutTraceOfEachViewAtBothScales) {
   for (uint64_t s : {1, 2}) {
-    const std::string scale = "--scale " + n(s);
+    // A screen the window of scale 2 fits on whole, so that the grid keeps its rows.
+    const std::string scale = "--scale " + n(s) + " --screen 1920x1600";
     const run_result home = run("wait 300\n" + std::string(CLOSE), "", scale);
     ASSERT_TRUE(exited(home, 0)) << home.log;
     EXPECT_TRUE(in_order(home, {"launcher: ready", rect_line(1, 4, 20 * s, 20 * s, 600 * s, 40 * s),
@@ -211,6 +216,84 @@ TEST_F(LauncherViewsRun, OnlyTheTileFieldShowsAHint) {
     }
     std::filesystem::remove(shot);
   }
+}
+
+const char* const DEMO_PINS[] = {"Files", "Browser", "Mail", "Terminal", "Editor", "Calculator", "Music", "Photos"};
+
+// Six tiles a row, 100 x 88 units each, the first below the field and the caption row.
+TEST_F(LauncherViewsRun, PinnedTilesLieInTheirGridAtBothScales) {
+  for (uint64_t s : {1, 2}) {
+    const run_result r = run("wait 300\n" + std::string(CLOSE), "", "--scale " + n(s) + " --screen 1920x1600");
+    ASSERT_TRUE(exited(r, 0)) << r.log;
+    const size_t ready = r.find("launcher: ready");
+    size_t at = ready;
+    for (uint64_t k = 0; k < 8; k++) {
+      const std::string line = "launcher: tile i=" + n(100 + k) + " x=" + n((20 + 100 * (k % 6)) * s) +
+                               " y=" + n((100 + 88 * (k / 6)) * s) + " w=" + n(100 * s) + " h=" + n(88 * s) +
+                               "  name=[" + DEMO_PINS[k] + "]";
+      const size_t i = r.find(line, at);
+      ASSERT_NE(i, std::string::npos) << line << "\n" << r.log;
+      at = i + 1;
+    }
+    EXPECT_EQ(r.find("launcher: tile i=108 "), std::string::npos);
+    EXPECT_NE(r.find("launcher: q7 home=1  pin=8 ", ready), std::string::npos) << r.log;
+  }
+}
+
+// With a single pin the other slots are spacers: the groups below and the bottom bar stay where
+// eight pins put them.
+TEST_F(LauncherViewsRun, OnePinKeepsTheGridsRows) {
+  const run_result eight = run("wait 300\n" + std::string(CLOSE), "");
+  write_file("/etc/startpins.conf", "pins=files\n", false);
+  const run_result one = run("wait 300\n" + std::string(CLOSE), "");
+  ASSERT_TRUE(exited(one, 0)) << one.log;
+  EXPECT_NE(one.find("launcher: tile i=100 x=20 y=100 w=100 h=88  name=[Files]"), std::string::npos) << one.log;
+  EXPECT_EQ(one.find("launcher: tile i=101 "), std::string::npos) << one.log;
+  EXPECT_NE(one.find("launcher: q7 home=1  pin=1 "), std::string::npos) << one.log;
+  const size_t power = eight.find("launcher: rect id=4 ");
+  ASSERT_NE(power, std::string::npos) << eight.log;
+  EXPECT_NE(one.find(eight.lines[power]), std::string::npos) << one.log;
+}
+
+// The Files tile's 32 x 32 symbol lands whole at scale 1, centred 12 units below the tile's top:
+// each opaque pixel is the symbol's own colour. Focused, the tile has the accent outline 2 units
+// inside its edge, under the icon.
+TEST_F(LauncherViewsRun, TileSymbolAndFocusOutlinePixels) {
+  std::ifstream in(root + "/apps/files.kpa/symbol", std::ios::binary);
+  const std::string symbol((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(symbol.size(), 12u + 32 * 32 * 4);
+  const std::string shot = root + ".png", focused = root + "-f.png";
+  const run_result r = run("wait 300\nshot " + shot + "\n" + CLOSE, "");
+  ASSERT_TRUE(exited(r, 0)) << r.log;
+  const uint64_t ax = r.number("gadra: texts ", " ax="), ay = r.number("gadra: texts ", " ay=");
+  const host_test::image img = host_test::read_png(shot);
+  ASSERT_EQ(img.width, 1920u);
+  const uint64_t ix = ax + 20 + (100 - 32) / 2, iy = ay + 100 + 12;
+  uint64_t opaque = 0, same = 0;
+  for (uint64_t y = 0; y < 32; y++) {
+    for (uint64_t x = 0; x < 32; x++) {
+      const auto* p = reinterpret_cast<const uint8_t*>(symbol.data()) + 12 + (y * 32 + x) * 4;
+      if (p[3] != 255) continue;
+      opaque++;
+      same += img.at(ix + x, iy + y) == (uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+    }
+  }
+  EXPECT_GT(opaque, 200u);
+  EXPECT_EQ(same, opaque);
+
+  // Tab from the field: the all-apps button, then the first tile.
+  const run_result f = run("wait 300\nkey tab\nwait 100\nkey tab\nwait 200\nshot " + focused + "\n" + CLOSE, "");
+  ASSERT_TRUE(exited(f, 0)) << f.log;
+  const host_test::image fimg = host_test::read_png(focused);
+  const uint64_t tx = ax + 20, ty = ay + 100;
+  const uint32_t inside = img.at(tx + 50, ty + 2);
+  EXPECT_NE(fimg.at(tx + 50, ty + 2), inside);
+  EXPECT_EQ(fimg.at(tx + 2, ty + 44), fimg.at(tx + 50, ty + 2));
+  EXPECT_EQ(fimg.at(tx + 97, ty + 44), fimg.at(tx + 50, ty + 2));
+  // The icon is drawn over it, unchanged.
+  EXPECT_EQ(fimg.at(ix + 16, iy + 16), img.at(ix + 16, iy + 16));
+  std::filesystem::remove(shot);
+  std::filesystem::remove(focused);
 }
 
 }  // namespace
