@@ -1,51 +1,49 @@
 #include "launcher/launcher_search.h"
 
-#include "base/str.h"
-#include "base/syscall.h"
 #include "launcher/appdir.h"
+#include "launcher/fileindex.h"
 #include "launcher/launcher_home.h"
+#include "launcher/launcher_search_rows.h"
 #include "launcher/launcher_state.h"
 #include "launcher/launcher_trace.h"
+#include "launcher/launcher_views.h"
 #include "tarn/form/form_life.h"
 #include "tarn/form/form_list.h"
+#include "theme/roles.h"
 
 namespace launcher {
 
 namespace {
 
-constexpr uint64_t RESULT_LIST = 2;
-
-// Appends text while the position is below end; the new position.
-uint64_t put_text(char* rows, uint64_t at, const char* text, uint64_t end) {
-  for (const char* p = text; *p && at < end; p++) rows[at++] = *p;
-  return at;
-}
-
-uint64_t put_app_row(char* rows, uint64_t at, uint64_t app) {
-  at = put_text(rows, at, appdir_title(app), LAUNCHER_APP_TEXT_END);
-  if (at < LAUNCHER_APP_TEXT_END) rows[at++] = '\t';
-  at = put_text(rows, at, appdir_info(app), LAUNCHER_APP_TEXT_END);
-  rows[at++] = '\n';
-  return at;
+void trace_bracketed(const char* text) {
+  launcher_trace(text);
+  launcher_trace("]");
 }
 
 void trace_search() {
-  const launcher_state& s = state();
+  launcher_state& s = state();
   launcher_trace("launcher: suche [");
-  launcher_trace(s.query);
-  launcher_trace("] treffer=");
+  trace_bracketed(s.query);
+  launcher_trace(" treffer=");
   launcher_trace_number(static_cast<int64_t>(s.row_count));
   launcher_trace_field(" apps=", static_cast<int64_t>(s.app_hit_count));
   launcher_trace_field("  dateien=", static_cast<int64_t>(s.file_hits_shown));
   launcher_trace_end();
+  for (uint64_t j = 0; j < s.file_hits_shown; j++) {
+    fileindex_path(s.file_hits[j], s.path_buffer, LAUNCHER_PATH_MAX);
+    launcher_trace("launcher: datei ");
+    launcher_trace_field("i=", static_cast<int64_t>(s.app_hit_count + j));
+    launcher_trace("name=[");
+    trace_bracketed(s.path_buffer);
+    launcher_trace_end();
+  }
   for (uint64_t j = 0; j < s.app_hit_count; j++) {
     launcher_trace("launcher: treffer ");
     launcher_trace_field("i=", static_cast<int64_t>(j));
     launcher_trace("name=[");
-    launcher_trace(appdir_title(s.app_hits[j]));
-    launcher_trace("] exec=[");
-    launcher_trace(appdir_start_path(s.app_hits[j]));
-    launcher_trace("]");
+    trace_bracketed(appdir_title(s.app_hits[j]));
+    launcher_trace(" exec=[");
+    trace_bracketed(appdir_start_path(s.app_hits[j]));
     launcher_trace_end();
   }
 }
@@ -64,14 +62,38 @@ void launcher_search() {
   uint64_t at = 0;
   for (uint64_t j = 0; j < s.app_hit_count; j++) {
     s.row_icons[j] = appdir_icon(s.app_hits[j]);
-    at = put_app_row(s.rows_text, at, s.app_hits[j]);
+    at = launcher_rows_put_app(s.rows_text, at, appdir_title(s.app_hits[j]), appdir_info(s.app_hits[j]));
   }
   s.file_hits_shown = 0;
+  if (!s.no_index && s.query[0] != 0) {
+    const uint64_t found = fileindex_search(s.query, s.file_hits, LAUNCHER_FILE_HITS);
+    const uint64_t room = LAUNCHER_MAX_ROWS - s.app_hit_count;
+    const uint64_t shown = found < room ? found : room;
+    const uint64_t muted = theme::role_get_colour(theme::ROLE_TEXT_MUTED);
+    while (s.file_hits_shown < shown && at < LAUNCHER_FILE_ROW_END) {
+      s.row_icons[s.app_hit_count + s.file_hits_shown] = muted;
+      const uint64_t entry = s.file_hits[s.file_hits_shown];
+      fileindex_path(entry, s.path_buffer, LAUNCHER_PATH_MAX);
+      at = launcher_rows_put_file(s.rows_text, at, fileindex_name(entry), s.path_buffer);
+      s.file_hits_shown++;
+    }
+  }
+  s.row_count = s.app_hit_count + s.file_hits_shown;
   s.rows_text[at] = 0;
   for (uint64_t i = 0; i < LAUNCHER_TEXT_BYTES; i++) s.searched[i] = s.query[i];
   tarn::form_request_rebuild();
-  tarn::list_select(RESULT_LIST, 0);
+  tarn::list_select(LAUNCHER_ID_LIST, 0);
   trace_search();
+}
+
+void launcher_short_name(uint64_t app, char* out) {
+  const char* name = appdir_bundle_name(app);
+  uint64_t n = 0;
+  while (name[n] && name[n] != '.' && n < LAUNCHER_SHORT_NAME_BYTES - 1) {
+    out[n] = name[n];
+    n++;
+  }
+  out[n] = 0;
 }
 
 }  // namespace launcher
