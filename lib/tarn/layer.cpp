@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/cpu.h"
 #include "base/page_alloc.h"
 #include "tarn/gpu.h"
 
@@ -82,30 +83,94 @@ void scale_rect(canvas& layer, const layer_rect& r, uint32_t alpha) {
   }
 }
 
-// Four pixels as eight 16-bit lanes: the even bytes (R, B) and the odd bytes (G, A) of each pixel
-// in separate lane sets, so that no product exceeds 16 bits. Computes what over_premultiplied
-// computes for each pixel of the block.
-using lane_block = uint16_t __attribute__((vector_size(16)));
-constexpr uint64_t LANE_BLOCK_PIXELS = sizeof(lane_block) / 4;
+// Off only in tests, which compare the block loops below against the plain one.
+bool blocks_allowed = true;
+bool wide_allowed = true;
 
-inline lane_block div255(lane_block v) {
-  v += 128;
-  return (v + (v >> 8)) >> 8;
+// One pixel of the composite: the layer's word scaled by the group alpha, then over the target.
+inline uint32_t composite_pixel(uint32_t d, uint32_t v, uint32_t alpha) {
+  if (alpha < 255) v = scale_word(v, alpha);
+  return over_premultiplied(d, v);
 }
 
-void composite_block(uint32_t* dst, const uint32_t* src, uint16_t alpha) {
+void composite_row_plain(uint32_t* dst, const uint32_t* src, int64_t n, uint32_t alpha) {
+  for (int64_t x = 0; x < n; ++x)
+    if (src[x] != 0) dst[x] = composite_pixel(dst[x], src[x], alpha);
+}
+
+// Eight pixels as sixteen 16-bit lanes: the even bytes (R, B) and the odd bytes (G, A) of each
+// pixel in separate lane sets, so that no product exceeds 16 bits. Sums reach at most 510, so
+// the signed lanes hold them and their clamp at 255 is one signed minimum.
+using lane_block = uint16_t __attribute__((vector_size(32)));
+using signed_block = int16_t __attribute__((vector_size(32)));
+using word_block = uint64_t __attribute__((vector_size(32)));
+constexpr int64_t LANE_BLOCK_PIXELS = sizeof(lane_block) / 4;
+
+// In place, so that no 32-byte vector crosses a call boundary of the baseline build.
+[[gnu::always_inline]] inline void div255(lane_block& v) {
+  v += 128;
+  v = (v + (v >> 8)) >> 8;
+}
+
+[[gnu::always_inline]] inline void clamp_byte(lane_block& v) {
+  const signed_block s = reinterpret_cast<signed_block>(v);
+  v = reinterpret_cast<lane_block>(s < 255 ? s : signed_block{} + 255);
+}
+
+// What composite_pixel computes for each pixel of the block; an all-clear block leaves the
+// target as it is, as the plain loop does.
+[[gnu::always_inline]] inline void composite_block(uint32_t* dst, const uint32_t* src,
+                                                   uint16_t alpha) {
   lane_block s, d;
-  std::memcpy(&s, src, sizeof s);  // rows need not be 16-byte aligned
+  std::memcpy(&s, src, sizeof s);  // rows need not be aligned
+  const word_block q = reinterpret_cast<word_block>(s);
+  if ((q[0] | q[1] | q[2] | q[3]) == 0) return;
   std::memcpy(&d, dst, sizeof d);
-  const lane_block se = div255((s & 0xFF) * alpha), so = div255((s >> 8) * alpha);
-  const lane_block a = __builtin_shufflevector(so, so, 1, 1, 3, 3, 5, 5, 7, 7);  // each pixel's A
+  lane_block se = (s & 0xFF) * alpha, so = (s >> 8) * alpha;
+  div255(se);
+  div255(so);
+  const lane_block a =
+      __builtin_shufflevector(so, so, 1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15);
   const lane_block inv = 255 - a;
-  lane_block re = div255((d & 0xFF) * inv) + se;
-  lane_block ro = div255((d >> 8) * inv) + so;
-  re = re > 255 ? lane_block{} + 255 : re;
-  ro = ro > 255 ? lane_block{} + 255 : ro;
+  lane_block re = (d & 0xFF) * inv, ro = (d >> 8) * inv;
+  div255(re);
+  div255(ro);
+  re += se;
+  ro += so;
+  clamp_byte(re);
+  clamp_byte(ro);
   const lane_block out = a == 0 ? d : (re | (ro << 8));
   std::memcpy(dst, &out, sizeof out);
+}
+
+[[gnu::always_inline]] inline void composite_row_body(uint32_t* dst, const uint32_t* src,
+                                                      int64_t n, uint32_t alpha) {
+  int64_t x = 0;
+  for (; x + LANE_BLOCK_PIXELS <= n; x += LANE_BLOCK_PIXELS)
+    composite_block(dst + x, src + x, static_cast<uint16_t>(alpha));
+  composite_row_plain(dst + x, src + x, n - x, alpha);
+}
+
+void composite_row_blocks(uint32_t* dst, const uint32_t* src, int64_t n, uint32_t alpha) {
+  composite_row_body(dst, src, n, alpha);
+}
+
+using row_loop = void (*)(uint32_t*, const uint32_t*, int64_t, uint32_t);
+
+#if defined(__x86_64__)
+// The same loop built for 32-byte vectors, taken at each pop where the processor has them.
+[[gnu::target("avx2")]] void composite_row_wide(uint32_t* dst, const uint32_t* src, int64_t n,
+                                                uint32_t alpha) {
+  composite_row_body(dst, src, n, alpha);
+}
+#endif
+
+row_loop chosen_row_loop() {
+  if (!blocks_allowed) return composite_row_plain;
+#if defined(__x86_64__)
+  if (wide_allowed && base::cpu_has_wide_vectors()) return composite_row_wide;
+#endif
+  return composite_row_blocks;
 }
 
 // Scaling and compositing in one pass over the part inside the clip: the layer's pixels are
@@ -116,20 +181,12 @@ void composite(canvas& target, const canvas& layer, layer_rect r, uint32_t alpha
   r.y0 = std::max(r.y0, clip_edge(canvas_clip_y0(target), H));
   r.x1 = std::min(r.x1, clip_edge(canvas_clip_x1(target), W));
   r.y1 = std::min(r.y1, clip_edge(canvas_clip_y1(target), H));
+  if (r.x0 >= r.x1) return;
+  const row_loop row = chosen_row_loop();
   // The layer has the target's size, so one offset serves both.
   for (int64_t y = r.y0; y < r.y1; ++y) {
-    const uint64_t off = static_cast<uint64_t>(y) * target.width;
-    uint32_t* dst = target.pixels + off;
-    const uint32_t* src = layer.pixels + off;
-    int64_t x = r.x0;
-    for (; x + static_cast<int64_t>(LANE_BLOCK_PIXELS) <= r.x1; x += LANE_BLOCK_PIXELS)
-      composite_block(dst + x, src + x, static_cast<uint16_t>(alpha));
-    for (; x < r.x1; ++x) {
-      uint32_t v = src[x];
-      if (v == 0) continue;
-      if (alpha < 255) v = scale_word(v, alpha);
-      dst[x] = over_premultiplied(dst[x], v);
-    }
+    const uint64_t off = static_cast<uint64_t>(y) * target.width + static_cast<uint64_t>(r.x0);
+    row(target.pixels + off, layer.pixels + off, r.x1 - r.x0, alpha);
   }
 }
 
@@ -190,6 +247,11 @@ void effect_layer_pop(painter& p, uint32_t alpha) {
   if (!canvas_ok(*target) || target->width != layer->width || target->height != layer->height)
     return;
   composite(*target, *layer, r, alpha);
+}
+
+void effect_layer_use_blocks(bool blocks, bool wide) {
+  blocks_allowed = blocks;
+  wide_allowed = wide;
 }
 
 uint64_t effect_layer_depth() { return state.depth; }

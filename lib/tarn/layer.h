@@ -23,6 +23,10 @@ bool effect_layer_push(painter& p, double x, double y, double w, double h, doubl
 // Ends the innermost layer and composites it with alpha 0..255 (above 255 acts as 255).
 void effect_layer_pop(painter& p, uint32_t alpha);
 
+// Off only in tests: without blocks the pop composites one pixel at a time, the reference the
+// block loops (eight pixels at a step, wide when the processor offers it) are compared against.
+void effect_layer_use_blocks(bool blocks, bool wide);
+
 // Pushes not yet popped (failed ones included) and failed pushes so far.
 uint64_t effect_layer_depth();
 uint64_t effect_layer_failures();

@@ -1,9 +1,11 @@
-// Group-opacity layers: the composite against pixman's OVER with a solid mask (bit for bit),
-// nesting with a failed fifth push, clamping to the canvas and the clip, and the pairing rules.
+// Group-opacity layers: the composite against pixman's OVER with a solid mask (bit for bit), the
+// block loops against the plain one, nesting with a failed fifth push, clamping to the canvas and
+// the clip, and the pairing rules.
 #include "tarn/layer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -95,6 +97,66 @@ TEST_F(layer_fixture, CompositeEqualsPixmanOverWithASolidMask) {
   make(1, 1, 0);
 }
 #endif
+
+// Layer words as a group paints them: clear runs long enough to skip whole blocks, opaque and
+// partial premultiplied words, and now and then a colour byte above its alpha, which must clamp
+// rather than carry into the next byte.
+uint32_t random_layer_word(std::mt19937& rng, uint32_t& clear_left) {
+  if (clear_left > 0) {
+    --clear_left;
+    return 0;
+  }
+  const uint32_t kind = rng() % 16;
+  if (kind == 0) {
+    clear_left = rng() % 20;
+    return 0;
+  }
+  if (kind == 1) return rng();
+  return random_premultiplied(rng);
+}
+
+// The block loops (baseline and wide builds) against the plain per-pixel loop on seeded canvases
+// of odd widths, rectangles and clips, so that every block position and tail length is met.
+TEST_F(layer_fixture, BlockLoopsEqualThePlainLoop) {
+  struct loop_mode {
+    const char* name;
+    bool blocks, wide;
+  };
+  const loop_mode modes[] = {{"plain", false, false}, {"blocks", true, false}, {"wide", true, true}};
+  const uint32_t alphas[] = {1, 37, 128, 160, 254, 255};
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    std::mt19937 rng(seed);
+    const uint64_t w = 1 + rng() % 70, h = 1 + rng() % 6;
+    const uint32_t alpha = alphas[seed % 6];
+    std::vector<uint32_t> target(w * h), content(w * h);
+    uint32_t clear_left = 0;
+    for (uint32_t& v : target) v = random_premultiplied(rng);
+    for (uint32_t& v : content) v = random_layer_word(rng, clear_left);
+    const double x = double(rng() % w) - 2, y = double(rng() % h), rw = double(rng() % (w + 4));
+    const double clip_x0 = double(rng() % 4) + 0.25 * double(rng() % 4);
+    std::vector<uint32_t> want;
+    for (const loop_mode& m : modes) {
+      make(w, h, 0);
+      std::copy(target.begin(), target.end(), c.pixels);
+      ASSERT_TRUE(canvas_clip_push(c, clip_x0, 0, double(w), double(h)));
+      effect_layer_use_blocks(m.blocks, m.wide);
+      ASSERT_TRUE(effect_layer_push(p, x, y, rw, double(h), 1));
+      std::copy(content.begin(), content.end(), painter_canvas(p)->pixels);
+      effect_layer_pop(p, alpha);
+      effect_layer_use_blocks(true, true);
+      canvas_clip_pop(c);
+      const std::vector<uint32_t> got(c.pixels, c.pixels + w * h);
+      canvas_free(c);
+      if (want.empty()) {
+        want = got;
+        continue;
+      }
+      for (uint64_t i = 0; i < w * h; ++i)
+        ASSERT_EQ(got[i], want[i]) << m.name << " seed " << seed << " pixel " << i;
+    }
+  }
+  make(1, 1, 0);
+}
 
 TEST_F(layer_fixture, NestedPushesCompositeFromTheInsideOut) {
   make(16, 1, 0xFFFFFFFF);
