@@ -6,6 +6,7 @@
 // list's box is set where the whole list lies on the canvas.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -118,7 +119,19 @@ void BM_list_paint(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(SHOWN_ROWS);
 }
 
-BENCHMARK(BM_list_paint)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+// The tenth percentile beside the median: on a loaded machine the quick runs show the code's own
+// cost best.
+double tenth_percentile(const std::vector<double>& v) {
+  std::vector<double> sorted = v;
+  std::sort(sorted.begin(), sorted.end());
+  return sorted.empty() ? 0.0 : sorted[sorted.size() / 10];
+}
+
+BENCHMARK(BM_list_paint)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("p10", tenth_percentile);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "tarn/scene/scene_node.h"
 #include "tarn/scene/scene_tree.h"
@@ -77,6 +78,11 @@ void form_draw_text(int64_t x, int64_t baseline, int64_t w, const char* text, ui
 // Character by character, stopping at the width; true only for an empty text.
 bool form_draw_run(int64_t x, int64_t baseline, int64_t w, const char* text, uint64_t size,
                    bool bold, uint32_t colour);
+// form_draw_run with one caret measure per character: the reference its single walk keeps to.
+bool form_draw_run_plain(int64_t x, int64_t baseline, int64_t w, const char* text, uint64_t size,
+                         bool bold, uint32_t colour);
+// Tests only: the pen offset of each character form_draw_run walks, by its own walk or the plain.
+std::vector<int64_t> form_run_pens_for_tests(const char* text, uint64_t size, bool bold, bool plain);
 // 0xRRGGBB: 1 text, 2 secondary text, 3 selection, 4 selection text, 5 header, else the list.
 uint32_t form_theme_colour(uint64_t role);
 

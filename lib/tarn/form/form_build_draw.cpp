@@ -2,6 +2,7 @@
 // the theme's colours in the app's colour order.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "base/symbol_image.h"
 #include "base/utf8.h"
@@ -92,6 +93,88 @@ void draw_tile(uint64_t icon, int64_t x, int64_t y, uint64_t side, const char* l
                        theme::SCENE_TEXT_ON_ACCENT);
 }
 
+// A run's characters by their lead bytes alone, cut at the end of the text: the run walks them
+// so even where the bytes are no valid UTF-8.
+uint64_t lead_length(const char* text, uint64_t n, uint64_t i) {
+  const auto lead = static_cast<uint8_t>(text[i]);
+  return std::min<uint64_t>(lead >= 240 ? 4 : lead >= 224 ? 3 : lead >= 192 ? 2 : 1, n - i);
+}
+
+// Each character of the run with its pen offset, one caret walk per character: the reference
+// the quicker walk below is held to.
+template <typename Each>
+void walk_run_plain(uint64_t family, uint64_t size, const char* text, uint64_t n, Each each) {
+  for (uint64_t i = 0; i < n;) {
+    const uint64_t len = lead_length(text, n, i);
+    each(i, len, glyph_caret_x(family, size, text, n, i));
+    i += len;
+  }
+}
+
+// The same offsets from one walk of the text. A character that does not start where the
+// decoder's walk has a caret (a lead byte whose sequence is broken), or whose caret lies left of
+// the text's start, is placed at the text's width, as glyph_caret_x answers for it.
+template <typename Each>
+struct run_walk {
+  uint64_t family, size;
+  const char* text;
+  uint64_t n;
+  Each& each;
+  uint64_t next = 0;
+  int64_t whole = -1;
+
+  int64_t width() {
+    if (whole < 0) whole = glyph_text_width(family, size, text, n);
+    return whole;
+  }
+  void emit(int64_t m) {
+    const uint64_t len = lead_length(text, n, next);
+    each(next, len, m);
+    next += len;
+  }
+  // The run's characters up to the caret at offset pos.
+  void reach(uint64_t pos, int64_t at) {
+    while (next < pos) emit(width());
+    if (next == pos && next < n) emit(at >= 0 ? at : width());
+  }
+  static bool visit(uint64_t pos, int64_t at, void* self) {
+    static_cast<run_walk*>(self)->reach(pos, at);
+    return true;
+  }
+};
+
+template <typename Each>
+void walk_run(uint64_t family, uint64_t size, const char* text, uint64_t n, Each each) {
+  run_walk<Each> walk{family, size, text, n, each};
+  const int64_t whole = glyph_caret_walk(family, size, text, n, &run_walk<Each>::visit, &walk);
+  if (walk.whole < 0) walk.whole = whole;
+  while (walk.next < n) walk.emit(walk.whole);
+}
+
+// Each character alone at its pen offset, while that offset is inside the width.
+template <typename Walk>
+bool draw_run(int64_t x, int64_t baseline, int64_t w, const char* text, uint64_t size, bool bold,
+              uint32_t colour, Walk walk) {
+  if (text == nullptr || text[0] == 0) return true;
+  painter& p = app_painter();
+  ttf_face* kept = painter_font(p);
+  uint64_t family = FAMILY_SANS;
+  if (bold) {
+    if (ttf_face* face = font_face(FAMILY_BOLD)) {
+      painter_set_font(p, face);
+      family = FAMILY_BOLD;
+    }
+  }
+  walk(family, size, text, std::strlen(text), [&](uint64_t i, uint64_t len, int64_t m) {
+    if (m < w)
+      text_draw_at(p, colour, text + i, len, TEXT_ALIGN_LEFT, static_cast<double>(x + m),
+                   static_cast<double>(baseline), static_cast<double>(w - m),
+                   static_cast<double>(size));
+  });
+  painter_set_font(p, kept);
+  return false;
+}
+
 }  // namespace
 
 void form_draw_icon(uint64_t icon, int64_t x, int64_t y, uint64_t side, const char* label) {
@@ -119,30 +202,24 @@ void form_draw_text(int64_t x, int64_t baseline, int64_t w, const char* text, ui
 
 bool form_draw_run(int64_t x, int64_t baseline, int64_t w, const char* text, uint64_t size,
                    bool bold, uint32_t colour) {
-  if (text == nullptr || text[0] == 0) return true;
-  painter& p = app_painter();
-  ttf_face* kept = painter_font(p);
-  uint64_t family = FAMILY_SANS;
-  if (bold) {
-    if (ttf_face* face = font_face(FAMILY_BOLD)) {
-      painter_set_font(p, face);
-      family = FAMILY_BOLD;
-    }
-  }
-  const uint64_t n = std::strlen(text);
-  for (uint64_t i = 0; i < n;) {
-    const auto lead = static_cast<uint8_t>(text[i]);
-    const uint64_t len = std::min<uint64_t>(lead >= 240 ? 4 : lead >= 224 ? 3 : lead >= 192 ? 2 : 1,
-                                            n - i);
-    const int64_t m = glyph_caret_x(family, size, text, n, i);
-    if (m < w)
-      text_draw_at(p, colour, text + i, len, TEXT_ALIGN_LEFT, static_cast<double>(x + m),
-                   static_cast<double>(baseline), static_cast<double>(w - m),
-                   static_cast<double>(size));
-    i += len;
-  }
-  painter_set_font(p, kept);
-  return false;
+  return draw_run(x, baseline, w, text, size, bold, colour, [](auto&&... a) { walk_run(a...); });
+}
+
+bool form_draw_run_plain(int64_t x, int64_t baseline, int64_t w, const char* text, uint64_t size,
+                         bool bold, uint32_t colour) {
+  return draw_run(x, baseline, w, text, size, bold, colour,
+                  [](auto&&... a) { walk_run_plain(a...); });
+}
+
+std::vector<int64_t> form_run_pens_for_tests(const char* text, uint64_t size, bool bold,
+                                             bool plain) {
+  std::vector<int64_t> pens;
+  if (text == nullptr) return pens;
+  const uint64_t family = bold && font_face(FAMILY_BOLD) != nullptr ? FAMILY_BOLD : FAMILY_SANS;
+  const auto keep = [&](uint64_t, uint64_t, int64_t m) { pens.push_back(m); };
+  if (plain) walk_run_plain(family, size, text, std::strlen(text), keep);
+  else walk_run(family, size, text, std::strlen(text), keep);
+  return pens;
 }
 
 uint32_t form_theme_colour(uint64_t role) {

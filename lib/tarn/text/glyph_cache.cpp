@@ -220,6 +220,13 @@ int64_t glyph_caret_x(uint64_t family, uint64_t size, const void* text, uint64_t
   return found >= 0 ? found : pen >> 6;
 }
 
+int64_t glyph_caret_walk(uint64_t family, uint64_t size, const void* text, uint64_t length,
+                         glyph_caret_visit visit, void* context) {
+  return walk_text(family, size, text, length, [&](uint64_t pos, int64_t at, int64_t) {
+    return visit(pos, at >> 6, context);
+  }) >> 6;
+}
+
 uint64_t glyph_index_at_x(uint64_t family, uint64_t size, const void* text, uint64_t length,
                           int64_t x) {
   uint64_t stop = length;

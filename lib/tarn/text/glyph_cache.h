@@ -76,6 +76,12 @@ int64_t glyph_draw_text(uint64_t family, uint64_t size, int64_t x, int64_t basel
 int64_t glyph_text_width(uint64_t family, uint64_t size, const void* text, uint64_t length);
 int64_t glyph_caret_x(uint64_t family, uint64_t size, const void* text, uint64_t length,
                       uint64_t offset);
+// glyph_caret_x of every character in one walk of the text rather than one walk each: visit
+// gets each character's byte offset and caret x in order and answers false to stop. The result is
+// the text's width as glyph_text_width gives it when the walk was not stopped.
+using glyph_caret_visit = bool (*)(uint64_t offset, int64_t x, void* context);
+int64_t glyph_caret_walk(uint64_t family, uint64_t size, const void* text, uint64_t length,
+                         glyph_caret_visit visit, void* context);
 uint64_t glyph_index_at_x(uint64_t family, uint64_t size, const void* text, uint64_t length,
                           int64_t x);
 int64_t glyph_ascent(uint64_t family, uint64_t size);

@@ -3,6 +3,8 @@
 // width with the font put back, text width and the theme's colours in the app's order.
 #include <algorithm>
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "gadra/icons.h"
@@ -256,6 +258,35 @@ TEST_F(DrawHelpers, RunPlacesEachCharacterAtItsPenPosition) {
   EXPECT_GT(letter, 0u);
   EXPECT_GT(inked(), letter);
   EXPECT_EQ(run, pixels());
+}
+
+// The run measures its characters in one walk of the text; the plain run measures each from the
+// start. Random texts mix ASCII, whole multi-byte characters and broken sequences (lone lead and
+// continuation bytes), so that characters off the decoder's carets are placed alike too.
+TEST_F(DrawHelpers, RunWalkMatchesOneMeasurePerCharacter) {
+  static const char* const PIECES[] = {"A", "V", "a", "T", "o", ".", " ", "W", "y",
+                                       "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                       "\xD8\xB3", "\xC3", "\xE2\x82", "\x80", "\xFF", "\xF0"};
+  std::mt19937_64 rng(42);
+  for (uint64_t round = 0; round < 120; round++) {
+    std::string text;
+    const uint64_t pieces = rng() % 24;
+    for (uint64_t k = 0; k < pieces; k++) text += PIECES[rng() % std::size(PIECES)];
+    const uint64_t size = 8 + rng() % 33;
+    const bool bold = rng() % 2 == 0;
+    const int64_t w = static_cast<int64_t>(rng() % 320);
+    const int64_t x = static_cast<int64_t>(rng() % 120), base = 20 + static_cast<int64_t>(rng() % 200);
+    SCOPED_TRACE(testing::Message() << "round " << round << " size " << size << " bold " << bold
+                                    << " width " << w);
+    ASSERT_EQ(form_run_pens_for_tests(text.c_str(), size, bold, false),
+              form_run_pens_for_tests(text.c_str(), size, bold, true));
+    clear();
+    form_draw_run(x, base, w, text.c_str(), size, bold, 0xFFFFFFFF);
+    const std::vector<uint32_t> quick = pixels();
+    clear();
+    form_draw_run_plain(x, base, w, text.c_str(), size, bold, 0xFFFFFFFF);
+    ASSERT_EQ(quick, pixels());
+  }
 }
 
 TEST_F(DrawHelpers, BoldRunPutsThePaintersFontBack) {
