@@ -251,10 +251,11 @@ bool blit_area(canvas& c, const image_view& v, uint32_t tint, double x, double y
   return true;
 }
 
-// The last few small pictures shrunk into small boxes on whole-pixel places, each kept with a
-// copy of the picture's bytes: a row of equal icons samples once, and so does each of the few
-// icons a frame draws over and over. The copy, not the address, decides a hit, since the pixels
-// belong to someone else and may change between draws.
+// The last few small pictures shrunk or grown into small boxes on whole-pixel places, each kept
+// with a copy of the picture's bytes: a row of equal icons samples once, and so does each of the
+// few icons a frame draws over and over (at a UI scale above 1 most icons are grown). The copy,
+// not the address, decides a hit, since the pixels belong to someone else and may change between
+// draws.
 constexpr uint64_t MEMO_MAX_SIDE = 64;
 constexpr uint64_t MEMO_SLOTS = 8;
 struct sample_memo {
@@ -275,6 +276,38 @@ bool memo_holds(const sample_memo& m, const image_view& v, uint64_t bw, uint64_t
     if (std::memcmp(m.src + r * row, v.pixels + r * v.stride, row) != 0) return false;
   }
   return true;
+}
+
+// The words of a shrunk picture, as blit_area samples them: on whole places j - x is the whole
+// number u, so (j - x) x fx is u x fx exactly. False when a footprint is too wide for the tables.
+bool memo_fill_area(sample_memo& m, const image_view& v, double fx, double fy, uint64_t bw,
+                    uint64_t bh) {
+  const double iw = static_cast<double>(v.width), ih = static_cast<double>(v.height);
+  area_taps cols[MEMO_MAX_SIDE];
+  for (uint64_t u = 0; u < bw; ++u) {
+    if (!footprint(static_cast<double>(u) * fx, static_cast<double>(u + 1) * fx, iw, cols[u]))
+      return false;
+  }
+  area_taps row;
+  for (uint64_t t = 0; t < bh; ++t) {
+    if (!footprint(static_cast<double>(t) * fy, static_cast<double>(t + 1) * fy, ih, row))
+      return false;
+    for (uint64_t u = 0; u < bw; ++u) m.words[t * bw + u] = sample_area_taps(v, cols[u], row);
+  }
+  return true;
+}
+
+// The words of a grown picture at the centres blit_plain samples, worked out from the same
+// footprint ends in the same order.
+void memo_fill_bilinear(sample_memo& m, const image_view& v, double fx, double fy, uint64_t bw,
+                        uint64_t bh) {
+  for (uint64_t t = 0; t < bh; ++t) {
+    const double sy0 = static_cast<double>(t) * fy, sy1 = static_cast<double>(t + 1) * fy;
+    for (uint64_t u = 0; u < bw; ++u) {
+      const double sx0 = static_cast<double>(u) * fx, sx1 = static_cast<double>(u + 1) * fx;
+      m.words[t * bw + u] = image_sample_bilinear(v, (sx0 + sx1) / 2 - 0.5, (sy0 + sy1) / 2 - 0.5);
+    }
+  }
 }
 
 // False when the picture or the box is too large or not placed on whole pixels.
@@ -302,18 +335,10 @@ bool blit_memo(canvas& c, const image_view& v, uint32_t tint, double x, double y
     m.valid = false;
     const double fx = static_cast<double>(v.width) / w;
     const double fy = static_cast<double>(v.height) / h;
-    const double iw = static_cast<double>(v.width), ih = static_cast<double>(v.height);
-    area_taps cols[MEMO_MAX_SIDE];
-    for (uint64_t u = 0; u < bw; ++u) {
-      // As (j - x) x fx with j - x = u: the difference of whole numbers is exact.
-      if (!footprint(static_cast<double>(u) * fx, static_cast<double>(u + 1) * fx, iw, cols[u]))
-        return false;
-    }
-    area_taps row;
-    for (uint64_t t = 0; t < bh; ++t) {
-      if (!footprint(static_cast<double>(t) * fy, static_cast<double>(t + 1) * fy, ih, row))
-        return false;
-      for (uint64_t u = 0; u < bw; ++u) m.words[t * bw + u] = sample_area_taps(v, cols[u], row);
+    if (fx > 1.0 || fy > 1.0) {
+      if (!memo_fill_area(m, v, fx, fy, bw, bh)) return false;
+    } else {
+      memo_fill_bilinear(m, v, fx, fy, bw, bh);
     }
     const uint64_t bytes = v.width * 4;
     for (uint64_t r = 0; r < v.height; ++r) std::memcpy(m.src + r * bytes, v.pixels + r * v.stride, bytes);
@@ -343,8 +368,14 @@ void blit(canvas& c, const image_view& v, uint32_t tint, double x, double y, dou
     blit_identity(c, v, tint, x, y, x0, y0, x1, y1);
     return;
   }
-  if ((fx > 1.0 || fy > 1.0) && (blit_memo(c, v, tint, x, y, w, h, x0, y0, x1, y1) ||
-                                 blit_area(c, v, tint, x, y, w, h, x0, y0, x1, y1))) {
+  if (fx > 1.0 || fy > 1.0) {
+    if (blit_memo(c, v, tint, x, y, w, h, x0, y0, x1, y1) ||
+        blit_area(c, v, tint, x, y, w, h, x0, y0, x1, y1)) {
+      return;
+    }
+  } else if (apart(c, v) && blit_memo(c, v, tint, x, y, w, h, x0, y0, x1, y1)) {
+    // A grown picture inside the canvas itself goes pixel by pixel below, each sample taken
+    // after the pixels before it were drawn.
     return;
   }
   blit_plain(c, v, tint, x, y, w, h, x0, y0, x1, y1);

@@ -444,34 +444,56 @@ TEST_F(image_fixture, NaturalSizeShortcutOverEveryAlphaAndChannel) {
 }
 
 
-// One picture drawn again and again, shrunk on whole places, sometimes changed in place between
-// draws (a kept result must not outlive the pixels it came from), against the general samplers.
-TEST_F(image_fixture, RepeatedShrinkingFollowsThePicturesPixels) {
-  std::mt19937 rng(77);
-  make_with_reference(64, 48);
-  picture pic = random_picture(32, 32, 5);
-  const double sizes[] = {16, 24, 8, 11, 31, 32};
-  double w = 16, h = 16;
-  for (int round = 0; round < 600; ++round) {
-    // Pairs of rounds draw one size; between them the picture may change in place.
-    if (round % 2 == 0) {
-      w = sizes[rng() % 6], h = rng() % 2 ? w : sizes[rng() % 6];
-      if (rng() % 20 == 0) pic = random_picture(1 + rng() % 64, 1 + rng() % 64, uint32_t(round));
-    } else if (rng() % 2 == 0) {
-      const uint64_t at = (rng() % (pic.w * pic.h)) * 4;
-      pic.rgba[at + 3] = uint8_t(1 + rng() % 255);  // never transparent, so the change shows
-      pic.rgba[at + rng() % 3] ^= uint8_t(1 + rng() % 255);
+// One picture drawn again and again into boxes on whole places, sometimes changed in place
+// between draws (a kept result must not outlive the pixels it came from), against the general
+// samplers.
+struct repeated_case {
+  const char* name;
+  uint32_t seed;
+  uint64_t canvas_w, canvas_h;
+  uint64_t first_side;    // the picture's side before any replacement
+  uint64_t replace_side;  // a replacement picture's sides are 1 to this
+  std::vector<double> sizes;
+  int x_span, y_span;  // places from -20 to span - 21
+};
+
+const repeated_case REPEATED_CASES[] = {
+    {"shrinking", 77, 64, 48, 32, 64, {16, 24, 8, 11, 31, 32}, 70, 60},
+    // Grown boxes up to the kept results' largest side and past it, some still shrunk on one axis.
+    {"growing", 91, 96, 80, 24, 40, {48, 64, 40, 33, 65, 24, 30}, 100, 90},
+};
+
+TEST_F(image_fixture, RepeatedDrawsFollowThePicturesPixels) {
+  for (const repeated_case& rc : REPEATED_CASES) {
+    std::mt19937 rng(rc.seed);
+    make_with_reference(rc.canvas_w, rc.canvas_h);
+    picture pic = random_picture(rc.first_side, rc.first_side, 5);
+    const uint64_t n = rc.sizes.size();
+    double w = rc.sizes[0], h = rc.sizes[0];
+    for (int round = 0; round < 600; ++round) {
+      // Pairs of rounds draw one size; between them the picture may change in place.
+      if (round % 2 == 0) {
+        w = rc.sizes[rng() % n], h = rng() % 2 ? w : rc.sizes[rng() % n];
+        if (rng() % 20 == 0)
+          pic = random_picture(1 + rng() % rc.replace_side, 1 + rng() % rc.replace_side, uint32_t(round));
+      } else if (rng() % 2 == 0) {
+        const uint64_t at = (rng() % (pic.w * pic.h)) * 4;
+        pic.rgba[at + 3] = uint8_t(1 + rng() % 255);  // never transparent, so the change shows
+        pic.rgba[at + rng() % 3] ^= uint8_t(1 + rng() % 255);
+      }
+      const image_view v = pic.view();
+      const double x = double(int(rng() % rc.x_span) - 20), y = double(int(rng() % rc.y_span) - 20);
+      const uint32_t tint = rng() % 4 == 0 ? (0xFF000000u | (rng() & 0xFFFFFF)) : 0;
+      const uint32_t ground = rng();
+      fill_both(ground);
+      image_draw(p, v, tint, x, y, w, h);
+      image_draw_plain(rp, v, tint, x, y, w, h);
+      ASSERT_TRUE(same_as_reference())
+          << rc.name << " round " << round << " " << pic.w << "x" << pic.h << " into " << x << ","
+          << y << " " << w << "x" << h;
     }
-    const image_view v = pic.view();
-    const double x = double(int(rng() % 70) - 20), y = double(int(rng() % 60) - 20);
-    const uint32_t tint = rng() % 4 == 0 ? (0xFF000000u | (rng() & 0xFFFFFF)) : 0;
-    const uint32_t ground = rng();
-    fill_both(ground);
-    image_draw(p, v, tint, x, y, w, h);
-    image_draw_plain(rp, v, tint, x, y, w, h);
-    ASSERT_TRUE(same_as_reference())
-        << "round " << round << " " << pic.w << "x" << pic.h << " into " << x << "," << y << " "
-        << w << "x" << h;
+    canvas_free(c);
+    canvas_free(ref);
   }
 }
 
@@ -506,21 +528,24 @@ TEST_F(image_fixture, PicturesInTurnFollowTheirPixels) {
   }
 }
 
-// A picture whose pixels are the canvas's own bytes, drawn over itself at natural size and
-// shrunk onto fractional places: each pixel is sampled after the pixels before it were drawn,
-// as the general samplers do it. (Shrinking onto whole places samples the whole picture first.)
+// A picture whose pixels are the canvas's own bytes, drawn over itself at natural size, shrunk
+// onto fractional places and grown onto whole ones: each pixel is sampled after the pixels before
+// it were drawn, as the general samplers do it. (Shrinking onto whole places samples the whole
+// picture first.)
 TEST_F(image_fixture, PictureInsideTheCanvasItself) {
   std::mt19937 rng(4);
   make_with_reference(40, 30);
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 90; ++round) {
     for (uint64_t i = 0; i < 40 * 30; ++i) c.pixels[i] = ref.pixels[i] = rng();
     const uint64_t sx = rng() % 8, sy = rng() % 8, pw = 8 + rng() % 24, ph = 8 + rng() % 16;
     image_view v, rv;
     image_view_init(v, reinterpret_cast<const uint8_t*>(c.pixels + sy * 40 + sx), pw, ph, 160);
     image_view_init(rv, reinterpret_cast<const uint8_t*>(ref.pixels + sy * 40 + sx), pw, ph, 160);
-    const bool natural = rng() % 2 == 0;
-    const double x = double(rng() % 6) + (natural ? 0.0 : 0.5), y = double(rng() % 6);
-    const double w = natural ? double(pw) : double(pw) * 0.75, h = natural ? double(ph) : double(ph) * 0.75;
+    const bool natural = rng() % 2 == 0, grown = !natural && rng() % 2 == 0;
+    const double x = double(rng() % 6) + (natural || grown ? 0.0 : 0.5), y = double(rng() % 6);
+    const double scale = natural ? 1.0 : grown ? 1.5 : 0.75;
+    const double w = grown ? std::floor(double(pw) * scale) : double(pw) * scale;
+    const double h = grown ? std::floor(double(ph) * scale) : double(ph) * scale;
     image_draw(p, v, 0, x, y, w, h);
     image_draw_plain(rp, rv, 0, x, y, w, h);
     ASSERT_TRUE(same_as_reference()) << "round " << round;
