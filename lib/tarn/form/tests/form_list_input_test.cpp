@@ -35,7 +35,7 @@ const char* number_cell(uint64_t row, uint64_t column, const list_cell_hook*) {
 }
 constexpr list_cell_hook numbered{number_cell};
 
-struct list_spec {
+struct list_setup {
   uint64_t id, w, h, columns;
   bool header;
   uint64_t rows;
@@ -49,7 +49,7 @@ class ListInput : public LifeHost {
     host::clock_set_virtual(true);
     build.fn = [this] {
       if (with_field) form_add_field(form_content_root(), FIELD, 200, nullptr);
-      for (const list_spec& s : specs) {
+      for (const list_setup& s : setups) {
         list_add(form_content_root(), s.id, s.w, s.h, s.columns, s.header, s.rows, &numbered);
       }
     };
@@ -86,7 +86,7 @@ class ListInput : public LifeHost {
 
   bool with_field = false;
   // 10 rows of which 4 show.
-  std::vector<list_spec> specs{{LIST, 300, 4 * ROW, 1, false, 10}};
+  std::vector<list_setup> setups{{LIST, 300, 4 * ROW, 1, false, 10}};
 };
 
 TEST_F(ListInput, LauncherListActivatesOnPressAndEnterButNotOnArrows) {
@@ -105,7 +105,7 @@ TEST_F(ListInput, LauncherListActivatesOnPressAndEnterButNotOnArrows) {
 }
 
 TEST_F(ListInput, SecondPressOnTheSameRowNumberWithinASecondIsADoubleClick) {
-  specs.push_back({OTHER, 300, 4 * ROW, 1, false, 10});
+  setups.push_back({OTHER, 300, 4 * ROW, 1, false, 10});
   start();
   struct click_case {
     const char* what;
@@ -127,7 +127,7 @@ TEST_F(ListInput, SecondPressOnTheSameRowNumberWithinASecondIsADoubleClick) {
 }
 
 TEST_F(ListInput, PressesOffTheRowsChangeNothing) {
-  specs = {{LIST, 300, 4 * ROW, 1, false, 2}};  // 2 rows, room for 4
+  setups = {{LIST, 300, 4 * ROW, 1, false, 2}};  // 2 rows, room for 4
   start();
   lists().selected[slot()] = 1;
   forget_repaint();
@@ -192,7 +192,7 @@ TEST_F(ListInput, KeysStepOverSeparatorsAndEmptyListsTakeNone) {
 }
 
 TEST_F(ListInput, ScrollTrackSetsTheFirstRowFromThePointer) {
-  specs = {{LIST, 300, 10 * ROW, 1, false, 100}};
+  setups = {{LIST, 300, 10 * ROW, 1, false, 100}};
   start();
   const uint64_t x = left() + form_node_w(node()) - 2;
   const uint64_t top = list_row_top(LIST, 0), track = 10 * ROW;
@@ -218,7 +218,7 @@ TEST_F(ListInput, ScrollTrackSetsTheFirstRowFromThePointer) {
 }
 
 TEST_F(ListInput, PressInTheStripOfAListWhoseRowsAllFitSelectsARow) {
-  specs = {{LIST, 300, 4 * ROW, 1, false, 3}};
+  setups = {{LIST, 300, 4 * ROW, 1, false, 3}};
   start();
   EXPECT_EQ(list_click(slot(), left() + form_node_w(node()) - 2, row_y(2), HELD), 0u);
   EXPECT_EQ(list_selected(LIST), 2u);
@@ -226,7 +226,7 @@ TEST_F(ListInput, PressInTheStripOfAListWhoseRowsAllFitSelectsARow) {
 }
 
 TEST_F(ListInput, HeaderPressReportsItsColumn) {
-  specs = {{LIST, 402, 6 * ROW, 2, true, 10}};
+  setups = {{LIST, 402, 6 * ROW, 2, true, 10}};
   start();
   const uint64_t y = form_node_y(node()) + 10;
   EXPECT_EQ(list_click(slot(), left() + 250, y, HELD), LIST);
@@ -239,7 +239,7 @@ TEST_F(ListInput, HeaderPressReportsItsColumn) {
 }
 
 TEST_F(ListInput, ColumnResizeFollowsThePressAbsolutelyWithinTheMinimum) {
-  specs = {{LIST, 402, 6 * ROW, 2, true, 10}};  // two columns of 200
+  setups = {{LIST, 402, 6 * ROW, 2, true, 10}};  // two columns of 200
   start();
   list_set_column_resize_for_tests(slot(), true);
   const uint64_t border = left() + 200, y = form_node_y(node()) + 10;
@@ -266,7 +266,7 @@ TEST_F(ListInput, ColumnResizeFollowsThePressAbsolutelyWithinTheMinimum) {
 
 TEST_F(ListInput, ColumnMinimumFollowsTheScale) {
   host::display_set_scale(2);
-  specs = {{LIST, 402, 6 * ROW, 2, true, 10}};
+  setups = {{LIST, 402, 6 * ROW, 2, true, 10}};
   open_app(W * 2, H * 2);
   step_frame();
   list_set_column_resize_for_tests(slot(), true);
@@ -279,7 +279,7 @@ TEST_F(ListInput, ColumnMinimumFollowsTheScale) {
 }
 
 TEST_F(ListInput, ColumnResizeWritesEqualSharesAsWidths) {
-  specs = {{LIST, 302, 6 * ROW, 3, true, 10}};
+  setups = {{LIST, 302, 6 * ROW, 3, true, 10}};
   start();
   list_set_column_resize_for_tests(slot(), true);
   for (uint64_t& w : lists().column_widths[slot()]) w = 0;
@@ -417,7 +417,7 @@ TEST_F(ListInput, DropTargetIsARowTheListAccepts) {
 
 TEST_F(ListInput, PointerShapeFollowsWhatIsUnderThePoint) {
   with_field = true;
-  specs = {{LIST, 402, 6 * ROW, 2, true, 10}, {OTHER, 300, 4 * ROW, 1, false, 10}};
+  setups = {{LIST, 402, 6 * ROW, 2, true, 10}, {OTHER, 300, 4 * ROW, 1, false, 10}};
   start();
   list_set_activate_flags(OTHER, true);  // the launcher's list: no hover switch
   lists().hover_enabled[slot(LIST)] = 1;
@@ -453,7 +453,7 @@ TEST_F(ListInput, PointerShapeFollowsWhatIsUnderThePoint) {
 }
 
 TEST_F(ListInput, StepRoutesPressesMovesAndReleasesToTheList) {
-  specs = {{LIST, 300, 10 * ROW, 1, false, 100}};
+  setups = {{LIST, 300, 10 * ROW, 1, false, 100}};
   start();
   list_set_activate_flags(LIST, true);
   const auto at = [](uint64_t x, uint64_t y) { return x << 16 | y; };
