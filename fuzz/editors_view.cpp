@@ -14,6 +14,7 @@
 
 #include "base/syscall.h"
 #include "fuzz_band.h"
+#include "fuzz_box_glyphs.h"
 #include "fuzz_input.h"
 #include "gadra/bridge.h"
 #include "gadra/editor_keys.h"
@@ -53,17 +54,8 @@ int64_t memory_host(uint64_t nr, uint64_t a0, uint64_t a1, uint64_t a2, uint64_t
   return base::ENOSYS_RESULT;
 }
 
-// Glyphs without a font file: a box of its own advance per code point.
-int64_t box_glyph(uint64_t, uint64_t size, uint64_t cp, uint8_t* buffer, uint64_t capacity,
-                  tarn::glyph_render_hook*) {
-  const uint64_t words[6] = {0, 0, 0, size, (cp % 5 + 6) * 64, 0};
-  if (capacity < sizeof words) return -1;
-  std::memcpy(buffer, words, sizeof words);
-  return sizeof words;
-}
-int64_t no_kerning(uint64_t, uint64_t, uint64_t, uint64_t, tarn::glyph_kerning_hook*) { return 0; }
-tarn::glyph_render_hook render_cell{box_glyph};
-tarn::glyph_kerning_hook kerning_cell{no_kerning};
+// Boxes whose advance does not follow the pixel size.
+uint64_t advance_of(uint64_t, uint64_t cp) { return (cp % 5 + 6) * 64; }
 
 void check_sound(const editor_set& s) {
   const uint64_t count = editor_state_get(s, 0, ED_LINE_COUNT);
@@ -107,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   editor_forget_for_tests();
   tarn::editor2_forget_for_tests();
   tarn::glyph_forget_for_tests();
-  tarn::glyph_set_provider(&render_cell, &kerning_cell);
+  fuzz::use_box_glyphs<advance_of>();
   std::vector<uint32_t> band(AREA_W * AREA_H, GROUND), canvas(AREA_W * AREA_H, GROUND);
   fuzz_lay_band(band.data(), AREA_W, AREA_H);
 

@@ -13,6 +13,7 @@
 
 #include "base/surface.h"
 #include "fuzz_band.h"
+#include "fuzz_box_glyphs.h"
 #include "gadra/damage.h"
 #include "gadra/paint.h"
 #include "gadra/paint_chart.h"
@@ -46,18 +47,7 @@ constexpr uint64_t POINTS = 64, PICTURE_SIDE = 8;
 uint64_t fuzz_scale = 1;
 uint64_t scale_source() { return fuzz_scale; }
 
-// Glyphs without a font file: each code point a box of its own advance, so that fitting,
-// ellipsis and caret positions meet widths of every size.
-int64_t box_glyph(uint64_t, uint64_t size, uint64_t cp, uint8_t* buffer, uint64_t capacity,
-                  tarn::glyph_render_hook*) {
-  const uint64_t words[6] = {0, 0, 0, size, (cp % 9 + 1) * size * 8, 0};
-  if (capacity < sizeof words) return -1;
-  std::memcpy(buffer, words, sizeof words);
-  return sizeof words;
-}
-int64_t no_kerning(uint64_t, uint64_t, uint64_t, uint64_t, tarn::glyph_kerning_hook*) { return 0; }
-tarn::glyph_render_hook render_cell{box_glyph};
-tarn::glyph_kerning_hook kerning_cell{no_kerning};
+uint64_t advance_of(uint64_t size, uint64_t cp) { return (cp % 9 + 1) * size * 8; }
 
 }  // namespace
 
@@ -67,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gadra::widgets_forget_for_tests();
   gadra::damage_forget_for_tests();
   tarn::glyph_forget_for_tests();
-  tarn::glyph_set_provider(&render_cell, &kerning_cell);
+  fuzz::use_box_glyphs<advance_of>();
   fuzz_scale = data[7] % 3 + 1;
   base::surface_get().ui_scale = fuzz_scale;
   theme::theme_set_ui_scale_source(scale_source);

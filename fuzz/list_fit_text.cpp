@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_box_glyphs.h"
 #include "fuzz_input.h"
 #include "tarn/form/form_context.h"
 #include "tarn/form/form_list_paint.h"
@@ -25,17 +26,7 @@ constexpr char ELLIPSIS[] = "...";
 constexpr uint64_t ELLIPSIS_BYTES = sizeof ELLIPSIS - 1;
 constexpr uint64_t NARROWEST = 24;
 
-// A box of its own advance per code point, so that cuts meet widths of every size.
-int64_t box_glyph(uint64_t, uint64_t size, uint64_t cp, uint8_t* buffer, uint64_t capacity,
-                  tarn::glyph_render_hook*) {
-  const uint64_t words[6] = {0, 0, 0, size, (cp % 7 + 2) * size * 8, 0};
-  if (capacity < sizeof words) return -1;
-  std::memcpy(buffer, words, sizeof words);
-  return sizeof words;
-}
-int64_t no_kerning(uint64_t, uint64_t, uint64_t, uint64_t, tarn::glyph_kerning_hook*) { return 0; }
-tarn::glyph_render_hook render_cell{box_glyph};
-tarn::glyph_kerning_hook kerning_cell{no_kerning};
+uint64_t advance_of(uint64_t size, uint64_t cp) { return (cp % 7 + 2) * size * 8; }
 
 int64_t width_of(const char* text, uint64_t n, uint64_t size) {
   return tarn::glyph_text_width(tarn::FAMILY_SANS, size, text, n);
@@ -46,7 +37,7 @@ int64_t width_of(const char* text, uint64_t n, uint64_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < PREFIX) return 0;
   tarn::glyph_forget_for_tests();
-  tarn::glyph_set_provider(&render_cell, &kerning_cell);
+  fuzz::use_box_glyphs<advance_of>();
   const uint64_t width = data[0] | uint64_t{data[1]} << 8;
   const uint64_t px = data[2] % 64 + 1;
   const uint64_t scale = data[3] % 3 + 1;
