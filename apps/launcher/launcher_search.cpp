@@ -15,6 +15,9 @@ namespace launcher {
 
 namespace {
 
+// Black as a colour-tile icon word: one step of blue above 0, which would read as no icon.
+constexpr uint64_t NEAREST_TO_BLACK = 0x000001;
+
 void trace_bracketed(const char* text) {
   launcher_trace(text);
   launcher_trace("]");
@@ -69,7 +72,10 @@ void launcher_search() {
     const uint64_t found = fileindex_search(s.query, s.file_hits, LAUNCHER_FILE_HITS);
     const uint64_t room = LAUNCHER_MAX_ROWS - s.app_hit_count;
     const uint64_t shown = found < room ? found : room;
-    const uint64_t muted = theme::role_get_colour(theme::ROLE_TEXT_MUTED);
+    // An icon word of 0 means no icon, so a black muted colour (the high-contrast scheme's) is
+    // drawn as the nearest colour that is not 0 rather than leaving the file rows bare.
+    const uint64_t role = theme::role_get_colour(theme::ROLE_TEXT_MUTED);
+    const uint64_t muted = role != 0 ? role : NEAREST_TO_BLACK;
     while (s.file_hits_shown < shown && at < LAUNCHER_FILE_ROW_END) {
       s.row_icons[s.app_hit_count + s.file_hits_shown] = muted;
       const uint64_t entry = s.file_hits[s.file_hits_shown];
