@@ -38,16 +38,17 @@ function(sm_all_libraries out)
   set(${out} ${libs} PARENT_SCOPE)
 endfunction()
 
-# sm_tests(NAME DEPS...): one GoogleTest program from the calling folder's tests/*.cpp,
-# registered with CTest case by case.
+# sm_tests(NAME DEPS... [PROPERTIES KEY VALUE...]): one GoogleTest program from the calling
+# folder's tests/*.cpp, registered with CTest case by case, each case with those properties.
 function(sm_tests name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PROPERTIES")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     SM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SM_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${arg_PROPERTIES})
 endfunction()
