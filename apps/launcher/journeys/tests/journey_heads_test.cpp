@@ -53,6 +53,7 @@ TEST_F(JourneyHeads, OpensOnTheSecondHeadAndReturnsOnTheFirst) {
   EXPECT_FALSE(journey::same_pixels(a, second, gone, second));
 
   journey::gallery_keep(on_second, "heads_second", "Two heads: the launcher opened on the second, lower head");
+  journey::gallery_keep(hidden, "heads_hidden", "Two heads: hidden by Escape, the desktop alone");
   journey::gallery_keep(on_first, "heads_first", "Two heads: after Escape, back on the first head once it is current");
   for (const std::string& shot : {on_second, hidden, on_first}) std::filesystem::remove(shot);
 }
