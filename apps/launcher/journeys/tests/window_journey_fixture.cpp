@@ -1,0 +1,341 @@
+// The window journeys' runner: the headless run of a journey's script first (its shots are what
+// the desktop must show), then the same steps through the desktop, each awaited in the log and on
+// the X screen within a bound of real time.
+#include "window_journey_fixture.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "gallery.h"
+#include "host/compositor.h"
+#if SM_TEST_X11
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#endif
+
+namespace window_journey {
+namespace {
+
+// Bounds of real time for what takes a fraction of a second on an idle machine; a loaded one,
+// running every test at once, gets many times that.
+constexpr int STEP_MS = 15000;
+constexpr int TOOL_MS = 10000;
+constexpr int RUN_ENDS_MS = 15000;
+constexpr int POLL_MS = 10;
+// Host time the headless run gives each step before its shot: the launcher's transitions end
+// well within it, so the shot shows where the step settles.
+constexpr const char* SETTLE = "wait 300\n";
+// Differing pixels named in a failure, besides their count and box.
+constexpr uint64_t NAMED_PIXELS = 5;
+
+const std::string TITLE = "startmenu host";
+
+// The host options of both runs. The local time picks the light or dark scheme: the desktop
+// run would take the machine's own.
+std::string host_options() {
+  return "--screen " + std::to_string(SCREEN_W) + "x" + std::to_string(SCREEN_H) + " --local-time 12:00";
+}
+
+test::run_result lines_of(const std::string& log) {
+  test::run_result r;
+  r.log = log;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) r.lines.push_back(line);
+  return r;
+}
+
+int64_t ms_since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t).count();
+}
+
+void nap() { std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS)); }
+
+// The journeys' own app: a copy of the demo's Mail bundle under an Arabic title.
+void add_arabic_app(const std::string& root) {
+  const std::filesystem::path bundle = std::filesystem::path(root) / "apps" / "malafat.kpa";
+  std::filesystem::copy(std::filesystem::path(root) / "apps" / "mail.kpa", bundle,
+                        std::filesystem::copy_options::recursive);
+  std::ofstream(bundle / "INFO") << "name=" << ARABIC_TITLE << "\ninfo=Arabic files\nkeys=arabic\n"
+                                 << "fassung=1.0\nicon=#2e7d32\n";
+}
+
+#if SM_TEST_X11
+
+using host_test::image;
+
+// The code points of UTF-8 text (the journeys' own, well formed).
+std::vector<uint32_t> code_points(const std::string& utf8) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<uint8_t>(utf8[i]);
+    const size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    uint32_t cp = n == 1 ? b : b & (0xFF >> (n + 1));
+    for (size_t k = 1; k < n && i + k < utf8.size(); k++) cp = cp << 6 | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
+}
+
+// xdotool types a character missing from the keyboard map by binding it to a spare key for a
+// moment; a client that reads the map after the binding moved on reads another character, or
+// none. The journeys' characters get keys of their own before the launcher starts, so that
+// typing them never changes the map.
+bool map_characters(const host_test::xvfb& x, const std::string& utf8) {
+  Display* d = XOpenDisplay(x.display().c_str());
+  if (!d) return false;
+  int min = 0, max = 0, per = 0;
+  XDisplayKeycodes(d, &min, &max);
+  KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(min), max - min + 1, &per);
+  bool mapped = map != nullptr;
+  int code = max;
+  for (const uint32_t cp : code_points(utf8)) {
+    if (cp < 0x80) continue;
+    const auto spare = [&](int c) {
+      for (int k = 0; k < per; k++) {
+        if (map[(c - min) * per + k] != NoSymbol) return false;
+      }
+      return true;
+    };
+    while (mapped && code >= min && !spare(code)) code--;
+    if (!mapped || code < min) {
+      mapped = false;
+      break;
+    }
+    // Unicode keysyms: the character's code point over 0x1000000, on both shift levels.
+    std::vector<KeySym> row(static_cast<size_t>(per), NoSymbol);
+    row[0] = 0x1000000 | cp;
+    if (per > 1) row[1] = row[0];
+    XChangeKeyboardMapping(d, code, per, row.data(), 1);
+    map[(code - min) * per] = row[0];
+    code--;
+  }
+  if (map) XFree(map);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return mapped;
+}
+
+uint64_t differing(const image& shown, const image& shot) {
+  if (shown.width != shot.width || shown.height != shot.height) return shot.width * shot.height + 1;
+  uint64_t n = 0;
+  for (size_t i = 0; i < shot.pixels.size(); i++) n += shown.pixels[i] != shot.pixels[i];
+  return n;
+}
+
+// Why shown is not shot: the count, the box of the differing pixels and the first few of them.
+std::string difference(const image& shown, const image& shot) {
+  if (shown.width != shot.width || shown.height != shot.height) {
+    return "the desktop shows " + std::to_string(shown.width) + "x" + std::to_string(shown.height) +
+           ", the shot is " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
+  }
+  uint64_t n = 0, x0 = shot.width, y0 = shot.height, x1 = 0, y1 = 0;
+  std::ostringstream named;
+  for (uint64_t y = 0; y < shot.height; y++) {
+    for (uint64_t x = 0; x < shot.width; x++) {
+      if (shown.at(x, y) == shot.at(x, y)) continue;
+      if (n++ < NAMED_PIXELS) named << " " << x << "," << y << "=" << std::hex << shown.at(x, y) << "/" << shot.at(x, y) << std::dec;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+  }
+  std::ostringstream s;
+  s << n << " pixels differ in " << x0 << "," << y0 << ".." << x1 << "," << y1 << " (desktop/shot):" << named.str();
+  return s.str();
+}
+
+// The launcher in the desktop window, its trace and host lines in one log.
+class window_run {
+ public:
+  window_run(const host_test::xvfb& x, const std::string& root, const std::string& args, const std::string& log)
+      : x_(x), log_(log) {
+    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1",
+                                  std::string(SM_BINARY_DIR) + "/apps/launcher/launcher", "--root", root,
+                                  "--no-spawn", "--window"};
+    std::istringstream words(host_options() + " -- " + args);
+    for (std::string w; words >> w;) argv.push_back(w);
+    launcher_ = host_test::spawn(argv, {x.display_env()}, log);
+    // Xvfb draws the pointer into the screen it writes; hidden, the screen is the desktop
+    // window's alone. It stays hidden while this connection lasts.
+    cursor_hider_ = XOpenDisplay(x.display().c_str());
+    if (cursor_hider_) {
+      XFixesHideCursor(cursor_hider_, DefaultRootWindow(cursor_hider_));
+      XSync(cursor_hider_, False);
+    }
+  }
+  ~window_run() {
+    if (cursor_hider_) XCloseDisplay(cursor_hider_);
+  }
+  window_run(const window_run&) = delete;
+  window_run& operator=(const window_run&) = delete;
+
+  test::run_result log() const { return lines_of(host_test::slurp(log_)); }
+
+  // Waits for a line starting with prefix after the last one found.
+  ::testing::AssertionResult wait_line(const std::string& prefix) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+      const size_t i = log().find(prefix, from_);
+      if (i != std::string::npos) {
+        from_ = i + 1;
+        return ::testing::AssertionSuccess();
+      }
+      if (ms_since(start) >= STEP_MS || host_test::has_ended(launcher_)) {
+        return ::testing::AssertionFailure() << "no \"" << prefix << "\" in the desktop run\n" << log().log;
+      }
+      nap();
+    }
+  }
+
+  ::testing::AssertionResult find_window() {
+    if (host_test::find_window(x_, TITLE, STEP_MS, &box_)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no desktop window\n" << log().log;
+  }
+
+  ::testing::AssertionResult xdotool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"xdotool"};
+    for (const std::string& a : args) argv.push_back(a == "WIN" ? box_.id : a);
+    if (host_test::run(argv, {x_.display_env()}, TOOL_MS) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "xdotool " << args[0] << " failed";
+  }
+
+  // The desktop window's part of the X screen once it equals shot, or at the bound.
+  image wait_screen(const image& shot) {
+    const auto start = std::chrono::steady_clock::now();
+    image shown;
+    do {
+      shown = host_test::crop(x_.screen(), box_.x, box_.y, box_.width, box_.height);
+      if (differing(shown, shot) == 0) break;
+      nap();
+    } while (ms_since(start) < STEP_MS);
+    return shown;
+  }
+
+  // Closes the desktop window as the desktop's close button does: the run's status.
+  int close() {
+    if (!host_test::close_window(x_, box_.id)) ADD_FAILURE() << "the close could not be sent";
+    return end();
+  }
+  int end() {
+    host_test::wait_for(launcher_, RUN_ENDS_MS);
+    return launcher_.status;
+  }
+
+ private:
+  const host_test::xvfb& x_;
+  std::string log_;
+  host_test::child launcher_;
+  host_test::window_box box_;
+  size_t from_ = 0;
+  Display* cursor_hider_ = nullptr;
+};
+
+std::string missing_desktop() {
+  if (!host_test::on_path("Xvfb")) return "Xvfb is missing (Debian's xvfb)";
+  if (!host_test::on_path("xdotool")) return "xdotool is missing (Debian's xdotool)";
+  return "";
+}
+
+#endif
+
+}  // namespace
+
+std::string loop_line(bool open) {
+  return "launcher: loop s=" + std::to_string(SCREEN_W << 16 | SCREEN_H) + " offen=" + (open ? "1" : "0");
+}
+
+void WindowJourney::SetUp() {
+  launcher_run::SetUp();
+#if !SM_TEST_X11
+  GTEST_SKIP() << "the window front end or libX11's development files are missing (libsdl2-dev)";
+#else
+  if (const std::string why = missing_desktop(); !why.empty()) GTEST_SKIP() << why;
+  std::filesystem::copy(root, window_root(), std::filesystem::copy_options::recursive);
+  add_arabic_app(root);
+  add_arabic_app(window_root());
+  desktop_ = std::make_unique<host_test::xvfb>(DESKTOP_W, DESKTOP_H);
+  ASSERT_TRUE(desktop_->running());
+  ASSERT_TRUE(map_characters(*desktop_, ARABIC_QUERY));
+  // Out of the desktop window's way before it maps, below it.
+  ASSERT_EQ(host_test::run({"xdotool", "mousemove", std::to_string(DESKTOP_W - 1), std::to_string(DESKTOP_H - 1)},
+                           {desktop_->display_env()}, TOOL_MS),
+            0);
+#endif
+}
+
+void WindowJourney::TearDown() {
+#if SM_TEST_X11
+  desktop_.reset();
+#endif
+  std::filesystem::remove_all(window_root());
+  launcher_run::TearDown();
+}
+
+void WindowJourney::write_both(const std::string& path, const std::string& text) {
+  for (const std::string& r : {root, window_root()}) std::ofstream(r + path, std::ios::binary) << text;
+}
+
+journey_result WindowJourney::walk(const std::string& name, const std::string& args, const std::vector<step>& steps,
+                                   bool ends_run) {
+  journey_result result;
+#if SM_TEST_X11
+  const std::string shots = root + ".shots";
+  std::filesystem::create_directories(shots);
+  const auto shot_of = [&](size_t i) { return shots + "/" + std::to_string(i) + ".png"; };
+  std::string script;
+  for (size_t i = 0; i < steps.size(); i++) {
+    script += steps[i].script;
+    if (steps[i].shot) script += std::string(SETTLE) + "shot " + shot_of(i) + "\n";
+  }
+  if (!ends_run) script += test::CLOSE_AND_END;
+  result.headless = run(script, args, host_options());
+  EXPECT_TRUE(exited(result.headless, 0)) << result.headless.log;
+  std::vector<std::string> lines;
+  for (const step& s : steps) {
+    if (!s.line.empty()) lines.push_back(s.line);
+  }
+  EXPECT_TRUE(in_order(result.headless, lines)) << "headless";
+
+  window_run w(*desktop_, window_root(), args, shots + "/window.log");
+  const auto fail = [&](const ::testing::AssertionResult& why) {
+    ADD_FAILURE() << why;
+    result.window = w.log();
+    std::filesystem::remove_all(shots);
+    return result;
+  };
+  if (auto found = w.find_window(); !found) return fail(found);
+  if (auto focused = w.xdotool({"windowfocus", "--sync", "WIN"}); !focused) return fail(focused);
+  for (size_t i = 0; i < steps.size(); i++) {
+    const step& s = steps[i];
+    if (!s.desktop.empty()) {
+      if (auto sent = w.xdotool(s.desktop); !sent) return fail(sent);
+    }
+    if (!s.line.empty()) {
+      if (auto taken = w.wait_line(s.line); !taken) return fail(taken);
+    }
+    if (!s.shot) continue;
+    const image shot = host_test::read_png(shot_of(i));
+    const image shown = w.wait_screen(shot);
+    EXPECT_EQ(differing(shown, shot), 0u) << name << " step " << i << " (" << s.line << "): " << difference(shown, shot);
+    if (!s.keep.empty() && shown.width > 0) {
+      const std::string kept = shots + "/desktop.png";
+      host::png_write_rgb(kept.c_str(), shown.pixels.data(), shown.width, shown.height);
+      journey::gallery_keep(kept, "window-" + name + "-" + std::to_string(i), s.keep);
+    }
+  }
+  result.status = ends_run ? w.end() : w.close();
+  result.window = w.log();
+  if (!ends_run) {
+    EXPECT_NE(result.window.find("host: desktop window closed"), std::string::npos) << result.window.log;
+    EXPECT_EQ(result.window.find("host: the program still runs"), std::string::npos) << result.window.log;
+  }
+  std::filesystem::remove_all(shots);
+#else
+  (void)name, (void)args, (void)steps, (void)ends_run;
+#endif
+  return result;
+}
+
+}  // namespace window_journey
