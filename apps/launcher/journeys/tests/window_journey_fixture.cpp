@@ -58,7 +58,7 @@ void add_arabic_app(const std::string& root) {
   const std::filesystem::path bundle = std::filesystem::path(root) / "apps" / "malafat.kpa";
   std::filesystem::copy(std::filesystem::path(root) / "apps" / "mail.kpa", bundle,
                         std::filesystem::copy_options::recursive);
-  std::ofstream(bundle / "INFO") << "name=" << ARABIC_TITLE << "\ninfo=Arabic files\nkeys=arabic\n"
+  std::ofstream(bundle / "INFO") << "name=" << ARABIC_TITLE << "\ninfo=Documents in Arabic\nkeys=arabic\n"
                                  << "fassung=1.0\nicon=#2e7d32\n";
 }
 
@@ -242,6 +242,21 @@ std::string missing_desktop() {
 
 }  // namespace
 
+std::vector<std::string> search_lines(const test::run_result& r, const std::string& query) {
+  const std::string search = "launcher: suche [" + query + "] ";
+  size_t at = std::string::npos;
+  for (size_t i = r.find(search); i != std::string::npos; i = r.find(search, i + 1)) at = i;
+  std::vector<std::string> lines;
+  if (at == std::string::npos) return lines;
+  lines.push_back(r.lines[at]);
+  for (size_t i = at + 1; i < r.lines.size(); i++) {
+    const std::string& l = r.lines[i];
+    if (l.rfind("launcher: treffer ", 0) != 0 && l.rfind("launcher: datei ", 0) != 0) break;
+    lines.push_back(l);
+  }
+  return lines;
+}
+
 std::string loop_line(bool open) {
   return "launcher: loop s=" + std::to_string(SCREEN_W << 16 | SCREEN_H) + " offen=" + (open ? "1" : "0");
 }
@@ -284,10 +299,14 @@ journey_result WindowJourney::walk(const std::string& name, const std::string& a
   const std::string shots = root + ".shots";
   std::filesystem::create_directories(shots);
   const auto shot_of = [&](size_t i) { return shots + "/" + std::to_string(i) + ".png"; };
-  std::string script;
+  // Commands before the first wait would run before the launcher starts.
+  std::string script = SETTLE;
   for (size_t i = 0; i < steps.size(); i++) {
     script += steps[i].script;
-    if (steps[i].shot) script += std::string(SETTLE) + "shot " + shot_of(i) + "\n";
+    // The desktop run sends a step's input only once the launcher took the last: a wait
+    // between the steps keeps them apart here too.
+    script += SETTLE;
+    if (steps[i].shot) script += "shot " + shot_of(i) + "\n";
   }
   if (!ends_run) script += test::CLOSE_AND_END;
   result.headless = run(script, args, host_options());
@@ -300,7 +319,7 @@ journey_result WindowJourney::walk(const std::string& name, const std::string& a
 
   window_run w(*desktop_, window_root(), args, shots + "/window.log");
   const auto fail = [&](const ::testing::AssertionResult& why) {
-    ADD_FAILURE() << why;
+    ADD_FAILURE() << why.message();
     result.window = w.log();
     std::filesystem::remove_all(shots);
     return result;

@@ -29,6 +29,9 @@ inline const std::string ARABIC_QUERY = "ملف";
 // The loop line of the launcher's window shown (or hidden) on this screen.
 std::string loop_line(bool open);
 
+// The last search of query in a run: its "suche" line and the result lines after it.
+std::vector<std::string> search_lines(const test::run_result& r, const std::string& query);
+
 // One step of a journey: the desktop's input (xdotool's arguments, "WIN" for the desktop
 // window's id; one command runs its keys as one burst), the same input as headless script lines,
 // the line the launcher or host writes once it took it (after the previous step's), and whether
