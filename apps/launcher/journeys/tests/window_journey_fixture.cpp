@@ -119,13 +119,6 @@ bool map_characters(const host_test::xvfb& x, const std::string& utf8) {
   return mapped;
 }
 
-uint64_t differing(const image& shown, const image& shot) {
-  if (shown.width != shot.width || shown.height != shot.height) return shot.width * shot.height + 1;
-  uint64_t n = 0;
-  for (size_t i = 0; i < shot.pixels.size(); i++) n += shown.pixels[i] != shot.pixels[i];
-  return n;
-}
-
 // Why shown is not shot: the count, the box of the differing pixels and the first few of them.
 std::string difference(const image& shown, const image& shot) {
   if (shown.width != shot.width || shown.height != shot.height) {
@@ -146,91 +139,11 @@ std::string difference(const image& shown, const image& shot) {
   return s.str();
 }
 
-// The launcher in the desktop window, its trace and host lines in one log.
-class window_run {
- public:
-  window_run(const host_test::xvfb& x, const std::string& root, const std::string& args, const std::string& log)
-      : x_(x), log_(log) {
-    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1",
-                                  std::string(SM_BINARY_DIR) + "/apps/launcher/launcher", "--root", root,
-                                  "--no-spawn", "--window"};
-    std::istringstream words(host_options() + " -- " + args);
-    for (std::string w; words >> w;) argv.push_back(w);
-    launcher_ = host_test::spawn(argv, {x.display_env()}, log);
-    // Xvfb draws the pointer into the screen it writes; hidden, the screen is the desktop
-    // window's alone. It stays hidden while this connection lasts.
-    cursor_hider_ = XOpenDisplay(x.display().c_str());
-    if (cursor_hider_) {
-      XFixesHideCursor(cursor_hider_, DefaultRootWindow(cursor_hider_));
-      XSync(cursor_hider_, False);
-    }
-  }
-  ~window_run() {
-    if (cursor_hider_) XCloseDisplay(cursor_hider_);
-  }
-  window_run(const window_run&) = delete;
-  window_run& operator=(const window_run&) = delete;
+#endif
 
-  test::run_result log() const { return lines_of(host_test::slurp(log_)); }
+}  // namespace
 
-  // Waits for a line starting with prefix after the last one found.
-  ::testing::AssertionResult wait_line(const std::string& prefix) {
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-      const size_t i = log().find(prefix, from_);
-      if (i != std::string::npos) {
-        from_ = i + 1;
-        return ::testing::AssertionSuccess();
-      }
-      if (ms_since(start) >= STEP_MS || host_test::has_ended(launcher_)) {
-        return ::testing::AssertionFailure() << "no \"" << prefix << "\" in the desktop run\n" << log().log;
-      }
-      nap();
-    }
-  }
-
-  ::testing::AssertionResult find_window() {
-    if (host_test::find_window(x_, TITLE, STEP_MS, &box_)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no desktop window\n" << log().log;
-  }
-
-  ::testing::AssertionResult xdotool(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"xdotool"};
-    for (const std::string& a : args) argv.push_back(a == "WIN" ? box_.id : a);
-    if (host_test::run(argv, {x_.display_env()}, TOOL_MS) == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "xdotool " << args[0] << " failed";
-  }
-
-  // The desktop window's part of the X screen once it equals shot, or at the bound.
-  image wait_screen(const image& shot) {
-    const auto start = std::chrono::steady_clock::now();
-    image shown;
-    do {
-      shown = host_test::crop(x_.screen(), box_.x, box_.y, box_.width, box_.height);
-      if (differing(shown, shot) == 0) break;
-      nap();
-    } while (ms_since(start) < STEP_MS);
-    return shown;
-  }
-
-  // Closes the desktop window as the desktop's close button does: the run's status.
-  int close() {
-    if (!host_test::close_window(x_, box_.id)) ADD_FAILURE() << "the close could not be sent";
-    return end();
-  }
-  int end() {
-    host_test::wait_for(launcher_, RUN_ENDS_MS);
-    return launcher_.status;
-  }
-
- private:
-  const host_test::xvfb& x_;
-  std::string log_;
-  host_test::child launcher_;
-  host_test::window_box box_;
-  size_t from_ = 0;
-  Display* cursor_hider_ = nullptr;
-};
+#if SM_TEST_X11
 
 std::string missing_desktop() {
   if (!host_test::on_path("Xvfb")) return "Xvfb is missing (Debian's xvfb)";
@@ -238,9 +151,83 @@ std::string missing_desktop() {
   return "";
 }
 
-#endif
+uint64_t differing(const host_test::image& shown, const host_test::image& shot) {
+  if (shown.width != shot.width || shown.height != shot.height) return shot.width * shot.height + 1;
+  uint64_t n = 0;
+  for (size_t i = 0; i < shot.pixels.size(); i++) n += shown.pixels[i] != shot.pixels[i];
+  return n;
+}
 
-}  // namespace
+window_run::window_run(const host_test::xvfb& x, const std::vector<std::string>& words, const std::string& log)
+    : x_(x), log_(log) {
+  std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1",
+                                std::string(SM_BINARY_DIR) + "/apps/launcher/launcher"};
+  argv.insert(argv.end(), words.begin(), words.end());
+  launcher_ = host_test::spawn(argv, {x.display_env()}, log);
+  // Xvfb draws the pointer into the screen it writes; hidden, the screen is the desktop
+  // window's alone. It stays hidden while this connection lasts.
+  cursor_hider_ = XOpenDisplay(x.display().c_str());
+  if (cursor_hider_) {
+    XFixesHideCursor(cursor_hider_, DefaultRootWindow(cursor_hider_));
+    XSync(cursor_hider_, False);
+  }
+}
+
+window_run::~window_run() {
+  if (cursor_hider_) XCloseDisplay(cursor_hider_);
+}
+
+test::run_result window_run::log() const { return lines_of(host_test::slurp(log_)); }
+
+::testing::AssertionResult window_run::wait_line(const std::string& prefix) {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    const size_t i = log().find(prefix, from_);
+    if (i != std::string::npos) {
+      from_ = i + 1;
+      return ::testing::AssertionSuccess();
+    }
+    if (ms_since(start) >= STEP_MS || host_test::has_ended(launcher_)) {
+      return ::testing::AssertionFailure() << "no \"" << prefix << "\" in the desktop run\n" << log().log;
+    }
+    nap();
+  }
+}
+
+::testing::AssertionResult window_run::find_window() {
+  if (host_test::find_window(x_, TITLE, STEP_MS, &box_)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no desktop window\n" << log().log;
+}
+
+::testing::AssertionResult window_run::xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"xdotool"};
+  for (const std::string& a : args) argv.push_back(a == "WIN" ? box_.id : a);
+  if (host_test::run(argv, {x_.display_env()}, TOOL_MS) == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "xdotool " << args[0] << " failed";
+}
+
+host_test::image window_run::wait_screen(const std::function<bool(const host_test::image&)>& done) {
+  const auto start = std::chrono::steady_clock::now();
+  host_test::image shown;
+  do {
+    shown = host_test::crop(x_.screen(), box_.x, box_.y, box_.width, box_.height);
+    if (done(shown)) break;
+    nap();
+  } while (ms_since(start) < STEP_MS);
+  return shown;
+}
+
+int window_run::close() {
+  if (!host_test::close_window(x_, box_.id)) ADD_FAILURE() << "the close could not be sent";
+  return end();
+}
+
+int window_run::end() {
+  host_test::wait_for(launcher_, RUN_ENDS_MS);
+  return launcher_.status;
+}
+
+#endif
 
 std::vector<std::string> search_lines(const test::run_result& r, const std::string& query) {
   const std::string search = "launcher: suche [" + query + "] ";
@@ -317,7 +304,10 @@ journey_result WindowJourney::walk(const std::string& name, const std::string& a
   }
   EXPECT_TRUE(in_order(result.headless, lines)) << "headless";
 
-  window_run w(*desktop_, window_root(), args, shots + "/window.log");
+  std::vector<std::string> words{"--root", window_root(), "--no-spawn", "--window"};
+  std::istringstream more(host_options() + " -- " + args);
+  for (std::string word; more >> word;) words.push_back(word);
+  window_run w(*desktop_, words, shots + "/window.log");
   const auto fail = [&](const ::testing::AssertionResult& why) {
     ADD_FAILURE() << why.message();
     result.window = w.log();
@@ -336,7 +326,7 @@ journey_result WindowJourney::walk(const std::string& name, const std::string& a
     }
     if (!s.shot) continue;
     const image shot = host_test::read_png(shot_of(i));
-    const image shown = w.wait_screen(shot);
+    const image shown = w.wait_screen([&](const image& img) { return differing(img, shot) == 0; });
     EXPECT_EQ(differing(shown, shot), 0u) << name << " step " << i << " (" << s.line << "): " << difference(shown, shot);
     if (!s.keep.empty() && shown.width > 0) {
       const std::string kept = shots + "/desktop.png";

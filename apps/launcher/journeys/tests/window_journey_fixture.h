@@ -4,6 +4,7 @@
 // the same step, scripted and run beside it on a copy of the same root.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "launcher/tests/launcher_run_fixture.h"
 #if SM_TEST_X11
 #include "host/tests/window/xvfb_session.h"
+struct _XDisplay;  // Xlib's Display
 #endif
 
 namespace window_journey {
@@ -50,6 +52,44 @@ struct journey_result {
   test::run_result window;
   int status = -1;
 };
+
+#if SM_TEST_X11
+// Why the desktop cannot be had (a program missing), or "".
+std::string missing_desktop();
+
+// The count of pixels where shown differs from shot (all and one more when their sizes differ).
+uint64_t differing(const host_test::image& shown, const host_test::image& shot);
+
+// The launcher in the desktop window with the words after it, its trace and host lines in one
+// log file; stopped when it goes out of scope.
+class window_run {
+ public:
+  window_run(const host_test::xvfb& x, const std::vector<std::string>& words, const std::string& log);
+  ~window_run();
+  window_run(const window_run&) = delete;
+  window_run& operator=(const window_run&) = delete;
+
+  test::run_result log() const;
+  // Waits for a line starting with prefix after the last one found.
+  ::testing::AssertionResult wait_line(const std::string& prefix);
+  ::testing::AssertionResult find_window();
+  ::testing::AssertionResult xdotool(const std::vector<std::string>& args);
+  // The desktop window's part of the X screen once done() holds for it, or at the bound.
+  host_test::image wait_screen(const std::function<bool(const host_test::image&)>& done);
+  // Closes the desktop window as the desktop's close button does: the run's status.
+  int close();
+  // Waits for the run to end by itself: its status, -1 when it did not.
+  int end();
+
+ private:
+  const host_test::xvfb& x_;
+  std::string log_;
+  host_test::child launcher_;
+  host_test::window_box box_;
+  size_t from_ = 0;
+  _XDisplay* cursor_hider_ = nullptr;
+};
+#endif
 
 class WindowJourney : public test::launcher_run {
  protected:
