@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "base/utf8.h"
 #include "gallery.h"
 #include "host/compositor.h"
 #if SM_TEST_X11
@@ -66,20 +67,6 @@ void add_arabic_app(const std::string& root) {
 
 using host_test::image;
 
-// The code points of UTF-8 text (the journeys' own, well formed).
-std::vector<uint32_t> code_points(const std::string& utf8) {
-  std::vector<uint32_t> out;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<uint8_t>(utf8[i]);
-    const size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    uint32_t cp = n == 1 ? b : b & (0xFF >> (n + 1));
-    for (size_t k = 1; k < n && i + k < utf8.size(); k++) cp = cp << 6 | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += n;
-  }
-  return out;
-}
-
 // xdotool types a character missing from the keyboard map by binding it to a spare key for a
 // moment; a client that reads the map after the binding moved on reads another character, or
 // none. The journeys' characters get keys of their own before the launcher starts, so that
@@ -92,7 +79,9 @@ bool map_characters(const host_test::xvfb& x, const std::string& utf8) {
   KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(min), max - min + 1, &per);
   bool mapped = map != nullptr;
   int code = max;
-  for (const uint32_t cp : code_points(utf8)) {
+  for (uint64_t at = 0, packed; (packed = base::utf8_decode(utf8.data(), utf8.size(), at)) != 0;
+       at += base::utf8_len_of(packed)) {
+    const uint64_t cp = base::utf8_cp_of(packed);
     if (cp < 0x80) continue;
     const auto spare = [&](int c) {
       for (int k = 0; k < per; k++) {
@@ -130,12 +119,15 @@ std::string difference(const image& shown, const image& shot) {
   for (uint64_t y = 0; y < shot.height; y++) {
     for (uint64_t x = 0; x < shot.width; x++) {
       if (shown.at(x, y) == shot.at(x, y)) continue;
-      if (n++ < NAMED_PIXELS) named << " " << x << "," << y << "=" << std::hex << shown.at(x, y) << "/" << shot.at(x, y) << std::dec;
+      if (n++ < NAMED_PIXELS) {
+        named << " " << x << "," << y << "=" << std::hex << shown.at(x, y) << "/" << shot.at(x, y) << std::dec;
+      }
       x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
     }
   }
   std::ostringstream s;
-  s << n << " pixels differ in " << x0 << "," << y0 << ".." << x1 << "," << y1 << " (desktop/shot):" << named.str();
+  s << n << " pixels differ in " << x0 << "," << y0 << ".." << x1 << "," << y1
+    << " (desktop/shot):" << named.str();
   return s.str();
 }
 
@@ -327,7 +319,8 @@ journey_result WindowJourney::walk(const std::string& name, const std::string& a
     if (!s.shot) continue;
     const image shot = host_test::read_png(shot_of(i));
     const image shown = w.wait_screen([&](const image& img) { return differing(img, shot) == 0; });
-    EXPECT_EQ(differing(shown, shot), 0u) << name << " step " << i << " (" << s.line << "): " << difference(shown, shot);
+    EXPECT_EQ(differing(shown, shot), 0u)
+        << name << " step " << i << " (" << s.line << "): " << difference(shown, shot);
     if (!s.keep.empty() && shown.width > 0) {
       const std::string kept = shots + "/desktop.png";
       host::png_write_rgb(kept.c_str(), shown.pixels.data(), shown.width, shown.height);

@@ -47,8 +47,8 @@ TEST_F(WindowJourneyLaunch, BurstsStartTheirHitsAndAFileRowOpensItsFile) {
   EXPECT_TRUE(std::filesystem::exists(window_root() + "/users/anna/.profile"));
   // Opening a file leaves the window shown: no hide after the open.
   const size_t open = r.window.find("launcher: oeffne datei");
-  EXPECT_EQ(r.window.find("launcher: zugemacht", open), r.window.find("launcher: zugemacht", r.window.find("host: desktop window closed")))
-      << r.window.log;
+  const size_t closed = r.window.find("host: desktop window closed");
+  EXPECT_EQ(r.window.find("launcher: zugemacht", open), r.window.find("launcher: zugemacht", closed)) << r.window.log;
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ TEST_F(WindowJourneyQueries, EnglishAndArabicQueriesShowTheirResults) {
     EXPECT_GT(found.size(), 1u) << query << ": no results\n" << r.window.log;
   }
   const std::vector<std::string> fi = search_lines(r.window, "fi");
-  EXPECT_NE(std::find(fi.begin(), fi.end(), "launcher: datei i=3 name=[/users/anna/.profile]"), fi.end()) << r.window.log;
+  EXPECT_NE(std::find(fi.begin(), fi.end(), "launcher: datei i=3 name=[/users/anna/.profile]"), fi.end())
+      << r.window.log;
   const std::vector<std::string> arabic = search_lines(r.window, ARABIC_QUERY);
   ASSERT_EQ(arabic.size(), 2u) << r.window.log;
   EXPECT_EQ(arabic[1], "launcher: treffer i=0 name=[" + ARABIC_TITLE + "] exec=[/apps/malafat.kpa/start]");
