@@ -48,6 +48,14 @@ test::run_result lines_of(const std::string& log) {
   return r;
 }
 
+// SDL, X11 and D-Bus keep memory until exit and unload the modules they opened, whose frames no
+// leak suppression can name: a sanitized launcher in the desktop window checks for every memory
+// error but leaks, as the window front end's own tests run it.
+std::string no_leak_check() {
+  const char* options = getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0";
+}
+
 int64_t ms_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t).count();
 }
@@ -155,7 +163,7 @@ window_run::window_run(const host_test::xvfb& x, const std::vector<std::string>&
   std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1",
                                 std::string(SM_BINARY_DIR) + "/apps/launcher/launcher"};
   argv.insert(argv.end(), words.begin(), words.end());
-  launcher_ = host_test::spawn(argv, {x.display_env()}, log);
+  launcher_ = host_test::spawn(argv, {x.display_env(), no_leak_check()}, log);
   // Xvfb draws the pointer into the screen it writes; hidden, the screen is the desktop
   // window's alone. It stays hidden while this connection lasts.
   cursor_hider_ = XOpenDisplay(x.display().c_str());
