@@ -288,6 +288,9 @@ void launcher_turn() {
     dispatch(q);
   }
   const bool searched = !s.closed && update_query();
+  // The view the search chose is made now, not at the next step: the arrows and the Enter of the
+  // same burst act on its list (the home view has none, so they would be lost).
+  if (searched) tarn::form_rebuild();
   menu_bookkeeping(q);
   const uint64_t count = tarn::form_key_count();
   if (count != s.seen_keys && !walk_keys(count, searched)) held = NOTHING_HELD;

@@ -201,6 +201,9 @@ TEST_F(LauncherRun, KeysOfOneStepActInOrder) {
       {"TypedAndEnteredList", "liste", "type fi\\r\n", "fi", 0},
       {"TypedAndEnteredTiles", "", "type fi\\r\n", "fi", 0},
       {"DownAfterTheLetters", "liste", "type fi\nkey down\nkey enter\n", "fi", 1},
+      // The letters leave the home view, which has no list, for the results in the same step.
+      {"DownAfterTheLettersTiles", "", "type fi\nkey down\nkey enter\n", "fi", 1},
+      {"DownTwiceAfterTheLettersTiles", "", "type fi\nkey down 2\nkey enter\n", "fi", 2},
       {"DownTwiceOnTheFullList", "liste", "key down 2\nkey enter\n", "", 2},
       {"DownBeforeALetterIsUndone", "liste", "key down\ntype e\nwait 100\nkey enter\n", "e", 0},
   };
