@@ -29,8 +29,8 @@ struct step {
 const step STEPS[] = {
     {"home", "", "", NO_LIST},
     {"query", "type fi\n", "fi", 0},
-    {"down", "key down\n", "fi", 1},
-    {"down-again", "key down\n", "fi", 2},
+    {"first-down", "key down\n", "fi", 1},
+    {"second-down", "key down\n", "fi", 2},
     {"up", "key up\n", "fi", 1},
 };
 
