@@ -1,9 +1,10 @@
 // The accessibility build with the form layer's fill hook, and the hash of its records, on one
 // core: what every publication of a listening consumer costs before anything is uploaded. Two
 // scenes in one app window at 640 x 720 on the emulated host, laid out once:
-// - a start-menu home: the search field, the all-apps button, 18 pinned tiles with their
-//   titles, a separator, 6 recommended rows of two labels and the power icon button (the window
-//   record and 34 node records), made with the form layer's builders;
+// - the launcher's own home view, built by its build callback over 24 bundles: the search field,
+//   the all-apps button, 18 pinned tiles and 6 recommended rows with their titles, the separator
+//   and the power icon button (the window record and 28 node records; the captions and the user
+//   row are drawn nodes, not exported);
 // - 224 exportable nodes: a field in every field slot, a list in every list slot, and buttons and
 //   labels in turn for the rest, of which the window record leaves room for 223: the full record
 //   array.
@@ -14,6 +15,12 @@
 #include "gadra/a11y.h"
 #include "host/a11y.h"
 #include "host/settings.h"
+#include "launcher/appdir.h"
+#include "launcher/launcher_home.h"
+#include "launcher/launcher_state.h"
+#include "launcher/launcher_views.h"
+#include "launcher/locale.h"
+#include "launcher_bench_fixture.h"
 #include "tarn/form/form_a11y.h"
 #include "tarn/form/form_build.h"
 #include "tarn/form/form_context.h"
@@ -26,28 +33,36 @@ namespace {
 
 constexpr const char* PROGRAM = "bench_a11y";
 constexpr uint64_t HOME_TILES = 18, HOME_ROWS = 6;
+// Taller than the home's three rows of tiles and of recommendations need.
+constexpr uint64_t HOME_AVAILABLE = 1000;
+// The window record, the field and the all-apps button, the tiles and rows, the separator and
+// the power button.
+constexpr uint64_t HOME_RECORDS = 3 + HOME_TILES + HOME_ROWS + 2;
 constexpr uint64_t FULL_NODES = 224;
-constexpr uint64_t POWER_ICON = 0xE8AC;
 constexpr const char* ROWS_TEXT = "first\nsecond\nthird\n";
 
 using namespace tarn;
 
-void paint_nothing(uint64_t, int64_t, int64_t, int64_t, int64_t, uint64_t, const form_paint_hook*) {}
-const form_paint_hook tile_paint{paint_nothing};
+bench_form::launcher_app& the_app() {
+  static bench_form::launcher_app app(PROGRAM, nullptr, nullptr);
+  return app;
+}
 
-void build_home(const form_build_hook*) {
-  const uint64_t root = form_content_root();
-  form_add_field(root, 1, 400, "");
-  form_add_button(root, "All apps", 5);
-  for (uint64_t k = 0; k < HOME_TILES; k++) {
-    form_add_tile(root, 100 + k, "Text editor", 96, 96, 0, &tile_paint);
-  }
-  form_add_separator(root);
-  for (uint64_t k = 0; k < HOME_ROWS; k++) {
-    form_add_label(root, "notes-2026.txt");
-    form_add_label(root, "Yesterday");
-  }
-  form_add_icon_button(root, POWER_ICON, "power.item", 4);
+// The launcher's state as its start leaves it for the home view: no pins file, so the first 18
+// apps are pinned and the next 6 recommended.
+void launcher_home_state() {
+  launcher::locale_load_english("", 0);
+  bench_launcher::write_bundles(the_app().root);
+  launcher::launcher_state_reset();
+  launcher::appdir_scan("/apps", false);
+  launcher::launcher_state& s = launcher::state();
+  s.all_app_count = launcher::appdir_search("", s.all_apps, launcher::APPDIR_MAX_APPS);
+  s.style_tiles = 1;
+  s.home_view = 1;
+  launcher::launcher_grid_fit(s.all_app_count, HOME_AVAILABLE);
+  launcher::launcher_home_fill();
+  if (s.pinned_count != HOME_TILES || s.recommended_count != HOME_ROWS)
+    bench_form::fail(PROGRAM, "the home view is not the full one");
 }
 
 void build_full(const form_build_hook*) {
@@ -64,13 +79,7 @@ void build_full(const form_build_hook*) {
   }
 }
 
-const form_build_hook home_cell{build_home};
 const form_build_hook full_cell{build_full};
-
-bench_form::launcher_app& the_app() {
-  static bench_form::launcher_app app(PROGRAM, nullptr, nullptr);
-  return app;
-}
 
 // The scene built and laid out, the consumer seen; aborts when the export is not the one timed.
 void show(const form_build_hook* cell, uint64_t want_records) {
@@ -93,7 +102,8 @@ void run(benchmark::State& state, const form_build_hook* cell, uint64_t want_rec
 }
 
 void BM_build_and_hash_home(benchmark::State& state) {
-  run(state, &home_cell, 1 + 2 + HOME_TILES + 1 + 2 * HOME_ROWS + 1);
+  launcher_home_state();
+  run(state, &launcher::launcher_build_cell, HOME_RECORDS);
 }
 
 void BM_build_and_hash_224(benchmark::State& state) {

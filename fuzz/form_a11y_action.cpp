@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ constexpr uint64_t KIND_CHOICES = KIND_TEXTAREA + 1;
 struct fuzz_state {
   // Texts that must stay put while the scene holds them (labels and list texts are borrowed).
   std::deque<std::string> kept;
+  // Node texts, read by pointer and length, each in a block of exactly its length without a
+  // terminator, so that a read past the length is a read past the block.
+  std::deque<std::unique_ptr<char[]>> exact;
 };
 
 fuzz_state f;
@@ -60,6 +64,7 @@ void start_scene() {
   form_context_forget_for_tests();
   form_defaults();
   f.kept.clear();
+  f.exact.clear();
   scene_reset(form_tree());
   input_init(form_dispatcher(), form_tree(), nullptr);
   gadra::a11y_set_hooks(form_a11y_fill_cell(), form_a11y_act_cell());
@@ -68,6 +73,12 @@ void start_scene() {
 const char* keep(const uint8_t* bytes, uint64_t n) {
   f.kept.emplace_back(reinterpret_cast<const char*>(bytes), n);
   return f.kept.back().c_str();
+}
+
+const char* keep_exact(const uint8_t* bytes, uint64_t n) {
+  f.exact.push_back(std::make_unique<char[]>(n));
+  if (n) std::memcpy(f.exact.back().get(), bytes, n);
+  return f.exact.back().get();
 }
 
 void add_label(uint64_t id, const uint8_t* text, uint64_t n) {
@@ -107,7 +118,7 @@ void add_node(fuzz::input_reader& in) {
   }
   if (form_is_none(node) || scene_is_none(node)) return;
   if (id) scene_set_id(tree, node, id);
-  if (kind < KIND_FIELD) scene_set_text(tree, node, reinterpret_cast<const char*>(text), n);
+  if (kind < KIND_FIELD) scene_set_text(tree, node, keep_exact(text, n), n);
   scene_node* sn = scene_node_of(tree, node);
   node_set_disabled(sn, flags & 1);
   node_set_checked(sn, flags & 2);

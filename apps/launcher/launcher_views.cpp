@@ -33,12 +33,14 @@ constexpr uint64_t LIST_EXTRA_HEIGHT = 36;
 constexpr uint64_t USER_ROW_WIDTH = 500, USER_ROW_HEIGHT = 56;
 constexpr uint64_t POWER_SIDE = 44;
 constexpr uint64_t POWER_GLYPH = 0xE0AC;
-// The list view's prompt, at the form layer's default padding, as the trace reports it.
-constexpr uint64_t PROMPT_X = 8, PROMPT_Y = 8, PROMPT_HEIGHT = 24;
 
 constexpr uint64_t KIND_BUTTON = 2, KIND_PROMPT = 1, KIND_FIELD = 4, KIND_LIST = 5;
 constexpr uint64_t DRAWN_NODE = 0;
 constexpr uint64_t LABEL_ROW_OFFSET = 12;
+
+// The list view's prompt has no user id to find it by: the build keeps its node for the layout
+// trace, which reports its laid-out box like the other rectangles, in pixels at any scale.
+uint64_t prompt_node = tarn::FORM_NONE;
 
 uint64_t add_flat_row(uint64_t parent) {
   const uint64_t row = tarn::form_add_row(parent);
@@ -160,7 +162,7 @@ void launcher_build_tiles() {
 void launcher_build_list() {
   const launcher_state& s = state();
   const uint64_t root = tarn::form_content_root();
-  tarn::form_add_label(root, locale_translate("launcher.prompt"));
+  prompt_node = tarn::form_add_label(root, locale_translate("launcher.prompt"));
   tarn::form_add_field(root, LAUNCHER_ID_FIELD, LAUNCHER_LIST_WIDTH, s.query);
   add_result_list(root, LAUNCHER_LIST_WIDTH, LAUNCHER_LIST_HEIGHT);
   const uint64_t bar = tarn::form_add_row(root);
@@ -206,7 +208,10 @@ void launcher_trace_layout() {
     launcher_trace_tiles();
     return;
   }
-  launcher_trace_rect(0, KIND_PROMPT, PROMPT_X, PROMPT_Y, LAUNCHER_LIST_WIDTH, PROMPT_HEIGHT);
+  if (!tarn::form_is_none(prompt_node)) {
+    launcher_trace_rect(0, KIND_PROMPT, tarn::form_node_x(prompt_node), tarn::form_node_y(prompt_node),
+                        tarn::form_node_w(prompt_node), tarn::form_node_h(prompt_node));
+  }
   const uint64_t traced[] = {LAUNCHER_ID_FIELD, LAUNCHER_ID_LIST, LAUNCHER_ID_RUN, LAUNCHER_ID_POWER};
   for (uint64_t id : traced) launcher_trace_rect_of(id);
   launcher_trace("launcher: rows ");

@@ -94,7 +94,7 @@ TEST_F(LauncherViewsRun, LayoutTraceOfEachViewAtBothScales) {
 
     const run_result list = run("wait 300\n" + std::string(CLOSE), "liste", scale);
     ASSERT_TRUE(exited(list, 0)) << list.log;
-    EXPECT_TRUE(in_order(list, {rect_line(0, 1, 8, 8, 424, 24), rect_line(1, 4, 8 * s, 40 * s, 424 * s, 36 * s),
+    EXPECT_TRUE(in_order(list, {rect_line(0, 1, 8 * s, 8 * s, 424 * s, 24 * s), rect_line(1, 4, 8 * s, 40 * s, 424 * s, 36 * s),
                                 rect_line(2, 5, 8 * s, 84 * s, 424 * s, 316 * s), "launcher: rect id=3 kind=2 ",
                                 "launcher: rect id=4 kind=2 x=" + n(8 * s) + " ",
                                 "launcher: rows x=" + n(64 * s) + " base=", "gadra: texts "}))

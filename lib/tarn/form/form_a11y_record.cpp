@@ -211,8 +211,8 @@ void put(gadra::a11y_record* r, uint64_t offset, uint64_t value, uint64_t bytes)
   std::memcpy(r->bytes + offset, &value, bytes);
 }
 
-// The record is cleared before it is filled: a text copied into it is NUL-ended and padded
-// already, and an absent one leaves the field as it is.
+// The text fields are cleared before they are filled: a text copied into one is NUL-ended and
+// padded already, and an absent one leaves the field as it is.
 void put_text(gadra::a11y_record* r, uint64_t offset, uint64_t size, bounded_text t) {
   if (t.text) copied_bytes(r->bytes + offset, t.text, t.length, size);
 }
@@ -221,21 +221,33 @@ void put_text(gadra::a11y_record* r, uint64_t offset, uint64_t size, bounded_tex
 // node not laid out reads FORM_UNPLACED there, whose low bits are 0). Sizes are never negative.
 uint64_t box_word(double v) { return v < 0 ? 0 : static_cast<uint64_t>(v); }
 
+// Every byte before the texts is written by a field of its own; the texts' two fields, the rest
+// of the record, are cleared in one go. Clearing the whole record instead became a string store
+// whose start-up cost a fifth of the fill's time; these few bytes become wide stores.
+static_assert(base::A11Y_PAD_OFFSET + base::A11Y_PAD_BYTES == base::A11Y_ID_OFFSET &&
+              base::A11Y_BOX_OFFSET == base::A11Y_ID_OFFSET + 2 &&
+              base::A11Y_VALUE_OFFSET == base::A11Y_BOX_OFFSET + 8 &&
+              base::A11Y_NAME_OFFSET == base::A11Y_VALUE_OFFSET + 8 &&
+              base::A11Y_DESC_OFFSET == base::A11Y_NAME_OFFSET + base::A11Y_NAME_BYTES &&
+              base::A11Y_DESC_OFFSET + base::A11Y_DESC_BYTES == sizeof(gadra::a11y_record));
+constexpr uint64_t TEXT_FIELDS_BYTES = sizeof(gadra::a11y_record) - base::A11Y_NAME_OFFSET;
+
 void fill_record(gadra::a11y_record* r, const instance_facts& scene, uint64_t node,
                  const tree_node* t, node_role role, uint64_t id) {
   const node_facts f{&scene, node, &t->node, role.role, role.slot, t->user_id};
-  *r = gadra::a11y_record{};
   const uint64_t window = scene.window;
   put(r, base::A11Y_ROLE_OFFSET, f.role, 1);
   put(r, base::A11Y_FLAGS_OFFSET, record_flags(f), 1);
   put(r, base::A11Y_WINDOW_OFFSET, window, 1);
   put(r, base::A11Y_OWNER_OFFSET, window, 1);
+  put(r, base::A11Y_PAD_OFFSET, 0, base::A11Y_PAD_BYTES);
   put(r, base::A11Y_ID_OFFSET, id, 2);
   put(r, base::A11Y_BOX_OFFSET, box_word(t->x), 2);
   put(r, base::A11Y_BOX_OFFSET + 2, box_word(t->y), 2);
   put(r, base::A11Y_BOX_OFFSET + 4, box_word(t->w), 2);
   put(r, base::A11Y_BOX_OFFSET + 6, box_word(t->h), 2);
   put(r, base::A11Y_VALUE_OFFSET, record_value(f), 8);
+  std::memset(r->bytes + base::A11Y_NAME_OFFSET, 0, TEXT_FIELDS_BYTES);
   put_text(r, base::A11Y_NAME_OFFSET, base::A11Y_NAME_BYTES, record_name(f));
   put_text(r, base::A11Y_DESC_OFFSET, base::A11Y_DESC_BYTES, record_description(f));
 }
