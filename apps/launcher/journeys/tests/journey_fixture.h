@@ -38,7 +38,7 @@ struct box {
 inline std::string n(int64_t v) { return std::to_string(v); }
 
 // The value behind key in line (0 without it).
-inline int64_t field(const std::string& line, const std::string& key) {
+inline int64_t value_of(const std::string& line, const std::string& key) {
   const size_t at = line.find(key);
   return at == std::string::npos ? 0 : std::strtoll(line.c_str() + at + key.size(), nullptr, 10);
 }
@@ -48,7 +48,7 @@ inline box window_of(const run_result& r) {
   const size_t i = r.find("launcher: geom ");
   if (i == std::string::npos) return {};
   const std::string& l = r.lines[i];
-  return {field(l, "x="), field(l, "y="), field(l, "w="), field(l, "h=")};
+  return {value_of(l, "x="), value_of(l, "y="), value_of(l, "w="), value_of(l, "h=")};
 }
 
 // The screen box of the last "launcher: rect id=<id> " line, its window at window_of.
@@ -58,7 +58,7 @@ inline box rect_of(const run_result& r, uint64_t id) {
   box out;
   for (const std::string& l : r.lines) {
     if (l.compare(0, prefix.size(), prefix) != 0) continue;
-    out = {win.x + field(l, " x="), win.y + field(l, " y="), field(l, " w="), field(l, " h=")};
+    out = {win.x + value_of(l, " x="), win.y + value_of(l, " y="), value_of(l, " w="), value_of(l, " h=")};
   }
   return out;
 }

@@ -8,7 +8,6 @@
 namespace {
 
 using journey::box;
-using journey::n;
 
 class JourneyOpen : public journey::journey_run {};
 

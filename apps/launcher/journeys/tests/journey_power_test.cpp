@@ -16,7 +16,7 @@ class JourneyPower : public journey::journey_run {};
 // The host time of the first line starting with prefix.
 int64_t time_of(const journey::run_result& r, const std::string& prefix) {
   const size_t i = r.find(prefix);
-  return i == std::string::npos ? -1 : journey::field(r.lines[i], " t=");
+  return i == std::string::npos ? -1 : journey::value_of(r.lines[i], " t=");
 }
 
 TEST_F(JourneyPower, CancelThenConfirmPowerOffHandsOverAndPowersOff) {

@@ -18,7 +18,6 @@
 namespace {
 
 using journey::box;
-using journey::n;
 
 class JourneyQueries : public journey::journey_run {};
 
@@ -111,7 +110,7 @@ TEST_F(JourneyQueries, EnglishQueryShowsItsAppsAndFilesAsRows) {
   const host_test::image img = picture(results);
   ASSERT_EQ(img.width, 1920u);
   const uint32_t selected = static_cast<uint32_t>(r.number("gadra: text2 ", " bg="));
-  const uint32_t plain = static_cast<uint32_t>(journey::field(r.lines[r.find("gadra: text2 ", at - 1)], " bg="));
+  const auto plain = static_cast<uint32_t>(r.number("gadra: text2 win=0 kind=5 x=76 base=200 ", " bg="));
   EXPECT_EQ(img.at(uint64_t(list.right() - 40), uint64_t(win.y + 148 - 30)), selected);
   for (int64_t row = 0; row < 5; row++) {
     const box text{win.x + 76, win.y + 100 + 52 * row + 4, 300, 44};
