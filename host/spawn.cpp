@@ -76,9 +76,13 @@ int64_t spawn(const call_args& c, bool may_elevate) {
     return pid;
   }
   rec.pid = pid;
-  log("start %s args=%zu elevated=%d pid=%lld%s", log_text(path).c_str(), rec.args.size(),
+  // The arguments close the line, each in brackets, so that what a start passed can be read
+  // from the log alone.
+  std::string shown;
+  for (const std::string& a : rec.args) shown += " [" + line_text(a, "]") + "]";
+  log("start %s args=%zu elevated=%d pid=%lld%s%s", log_text(path).c_str(), rec.args.size(),
       elevated ? 1 : 0,
-      static_cast<long long>(pid), enabled ? "" : " (not spawned)");
+      static_cast<long long>(pid), enabled ? "" : " (not spawned)", shown.c_str());
   records.push_back(std::move(rec));
   return pid;
 }

@@ -184,4 +184,16 @@ TEST_F(Spawn, CountsTheHostRefuses) {
   }
 }
 
+// The log line names what the new process gets, each argument in brackets; a bracket or a line
+// end inside one is written as its code, so no argument can close its bracket or forge a line.
+TEST_F(Spawn, TheLogLineEndsWithTheArguments) {
+  host::spawn_set_enabled(false);
+  const char* argv[] = {"/bin/args.sh", "a]b", "two\nlines"};
+  testing::internal::CaptureStderr();
+  const int64_t pid = base::sys_spawn("/bin/args.sh", argv, 3);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, "host: start /bin/args.sh args=3 elevated=0 pid=" + std::to_string(pid) +
+                     " (not spawned) [/bin/args.sh] [a\\x5Db] [two\\x0Alines]\n");
+}
+
 }  // namespace

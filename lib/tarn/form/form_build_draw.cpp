@@ -16,7 +16,9 @@
 #include "tarn/painter.h"
 #include "tarn/text/font_set.h"
 #include "tarn/text/glyph_cache.h"
+#include "tarn/ctext.h"
 #include "tarn/text_run.h"
+#include "tarn/text_style.h"
 #include "theme/scenetheme.h"
 
 namespace tarn {
@@ -165,12 +167,21 @@ bool draw_run(int64_t x, int64_t baseline, int64_t w, const char* text, uint64_t
       family = FAMILY_BOLD;
     }
   }
-  walk(family, size, text, std::strlen(text), [&](uint64_t i, uint64_t len, int64_t m) {
-    if (m < w)
-      text_draw_at(p, colour, text + i, len, TEXT_ALIGN_LEFT, static_cast<double>(x + m),
-                   static_cast<double>(baseline), static_cast<double>(w - m),
-                   static_cast<double>(size));
-  });
+  const uint64_t n = std::strlen(text);
+  text_style style;
+  if (ctext_prepare(p, text_style_init(style, static_cast<double>(size)), text, n) != 0) {
+    // Right-to-left and Arabic letters take their order and joined forms only together: drawn
+    // one by one they would stand apart, in the order they were typed.
+    text_draw(p, style, colour, text, n, TEXT_ALIGN_LEFT, static_cast<double>(x),
+              static_cast<double>(baseline), static_cast<double>(std::max<int64_t>(w, 1)));
+  } else {
+    walk(family, size, text, n, [&](uint64_t i, uint64_t len, int64_t m) {
+      if (m < w)
+        text_draw_at(p, colour, text + i, len, TEXT_ALIGN_LEFT, static_cast<double>(x + m),
+                     static_cast<double>(baseline), static_cast<double>(w - m),
+                     static_cast<double>(size));
+    });
+  }
   painter_set_font(p, kept);
   return false;
 }

@@ -260,6 +260,28 @@ TEST_F(DrawHelpers, RunPlacesEachCharacterAtItsPenPosition) {
   EXPECT_EQ(run, pixels());
 }
 
+// Arabic letters join and run right to left only when drawn together: such a run is drawn whole,
+// as one text, and not letter by letter.
+TEST_F(DrawHelpers, RunDrawsRightToLeftTextWhole) {
+  const char* text = "\xD9\x85\xD9\x84\xD8\xA7\xD8\xAD\xD8\xB8\xD8\xA7\xD8\xAA";  // "notes"
+  const uint64_t n = std::strlen(text);
+  painter& p = *frame_painter()->paint;
+  clear();
+  form_draw_run(20, 40, 1000, text, 16, false, 0xFFFFFFFF);
+  const std::vector<uint32_t> run = pixels();
+  clear();
+  text_draw_at(p, 0xFFFFFFFF, text, n, TEXT_ALIGN_LEFT, 20, 40, 1000, 16);
+  EXPECT_GT(inked(), 0u);
+  EXPECT_EQ(run, pixels());
+  clear();
+  for (uint64_t i = 0; i < n; i += 2) {
+    const int64_t m = glyph_caret_x(FAMILY_SANS, 16, text, n, i);
+    text_draw_at(p, 0xFFFFFFFF, text + i, 2, TEXT_ALIGN_LEFT, static_cast<double>(20 + m), 40,
+                 static_cast<double>(1000 - m), 16);
+  }
+  EXPECT_NE(run, pixels()) << "not its letters apart";
+}
+
 // The run measures its characters in one walk of the text; the plain run measures each from the
 // start. Random texts mix ASCII, whole multi-byte characters and broken sequences (lone lead and
 // continuation bytes), so that characters off the decoder's carets are placed alike too.
