@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace host {
@@ -28,6 +29,9 @@ constexpr int MAPPED_READ_MAX_REGIONS = 64;
 // Leased reads at once: the system reads its eight font files at most. Beyond this, reads are
 // plain; a read region that is unmapped frees its lease.
 constexpr int MAPPED_READ_MAX_LEASES = 16;
+// The host's lease descriptors stay above the low numbers that the program's own files and the
+// standard streams take; with a lower descriptor limit the dup fails and the read is plain.
+constexpr int MAPPED_READ_FIRST_FD = 256;
 constexpr uint64_t REGION_FLAGS = MAP_PRIVATE | MAP_ANONYMOUS;
 constexpr uint64_t HARMLESS_FLAGS = MAP_FIXED | MAP_FIXED_NOREPLACE | MAP_NORESERVE | MAP_POPULATE;
 
@@ -139,7 +143,7 @@ void give_up_overlapping(uint64_t start, uint64_t end) {
 // The whole pages of the file from pos on that [buf, buf + n) covers, mapped over buf under a
 // lease held in l; the number of bytes mapped, 0 when none could be.
 uint64_t map_pages(int fd, uint64_t buf, uint64_t n, off_t pos, leased_read& l) {
-  const int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  const int own = fcntl(fd, F_DUPFD_CLOEXEC, MAPPED_READ_FIRST_FD);
   if (own < 0) return 0;
   struct stat st {};
   // The size is read under the lease: no one can shorten the file before the host lets go.
@@ -196,7 +200,8 @@ void mapped_read_after_map(uint64_t len, uint64_t prot, uint64_t flags, int64_t 
 
 int64_t mapped_read(int fd, void* buf, uint64_t n) {
   const uint64_t start = reinterpret_cast<uint64_t>(buf);
-  if (n < MAPPED_READ_MIN_BYTES || start % PAGE != 0 || !inside_region(start, start + n)) {
+  if (n < MAPPED_READ_MIN_BYTES || start % PAGE != 0 || n > UINT64_MAX - start ||
+      !inside_region(start, start + n)) {
     return plain_read(fd, buf, n);
   }
   const off_t pos = lseek(fd, 0, SEEK_CUR);
