@@ -6,8 +6,10 @@
 // the launcher's share over the floor, and the median processor time of both.
 //
 // The split of one start, measured in this process over the same root (run once, not repeated:
-// the toolkit starts once a process): the catalogue, the toolkit, the app scan, the file index
-// and the first frame (opening the window, the first search and the step that paints).
+// the toolkit starts once a process) with the host clock real, so that the launcher's own clock
+// reads wall time: the catalogue, the toolkit, the app scan, the file index as the launcher's
+// "index ... us=" line measures it, the window up to its blank present (where the timed start
+// ends), and the first frame after it (the first search and the step that paints).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "host/clock.h"
 #include "host/display.h"
 #include "host/file_index.h"
 #include "host/gate.h"
@@ -131,6 +134,7 @@ void BM_LauncherStartSplit(benchmark::State& state) {
   for (auto _ : state) {
     host::root_set(ROOT.c_str());
     host::install();
+    host::clock_set_virtual(false);
     host::display_set_screen(1920, 1080);
     host::file_index_set_folder("/users/anna");
     launcher::launcher_state_reset();
@@ -149,9 +153,9 @@ void BM_LauncherStartSplit(benchmark::State& state) {
     t = clock_type::now();
     launcher::appdir_scan(launcher::LAUNCHER_APPS_DIR, false);
     state.counters["scan_ms"] = ms_since(t);
-    t = clock_type::now();
+    const uint64_t index_start_us = launcher::fileindex_clock_us();
     launcher::fileindex_load();
-    state.counters["index_ms"] = ms_since(t);
+    state.counters["index_us"] = static_cast<double>(launcher::fileindex_clock_us() - index_start_us);
     t = clock_type::now();
     s.width = launcher::LAUNCHER_LIST_WINDOW_W;
     s.height = launcher::LAUNCHER_LIST_WINDOW_H;
@@ -161,6 +165,8 @@ void BM_LauncherStartSplit(benchmark::State& state) {
       state.SkipWithError("no window");
       return;
     }
+    state.counters["window_ms"] = ms_since(t);
+    t = clock_type::now();
     launcher::launcher_search();
     tarn::form_step();
     state.counters["first_frame_ms"] = ms_since(t);

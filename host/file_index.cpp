@@ -36,6 +36,9 @@ struct index_state {
 
 index_state state;
 
+// One call's worth of a folder's listing: a few dozen names each.
+constexpr size_t INDEX_LISTING_BATCH_BYTES = 8192;
+
 // The longest a UTF-8 character runs past its first byte.
 constexpr uint64_t UTF8_MAX_CONTINUATION = 3;
 
@@ -90,20 +93,20 @@ struct walker {
     }
   }
 
-  // std::string compares as unsigned bytes: byte order.
+  // In byte order (std::string compares as unsigned bytes). The names come straight from the
+  // folder's descriptor, which is the walk's own and fresh, so it reads from the start: a start
+  // of the launcher walks a home of a few dozen folders, and a directory stream costs a buffer
+  // and four more calls for each of them.
   static std::vector<std::string> sorted_names(int dir) {
     std::vector<std::string> names;
-    const int own = dup(dir);
-    DIR* d = own >= 0 ? fdopendir(own) : nullptr;
-    if (!d) {
-      if (own >= 0) close(own);
-      return names;
+    alignas(dirent64) char batch[INDEX_LISTING_BATCH_BYTES];
+    for (ssize_t n; (n = getdents64(dir, batch, sizeof batch)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const dirent64*>(batch + at);
+        at += e->d_reclen;
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+      }
     }
-    while (const dirent* e = readdir(d)) {
-      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
-        names.emplace_back(e->d_name);
-    }
-    closedir(d);
     std::sort(names.begin(), names.end());
     return names;
   }

@@ -16,6 +16,7 @@
 #include "base/syscall.h"
 #include "host/clock.h"
 #include "host/log.h"
+#include "host/mapped_read.h"
 #include "host/power.h"
 #include "host/root.h"
 #include "host/services.h"
@@ -127,6 +128,33 @@ int64_t do_sync() {
   return 0;
 }
 
+int64_t do_read(const call_args& c) {
+  const uint64_t fd = c.a[0], buf = c.a[1], n = c.a[2];
+  return mapped_read(static_cast<int>(fd), reinterpret_cast<void*>(buf), n);
+}
+
+// The program's private regions are followed, so that a large read into one can be mapped.
+int64_t do_mmap(const call_args& c) {
+  const uint64_t addr = c.a[0], len = c.a[1], prot = c.a[2], flags = c.a[3];
+  if ((flags & MAP_FIXED) != 0) mapped_read_before_remap(addr, len);
+  const int64_t r = pass(NR_MMAP, c);
+  mapped_read_after_map(len, prot, flags, r);
+  return r;
+}
+
+int64_t do_munmap(const call_args& c) {
+  const uint64_t addr = c.a[0], len = c.a[1];
+  mapped_read_before_remap(addr, len);
+  return pass(NR_MUNMAP, c);
+}
+
+// The host's lease-break signal stays the host's.
+int64_t do_sigaction(const call_args& c) {
+  const uint64_t signal = c.a[0];
+  if (static_cast<int>(signal) == mapped_read_signal()) return -EINVAL;  // Linux reads an int too
+  return pass(NR_RT_SIGACTION, c);
+}
+
 int64_t linux_call(uint64_t nr, const call_args& c) {
   switch (nr) {
     case NR_OPEN: return do_open(c);
@@ -142,12 +170,12 @@ int64_t linux_call(uint64_t nr, const call_args& c) {
     case NR_SYNC: return do_sync();
     case NR_RENAME: return do_rename(c);
     case NR_UNLINK: return do_unlink(c);
-    case NR_READ:
+    case NR_READ: return do_read(c);
+    case NR_MMAP: return do_mmap(c);
+    case NR_MUNMAP: return do_munmap(c);
+    case NR_RT_SIGACTION: return do_sigaction(c);
     case NR_WRITE:
     case NR_CLOSE:
-    case NR_MMAP:
-    case NR_MUNMAP:
-    case NR_RT_SIGACTION:
     case NR_GETPID:
     case NR_FTRUNCATE:
     case NR_FSYNC:
