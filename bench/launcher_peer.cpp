@@ -336,7 +336,10 @@ struct side {
 
 // Every figure of every run, by side.
 struct figures {
-  std::vector<double> start_ms, present_ms, key_ms, key_taken_ms, key_taken_cpu_ms, cpu_key_ms, idle_key_ms, hwm;
+  std::vector<double> start_ms, present_ms, key_ms, cpu_key_ms, idle_key_ms, hwm;
+  // The host's side of each key by its stamps: press to the key taken, taken to the present
+  // (wall and processor), present to the pixels' change.
+  std::vector<double> key_wait_ms, key_taken_ms, key_taken_cpu_ms, key_shown_ms;
   std::vector<double> headless_ms, headless_hwm;
   double callgrind_per_key = 0;
 };
@@ -410,6 +413,7 @@ class peer_bench {
       sleep_ms(SETTLE_AFTER_START_MS);
       if (k == LAUNCHER_SIDE) focus_desktop_window();
       const uint64_t cpu0 = on_cpu_ns(pid);
+      std::vector<uint64_t> pressed, changed;
       const uint64_t keys_t0 = now_ns();
       for (const char letter : LETTERS) {
         const picture before = x_->grab(s.key_band);
@@ -419,7 +423,9 @@ class peer_bench {
           stop(pid);
           return std::string(SIDE_NAMES[k]) + ": a key showed no change within the bound";
         }
-        f.key_ms.push_back(ms_between(t, now_ns()));
+        pressed.push_back(t);
+        changed.push_back(now_ns());
+        f.key_ms.push_back(ms_between(t, changed.back()));
         sleep_ms(SETTLE_AFTER_KEY_MS);
       }
       const uint64_t keys_t1 = now_ns();
@@ -429,7 +435,7 @@ class peer_bench {
       // As long again with nothing to do: what the same span costs idle.
       std::this_thread::sleep_for(std::chrono::nanoseconds(keys_t1 - keys_t0));
       f.idle_key_ms.push_back(static_cast<double>(on_cpu_ns(pid) - cpu1) / 1e6 / keys);
-      note_key_stamps(s, f);
+      if (k == LAUNCHER_SIDE) note_key_stamps(s, pressed, changed, f);
     }
     f.hwm.push_back(status_bytes(pid, "VmHWM"));
     stop(pid);
@@ -629,21 +635,26 @@ class peer_bench {
     if (x_->find_window("startmenu host", &w, &b)) x_->focus(w);
   }
 
-  // From the host's stamps: each key taken to the first present after it, the program's own
-  // share of a key's latency.
-  static void note_key_stamps(const side& s, figures& f) {
+  // The i-th key stamp of the run is the i-th letter pressed (each letter one byte); the first
+  // present after it is the key's frame.
+  static void note_key_stamps(const side& s, const std::vector<uint64_t>& pressed, const std::vector<uint64_t>& changed,
+                              figures& f) {
     std::stringstream log(slurp(s.log));
+    size_t keys = 0;
     uint64_t key_taken = 0, key_cpu = 0;
-    for (std::string line; std::getline(log, line);) {
+    for (std::string line; std::getline(log, line) && keys <= pressed.size();) {
       const size_t mono = line.find("mono="), cpu = line.find("cpu=");
       if (line.rfind("host: stamp ", 0) != 0 || mono == std::string::npos || cpu == std::string::npos) continue;
       const uint64_t t = std::stoull(line.substr(mono + 5)) * 1000, c = std::stoull(line.substr(cpu + 4)) * 1000;
       if (line.rfind("host: stamp key", 0) == 0) {
+        if (keys < pressed.size()) f.key_wait_ms.push_back(ms_between(pressed[keys], t));
+        keys++;
         key_taken = t;
         key_cpu = c;
       } else if (key_taken != 0) {
         f.key_taken_ms.push_back(ms_between(key_taken, t));
         f.key_taken_cpu_ms.push_back(ms_between(key_cpu, c));
+        if (keys <= changed.size()) f.key_shown_ms.push_back(ms_between(t, changed[keys - 1]));
         key_taken = 0;
       }
     }
@@ -734,8 +745,10 @@ void print_summary() {
   one("headless floor: peak RSS", headless_floor_hwm, "MiB");
   one("launcher: fork to its present (stamp)", l.present_ms, "ms");
   one("floor: fork to its present (stamp)", fl.present_ms, "ms");
+  one("launcher: key press to taken (stamp)", l.key_wait_ms, "ms");
   one("launcher: key taken to present (stamp)", l.key_taken_ms, "ms");
   one("launcher: CPU key taken to present", l.key_taken_cpu_ms, "ms");
+  one("launcher: present to pixels changed", l.key_shown_ms, "ms");
   one("headless launcher: fork to first present", l.headless_ms, "ms");
   one("headless floor: fork to first present", fl.headless_ms, "ms");
   printf("  %-34s %.0f\n", "headless instructions a key", l.callgrind_per_key);
