@@ -331,7 +331,6 @@ struct side {
   std::vector<uint32_t> expected;  // the first frame's colours; empty: any change from black
   box key_band;                    // the typed line, on the X screen
   bool types = false;
-  bool ready = false;
 };
 
 // Every figure of every run, by side.
@@ -356,17 +355,18 @@ double host_buffer_bytes(int window_w, int window_h) {
 
 class peer_bench {
  public:
-  // Empty when every side could be set up; else why not.
+  // Empty when every side in the desktop could be set up; else why not (the headless cases
+  // run either way).
   std::string set_up() {
+    char tmpl[] = "/tmp/launcher_peer.XXXXXX";
+    if (!mkdtemp(tmpl)) return "no temporary folder";
+    files_ = tmpl;
 #if !SM_HAVE_XTEST
     return "built without libX11 and libXtst (Debian's libxtst-dev)";
 #else
     if (!on_path("Xvfb")) return "Xvfb is missing (Debian's xvfb)";
     if (!on_path("rofi")) return "rofi is missing (Debian's rofi)";
     if (!std::filesystem::exists(XDG_DATA + "/applications")) return "no " + XDG_DATA + "/applications";
-    char tmpl[] = "/tmp/launcher_peer.XXXXXX";
-    if (!mkdtemp(tmpl)) return "no temporary folder";
-    files_ = tmpl;
     for (const char* d : {"config", "cache", "home", "none"}) std::filesystem::create_directory(files_ + "/" + d);
     x_ = std::make_unique<xserver>();
     if (!x_->dpy()) return "Xvfb did not come up";
@@ -398,7 +398,6 @@ class peer_bench {
       return std::all_of(now.begin(), now.end(), [](uint32_t c) { return c != 0; });
     };
     if (!wait_until(first_frame, START_BOUND_MS)) {
-      stop(pid);
       std::string seen;
       const std::vector<uint32_t> now = x_->probe(s.probes);
       for (size_t i = 0; i < now.size() && i < s.expected.size(); i++) {
@@ -406,6 +405,7 @@ class peer_bench {
         snprintf(pair, sizeof pair, " %06x/%06x", now[i], s.expected[i]);
         seen += pair;
       }
+      stop(pid);
       return std::string(SIDE_NAMES[k]) + ": no first frame within the bound (seen/expected:" + seen + ")";
     }
     f.start_ms.push_back(ms_between(t0, now_ns()));
@@ -451,6 +451,7 @@ class peer_bench {
 
   // Headless, no X server: the fork to the first present by the host's stamp.
   std::string headless(side_kind k) {
+    if (files_.empty()) return "no temporary folder";
     const std::string log = files_ + "/headless.log";
     const std::vector<std::string> argv = hosted(k, {"--stamps", "--exit-after-present", "1"});
     const uint64_t t0 = now_ns();
@@ -477,6 +478,7 @@ class peer_bench {
 
   // Instructions a key: a headless run typing the letters less one that only waits as long.
   std::string callgrind() {
+    if (files_.empty()) return "no temporary folder";
     if (!on_path("valgrind")) return "valgrind is missing (Debian's valgrind)";
     double counts[2] = {};
     const std::string scripts[2] = {letters_script(false), letters_script(true)};
@@ -786,7 +788,7 @@ int main(int argc, char** argv) {
   peer_bench b;
   bench = &b;
   setup_error = b.set_up();
-  if (!setup_error.empty()) printf("launcher_peer: skipped: %s\n", setup_error.c_str());
+  if (!setup_error.empty()) printf("launcher_peer: the desktop cases skip: %s\n", setup_error.c_str());
   for (const side_kind k : {ROFI, LAUNCHER_SIDE, FLOOR}) {
     benchmark::RegisterBenchmark((std::string("desktop/") + SIDE_NAMES[k]).c_str(), BM_Desktop, k)
         ->Iterations(1)
