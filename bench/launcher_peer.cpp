@@ -20,7 +20,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -120,14 +119,11 @@ void stop(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
-// Runs to the end; the exit status, -1 when it did not end by itself. peak_bytes, when given,
-// receives its peak resident size.
-int run(const std::vector<std::string>& argv, const std::string& out = "/dev/null", double* peak_bytes = nullptr) {
+// Runs to the end; the exit status, -1 when it did not end by itself.
+int run(const std::vector<std::string>& argv, const std::string& out = "/dev/null") {
   const pid_t pid = start(argv, nullptr, out);
   int status = 0;
-  rusage usage{};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return -1;
-  if (peak_bytes) *peak_bytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -160,6 +156,22 @@ double status_bytes(pid_t pid, const std::string& name) {
     if (line.rfind(name + ":", 0) == 0) return std::stod(line.substr(name.size() + 1)) * 1024.0;
   }
   return 0;
+}
+
+// Runs to the end, reading its peak resident size meanwhile: the child's own figure at its end
+// (rusage) would be no smaller than this process's, whose memory it shared until its exec.
+int run_reading_peak(const std::vector<std::string>& argv, const std::string& out, double* peak_bytes) {
+  const pid_t pid = start(argv, nullptr, out);
+  if (pid < 0) return -1;
+  int status = 0;
+  *peak_bytes = 0;
+  for (;;) {
+    const double hwm = status_bytes(pid, "VmHWM");
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
+    *peak_bytes = std::max(*peak_bytes, hwm);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The mono= value of the first host stamp line of that kind in a log; 0 when there is none.
@@ -464,7 +476,7 @@ class peer_bench {
     const std::string script = files_ + "/letters.script";
     std::ofstream(script) << letters_script(k != FLOOR);
     double peak = 0;
-    if (run(hosted(k, {"--script", script}), log, &peak) != 0) return std::string(SIDE_NAMES[k]) + ": the headless letters failed";
+    if (run_reading_peak(hosted(k, {"--script", script}), log, &peak) != 0) return std::string(SIDE_NAMES[k]) + ": the headless letters failed";
     results[k].headless_hwm.push_back(peak);
     return "";
   }
@@ -714,48 +726,56 @@ void BM_Callgrind(benchmark::State& state) {
 void row(const char* what, const std::vector<double>& launcher, const std::vector<double>& rofi, double scale,
          const char* unit) {
   const double lm = quantile(launcher, 0.5) / scale, rm = quantile(rofi, 0.5) / scale;
-  printf("  %-34s launcher %9.3f (p10 %9.3f)   rofi %9.3f (p10 %9.3f) %-4s  ratio %.3f\n", what, lm,
+  printf("  %-40s launcher %9.3f (p10 %9.3f)   rofi %9.3f (p10 %9.3f) %-4s  ratio %.3f\n", what, lm,
          quantile(launcher, 0.1) / scale, rm, quantile(rofi, 0.1) / scale, unit, rm > 0 ? lm / rm : 0.0);
 }
 
 void one(const char* what, const std::vector<double>& v, const char* unit) {
-  printf("  %-34s median %9.3f (p10 %9.3f) %s, n=%zu\n", what, quantile(v, 0.5), quantile(v, 0.1), unit, v.size());
+  printf("  %-40s median %9.3f (p10 %9.3f) %s, n=%zu\n", what, quantile(v, 0.5), quantile(v, 0.1), unit, v.size());
 }
 
 const char* met(bool ok) { return ok ? "met" : "MISSED"; }
 
-void print_summary() {
+std::vector<double> in_mib(const std::vector<double>& bytes) {
+  std::vector<double> out;
+  for (const double b : bytes) out.push_back(b / MIB);
+  return out;
+}
+
+void print_headless() {
+  const figures &l = results[LAUNCHER_SIDE], &fl = results[FLOOR];
+  printf("\nHeadless (median, p10):\n");
+  one("launcher: fork to first present", l.headless_ms, "ms");
+  one("floor: fork to first present", fl.headless_ms, "ms");
+  one("launcher: VmHWM, 20 letters", in_mib(l.headless_hwm), "MiB");
+  one("floor: VmHWM", in_mib(fl.headless_hwm), "MiB");
+  printf("  %-40s %.0f\n", "launcher: instructions a key", l.callgrind_per_key);
+}
+
+void print_desktop() {
   const figures &l = results[LAUNCHER_SIDE], &r = results[ROFI], &fl = results[FLOOR];
-  if (l.start_ms.empty() || r.start_ms.empty()) return;
+  if (l.start_ms.empty() || r.start_ms.empty() || fl.start_ms.empty()) return;
+  const double buffers = host_buffer_bytes(FLOOR_W, FLOOR_H);
   std::vector<double> hwm_without;
-  for (const double b : l.hwm) hwm_without.push_back(b - host_buffer_bytes(FLOOR_W, FLOOR_H));
-  printf("\nThe launcher beside %s, %zu runs each (median, p10):\n", rofi_version.c_str(), l.start_ms.size());
+  for (const double b : l.hwm) hwm_without.push_back(b - buffers);
+  printf("\nThe launcher beside %s in the desktop, %zu runs each (median, p10):\n", rofi_version.c_str(),
+         l.start_ms.size());
   row("start to first frame", l.start_ms, r.start_ms, 1, "ms");
   row("key to presented frame", l.key_ms, r.key_ms, 1, "ms");
   row("on-CPU a key", l.cpu_key_ms, r.cpu_key_ms, 1, "ms");
-  row("on-CPU a key's span, idle", l.idle_key_ms, r.idle_key_ms, 1, "ms");
+  row("on-CPU idle as long, a key", l.idle_key_ms, r.idle_key_ms, 1, "ms");
   row("VmHWM", l.hwm, r.hwm, MIB, "MiB");
   row("VmHWM without host buffers", hwm_without, r.hwm, MIB, "MiB");
+  printf("  (host buffers: %.1f MiB, 3 screens of %dx%d and the %dx%d window)\n", buffers / MIB, SCREEN_W,
+         SCREEN_H, FLOOR_W, FLOOR_H);
   one("floor: start to first frame", fl.start_ms, "ms");
-  std::vector<double> floor_hwm, headless_hwm;
-  for (const double b : fl.hwm) floor_hwm.push_back(b / MIB);
-  for (const double b : l.headless_hwm) headless_hwm.push_back(b / MIB);
-  std::vector<double> headless_floor_hwm;
-  for (const double b : fl.headless_hwm) headless_floor_hwm.push_back(b / MIB);
-  one("floor: VmHWM", floor_hwm, "MiB");
-  one("headless launcher: peak RSS, 20 letters", headless_hwm, "MiB");
-  one("headless floor: peak RSS", headless_floor_hwm, "MiB");
-  one("launcher: fork to its present (stamp)", l.present_ms, "ms");
-  one("floor: fork to its present (stamp)", fl.present_ms, "ms");
-  one("launcher: key press to taken (stamp)", l.key_wait_ms, "ms");
-  one("launcher: key taken to present (stamp)", l.key_taken_ms, "ms");
-  one("launcher: CPU key taken to present", l.key_taken_cpu_ms, "ms");
+  one("floor: VmHWM", in_mib(fl.hwm), "MiB");
+  one("launcher: fork to its first present", l.present_ms, "ms");
+  one("floor: fork to its first present", fl.present_ms, "ms");
+  one("launcher: key press to key taken", l.key_wait_ms, "ms");
+  one("launcher: key taken to present", l.key_taken_ms, "ms");
+  one("launcher: key taken to present, CPU", l.key_taken_cpu_ms, "ms");
   one("launcher: present to pixels changed", l.key_shown_ms, "ms");
-  one("headless launcher: fork to first present", l.headless_ms, "ms");
-  one("headless floor: fork to first present", fl.headless_ms, "ms");
-  printf("  %-34s %.0f\n", "headless instructions a key", l.callgrind_per_key);
-  printf("  host buffers left out: %.1f MiB (3 screens of %dx%d and the %dx%d window)\n",
-         host_buffer_bytes(FLOOR_W, FLOOR_H) / MIB, SCREEN_W, SCREEN_H, FLOOR_W, FLOOR_H);
   const double start_ratio = quantile(l.start_ms, 0.5) / quantile(r.start_ms, 0.5);
   const double over_floor = quantile(l.start_ms, 0.5) - quantile(fl.start_ms, 0.5);
   const double cpu = quantile(l.cpu_key_ms, 0.5), cpu_rofi = quantile(r.cpu_key_ms, 0.5);
@@ -765,7 +785,7 @@ void print_summary() {
   printf("  launcher minus floor under 8 ms: %.2f ms %s\n", over_floor, met(over_floor < 8));
   printf("  CPU a key under rofi's: %.3f / %.3f ms %s\n", cpu, cpu_rofi, met(cpu < cpu_rofi));
   printf("  CPU a key under 2 ms: %.3f ms %s\n", cpu, met(cpu < 2));
-  printf("  VmHWM (without host buffers) / rofi under 1: %.3f %s\n", hwm_ratio, met(hwm_ratio < 1));
+  printf("  VmHWM without host buffers / rofi under 1: %.3f %s\n", hwm_ratio, met(hwm_ratio < 1));
 }
 
 }  // namespace
@@ -802,6 +822,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("callgrind/launcher", BM_Callgrind)->Iterations(1)->Repetitions(1);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  print_summary();
+  print_headless();
+  print_desktop();
   return 0;
 }
