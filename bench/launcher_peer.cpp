@@ -29,7 +29,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -572,6 +571,10 @@ class peer_bench {
     if (first.width != SCREEN_W || at == std::string::npos ||
         sscanf(text.c_str() + at, "host: window 256 created %dx%d at %d,%d", &win.w, &win.h, &win.x, &win.y) != 4) {
       return std::string(SIDE_NAMES[k]) + ": no first shot or window line";
+    }
+    if (k == LAUNCHER_SIDE && (win.x != FLOOR_X || win.y != FLOOR_Y || win.w != FLOOR_W || win.h != FLOOR_H)) {
+      return "the launcher's window is no longer the floor's: make the floor's window its "
+             "place and size again";
     }
     s.argv = hosted(k, {"--stamps", "--window"});
     s.env = desktop_env();
