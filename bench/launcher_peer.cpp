@@ -4,8 +4,8 @@
 // Both sides are measured alike, from this process, by pixels read back from the X server:
 // - start: the fork to the probe pixels inside the program's window showing its first frame
 //   (the launcher: the colours of its first headless shot; rofi: the pixels' first change from
-//   the empty screen); the floor is the same front end running a program that presents one bare
-//   frame of the launcher's size at once;
+//   the empty screen); the floor is the same front end running a program that presents a bare
+//   frame at once (apps/frame_probe);
 // - a key: an XTest key press to the first change of the typed line's pixels, over 20 letters
 //   that each rerun the search, and the process's on-processor time over them a key
 //   (/proc/PID/schedstat; its idle use over as long a quiet spell is given beside it);
@@ -48,14 +48,16 @@ const std::string BUILD = SM_BINARY_DIR;
 const std::string ROOT = BUILD + "/peer-root";
 const std::string XDG_DATA = BUILD + "/peer-xdg";  // holds applications/*.desktop
 const std::string LAUNCHER = BUILD + "/apps/launcher/launcher";
-const std::string PROBE = BUILD + "/apps/probe/probe";
+const std::string FRAME_PROBE = BUILD + "/apps/frame_probe/frame_probe";
 
 constexpr int SCREEN_W = 1920, SCREEN_H = 1080;
 const char* const SCREEN = "1920x1080";
 // 20 letters, each changing the query and so rerunning the search.
 const std::string LETTERS = "calendarsettingsmail";
-// The floor's bare window: the launcher's window in the tile style on this screen.
-constexpr int FLOOR_X = 8, FLOOR_Y = 388, FLOOR_W = 640, FLOOR_H = 644;
+// The floor's program presents its first frame as it opens its window, before it reads an event,
+// as the launcher does; its next two frames follow at once, differing from the first only in a
+// square each above and left of this corner of the window, where the floor has no probe pixels.
+constexpr int FLOOR_STILL_X = 160, FLOOR_STILL_Y = 120;
 // Probe pixels: a grid over the program's window.
 constexpr int GRID = 4;
 // Bounds on what takes milliseconds; a side that misses one fails its run.
@@ -355,6 +357,7 @@ struct figures {
 };
 figures results[SIDE_COUNT];
 std::string rofi_version;
+box launcher_window;  // as its host log places it
 
 // The host's buffers of the screen's and the window's size, which rofi leaves to the X server:
 // the composed screen, the desktop window's streaming texture and its frame buffer, and the
@@ -524,15 +527,9 @@ class peer_bench {
   // desktop window's real clock would otherwise choose another colour scheme than the headless
   // shot's virtual morning.
   static std::vector<std::string> hosted(side_kind k, std::initializer_list<std::string> options) {
-    std::vector<std::string> argv = {k == FLOOR ? PROBE : LAUNCHER, "--root", ROOT, "--no-spawn", "--local-time",
-                                     "12:00"};
+    std::vector<std::string> argv = {k == FLOOR ? FRAME_PROBE : LAUNCHER, "--root", ROOT, "--no-spawn",
+                                     "--local-time", "12:00"};
     argv.insert(argv.end(), options);
-    // The floor's program: one bare window of the launcher's size and place, painted at once
-    // and kept open.
-    if (k == FLOOR) {
-      argv.insert(argv.end(), {"--", "events"});
-      for (const int v : {FLOOR_X, FLOOR_Y, FLOOR_W, FLOOR_H}) argv.push_back(std::to_string(v));
-    }
     return argv;
   }
 
@@ -572,15 +569,13 @@ class peer_bench {
         sscanf(text.c_str() + at, "host: window 256 created %dx%d at %d,%d", &win.w, &win.h, &win.x, &win.y) != 4) {
       return std::string(SIDE_NAMES[k]) + ": no first shot or window line";
     }
-    if (k == LAUNCHER_SIDE && (win.x != FLOOR_X || win.y != FLOOR_Y || win.w != FLOOR_W || win.h != FLOOR_H)) {
-      return "the launcher's window is no longer the floor's: make the floor's window its "
-             "place and size again";
-    }
     s.argv = hosted(k, {"--stamps", "--window"});
     s.env = desktop_env();
     s.log = files_ + "/" + SIDE_NAMES[k] + ".log";
-    window_ = win;
-    s.probes = grid_in(win);
+    if (k == LAUNCHER_SIDE) launcher_window = win;
+    s.probes = grid_in(k == FLOOR ? box{win.x + FLOOR_STILL_X, win.y + FLOOR_STILL_Y, win.w - FLOOR_STILL_X,
+                                        win.h - FLOOR_STILL_Y}
+                                  : win);
     for (const point& p : s.probes) s.expected.push_back(first.at(p.x, p.y));
     return "";
   }
@@ -602,7 +597,7 @@ class peer_bench {
       return "launcher: no desktop window at the screen's origin: " + slurp(s.log);
     }
     x_->focus(w);
-    s.key_band = typed_line(window_);
+    s.key_band = typed_line(launcher_window);
     stop(pid);
     return s.key_band.h > 0 ? "" : "launcher: a letter changed nothing";
   }
@@ -678,7 +673,6 @@ class peer_bench {
   }
 
   std::unique_ptr<xserver> x_;
-  box window_;
 #endif
   std::string files_;
   side sides_[SIDE_COUNT];
@@ -758,7 +752,7 @@ void print_headless() {
 void print_desktop() {
   const figures &l = results[LAUNCHER_SIDE], &r = results[ROFI], &fl = results[FLOOR];
   if (l.start_ms.empty() || r.start_ms.empty() || fl.start_ms.empty()) return;
-  const double buffers = host_buffer_bytes(FLOOR_W, FLOOR_H);
+  const double buffers = host_buffer_bytes(launcher_window.w, launcher_window.h);
   std::vector<double> hwm_without;
   for (const double b : l.hwm) hwm_without.push_back(b - buffers);
   printf("\nThe launcher beside %s in the desktop, %zu runs each (median, p10):\n", rofi_version.c_str(),
@@ -770,7 +764,7 @@ void print_desktop() {
   row("VmHWM", l.hwm, r.hwm, MIB, "MiB");
   row("VmHWM without host buffers", hwm_without, r.hwm, MIB, "MiB");
   printf("  (host buffers: %.1f MiB, 3 screens of %dx%d and the %dx%d window)\n", buffers / MIB, SCREEN_W,
-         SCREEN_H, FLOOR_W, FLOOR_H);
+         SCREEN_H, launcher_window.w, launcher_window.h);
   one("floor: start to first frame", fl.start_ms, "ms");
   one("floor: VmHWM", in_mib(fl.hwm), "MiB");
   one("launcher: fork to its first present", l.present_ms, "ms");
