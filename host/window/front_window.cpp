@@ -379,6 +379,9 @@ bool front_window_open() {
   log("window front end: %llux%llu", static_cast<unsigned long long>(front.window_width),
       static_cast<unsigned long long>(front.window_height));
   serve();
+  // The bare desktop shown at the open is no frame of the program's: its first frame, which
+  // follows within milliseconds, is not held back by the limit.
+  front.drawn_ns = 0;
   return true;
 }
 
