@@ -549,7 +549,9 @@ class peer_bench {
     run({"/usr/bin/rofi", "-version"}, out);
     std::string v = slurp(out);
     while (!v.empty() && (v.back() == '\n' || v.back() == ' ')) v.pop_back();
-    return v;
+    // "Version: 1.7.3"
+    const size_t number = v.find_first_of("0123456789");
+    return "rofi " + (number == std::string::npos ? v : v.substr(number));
   }
 
   // The host's side, in the desktop window: the probe pixels' colours from the same program's
