@@ -23,6 +23,7 @@
 #include "host/log.h"
 #include "host/input.h"
 #include "host/services.h"
+#include "host/stamps.h"
 #include "host/window_stack.h"
 
 namespace host {
@@ -146,6 +147,7 @@ void present(host_window& w, const host_rect& r, const uint32_t* src, uint64_t s
     memcpy(&w.surface[(r.y + row) * w.width + r.x], src + row * src_stride, r.w * PIXEL_BYTES);
   }
   w.presented[w.presented_count++ % WINDOW_PRESENTED_KEPT] = r;
+  stamp_present(w.number);
   if (desktop.exit_after != 0 && ++desktop.presents == desktop.exit_after) {
     log("exit after present %llu", static_cast<unsigned long long>(desktop.presents));
     fflush(stdout);
@@ -222,6 +224,7 @@ int64_t event_call(const call_args& c) {
   if (!queue_take(w->queue, &e)) return 0;
   record[base::WIN_EVENT_TYPE_WORD] = e.type;
   record[base::WIN_EVENT_PAYLOAD_WORD] = e.payload;
+  if (e.type == WIN_EVENT_KEY) stamp_key(e.payload >> 32 & 0xFF);
   // The close event was the window's last: once taken, the handle is gone.
   if (e.type == WIN_EVENT_CLOSED) free_window(*w);
   return 1;

@@ -13,6 +13,7 @@ packages=(
   unicode-data libfribidi-dev nodejs libharfbuzz-dev libicu-dev
   libegl-mesa0 libgl1-mesa-dri libegl-dev libgles-dev
   python3-fonttools libsdl2-dev xvfb xdotool xclip imagemagick python3-pil
+  rofi libxtst-dev valgrind
 )
 
 # The flex layout oracle, the DOM event dispatch the listener test compares against, and the

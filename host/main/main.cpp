@@ -17,6 +17,7 @@
 #include "host/script.h"
 #include "host/session.h"
 #include "host/spawn.h"
+#include "host/stamps.h"
 #include "host/start_block.h"
 #include "host/windows.h"
 #if SM_WINDOW_FRONT
@@ -47,6 +48,8 @@ const char* const USAGE =
     "  --power-refuses  reboot answers -1 (not permitted) instead of ending the run\n"
     "  --exit-after-present N  end the run with status 0 right after the Nth\n"
     "                 present of any window (2141 or 1800)\n"
+    "  --stamps       a host log line for each key event the program takes and each\n"
+    "                 present, with real and processor microseconds (host log: stamp)\n"
     "  --window       show the screen 1:1 in a desktop window, in real time, with the\n"
     "                 desktop's keyboard, pointer and clipboard; script waits are\n"
     "                 real milliseconds%s\n"
@@ -130,6 +133,8 @@ bool parse(int argc, char** argv, options& o) {
       uint64_t n = 0;
       if (!parse_number(argv[++i], &n) || n == 0) return false;
       host::windows_set_exit_after_presents(n);
+    } else if (strcmp(a, "--stamps") == 0) {
+      host::stamps_set_enabled(true);
     } else if (strcmp(a, "--power-refuses") == 0) {
       host::power_set_refuses(true);
     } else if (strcmp(a, "--help") == 0) {

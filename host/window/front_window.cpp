@@ -3,7 +3,8 @@
 //
 // The front end wraps the host entry to read the desktop at every 2103, and hooks the clock to
 // read it in sleeps and yields; both come down to serve(). A redraw is due when what the picture
-// is made of changed (see picture_inputs) and the last one is at least 16 ms old.
+// is made of changed (see picture_inputs) and the last one is at least 16 ms old; a present
+// checks at once.
 #include "host/window/front_window.h"
 
 #include <unistd.h>
@@ -306,10 +307,16 @@ void serve() {
   front.serving = false;
 }
 
+// A present is drawn as soon as the limit allows: after a quiet spell that is at once, not at the
+// program's next event read or sleep, which an idle program may not make for a while.
 int64_t front_entry(uint64_t nr, uint64_t a0, uint64_t a1, uint64_t a2, uint64_t a3, uint64_t a4,
                     uint64_t a5) {
   if (nr == base::CALL_WIN_EVENT) serve();
-  return front.inner(nr, a0, a1, a2, a3, a4, a5);
+  const int64_t result = front.inner(nr, a0, a1, a2, a3, a4, a5);
+  if ((nr == base::CALL_WIN_UPDATE || nr == base::CALL_PRESENT_ROWS) && !front.serving) {
+    redraw_if_due();
+  }
+  return result;
 }
 
 // --- The desktop's clipboard --------------------------------------------------------------
@@ -372,6 +379,9 @@ bool front_window_open() {
   log("window front end: %llux%llu", static_cast<unsigned long long>(front.window_width),
       static_cast<unsigned long long>(front.window_height));
   serve();
+  // The bare desktop shown at the open is no frame of the program's: its first frame, which
+  // follows within milliseconds, is not held back by the limit.
+  front.drawn_ns = 0;
   return true;
 }
 

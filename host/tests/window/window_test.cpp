@@ -435,6 +435,44 @@ TEST_F(WindowFrontHere, PointerShapesShowTheDesktopsCursors) {
   EXPECT_TRUE(cursors[4].pixels == cursors[0].pixels);
 }
 
+// A present reaches the desktop at once when the last redraw is older than the limit: the first
+// frame right after the desktop window opened (its bare desktop is no frame of the program's), and
+// a frame after a quiet spell. The program makes no other call (no event read, no sleep) that
+// would give the front end a later chance to draw it.
+TEST_F(WindowFrontHere, APresentAfterTheOpenOrAQuietSpellIsDrawnAtOnce) {
+  opened = host::front_window_open();
+  ASSERT_TRUE(opened);
+  constexpr uint64_t WX = 30, WY = 40, SIDE = 8;
+  const int64_t win = host_test::make_window(WX, WY, SIDE, SIDE);
+  ASSERT_GT(win, 0);
+  const auto present = [&](uint32_t colour) {
+    const std::vector<uint32_t> band(SIDE * SIDE, colour);
+    return base::sys_trap5(1800, static_cast<uint64_t>(win), 0, SIDE << 16 | SIDE, base::sys_word(band.data()),
+                           SIDE);
+  };
+  const auto shown = [&](uint32_t colour) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+      const image screen = desktop->screen();
+      const uint64_t x = static_cast<uint64_t>(box.x) + WX + SIDE / 2;
+      const uint64_t y = static_cast<uint64_t>(box.y) + WY + SIDE / 2;
+      if (x < screen.width && y < screen.height && (screen.pixels[y * screen.width + x] & 0xFFFFFF) == colour) {
+        return true;
+      }
+      if (ms_since(start) >= PROGRAM_READY_MS) return false;
+      usleep(5'000);
+    }
+  };
+  constexpr uint32_t FIRST = 0x3C8A5E, LATER = 0x8A3C5E;
+  ASSERT_EQ(present(FIRST), 0);
+  ASSERT_TRUE(host_test::find_window(*desktop, TITLE, WINDOW_MAPS_MS, &box));
+  EXPECT_TRUE(shown(FIRST)) << "right after the open";
+  // Longer than the limit, with nothing drawn meanwhile.
+  usleep(100'000);
+  ASSERT_EQ(present(LATER), 0);
+  EXPECT_TRUE(shown(LATER)) << "after a quiet spell";
+}
+
 // A program that goes on running after the close is ended 2 s later. The run ends the process,
 // so a child of the test's runs it.
 TEST_F(WindowFrontHere, ARunStillGoingTwoSecondsAfterTheCloseEnds) {
