@@ -41,6 +41,9 @@ void default_power(power_action) {
 
 power_fn power_handler = default_power;
 
+// The program's mappings made and dropped through the gate: a steady program stops making them.
+gate_map_counts map_counts;
+
 int64_t pass(long nr, const call_args& c) {
   long r = syscall(nr, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5]);
   return r < 0 ? -errno : r;
@@ -142,11 +145,11 @@ int64_t linux_call(uint64_t nr, const call_args& c) {
     case NR_SYNC: return do_sync();
     case NR_RENAME: return do_rename(c);
     case NR_UNLINK: return do_unlink(c);
+    case NR_MMAP: map_counts.mmap++; return pass(static_cast<long>(nr), c);
+    case NR_MUNMAP: map_counts.munmap++; return pass(static_cast<long>(nr), c);
     case NR_READ:
     case NR_WRITE:
     case NR_CLOSE:
-    case NR_MMAP:
-    case NR_MUNMAP:
     case NR_RT_SIGACTION:
     case NR_GETPID:
     case NR_FTRUNCATE:
@@ -171,6 +174,8 @@ int64_t host_entry(uint64_t nr, uint64_t a0, uint64_t a1, uint64_t a2, uint64_t 
 void register_call(uint64_t nr, call_fn fn) {
   if (nr >= FIRST_HOST_CALL && nr <= LAST_HOST_CALL) host_calls[nr - FIRST_HOST_CALL] = fn;
 }
+
+gate_map_counts gate_map_calls() { return map_counts; }
 
 void set_power_handler(power_fn fn) { power_handler = fn ? fn : default_power; }
 
