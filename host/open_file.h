@@ -18,7 +18,7 @@ constexpr int64_t OPEN_FILE_PID_BASE = 5000000;
 constexpr uint64_t OPEN_FILE_MAX_PATH = 4096;
 // Opens kept for tests: a long run keeps only its latest, so that the host's own memory stays
 // flat while the program opens file after file.
-constexpr uint64_t OPEN_FILE_RECORDS_KEPT = 64;
+constexpr uint64_t OPEN_FILE_RECORDS_KEPT = 16;
 
 struct open_record {
   std::string path;

@@ -21,7 +21,7 @@ constexpr uint64_t SPAWN_MAX_ARGS = 256;
 constexpr int64_t NO_SPAWN_PID_BASE = 4000000;
 // Starts kept for tests: a long run keeps only its latest, so that the host's own memory stays
 // flat while the program starts app after app.
-constexpr uint64_t SPAWN_RECORDS_KEPT = 64;
+constexpr uint64_t SPAWN_RECORDS_KEPT = 16;
 
 struct spawn_record {
   std::string path;               // as the program passed it
