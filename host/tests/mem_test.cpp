@@ -1,9 +1,10 @@
 // The host's memory line: its format as the script logs it, and the counts behind it moving with
 // what the program does through the gate.
+#include "host/mem.h"
+
 #include <regex>
 
 #include "base/osapi.h"
-#include "host/mem.h"
 #include "host/windows.h"
 #include "host_fixture.h"
 
@@ -28,9 +29,14 @@ TEST_F(Mem, TheScriptLogsOneLineOfEveryField) {
   ASSERT_TRUE(std::regex_search(err, m, line)) << err;
   EXPECT_GT(std::stoull(m[1]), 0u);
   EXPECT_GE(std::stoull(m[2]), std::stoull(m[1]));  // the peak is never below the present
-  const host::mem_report r{.rss_kib = 20480, .hwm_kib = 21000, .screen_kib = 8100,
-                           .surfaces_kib = 1608, .views_kib = 1610, .mmap_calls = 12,
-                           .munmap_calls = 3, .keys_taken = 5001};
+  const host::mem_report r{.rss_kib = 20480,
+                           .hwm_kib = 21000,
+                           .screen_kib = 8100,
+                           .surfaces_kib = 1608,
+                           .views_kib = 1610,
+                           .mmap_calls = 12,
+                           .munmap_calls = 3,
+                           .keys_taken = 5001};
   EXPECT_EQ(host::mem_text(r),
             "mem rss=20480k hwm=21000k screen=8100k surfaces=1608k views=1610k mmap=12 munmap=3 "
             "keys=5001");
@@ -46,8 +52,8 @@ TEST_F(Mem, CountsFollowTheProgramsMappingsSurfacesAndKeys) {
   ASSERT_FALSE(base::sys_is_error(mapped));
   base::mem_unmap(reinterpret_cast<void*>(mapped), 8192);
   // A band-painted window: its surface is the host's, 256 x 256 words written at once.
-  const int64_t handle = base::sys_trap5(CALL_WIN_CREATE, 0, 256u << 16 | 256,
-                                         base::sys_word("mem test"), 0, 0);
+  const int64_t handle =
+      base::sys_trap5(CALL_WIN_CREATE, 0, 256u << 16 | 256, base::sys_word("mem test"), 0, 0);
   ASSERT_FALSE(base::sys_is_error(handle));
   const uint8_t down[] = {27, '[', 'B'};
   ASSERT_TRUE(host::window_send_key(host::window_by_handle(handle)->number, down, sizeof down));

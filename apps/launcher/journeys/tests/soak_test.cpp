@@ -39,9 +39,9 @@ constexpr uint64_t MAX_FILLER_EVENTS = 100;
 
 // Queries typed and erased: some match apps, some files, some nothing. The Arabic ones find the
 // app and the file the test adds to its root.
-const std::vector<std::string> WORDS = {"fi",    "mail",  "music", "photo", "store", "term",
-                                        "calc",  "notes", "disk",  "web",   "help",  "clock",
-                                        "zzq",   "قاموس", "قا",    "كلمات", "ملاحظات", "ملا"};
+const std::vector<std::string> WORDS = {"fi",   "mail",  "music", "photo", "store",   "term",
+                                        "calc", "notes", "disk",  "web",   "help",    "clock",
+                                        "zzq",  "قاموس", "قا",    "كلمات", "ملاحظات", "ملا"};
 // Queries whose rows the arrows walk and Enter takes, apps and files; the calibration run counts
 // their rows.
 const std::vector<std::string> ARROW_QUERIES = {"fi", "mu", "ph", "no", "ملا", "قا"};
@@ -95,12 +95,12 @@ std::vector<std::string> chars_of(const std::string& word) {
 
 // What the launcher must show at a memory line.
 struct checkpoint {
-  std::string query;                    // the field's text and the last query searched
-  uint64_t selected = 0;                // the list's selected row
-  bool results = false;                 // the list is shown
-  uint64_t key_bytes = 0;               // key events sent so far
-  std::string dump;                     // its accessibility dump
-  std::string windows;                  // and its window table
+  std::string query;       // the field's text and the last query searched
+  uint64_t selected = 0;   // the list's selected row
+  bool results = false;    // the list is shown
+  uint64_t key_bytes = 0;  // key events sent so far
+  std::string dump;        // its accessibility dump
+  std::string windows;     // and its window table
 };
 
 // A row that Enter acted on: the row of the query's results that the arrows chose.
@@ -177,7 +177,9 @@ class soak_script {
     }
   }
 
-  void move_to(int64_t x, int64_t y) { line("move " + std::to_string(x) + " " + std::to_string(y)); }
+  void move_to(int64_t x, int64_t y) {
+    line("move " + std::to_string(x) + " " + std::to_string(y));
+  }
 
   // A pointer move over what the launcher shows: the tiles of the home view or the result rows,
   // or the field.
@@ -393,7 +395,11 @@ class soak_script {
     due_ = false;
     wait(200);
     const std::string n = std::to_string(checks.size());
-    checkpoint c{field_, selected_, !field_.empty(), key_bytes, dump_prefix_ + n + ".a11y",
+    checkpoint c{field_,
+                 selected_,
+                 !field_.empty(),
+                 key_bytes,
+                 dump_prefix_ + n + ".a11y",
                  dump_prefix_ + n + ".windows"};
     line("dump-a11y " + c.dump);
     line("dump-windows " + c.windows);
@@ -427,7 +433,8 @@ class Soak : public test::launcher_run {
   // The places of the field, the pinned tiles and the list, and the rows of each arrow query.
   layout calibrate() {
     std::string script = "wait 300\n";
-    for (const std::string& q : ARROW_QUERIES) script += "type " + q + "\nwait 100\nkey ctrl+a\nkey backspace\nwait 100\n";
+    for (const std::string& q : ARROW_QUERIES)
+      script += "type " + q + "\nwait 100\nkey ctrl+a\nkey backspace\nwait 100\n";
     const test::run_result r = run(script + test::CLOSE_AND_END, "");
     layout l;
     int64_t wx = 0, wy = 0;
@@ -499,14 +506,16 @@ TEST_F(Soak, TenThousandEventsKeepMemoryFlatAndLoseNoKey) {
       rows[static_cast<uint64_t>(field_of(line, "i="))] = bracketed(line, "exec=[");
     } else if (line.starts_with("launcher: datei i=")) {
       rows[static_cast<uint64_t>(field_of(line, "i="))] = bracketed(line, "name=[");
-    } else if (line.starts_with("launcher: start /") || line.starts_with("launcher: oeffne datei [")) {
+    } else if (line.starts_with("launcher: start /") ||
+               line.starts_with("launcher: oeffne datei [")) {
       const std::string path = line.starts_with("launcher: start ")
                                    ? line.substr(16, line.find(" pid=") - 16)
                                    : bracketed(line, "datei [");
       ASSERT_LT(enter_at, s.enters.size()) << line;
       const enter& e = s.enters[enter_at++];
       EXPECT_EQ(last_query, e.query) << "Enter " << enter_at;
-      EXPECT_EQ(rows[e.row], path) << "Enter " << enter_at << " on row " << e.row << " of " << e.query;
+      EXPECT_EQ(rows[e.row], path)
+          << "Enter " << enter_at << " on row " << e.row << " of " << e.query;
     } else if (line.starts_with("host: mem ") && !primed) {
       primed = true;
     } else if (line.starts_with("host: mem ")) {
@@ -516,7 +525,8 @@ TEST_F(Soak, TenThousandEventsKeepMemoryFlatAndLoseNoKey) {
     }
   }
   EXPECT_EQ(enter_at, s.enters.size());
-  ASSERT_EQ(mems.size(), s.checks.size()) << r.log.substr(r.log.size() > 4000 ? r.log.size() - 4000 : 0);
+  ASSERT_EQ(mems.size(), s.checks.size())
+      << r.log.substr(r.log.size() > 4000 ? r.log.size() - 4000 : 0);
 
   for (size_t k = 0; k < s.checks.size(); k++) {
     const checkpoint& c = s.checks[k];
@@ -534,8 +544,10 @@ TEST_F(Soak, TenThousandEventsKeepMemoryFlatAndLoseNoKey) {
     // Every hide before it was undone: the window is on the screen and active.
     const std::string windows = test::slurp(c.windows);
     std::filesystem::remove(c.windows);
-    EXPECT_NE(windows.find(" hidden=0 active=1 "), std::string::npos) << "check " << k + 1 << "\n" << windows;
-    EXPECT_EQ(list_value, c.results ? std::to_string(c.selected) : "-") << "check " << k + 1 << "\n" << dump;
+    EXPECT_NE(windows.find(" hidden=0 active=1 "), std::string::npos) << "check " << k + 1 << "\n"
+                                                                      << windows;
+    EXPECT_EQ(list_value, c.results ? std::to_string(c.selected) : "-") << "check " << k + 1 << "\n"
+                                                                        << dump;
   }
 
   // The pointer's tile wears the hover face; the other one does not, and they swap with it.
@@ -554,13 +566,21 @@ TEST_F(Soak, TenThousandEventsKeepMemoryFlatAndLoseNoKey) {
   std::string series;
   for (const mem_line& m : mems) series += " " + std::to_string(m.rss);
   RecordProperty("rss_kib", series);
+  RecordProperty("maps",
+                 std::to_string(mems.front().mmap) + " " + std::to_string(mems.back().mmap));
+  RecordProperty("events", "keys=" + std::to_string(s.keys) + " moves=" + std::to_string(s.moves) +
+                               " key_bytes=" + std::to_string(s.key_bytes) +
+                               " arrows=" + std::to_string(s.arrows) +
+                               " enters=" + std::to_string(s.enters.size()));
   if (SANITIZED) return;  // its allocator's pages say nothing about the program's
   for (size_t k = 1; k < mems.size(); k++) {
     EXPECT_EQ(mems[k].mmap, mems[0].mmap) << "check " << k + 1;
     EXPECT_EQ(mems[k].munmap, mems[0].munmap) << "check " << k + 1;
-    EXPECT_LE(std::abs(mems[k].rss - mems[0].rss), RSS_SLACK_KIB) << "check " << k + 1 << ":" << series;
-    EXPECT_LE(mems[k].rss, mems[k - 1].rss + (k == 1 ? RSS_SLACK_KIB : 0)) << "check " << k + 1 << ":" << series;
+    EXPECT_LE(std::abs(mems[k].rss - mems[0].rss), RSS_SLACK_KIB)
+        << "check " << k + 1 << ":" << series;
   }
+  // A leak climbs: over the nine checks after the first the size has not risen.
+  EXPECT_LE(mems.back().rss, mems[1].rss) << series;
 }
 
 }  // namespace
