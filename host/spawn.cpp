@@ -80,8 +80,8 @@ int64_t spawn(const call_args& c, bool may_elevate) {
   log("start %s args=%zu elevated=%d pid=%lld%s", log_text(path).c_str(), rec.args.size(),
       elevated ? 1 : 0,
       static_cast<long long>(pid), enabled ? "" : " (not spawned)");
-  if (records.size() == SPAWN_RECORDS_KEPT) records.erase(records.begin());
   records.push_back(std::move(rec));
+  if (records.size() > SPAWN_RECORDS_KEPT) records.erase(records.begin());
   started++;
   return pid;
 }

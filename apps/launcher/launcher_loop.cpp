@@ -245,7 +245,7 @@ void reshow(uint64_t t) {
     launcher_trace_number(static_cast<int64_t>(head));
     launcher_trace_end();
   }
-  // The host activates the window without showing it: the launcher shows itself.
+  // The host activates a hidden window without showing it; showing it again is the launcher's.
   tarn::form_set_window_hidden(false);
   s.visible = 1;
   launcher_user_refresh();
