@@ -42,6 +42,9 @@ void default_power(power_action) {
 
 power_fn power_handler = default_power;
 
+// The program's mappings made and dropped through the gate: a steady program stops making them.
+gate_map_counts map_counts;
+
 int64_t pass(long nr, const call_args& c) {
   long r = syscall(nr, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5]);
   return r < 0 ? -errno : r;
@@ -171,8 +174,8 @@ int64_t linux_call(uint64_t nr, const call_args& c) {
     case NR_RENAME: return do_rename(c);
     case NR_UNLINK: return do_unlink(c);
     case NR_READ: return do_read(c);
-    case NR_MMAP: return do_mmap(c);
-    case NR_MUNMAP: return do_munmap(c);
+    case NR_MMAP: map_counts.mmap++; return do_mmap(c);
+    case NR_MUNMAP: map_counts.munmap++; return do_munmap(c);
     case NR_RT_SIGACTION: return do_sigaction(c);
     case NR_WRITE:
     case NR_CLOSE:
@@ -199,6 +202,8 @@ int64_t host_entry(uint64_t nr, uint64_t a0, uint64_t a1, uint64_t a2, uint64_t 
 void register_call(uint64_t nr, call_fn fn) {
   if (nr >= FIRST_HOST_CALL && nr <= LAST_HOST_CALL) host_calls[nr - FIRST_HOST_CALL] = fn;
 }
+
+gate_map_counts gate_map_calls() { return map_counts; }
 
 void set_power_handler(power_fn fn) { power_handler = fn ? fn : default_power; }
 

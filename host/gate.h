@@ -24,6 +24,13 @@ int64_t host_entry(uint64_t nr, uint64_t a0, uint64_t a1, uint64_t a2, uint64_t 
 // Serves host call nr by fn from now on (null unregisters it). Out-of-range numbers are ignored.
 void register_call(uint64_t nr, call_fn fn);
 
+// The program's mmap (9) and munmap (11) calls through the gate since the process started,
+// answered or refused alike.
+struct gate_map_counts {
+  uint64_t mmap = 0, munmap = 0;
+};
+gate_map_counts gate_map_calls();
+
 // What happens on reboot (169) with the command RESTART or POWER_OFF, after the gate logged it
 // (unless power_refuses, host/power.h): the default ends the process with status 0, as a machine
 // that powers off would; tests install their own.

@@ -15,6 +15,7 @@ namespace host {
 namespace {
 
 std::vector<open_record> records;
+uint64_t opened = 0;  // every open, kept or not
 
 int64_t open_file_call(const call_args& c) {
   const auto* path = reinterpret_cast<const char*>(c.a[0]);
@@ -28,17 +29,24 @@ int64_t open_file_call(const call_args& c) {
     return fd;
   }
   close(static_cast<int>(fd));
-  open_record r{path, {}, OPEN_FILE_PID_BASE + static_cast<int64_t>(records.size())};
+  open_record r{path, {}, OPEN_FILE_PID_BASE + static_cast<int64_t>(opened)};
   memcpy(r.record, record, sizeof r.record);
   log("open %s pid=%lld", log_text(path).c_str(), static_cast<long long>(r.pid));
+  if (records.size() == OPEN_FILE_RECORDS_KEPT) records.erase(records.begin());
   records.push_back(std::move(r));
+  opened++;
   return records.back().pid;
 }
 
 }  // namespace
 
 const std::vector<open_record>& open_file_records() { return records; }
-void open_file_reset() { records.clear(); }
+uint64_t open_file_count() { return opened; }
+
+void open_file_reset() {
+  records.clear();
+  opened = 0;
+}
 
 void install_open_file_service() { register_call(base::CALL_OPEN_FILE, open_file_call); }
 

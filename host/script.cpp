@@ -23,6 +23,7 @@
 #include "host/input.h"
 #include "host/key_encoder.h"
 #include "host/log.h"
+#include "host/mem.h"
 #include "host/netview.h"
 #include "host/power.h"
 #include "host/session.h"
@@ -232,6 +233,7 @@ void run_consumer(const command& c) { settings_set_a11y_consumer(c.v[0] == 0); }
 void run_clip(const command& c) { clipboard_set_text(c.text); }
 void run_drag(const command& c) { drag_set_active(c.v[0] == 0); }
 void run_fail_start(const command& c) { spawn_fail_next(static_cast<uint64_t>(c.v[0])); }
+void run_mem(const command&) { mem_log(); }
 
 void run_dump_a11y(const command& c) {
   errno = 0;
@@ -373,6 +375,12 @@ const command_row COMMANDS[] = {
      run_fail_start,
      "the next process start answers -N (38: the\n"
      "program retries with the older call)"},
+    {"mem",
+     {},
+     run_mem,
+     "log the host's memory: resident and peak size,\n"
+     "its screen, surfaces and buffer views (KiB),\n"
+     "the program's mmap, munmap and keys so far"},
 };
 const char* name_of(const command& c) { return COMMANDS[c.row].name; }
 

@@ -25,6 +25,7 @@ namespace {
 bool enabled = true;
 uint64_t fail_next = 0;
 std::vector<spawn_record> records;
+uint64_t started = 0;  // every start, kept or not
 
 int64_t start_file(int fd, const std::vector<std::string>& args) {
   char exec_path[64];
@@ -66,7 +67,7 @@ int64_t spawn(const call_args& c, bool may_elevate) {
   if (fstat(static_cast<int>(fd), &st) != 0 || !S_ISREG(st.st_mode)) {
     pid = -EACCES;
   } else if (!enabled) {
-    pid = NO_SPAWN_PID_BASE + static_cast<int64_t>(records.size());
+    pid = NO_SPAWN_PID_BASE + static_cast<int64_t>(started);
   } else {
     pid = start_file(static_cast<int>(fd), rec.args);
   }
@@ -84,6 +85,8 @@ int64_t spawn(const call_args& c, bool may_elevate) {
       elevated ? 1 : 0,
       static_cast<long long>(pid), enabled ? "" : " (not spawned)", shown.c_str());
   records.push_back(std::move(rec));
+  if (records.size() > SPAWN_RECORDS_KEPT) records.erase(records.begin());
+  started++;
   return pid;
 }
 
@@ -104,9 +107,11 @@ int64_t spawn_old_call(const call_args& c) { return spawn(c, false); }
 void spawn_set_enabled(bool on) { enabled = on; }
 void spawn_fail_next(uint64_t error) { fail_next = error; }
 const std::vector<spawn_record>& spawn_records() { return records; }
+uint64_t spawn_count() { return started; }
 
 void spawn_reset() {
   records.clear();
+  started = 0;
   enabled = true;
   fail_next = 0;
 }

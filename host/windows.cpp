@@ -49,6 +49,7 @@ struct desktop_state {
 
 host_window table[MAX_WINDOWS];
 uint64_t made = 0;  // windows created so far: the last creation number
+uint64_t keys_taken = 0;  // key events handed out by 2103, every window's
 desktop_state desktop;
 
 host_window* find(uint64_t handle) {
@@ -222,6 +223,7 @@ int64_t event_call(const call_args& c) {
   if (!record) return -EFAULT;
   queued_event e;
   if (!queue_take(w->queue, &e)) return 0;
+  if (e.type == WIN_EVENT_KEY) keys_taken++;
   record[base::WIN_EVENT_TYPE_WORD] = e.type;
   record[base::WIN_EVENT_PAYLOAD_WORD] = e.payload;
   if (e.type == WIN_EVENT_KEY) stamp_key(e.payload >> 32 & 0xFF);
@@ -449,12 +451,15 @@ void windows_set_exit_after_presents(uint64_t n) {
   desktop.presents = 0;
 }
 
+uint64_t windows_keys_taken() { return keys_taken; }
+
 void windows_reset() {
   for (host_window& w : table) {
     drop_buffer(w);
     w = host_window{};
   }
   made = 0;
+  keys_taken = 0;
   desktop = desktop_state{};
   stack_reset();
   input_reset();

@@ -126,6 +126,10 @@ void windows_set_exit_after_presents(uint64_t n);
 //   stacking N ...                 (bottom to top, as drawn)
 bool windows_dump(const char* path);
 
+// Key events the program has taken (2103) from every window since the start or the last reset:
+// beside the keys a script sent, it tells whether any was lost on the way.
+uint64_t windows_keys_taken();
+
 // Unmaps every buffer and empties the table, the queues and the stacking (tests, and a front end
 // that starts over); creation numbers start at 1 again.
 void windows_reset();

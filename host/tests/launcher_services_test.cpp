@@ -128,6 +128,21 @@ TEST_F(OpenFile, PresentFileIsRecordedAndGetsAMadeUpPid) {
   EXPECT_TRUE(host::spawn_records().empty());  // nothing was started
 }
 
+TEST_F(OpenFile, ALongRunKeepsTheLatestOpensAndCountsThemAll) {
+  const uint8_t record[32] = {};
+  const uint64_t opens = host::OPEN_FILE_RECORDS_KEPT + 3;
+  for (uint64_t i = 0; i < opens; i++) {
+    const std::string path = "/users/anna/" + std::to_string(i) + ".txt";
+    write_file(path, "n", false);
+    ASSERT_EQ(open(path.c_str(), record), host::OPEN_FILE_PID_BASE + static_cast<int64_t>(i));
+  }
+  EXPECT_EQ(host::open_file_count(), opens);
+  ASSERT_EQ(host::open_file_records().size(), host::OPEN_FILE_RECORDS_KEPT);
+  EXPECT_EQ(host::open_file_records().front().path, "/users/anna/3.txt");
+  EXPECT_EQ(host::open_file_records().back().path,
+            "/users/anna/" + std::to_string(opens - 1) + ".txt");
+}
+
 TEST_F(OpenFile, MissingPathsAndNullPointersAreRefused) {
   const uint8_t record[32] = {};
   // The machine's own /etc/passwd is outside the root, which has none.

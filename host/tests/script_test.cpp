@@ -186,7 +186,7 @@ TEST_F(Script, HelpNamesEveryCommand) {
         "hwheel X Y N", "focus WIN|none", "close WIN", "resize WIN W H", "act ID [WIN]",
         "area Y H", "caret steady|blink", "dump-windows FILE", "mark TEXT", "power", "standby N",
         "netview N", "uid N", "consumer on|off", "dump-a11y FILE", "clip TEXT", "drag on|off",
-        "heads WxH+X+Y,...", "head N", "fail-start N"}) {
+        "heads WxH+X+Y,...", "head N", "fail-start N", "mem"}) {
     EXPECT_NE(help.find("\n  " + std::string(usage)), std::string::npos) << usage;
   }
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "base/process.h"
@@ -103,6 +104,24 @@ TEST_F(Spawn, AHostWithoutTheNewCallStartsWithoutElevation) {
   EXPECT_EQ(host::spawn_records()[0].path, "/bin/elevate");
   EXPECT_EQ(host::spawn_records()[0].args,
             (std::vector<std::string>{"/bin/elevate", "/bin/store"}));
+}
+
+TEST_F(Spawn, ALongRunKeepsTheLatestStartsAndCountsThemAll) {
+  host::spawn_set_enabled(false);
+  const uint64_t starts = host::SPAWN_RECORDS_KEPT + 6;
+  std::vector<int64_t> pids;
+  for (uint64_t i = 0; i < starts; i++) {
+    const std::string arg = std::to_string(i);
+    const char* argv[] = {"args", arg.c_str()};
+    pids.push_back(base::sys_spawn("/bin/args.sh", argv, 2));
+  }
+  EXPECT_EQ(host::spawn_count(), starts);
+  ASSERT_EQ(host::spawn_records().size(), host::SPAWN_RECORDS_KEPT);
+  // Oldest first, and the made-up ids still tell every start apart.
+  EXPECT_EQ(host::spawn_records().front().args[1], "6");
+  EXPECT_EQ(host::spawn_records().back().args[1], std::to_string(starts - 1));
+  EXPECT_EQ(host::spawn_records().back().pid, pids.back());
+  EXPECT_EQ(std::set<int64_t>(pids.begin(), pids.end()).size(), starts);
 }
 
 TEST_F(Spawn, NothingOutsideTheRootStarts) {
