@@ -164,7 +164,9 @@ TEST_F(LauncherPower, TheCommandCountsAsHandedOverOnlyWhenWrittenWhole) {
                              (c.handed ? "" : "launcher: energie FEHLER cmd\n") +
                              "launcher: energie selbst aus\n";
     EXPECT_EQ(out, want) << c.name;
-    if (c.handed) EXPECT_EQ(read_file("/run/svc.cmd"), "shutdown\n");
+    if (c.handed) {
+      EXPECT_EQ(read_file("/run/svc.cmd"), "shutdown\n");
+    }
   }
 }
 
