@@ -11,7 +11,7 @@ packages=(
   libpng-dev zlib1g-dev libfreetype-dev libcairo2-dev libpixman-1-dev
   python3 fonts-dejavu-core fonts-dejavu-extra ncurses-bin
   unicode-data libfribidi-dev nodejs libharfbuzz-dev libicu-dev
-  libegl-mesa0 libgl1-mesa-dri libegl-dev libgles-dev
+  libegl-mesa0 libgl1-mesa-dri libegl-dev libgles-dev xauth
   python3-fonttools libsdl2-dev xvfb xdotool xclip imagemagick python3-pil
 )
 
