@@ -16,7 +16,9 @@ cmake --build build -j "$jobs" --target launcher demo_root
 launcher=$repo/build/apps/launcher/launcher
 root=$repo/build/demo-root
 
-if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]] && "$launcher" --help | grep -q -- '--window'; then
+# The usage text is read whole first: grep -q leaving early would fail the pipe under pipefail.
+if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]] && grep -q -- '--window' <<<"$("$launcher" --help)"; then
+  echo "The launcher runs in a desktop window; closing the window ends the run." >&2
   exec "$launcher" --root "$root" --window
 fi
 
@@ -24,6 +26,16 @@ tour=$repo/build/tour
 rm -rf "$tour"
 mkdir -p "$tour"
 cd "$tour"
-"$launcher" --root "$root" --script "$repo/demo/tour.script" >"$tour/tour.log" 2>&1
-"$launcher" --root "$root" --script "$repo/demo/tour-list.script" -- liste >"$tour/tour-list.log" 2>&1
+# run_tour SCRIPT LOG [-- WORDS]: a failed run shows the end of its log rather than ending silently.
+run_tour() {
+  local script=$1 log=$2
+  shift 2
+  if ! "$launcher" --root "$root" --script "$script" "$@" >"$log" 2>&1; then
+    tail -n 20 "$log" >&2
+    echo "the tour $script failed; its whole log is $log" >&2
+    exit 1
+  fi
+}
+run_tour "$repo/demo/tour.script" "$tour/tour.log"
+run_tour "$repo/demo/tour-list.script" "$tour/tour-list.log" -- liste
 for shot in "$tour"/*.png; do echo "$shot"; done
