@@ -8,7 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 
-scripts/deps.sh
+# The npm packages are the tests' oracles: the launcher needs none, so a registry out of reach
+# does not stop the run.
+scripts/deps.sh --no-npm
 jobs=${SM_JOBS:-$(nproc)}
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs" --target launcher demo_root
@@ -18,6 +20,11 @@ root=$repo/build/demo-root
 
 # The usage text is read whole first: grep -q leaving early would fail the pipe under pipefail.
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]] && grep -q -- '--window' <<<"$("$launcher" --help)"; then
+  # SDL left to itself falls back to an off-screen driver when the display cannot be reached, and
+  # the run would go on with no window to see or close; the display found above is the one to use.
+  if [[ -z "${SDL_VIDEODRIVER:-}" ]]; then
+    if [[ -n "${DISPLAY:-}" ]]; then export SDL_VIDEODRIVER=x11; else export SDL_VIDEODRIVER=wayland; fi
+  fi
   echo "The launcher runs in a desktop window; closing the window ends the run." >&2
   exec "$launcher" --root "$root" --window
 fi
