@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the launcher with the emulated host and the demo system root, then starts it on that root:
-# in a desktop window when a display is there (closing the window ends the run), else headless
-# through demo/tour.script and demo/tour-list.script, writing numbered screenshots to build/tour/
-# and printing their paths. Installs what it needs first (scripts/deps.sh). SM_JOBS caps the
-# parallel jobs (default: all processors).
+# Builds the launcher with the emulated host and the demo system root, then starts it on a fresh
+# copy of that root: in a desktop window when a display is there (closing the window ends the run),
+# else headless through demo/tour.script and demo/tour-list.script, writing numbered screenshots
+# to build/tour/ and printing their paths. Installs what it needs first (scripts/deps.sh). SM_JOBS
+# caps the parallel jobs (default: all processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -16,7 +16,11 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs" --target launcher demo_root
 
 launcher=$repo/build/apps/launcher/launcher
-root=$repo/build/demo-root
+# Each run starts on a fresh copy: what a run writes (pins, /run/svc.cmd) would otherwise live on
+# in the demo root, into the next run and into the tests, which copy their roots from it.
+root=$repo/build/run-root
+rm -rf "$root"
+cp -a "$repo/build/demo-root" "$root"
 
 # The usage text is read whole first: grep -q leaving early would fail the pipe under pipefail.
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]] && grep -q -- '--window' <<<"$("$launcher" --help)"; then
