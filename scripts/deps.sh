@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests, the benchmarks and the fuzz targets need: Debian packages (as
 # root it installs what is missing; otherwise it names what is missing and fails), then the npm
-# packages the tests read as oracles or inputs, at pinned versions, into the ignored build-node/.
+# packages the tests read as oracles or inputs, at pinned versions, into the ignored build-node/
+# (not with --no-npm).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,7 @@ packages=(
   libpng-dev zlib1g-dev libfreetype-dev libcairo2-dev libpixman-1-dev
   python3 fonts-dejavu-core fonts-dejavu-extra ncurses-bin
   unicode-data libfribidi-dev nodejs libharfbuzz-dev libicu-dev
-  libegl-mesa0 libgl1-mesa-dri libegl-dev libgles-dev
+  libegl-mesa0 libgl1-mesa-dri libegl-dev libgles-dev xauth
   python3-fonttools libsdl2-dev xvfb xdotool xclip imagemagick python3-pil
   rofi libxtst-dev valgrind
 )
@@ -34,6 +35,8 @@ if [ ${#missing[@]} -ne 0 ]; then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+[ "${1:-}" = --no-npm ] && exit 0
 
 installed() {  # installed NAME@VERSION: true when build-node/ holds that version
   local name=${1%@*} version=${1##*@}
