@@ -40,8 +40,9 @@ parent_and_name open_parent(const char* path) {
   const char* slash = strrchr(path, '/');
   const char* name = slash ? slash + 1 : path;
   if (*name == 0 || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return {-EINVAL, name};
-  std::string folder = slash ? std::string(path, slash) : std::string(".");
-  if (folder.empty()) folder = "/";
+  const std::string folder = !slash        ? std::string(".")
+                             : slash == path ? std::string("/")
+                                             : std::string(path, static_cast<size_t>(slash - path));
   return {open_in_root(folder.c_str(), O_PATH | O_DIRECTORY, 0), name};
 }
 
