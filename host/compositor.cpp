@@ -36,8 +36,10 @@ void draw_window(std::vector<uint32_t>& screen, uint64_t sw, const host_rect& cl
                  const host_window& w) {
   const int64_t x0 = std::max(w.x, static_cast<int64_t>(clip.x));
   const int64_t y0 = std::max(w.y, static_cast<int64_t>(clip.y));
-  const int64_t x1 = std::min(w.x + static_cast<int64_t>(w.width), static_cast<int64_t>(clip.x + clip.w));
-  const int64_t y1 = std::min(w.y + static_cast<int64_t>(w.height), static_cast<int64_t>(clip.y + clip.h));
+  const int64_t x1 =
+      std::min(w.x + static_cast<int64_t>(w.width), static_cast<int64_t>(clip.x + clip.w));
+  const int64_t y1 =
+      std::min(w.y + static_cast<int64_t>(w.height), static_cast<int64_t>(clip.y + clip.h));
   for (int64_t y = y0; y < y1; y++) {
     const uint32_t* src = &w.surface[static_cast<uint64_t>(y - w.y) * w.width];
     uint32_t* dst = &screen[static_cast<uint64_t>(y) * sw];

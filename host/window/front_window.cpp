@@ -130,8 +130,9 @@ bool presented_since(const std::vector<uint64_t>& from, const std::vector<uint64
                      std::vector<host_rect>& out) {
   if (from.size() != to.size()) return false;
   for (uint64_t i = 0; i < to.size(); i++) {
-    const bool counts = i >= SCREEN_INPUTS && (i - SCREEN_INPUTS) % WINDOW_INPUTS == WINDOW_INPUT_PRESENTED;
-    if (!counts && from[i] != to[i]) return false;
+    const bool count = i >= SCREEN_INPUTS &&
+                       (i - SCREEN_INPUTS) % WINDOW_INPUTS == WINDOW_INPUT_PRESENTED;
+    if (!count && from[i] != to[i]) return false;
   }
   for (uint64_t at = SCREEN_INPUTS; at < to.size(); at += WINDOW_INPUTS) {
     const uint64_t fresh = to[at + WINDOW_INPUT_PRESENTED] - from[at + WINDOW_INPUT_PRESENTED];
@@ -169,7 +170,7 @@ void copy_to_surface(SDL_Surface* surface, const std::vector<host_rect>& rects,
     const int x1 = std::min({static_cast<int>(r.x + r.w), sw, surface->w});
     const int y1 = std::min({static_cast<int>(r.y + r.h), sh, surface->h});
     if (x1 <= x0 || y1 <= y0) continue;
-    const uint32_t* src = &front.screen[static_cast<uint64_t>(y0) * static_cast<uint64_t>(sw) + r.x];
+    const uint32_t* src = &front.screen[r.y * static_cast<uint64_t>(sw) + r.x];
     auto* dst = static_cast<uint8_t*>(surface->pixels) + y0 * surface->pitch +
                 x0 * surface->format->BytesPerPixel;
     // RGB888 is SDL's 0x00RRGGBB word: the compositor's pixels as they are.
@@ -184,13 +185,16 @@ void copy_to_surface(SDL_Surface* surface, const std::vector<host_rect>& rects,
 void redraw(const std::vector<uint64_t>& inputs) {
   SDL_Surface* surface = sdl->GetWindowSurface(front.window);
   if (!surface) {
+    // The next redraw, at the next change, draws it all.
+    front.drawn_surface = nullptr;
     log("window front end: no window surface: %s", sdl->GetError());
     return;
   }
   const uint64_t width = display_width();
   const uint64_t height = display_height();
   std::vector<host_rect> rects;
-  const bool same_surface = surface == front.drawn_surface && surface->w == front.drawn_surface_width &&
+  const bool same_surface = surface == front.drawn_surface &&
+                            surface->w == front.drawn_surface_width &&
                             surface->h == front.drawn_surface_height;
   if (!same_surface || front.screen.size() != width * height ||
       !presented_since(front.drawn_inputs, inputs, rects)) {
@@ -204,8 +208,8 @@ void redraw(const std::vector<uint64_t>& inputs) {
   for (const host_rect& r : rects) compositor_compose(front.screen, r);
   std::vector<SDL_Rect> sent;
   copy_to_surface(surface, rects, sent);
-  if (!sent.empty() &&
-      sdl->UpdateWindowSurfaceRects(front.window, sent.data(), static_cast<int>(sent.size())) != 0) {
+  const int sent_count = static_cast<int>(sent.size());
+  if (sent_count > 0 && sdl->UpdateWindowSurfaceRects(front.window, sent.data(), sent_count) != 0) {
     log("window front end: the desktop refused the frame: %s", sdl->GetError());
   }
   front.drawn_surface = surface;

@@ -528,7 +528,8 @@ TEST_F(WindowFrontHere, APresentSendsOnlyItsRectangle) {
   serve_until([&] { return ms_since(settled) >= 300; });
   constexpr host::host_rect MARK{300, 200, 10, 10};
   constexpr uint32_t MARK_COLOUR = 0xABCDEF;
-  ASSERT_TRUE(host_test::paint_behind(*desktop, box.id, MARK.x, MARK.y, MARK.w, MARK.h, MARK_COLOUR));
+  ASSERT_TRUE(
+      host_test::paint_behind(*desktop, box.id, MARK.x, MARK.y, MARK.w, MARK.h, MARK_COLOUR));
   ASSERT_TRUE(marked(MARK, MARK_COLOUR));
 
   // At 90,50 on the screen, its lower right part under the upper window.
