@@ -16,19 +16,30 @@ namespace {
 
 constexpr uint32_t RGB_MASK = 0x00FFFFFF;
 
-void fill(std::vector<uint32_t>& screen, uint64_t sw, uint64_t x0, uint64_t y0, uint64_t x1,
-          uint64_t y1, uint32_t colour) {
-  for (uint64_t y = y0; y < y1; y++) {
-    std::fill(screen.begin() + static_cast<int64_t>(y * sw + x0),
-              screen.begin() + static_cast<int64_t>(y * sw + x1), colour);
+// The part of a that lies in b; empty (w or h 0) when none does.
+host_rect intersect(const host_rect& a, const host_rect& b) {
+  const uint64_t x0 = std::max(a.x, b.x);
+  const uint64_t y0 = std::max(a.y, b.y);
+  const uint64_t x1 = std::min(a.x + a.w, b.x + b.w);
+  const uint64_t y1 = std::min(a.y + a.h, b.y + b.h);
+  if (x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void fill(std::vector<uint32_t>& screen, uint64_t sw, const host_rect& r, uint32_t colour) {
+  for (uint64_t y = r.y; y < r.y + r.h; y++) {
+    std::fill_n(screen.begin() + static_cast<int64_t>(y * sw + r.x), r.w, colour);
   }
 }
 
-void draw_window(std::vector<uint32_t>& screen, uint64_t sw, uint64_t sh, const host_window& w) {
-  const int64_t x0 = std::max<int64_t>(w.x, 0);
-  const int64_t y0 = std::max<int64_t>(w.y, 0);
-  const int64_t x1 = std::min(w.x + static_cast<int64_t>(w.width), static_cast<int64_t>(sw));
-  const int64_t y1 = std::min(w.y + static_cast<int64_t>(w.height), static_cast<int64_t>(sh));
+void draw_window(std::vector<uint32_t>& screen, uint64_t sw, const host_rect& clip,
+                 const host_window& w) {
+  const int64_t x0 = std::max(w.x, static_cast<int64_t>(clip.x));
+  const int64_t y0 = std::max(w.y, static_cast<int64_t>(clip.y));
+  const int64_t x1 =
+      std::min(w.x + static_cast<int64_t>(w.width), static_cast<int64_t>(clip.x + clip.w));
+  const int64_t y1 =
+      std::min(w.y + static_cast<int64_t>(w.height), static_cast<int64_t>(clip.y + clip.h));
   for (int64_t y = y0; y < y1; y++) {
     const uint32_t* src = &w.surface[static_cast<uint64_t>(y - w.y) * w.width];
     uint32_t* dst = &screen[static_cast<uint64_t>(y) * sw];
@@ -55,15 +66,24 @@ desktop_part compositor_part_at(int64_t x, int64_t y) {
 std::vector<uint32_t> compositor_screen() {
   const uint64_t sw = display_width();
   const uint64_t sh = display_height();
+  std::vector<uint32_t> screen(sw * sh);
+  compositor_compose(screen, {0, 0, sw, sh});
+  return screen;
+}
+
+void compositor_compose(std::vector<uint32_t>& screen, host_rect r) {
+  const uint64_t sw = display_width();
+  const uint64_t sh = display_height();
   const uint64_t bar = compositor_taskbar_height();
-  std::vector<uint32_t> screen(sw * sh, DESKTOP_COLOUR);
-  fill(screen, sw, 0, sh - bar, sw, sh, TASKBAR_COLOUR);
-  fill(screen, sw, 0, sh - bar, std::min(bar, sw), sh, START_COLOUR);
+  r = intersect(r, {0, 0, sw, sh});
+  if (r.w == 0) return;
+  fill(screen, sw, r, DESKTOP_COLOUR);
+  fill(screen, sw, intersect(r, {0, sh - bar, sw, bar}), TASKBAR_COLOUR);
+  fill(screen, sw, intersect(r, {0, sh - bar, std::min(bar, sw), bar}), START_COLOUR);
   for (const uint64_t number : stack_drawing_order()) {
     const host_window* w = window_by_number(number);
-    if (w && w->open && !w->hidden) draw_window(screen, sw, sh, *w);
+    if (w && w->open && !w->hidden) draw_window(screen, sw, r, *w);
   }
-  return screen;
 }
 
 bool png_write_rgb(const char* path, const uint32_t* pixels, uint64_t width, uint64_t height) {

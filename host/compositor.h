@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/windows.h"
+
 namespace host {
 
 constexpr uint32_t DESKTOP_COLOUR = 0x2E4A62;
@@ -24,6 +26,10 @@ desktop_part compositor_part_at(int64_t x, int64_t y);
 
 // The screen as it is now: display_width() x display_height() words 0x00RRGGBB, row by row.
 std::vector<uint32_t> compositor_screen();
+// Draws the screen as it is now inside r (cut to the screen) into `screen`, which holds the whole
+// screen as compositor_screen() answers it; the rest of `screen` is left as it was. A front end
+// that keeps its screen redraws only what changed.
+void compositor_compose(std::vector<uint32_t>& screen, host_rect r);
 // The screen written as an 8-bit RGB PNG file; false when the file cannot be written.
 bool compositor_shot(const char* path);
 // Any image of 0x00RRGGBB words (the keep-opaque bit and the top byte are dropped) as a PNG.

@@ -1,10 +1,11 @@
-// The window front end: one SDL window with a streaming texture of the screen's size, drawn 1:1
-// (no scaling, no filtering), and the desktop's events turned into the host's input.
+// The window front end: one SDL window whose own surface shows the screen 1:1, and the
+// desktop's events turned into the host's input.
 //
 // The front end wraps the host entry to read the desktop at every 2103, and hooks the clock to
 // read it in sleeps and yields; both come down to serve(). A redraw is due when what the picture
 // is made of changed (see picture_inputs) and the last one is at least 16 ms old; a present
-// checks at once.
+// checks at once. The front end keeps the screen it last showed: when only presents happened
+// since, just their rectangles are composed and sent to the desktop; anything else redraws all.
 #include "host/window/front_window.h"
 
 #include <unistd.h>
@@ -44,7 +45,7 @@ constexpr uint64_t REDRAW_INTERVAL_NS = 16'000'000;
 // After the desktop window is closed the program has this long to take its close events and end
 // by itself; then the host ends the run, as a desktop ends a program that ignores its close.
 constexpr uint64_t CLOSE_GRACE_NS = 2'000'000'000;
-constexpr uint64_t PIXEL_BYTES = 4;
+constexpr int PIXEL_BYTES = 4;
 const char* const WINDOW_TITLE = "startmenu host";
 
 struct cursor_row {
@@ -71,16 +72,17 @@ static_assert(cursors_in_order(), "CURSORS is indexed by the pointer shape");
 struct front_state {
   // The desktop's side.
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  uint64_t texture_width = 0, texture_height = 0;
   SDL_Cursor* cursors[CURSOR_COUNT] = {};
   uint64_t shape_shown = CURSOR_COUNT;  // none yet
   // The window's size as last asked for or reported, to tell a screen change made by the
   // program's side (a script's `screen`) from one the desktop made.
   uint64_t window_width = 0, window_height = 0;
-  // What the desktop shows.
+  // What the desktop shows: the screen as composed, what it was made of (empty: unknown, draw
+  // it all) and the window surface it went to.
+  std::vector<uint32_t> screen;
   std::vector<uint64_t> drawn_inputs;
+  SDL_Surface* drawn_surface = nullptr;
+  int drawn_surface_width = 0, drawn_surface_height = 0;
   uint64_t drawn_ns = 0;
   // The input as the desktop last reported it: the pointer for the wheel, which carries no
   // position, and the modifiers at the latest key event read (the desktop's own state may
@@ -104,6 +106,11 @@ front_state front;
 // What the picture is made of: the screen, and each drawn window's place, size and count of
 // presented rectangles. A window's pixels change only by a presented rectangle (2141, 1800) or a
 // resize, so an equal list means an equal picture, without composing it to find out.
+constexpr uint64_t SCREEN_INPUTS = 3;
+constexpr uint64_t WINDOW_INPUTS = 6;
+constexpr uint64_t WINDOW_INPUT_NUMBER = 0;
+constexpr uint64_t WINDOW_INPUT_PRESENTED = 5;
+
 std::vector<uint64_t> picture_inputs() {
   std::vector<uint64_t> v{display_width(), display_height(), display_scale()};
   for (const uint64_t number : stack_drawing_order()) {
@@ -115,32 +122,99 @@ std::vector<uint64_t> picture_inputs() {
   return v;
 }
 
-bool fit_texture(uint64_t width, uint64_t height) {
-  if (front.texture && front.texture_width == width && front.texture_height == height) return true;
-  if (front.texture) sdl->DestroyTexture(front.texture);
-  // RGB888 is SDL's 0x00RRGGBB word: the compositor's pixels as they are.
-  front.texture = sdl->CreateTexture(front.renderer, SDL_PIXELFORMAT_RGB888,
-                                    SDL_TEXTUREACCESS_STREAMING, static_cast<int>(width),
-                                    static_cast<int>(height));
-  front.texture_width = front.texture ? width : 0;
-  front.texture_height = front.texture ? height : 0;
-  if (!front.texture) {
-    log("window front end: no texture of %llux%llu: %s", static_cast<unsigned long long>(width),
-        static_cast<unsigned long long>(height), sdl->GetError());
+// Where `from` and `to` differ only by presents, the screen rectangles those presents changed:
+// each one still in the window's ring, or the whole window when more came than the ring keeps.
+// False when anything else changed (the screen, a window's place, size, order or showing), which
+// redraws the whole screen.
+bool presented_since(const std::vector<uint64_t>& from, const std::vector<uint64_t>& to,
+                     std::vector<host_rect>& out) {
+  if (from.size() != to.size()) return false;
+  for (uint64_t i = 0; i < to.size(); i++) {
+    const bool count = i >= SCREEN_INPUTS &&
+                       (i - SCREEN_INPUTS) % WINDOW_INPUTS == WINDOW_INPUT_PRESENTED;
+    if (!count && from[i] != to[i]) return false;
   }
-  return front.texture != nullptr;
+  for (uint64_t at = SCREEN_INPUTS; at < to.size(); at += WINDOW_INPUTS) {
+    const uint64_t fresh = to[at + WINDOW_INPUT_PRESENTED] - from[at + WINDOW_INPUT_PRESENTED];
+    if (fresh == 0) continue;
+    const host_window& w = *window_by_number(to[at + WINDOW_INPUT_NUMBER]);
+    const auto on_screen = [&](const host_rect& r) {
+      // A window left or above the screen's edge: the compositor cuts what falls off.
+      const int64_t x = w.x + static_cast<int64_t>(r.x);
+      const int64_t y = w.y + static_cast<int64_t>(r.y);
+      const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+      const int64_t x1 = x + static_cast<int64_t>(r.w), y1 = y + static_cast<int64_t>(r.h);
+      if (x1 > x0 && y1 > y0) {
+        out.push_back({static_cast<uint64_t>(x0), static_cast<uint64_t>(y0),
+                       static_cast<uint64_t>(x1 - x0), static_cast<uint64_t>(y1 - y0)});
+      }
+    };
+    if (fresh > WINDOW_PRESENTED_KEPT) {
+      on_screen({0, 0, w.width, w.height});
+      continue;
+    }
+    const std::vector<host_rect> kept = window_presented(w);
+    for (uint64_t i = kept.size() - fresh; i < kept.size(); i++) on_screen(kept[i]);
+  }
+  return true;
 }
 
-void redraw() {
+// Copies rectangles of the composed screen to the window surface, in the surface's own pixel
+// format, each cut to what both cover.
+void copy_to_surface(SDL_Surface* surface, const std::vector<host_rect>& rects,
+                     std::vector<SDL_Rect>& sent) {
+  const int sw = static_cast<int>(display_width());
+  const int sh = static_cast<int>(display_height());
+  for (const host_rect& r : rects) {
+    const int x0 = static_cast<int>(r.x), y0 = static_cast<int>(r.y);
+    const int x1 = std::min({static_cast<int>(r.x + r.w), sw, surface->w});
+    const int y1 = std::min({static_cast<int>(r.y + r.h), sh, surface->h});
+    if (x1 <= x0 || y1 <= y0) continue;
+    const uint32_t* src = &front.screen[r.y * static_cast<uint64_t>(sw) + r.x];
+    auto* dst = static_cast<uint8_t*>(surface->pixels) + y0 * surface->pitch +
+                x0 * surface->format->BytesPerPixel;
+    // RGB888 is SDL's 0x00RRGGBB word: the compositor's pixels as they are.
+    sdl->ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_RGB888, src, sw * PIXEL_BYTES,
+                       surface->format->format, dst, surface->pitch);
+    sent.push_back({x0, y0, x1 - x0, y1 - y0});
+  }
+}
+
+// Composes what changed since the last redraw (all of it when that is not known) and sends just
+// that to the desktop.
+void redraw(const std::vector<uint64_t>& inputs) {
+  SDL_Surface* surface = sdl->GetWindowSurface(front.window);
+  if (!surface) {
+    // The next redraw, at the next change, draws it all.
+    front.drawn_surface = nullptr;
+    log("window front end: no window surface: %s", sdl->GetError());
+    return;
+  }
   const uint64_t width = display_width();
   const uint64_t height = display_height();
-  if (!fit_texture(width, height)) return;
-  const std::vector<uint32_t> screen = compositor_screen();
-  sdl->UpdateTexture(front.texture, nullptr, screen.data(), static_cast<int>(width * PIXEL_BYTES));
-  const SDL_Rect whole{0, 0, static_cast<int>(width), static_cast<int>(height)};
-  sdl->RenderClear(front.renderer);
-  sdl->RenderCopy(front.renderer, front.texture, &whole, &whole);
-  sdl->RenderPresent(front.renderer);
+  std::vector<host_rect> rects;
+  const bool same_surface = surface == front.drawn_surface &&
+                            surface->w == front.drawn_surface_width &&
+                            surface->h == front.drawn_surface_height;
+  if (!same_surface || front.screen.size() != width * height ||
+      !presented_since(front.drawn_inputs, inputs, rects)) {
+    rects.assign({{0, 0, width, height}});
+    front.screen.resize(width * height);
+    // A surface larger than the screen (the desktop's resize not yet taken) shows black round it.
+    if (static_cast<uint64_t>(surface->w) > width || static_cast<uint64_t>(surface->h) > height) {
+      sdl->FillRect(surface, nullptr, 0);
+    }
+  }
+  for (const host_rect& r : rects) compositor_compose(front.screen, r);
+  std::vector<SDL_Rect> sent;
+  copy_to_surface(surface, rects, sent);
+  const int sent_count = static_cast<int>(sent.size());
+  if (sent_count > 0 && sdl->UpdateWindowSurfaceRects(front.window, sent.data(), sent_count) != 0) {
+    log("window front end: the desktop refused the frame: %s", sdl->GetError());
+  }
+  front.drawn_surface = surface;
+  front.drawn_surface_width = surface->w;
+  front.drawn_surface_height = surface->h;
 }
 
 void redraw_if_due() {
@@ -148,7 +222,7 @@ void redraw_if_due() {
   if (front.closed || now - front.drawn_ns < REDRAW_INTERVAL_NS) return;
   std::vector<uint64_t> inputs = picture_inputs();
   if (inputs == front.drawn_inputs) return;
-  redraw();
+  redraw(inputs);
   front.drawn_inputs = std::move(inputs);
   front.drawn_ns = now;
 }
@@ -257,7 +331,11 @@ void desktop_closed() {
 
 void window_event(const SDL_WindowEvent& e) {
   switch (e.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED: desktop_resized(e.data1, e.data2); break;
+    // A resized window has a new surface, whose pixels are not yet the screen's.
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      front.drawn_inputs.clear();
+      desktop_resized(e.data1, e.data2);
+      break;
     case SDL_WINDOWEVENT_EXPOSED: front.drawn_inputs.clear(); break;
     case SDL_WINDOWEVENT_CLOSE: desktop_closed(); break;
     default: break;
@@ -346,7 +424,9 @@ bool open_desktop() {
   sdl = sdl_library_open();
   if (sdl == nullptr) return false;
   sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  sdl->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The desktop's own framebuffer (shared memory on X11) takes just the rectangles sent; a
+  // texture behind the window would upload and present the whole window at every frame.
+  sdl->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (sdl->Init(SDL_INIT_VIDEO) != 0) return false;
   front.window_width = display_width();
   front.window_height = display_height();
@@ -354,8 +434,6 @@ bool open_desktop() {
                                   static_cast<int>(front.window_width),
                                   static_cast<int>(front.window_height), SDL_WINDOW_RESIZABLE);
   if (!front.window) return false;
-  front.renderer = sdl->CreateRenderer(front.window, -1, 0);
-  if (!front.renderer) return false;
   for (const cursor_row& row : CURSORS) front.cursors[row.shape] = sdl->CreateSystemCursor(row.cursor);
   sdl->StartTextInput();
   front.modifiers = static_cast<uint16_t>(sdl->GetModState());
@@ -397,8 +475,6 @@ void front_window_close() {
   for (SDL_Cursor* c : front.cursors) {
     if (c) sdl->FreeCursor(c);
   }
-  if (front.texture) sdl->DestroyTexture(front.texture);
-  if (front.renderer) sdl->DestroyRenderer(front.renderer);
   if (front.window) sdl->DestroyWindow(front.window);
   sdl->Quit();
   front = front_state{};

@@ -19,14 +19,10 @@ struct sdl_library {
   decltype(&SDL_DestroyWindow) DestroyWindow;
   decltype(&SDL_SetWindowSize) SetWindowSize;
   decltype(&SDL_HideWindow) HideWindow;
-  decltype(&SDL_CreateRenderer) CreateRenderer;
-  decltype(&SDL_DestroyRenderer) DestroyRenderer;
-  decltype(&SDL_RenderClear) RenderClear;
-  decltype(&SDL_RenderCopy) RenderCopy;
-  decltype(&SDL_RenderPresent) RenderPresent;
-  decltype(&SDL_CreateTexture) CreateTexture;
-  decltype(&SDL_DestroyTexture) DestroyTexture;
-  decltype(&SDL_UpdateTexture) UpdateTexture;
+  decltype(&SDL_GetWindowSurface) GetWindowSurface;
+  decltype(&SDL_UpdateWindowSurfaceRects) UpdateWindowSurfaceRects;
+  decltype(&SDL_FillRect) FillRect;
+  decltype(&SDL_ConvertPixels) ConvertPixels;
   decltype(&SDL_CreateSystemCursor) CreateSystemCursor;
   decltype(&SDL_FreeCursor) FreeCursor;
   decltype(&SDL_SetCursor) SetCursor;

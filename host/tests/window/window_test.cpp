@@ -473,6 +473,79 @@ TEST_F(WindowFrontHere, APresentAfterTheOpenOrAQuietSpellIsDrawnAtOnce) {
   EXPECT_TRUE(shown(LATER)) << "after a quiet spell";
 }
 
+// Only what a present changed is sent to the desktop: a mark painted on the desktop window beside
+// a small present stays, until a move redraws it all. What the desktop shows is the headless
+// screen all the same: where the present lies partly under another window, and after a burst of
+// presents faster than the redraw limit, more than a window keeps the rectangles of.
+TEST_F(WindowFrontHere, APresentSendsOnlyItsRectangle) {
+  // The desktop draws its pointer into the screen: it parks in the corner, off the window.
+  xdotool(*desktop, {"mousemove", "0", "0"});
+  open();
+  constexpr uint64_t SW = 400, SH = 300;
+  const auto paint = [](int64_t win, const host::host_rect& r, uint32_t colour) {
+    const std::vector<uint32_t> band(r.w * r.h, colour);
+    return base::sys_trap5(1800, static_cast<uint64_t>(win), r.x << 16 | r.y, r.w << 16 | r.h,
+                           base::sys_word(band.data()), r.w);
+  };
+  const auto make = [&](const host::host_rect& r, uint32_t colour) {
+    const int64_t win = host_test::make_window(r.x, r.y, r.w, r.h);
+    EXPECT_EQ(paint(win, {0, 0, r.w, r.h}, colour), 0);
+    return win;
+  };
+  const auto inside = [](const host::host_rect& r, uint64_t x, uint64_t y) {
+    return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+  };
+  // The desktop window against the headless screen, but for `skip`, until they match.
+  const auto shows_headless = [&](const host::host_rect& skip) {
+    return serve_until([&] {
+      const std::vector<uint32_t> want = host::compositor_screen();
+      const image shown = host_test::crop(desktop->screen(), box.x, box.y, SW, SH);
+      if (shown.width != SW) return false;
+      for (uint64_t y = 0; y < SH; y++) {
+        for (uint64_t x = 0; x < SW; x++) {
+          if (!inside(skip, x, y) && (shown.at(x, y) & 0xFFFFFF) != want[y * SW + x]) return false;
+        }
+      }
+      return true;
+    });
+  };
+  const auto marked = [&](const host::host_rect& mark, uint32_t colour) {
+    const image shown = host_test::crop(desktop->screen(), box.x, box.y, SW, SH);
+    if (shown.width != SW) return false;
+    for (uint64_t y = mark.y; y < mark.y + mark.h; y++) {
+      for (uint64_t x = mark.x; x < mark.x + mark.w; x++) {
+        if ((shown.at(x, y) & 0xFFFFFF) != colour) return false;
+      }
+    }
+    return true;
+  };
+
+  const int64_t lower = make({20, 20, 120, 80}, 0x3C8A5E);
+  const int64_t upper = make({100, 60, 100, 80}, 0x8A3C5E);
+  ASSERT_TRUE(shows_headless({0, 0, 0, 0})) << "the first frame";
+  // The desktop's own redraws of the new window (its exposures) are over before the mark.
+  const auto settled = std::chrono::steady_clock::now();
+  serve_until([&] { return ms_since(settled) >= 300; });
+  constexpr host::host_rect MARK{300, 200, 10, 10};
+  constexpr uint32_t MARK_COLOUR = 0xABCDEF;
+  ASSERT_TRUE(
+      host_test::paint_behind(*desktop, box.id, MARK.x, MARK.y, MARK.w, MARK.h, MARK_COLOUR));
+  ASSERT_TRUE(marked(MARK, MARK_COLOUR));
+
+  // At 90,50 on the screen, its lower right part under the upper window.
+  ASSERT_EQ(paint(lower, {70, 30, 40, 30}, 0xE0E040), 0);
+  EXPECT_TRUE(shows_headless(MARK)) << "a present partly under another window";
+  EXPECT_TRUE(marked(MARK, MARK_COLOUR)) << "the desktop window was redrawn beyond the present";
+
+  ASSERT_EQ(base::sys_trap2(2106, static_cast<uint64_t>(upper), 150 << 16 | 100), 0);
+  EXPECT_TRUE(shows_headless({0, 0, 0, 0})) << "a move redraws it all";
+
+  for (uint64_t row = 0; row < 2 * host::WINDOW_PRESENTED_KEPT; row++) {
+    ASSERT_EQ(paint(lower, {0, row * 2, 120, 1}, 0x101010 * (row % 8 + 1)), 0);
+  }
+  EXPECT_TRUE(shows_headless({0, 0, 0, 0})) << "a burst of presents";
+}
+
 // A program that goes on running after the close is ended 2 s later. The run ends the process,
 // so a child of the test's runs it.
 TEST_F(WindowFrontHere, ARunStillGoingTwoSecondsAfterTheCloseEnds) {

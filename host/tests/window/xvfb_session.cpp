@@ -322,6 +322,27 @@ image cursor_image(const xvfb& x) {
   return img;
 }
 
+bool paint_behind(const xvfb& x, const std::string& id, int64_t left, int64_t top, uint64_t w,
+                  uint64_t h, uint32_t colour) {
+#if SM_TEST_X11
+  Display* d = XOpenDisplay(x.display().c_str());
+  if (!d) return false;
+  const auto window = static_cast<Window>(std::stoul(id, nullptr, 0));
+  GC gc = XCreateGC(d, window, 0, nullptr);
+  // A 24-bit TrueColor visual's pixel value is the colour itself.
+  XSetForeground(d, gc, colour);
+  XFillRectangle(d, window, gc, static_cast<int>(left), static_cast<int>(top),
+                 static_cast<unsigned>(w), static_cast<unsigned>(h));
+  XFreeGC(d, gc);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return true;
+#else
+  (void)x, (void)id, (void)left, (void)top, (void)w, (void)h, (void)colour;
+  return false;
+#endif
+}
+
 image crop(const image& img, int64_t x, int64_t y, uint64_t w, uint64_t h) {
   image out;
   if (x < 0 || y < 0 || static_cast<uint64_t>(x) + w > img.width ||

@@ -79,6 +79,10 @@ bool close_window(const xvfb& x, const std::string& id);
 
 // The desktop's cursor now, as its pixels (XFixes); empty when it cannot be read.
 image cursor_image(const xvfb& x);
+// Paints a rectangle of 0x00RRGGBB straight onto a window, as another client may, behind its
+// owner's back: it stays until the owner sends those pixels again. False when it cannot.
+bool paint_behind(const xvfb& x, const std::string& id, int64_t left, int64_t top, uint64_t w,
+                  uint64_t h, uint32_t colour);
 
 // The part of img at (x, y) of w x h.
 image crop(const image& img, int64_t x, int64_t y, uint64_t w, uint64_t h);
