@@ -360,10 +360,10 @@ std::string rofi_version;
 box launcher_window;  // as its host log places it
 
 // The host's buffers of the screen's and the window's size, which rofi leaves to the X server:
-// the composed screen, the desktop window's streaming texture and its frame buffer, and the
-// host's copy of each window's pixels.
+// the front end's kept screen and the desktop window's surface, and the host's copy of each
+// window's pixels.
 double host_buffer_bytes(int window_w, int window_h) {
-  constexpr int SCREEN_BUFFERS = 3;
+  constexpr int SCREEN_BUFFERS = 2;
   return (static_cast<double>(SCREEN_BUFFERS) * SCREEN_W * SCREEN_H + static_cast<double>(window_w) * window_h) * 4;
 }
 
@@ -765,7 +765,7 @@ void print_desktop() {
   row("on-CPU idle as long, a key", l.idle_key_ms, r.idle_key_ms, 1, "ms");
   row("VmHWM", l.hwm, r.hwm, MIB, "MiB");
   row("VmHWM without host buffers", hwm_without, r.hwm, MIB, "MiB");
-  printf("  (host buffers: %.1f MiB, 3 screens of %dx%d and the %dx%d window)\n", buffers / MIB, SCREEN_W,
+  printf("  (host buffers: %.1f MiB, 2 screens of %dx%d and the %dx%d window)\n", buffers / MIB, SCREEN_W,
          SCREEN_H, launcher_window.w, launcher_window.h);
   one("floor: start to first frame", fl.start_ms, "ms");
   one("floor: VmHWM", in_mib(fl.hwm), "MiB");
