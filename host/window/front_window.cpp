@@ -418,6 +418,22 @@ std::string desktop_text(clipboard_desktop*) {
 // SDL keeps the desktop's side: the hook needs no state of its own.
 clipboard_desktop desktop_clipboard = {put_desktop_text, desktop_text};
 
+// Without a desktop it can reach (a stale DISPLAY, say) SDL falls back to a driver that shows
+// nothing; a run asked for a window would then go on with no window a user could see or close.
+const char* const HIDDEN_DRIVERS[] = {"offscreen", "dummy"};
+const char* no_desktop_reason = nullptr;
+
+bool on_a_desktop() {
+  const char* driver = sdl->GetCurrentVideoDriver();
+  for (const char* hidden : HIDDEN_DRIVERS) {
+    if (driver && std::strcmp(driver, hidden) == 0) {
+      no_desktop_reason = "no desktop display reached (SDL chose its offscreen or dummy driver)";
+      return false;
+    }
+  }
+  return true;
+}
+
 bool open_desktop() {
   // The host ends the run on its own terms; SDL turning SIGINT into a quit event would make
   // Ctrl-C in the terminal a close of the desktop window instead.
@@ -428,6 +444,7 @@ bool open_desktop() {
   // texture behind the window would upload and present the whole window at every frame.
   sdl->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (sdl->Init(SDL_INIT_VIDEO) != 0) return false;
+  if (!on_a_desktop()) return false;
   front.window_width = display_width();
   front.window_height = display_height();
   front.window = sdl->CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -445,7 +462,7 @@ bool open_desktop() {
 bool front_window_open() {
   if (!open_desktop()) {
     log("window front end: cannot open the desktop window: %s",
-        sdl ? sdl->GetError() : "no SDL2 library");
+        no_desktop_reason ? no_desktop_reason : sdl ? sdl->GetError() : "no SDL2 library");
     front_window_close();
     return false;
   }

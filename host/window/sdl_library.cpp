@@ -28,6 +28,7 @@ bool load(sdl_library& s) {
   ok &= find(handle, "SDL_Init", s.Init);
   ok &= find(handle, "SDL_Quit", s.Quit);
   ok &= find(handle, "SDL_GetError", s.GetError);
+  ok &= find(handle, "SDL_GetCurrentVideoDriver", s.GetCurrentVideoDriver);
   ok &= find(handle, "SDL_SetHint", s.SetHint);
   ok &= find(handle, "SDL_free", s.free);
   ok &= find(handle, "SDL_CreateWindow", s.CreateWindow);

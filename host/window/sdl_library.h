@@ -13,6 +13,7 @@ struct sdl_library {
   decltype(&SDL_Init) Init;
   decltype(&SDL_Quit) Quit;
   decltype(&SDL_GetError) GetError;
+  decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
   decltype(&SDL_SetHint) SetHint;
   decltype(&SDL_free) free;
   decltype(&SDL_CreateWindow) CreateWindow;

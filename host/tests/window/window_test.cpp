@@ -154,6 +154,22 @@ TEST_F(ProbeRuns, HelpNamesTheWindowOption) {
 #endif
 }
 
+#if SM_WINDOW_FRONT
+// SDL left with no desktop it can reach takes a driver that shows nothing: the run must end at
+// once, saying why, instead of going on in a window no one can see or close.
+TEST_F(ProbeRuns, AWindowRunWithoutADesktopEndsSayingWhy) {
+  for (const char* driver : {"offscreen", "dummy"}) {
+    host_test::child c = host_test::spawn(probe_run("--screen 400x300 --window", "wait 100\n", "events 0 0 50 50"),
+                                          {std::string("SDL_VIDEODRIVER=") + driver}, out(), err());
+    ASSERT_TRUE(host_test::wait_for(c, RUN_ENDS_MS)) << driver;
+    EXPECT_EQ(c.status, 2) << driver;
+    EXPECT_NE(host_test::slurp(err()).find("cannot open the desktop window: no desktop display reached"),
+              std::string::npos)
+        << driver << "\n" << host_test::slurp(err());
+  }
+}
+#endif
+
 TEST_F(WindowFront, ShowsTheHeadlessShotPixelForPixel) {
   // Typed cells, a press mark and the window moved by its own call, as the end-to-end test has.
   const std::string script_for = "wait 500\ntype ab\nclick 60 70 shift\nkey m\nwait 200\nshot ";
