@@ -169,11 +169,12 @@ bool draw_run(int64_t x, int64_t baseline, int64_t w, const char* text, uint64_t
   }
   const uint64_t n = std::strlen(text);
   text_style style;
-  if (ctext_prepare(p, text_style_init(style, static_cast<double>(size)), text, n) != 0) {
+  if (const uint64_t count = ctext_prepare(p, text_style_init(style, static_cast<double>(size)), text, n)) {
     // Right-to-left and Arabic letters take their order and joined forms only together: drawn
     // one by one they would stand apart, in the order they were typed.
-    text_draw(p, style, colour, text, n, TEXT_ALIGN_LEFT, static_cast<double>(x),
-              static_cast<double>(baseline), static_cast<double>(std::max<int64_t>(w, 1)));
+    const double width = static_cast<double>(std::max<int64_t>(w, 1));
+    ctext_draw(p, style, colour, 0, ctext_fit(p, style, 0, count, width), TEXT_ALIGN_LEFT,
+               static_cast<double>(x), static_cast<double>(baseline), width);
   } else {
     walk(family, size, text, n, [&](uint64_t i, uint64_t len, int64_t m) {
       if (m < w)
